@@ -1,0 +1,168 @@
+#include "tests/support/test_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "qm-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = fs::path(buf.data());
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Permissions may have been taken away by a test; give them back so the folder can go.
+    for (auto it = fs::recursive_directory_iterator(path_, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code pec;
+        if (it->is_directory(pec) && !it->is_symlink(pec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, pec);
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+namespace {
+
+std::vector<std::string> make_env(const std::map<std::string, std::optional<std::string>>& changes) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry(*e);
+        auto eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [key, value] : changes) {
+        if (value)
+            env[key] = *value;
+        else
+            env.erase(key);
+    }
+    std::vector<std::string> out;
+    for (const auto& [key, value] : env) out.push_back(key + "=" + value);
+    return out;
+}
+
+}  // namespace
+
+RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options) {
+    RunResult result;
+    TempDir capture;
+    fs::path out_path = capture / "out", err_path = capture / "err";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str());
+
+    std::vector<std::string> env = make_env(options.env);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> cargv;
+    for (auto& a : args) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    // Look the program up on the child's PATH when it has no slash.
+    std::string program = args.at(0);
+    if (program.find('/') == std::string::npos) {
+        std::string path_value;
+        for (const auto& e : env)
+            if (e.rfind("PATH=", 0) == 0) path_value = e.substr(5);
+        std::stringstream ss(path_value);
+        std::string dir;
+        std::string found;
+        while (std::getline(ss, dir, ':')) {
+            fs::path candidate = fs::path(dir.empty() ? "." : dir) / program;
+            if (access(candidate.c_str(), X_OK) == 0) {
+                found = candidate.string();
+                break;
+            }
+        }
+        program = found.empty() ? program : found;
+    }
+
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return result;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    return result;
+}
+
+std::string built_program(const std::string& name) {
+    return (fs::path(QUILLMARK_BIN_DIR_VALUE) / name).string();
+}
+
+GitRepo::GitRepo(fs::path dir) : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {
+    fs::create_directories(dir_);
+    fs::create_directories(home_);
+    git({"init", "-q", "-b", "main"});
+    git({"config", "user.name", "Test"});
+    git({"config", "user.email", "test@example.invalid"});
+    git({"config", "commit.gpgsign", "false"});
+}
+
+std::string GitRepo::git(const std::vector<std::string>& args, const std::string& date) {
+    std::vector<std::string> argv{"git", "-C", dir_.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunOptions options;
+    options.env["HOME"] = home_.string();
+    options.env["TZ"] = "UTC";
+    options.env["GIT_CONFIG_NOSYSTEM"] = "1";
+    options.env["GIT_AUTHOR_DATE"] = date;
+    options.env["GIT_COMMITTER_DATE"] = date;
+    RunResult r = run_program(argv, options);
+    if (r.code != 0) throw std::runtime_error("git failed: " + r.out + r.err);
+    return r.out;
+}
+
+void GitRepo::commit_and_tag(const std::string& tag, const std::string& date, const std::string& file,
+                             const std::string& text) {
+    std::string name = file.empty() ? "CHANGES.txt" : file;
+    std::string body = text.empty() ? ("release " + tag + "\n") : text;
+    write_file(dir_ / name, body);
+    git({"add", "-A"}, date);
+    git({"commit", "-q", "--allow-empty", "-m", "release " + tag}, date);
+    git({"tag", tag}, date);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,62 @@
+// Shared fixtures of the test programs: temporary folders, files, child runs and git repositories.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A private folder under the system's temporary folder, removed with everything in it at destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& text);
+std::string read_file(const std::filesystem::path& path);
+
+struct RunResult {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::filesystem::path cwd;                       // empty: the current folder
+    std::map<std::string, std::optional<std::string>> env;  // set, or unset when nullopt
+};
+
+// Runs a program (argv[0] is a path or is looked up on PATH) and captures both streams apart.
+RunResult run_program(const std::vector<std::string>& argv, const RunOptions& options = {});
+
+// Path of a program built into the shared output folder (bin/).
+std::string built_program(const std::string& name);
+
+// A git repository made at test time with fixed dates, a private HOME and TZ=UTC.
+class GitRepo {
+public:
+    explicit GitRepo(std::filesystem::path dir);
+    const std::filesystem::path& dir() const { return dir_; }
+    // Runs git in the repository; fails the current test when git fails.
+    std::string git(const std::vector<std::string>& args, const std::string& date = "2024-01-01T12:00:00");
+    // Writes the file, commits everything and tags the commit (lightweight) with the given date.
+    void commit_and_tag(const std::string& tag, const std::string& date,
+                        const std::string& file = "", const std::string& text = "");
+
+private:
+    std::filesystem::path dir_;
+    std::filesystem::path home_;
+};
+
+}  // namespace testsupport
