@@ -1,0 +1,34 @@
+// Configuration files: their kind, reading them as JSON objects, and the "format" every reader checks.
+#pragma once
+
+#include "cli/common/json_io.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace Quillmark {
+
+enum class ConfigKind : int { Site = 0, Project = 1, Legacy = 2, Unknown = 3 };
+
+inline constexpr std::int64_t MAX_CONFIG_FORMAT = 1;
+
+ConfigKind classify_config(const std::string& path);
+
+// Reads the root object; on failure `error` names the file.
+bool read_json_config(const std::string& path, json& out, std::string& error);
+
+// True when "format" is missing or the integer 1; the message does not name the file.
+bool check_config_format(const json& config, std::string* error);
+bool check_config_format(const ordered_json& config, std::string* error);
+
+// The same check on a file; a file that cannot be opened or parsed passes.
+bool check_config_file_format(const std::string& path, std::string* error);
+
+// The project's source root: the configuration's folder joined with build.source_path, normalised.
+std::filesystem::path resolve_source_root(const std::filesystem::path& config_path, const json& config);
+
+// The part after the last "/" or "\\".
+std::string file_name_part(const std::string& path);
+
+}  // namespace Quillmark

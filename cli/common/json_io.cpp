@@ -1,0 +1,52 @@
+#include "cli/common/json_io.h"
+
+#include <fstream>
+
+namespace Quillmark {
+
+template <class Json>
+ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return ReadStatus::CannotOpen;
+    try {
+        in >> out;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return ReadStatus::Invalid;
+    }
+    return ReadStatus::Ok;
+}
+
+template <class Json>
+std::string string_member(const Json& object, const std::string& key) {
+    if (!object.is_object()) return {};
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return {};
+    return it->template get<std::string>();
+}
+
+template <class Json>
+bool bool_member(const Json& object, const std::string& key) {
+    if (!object.is_object()) return false;
+    auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->template get<bool>();
+}
+
+template <class Json>
+const Json* object_member(const Json& object, const std::string& key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_object()) return nullptr;
+    return &*it;
+}
+
+template ReadStatus read_json_file(const std::filesystem::path&, json&, std::string&);
+template ReadStatus read_json_file(const std::filesystem::path&, ordered_json&, std::string&);
+template std::string string_member(const json&, const std::string&);
+template std::string string_member(const ordered_json&, const std::string&);
+template bool bool_member(const json&, const std::string&);
+template bool bool_member(const ordered_json&, const std::string&);
+template const json* object_member(const json&, const std::string&);
+template const ordered_json* object_member(const ordered_json&, const std::string&);
+
+}  // namespace Quillmark

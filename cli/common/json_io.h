@@ -1,0 +1,30 @@
+// Reading and writing the program's JSON files without letting a library exception escape.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Quillmark {
+
+using json = nlohmann::json;
+using ordered_json = nlohmann::ordered_json;
+
+enum class ReadStatus { Ok, CannotOpen, Invalid };
+
+// Reads one JSON value from the start of the file; trailing content is not looked at.
+// On Invalid, `error` holds the parser's own message.
+template <class Json>
+ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string& error);
+
+// Members of objects whose type may be wrong: a missing member or one of another type counts as absent.
+template <class Json>
+std::string string_member(const Json& object, const std::string& key);
+template <class Json>
+bool bool_member(const Json& object, const std::string& key);
+template <class Json>
+const Json* object_member(const Json& object, const std::string& key);
+
+}  // namespace Quillmark

@@ -1,0 +1,44 @@
+// The configuration of one documentation build, and resolution of configured paths.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Quillmark {
+
+struct TopicConfig {
+    std::string slug;
+    std::string label;
+    std::string title;
+    std::string intro;
+    std::string source;
+};
+
+struct ApiGroup {
+    std::string name;
+    std::vector<std::string> files;
+    std::vector<ApiGroup> groups;
+};
+
+struct ProjectConfig {
+    std::string config_path;
+    std::vector<std::string> defines;
+    std::vector<std::string> includes;
+    std::vector<std::string> external;
+    std::vector<TopicConfig> topics;
+    std::vector<ApiGroup> api_groups;
+    std::string readme;
+    std::string output;
+    std::string name;
+    std::string version;
+    std::string logo;
+    std::string license;
+    std::string license_name;
+};
+
+// A configured path made usable from any working folder: relative paths hang off the configuration's folder.
+std::string resolve_config_relative(const std::string& config_path, const std::string& path);
+// As above; a path naming an existing regular file gives that file's folder.
+std::string resolve_include_dir(const std::string& config_path, const std::string& path);
+
+}  // namespace Quillmark

@@ -1,0 +1,14 @@
+#include "docengine/api_model.h"
+
+namespace Quillmark {
+
+std::string function_signature(const FunctionInfo& function) {
+    std::string out = function.name + "(";
+    for (std::size_t i = 0; i < function.params.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += function.params[i].type;
+    }
+    return out + ")";
+}
+
+}  // namespace Quillmark

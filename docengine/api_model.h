@@ -1,0 +1,104 @@
+// The API model: plain records of what one parsed source file declares.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Quillmark {
+
+enum class Access : std::int32_t { Public = 0, Protected = 1, Private = 2, None = 3 };
+
+struct ParamInfo {
+    std::string name;
+    std::string type;
+    std::string default_value;
+};
+
+struct FunctionInfo {
+    std::string name;
+    std::string return_type;
+    std::string comment;
+    std::vector<ParamInfo> params;
+    std::int32_t line = 0;
+    bool is_constructor = false;
+    bool is_destructor = false;
+    Access access = Access::Public;
+    bool is_static = false;
+    bool is_virtual = false;
+    bool is_template = false;
+    std::string template_decl;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string type;
+    std::string default_value;
+    std::string comment;
+    std::int32_t line = 0;
+    Access access = Access::Public;
+    bool is_static = false;
+};
+
+struct EnumValue {
+    std::string name;
+    std::string value;
+    std::string comment;
+};
+
+struct EnumInfo {
+    std::string name;
+    std::string comment;
+    std::int32_t line = 0;
+    bool is_scoped = false;
+    std::string underlying_type;
+    std::vector<EnumValue> values;
+};
+
+struct AliasInfo {
+    std::string name;
+    std::string target;
+    std::string comment;
+    std::int32_t line = 0;
+    std::string template_decl;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::string comment;
+    std::int32_t line = 0;
+    bool is_struct = false;
+    bool is_template = false;
+    std::string template_decl;
+    std::string scope;
+    std::string header;
+    std::vector<std::string> bases;
+    std::vector<FunctionInfo> methods;
+    std::vector<FieldInfo> fields;
+    std::vector<EnumInfo> enums;
+    std::vector<AliasInfo> aliases;
+    std::set<std::string> method_signatures;
+};
+
+struct HeaderInfo {
+    std::string file;
+    std::vector<std::string> classes;
+    std::vector<FunctionInfo> functions;
+    std::vector<AliasInfo> aliases;
+    std::vector<EnumInfo> enums;
+    std::set<std::string> function_signatures;
+};
+
+struct ParseResult {
+    std::string file;
+    std::vector<ClassInfo> classes;
+    HeaderInfo header;
+    bool ok = false;
+    std::string error;
+};
+
+// name(type1, type2): what tells overloads apart; names, defaults and return types take no part.
+std::string function_signature(const FunctionInfo& function);
+
+}  // namespace Quillmark

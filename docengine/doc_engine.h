@@ -1,0 +1,53 @@
+// The documentation engine of one version: configuration, parse run, and the output steps.
+#pragma once
+
+#include "cli/common/logger.h"
+#include "cli/common/project_config.h"
+#include "docengine/api_model.h"
+#include "docengine/cpp_parser.h"
+#include "docengine/page_writer.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Quillmark {
+
+class DocEngine {
+public:
+    DocEngine();
+    DocEngine(const DocEngine&) = delete;
+    DocEngine& operator=(const DocEngine&) = delete;
+
+    // Configuration (project configuration with its build manifest, or the legacy single file).
+    bool load_project_config(const std::string& config_path, const std::string& version, const std::string& source_root);
+    void load_legacy_config(const std::string& path);
+    void save_legacy_config();
+    void set_config(const ProjectConfig& new_config);
+
+    // The run: parse, then every output step in its fixed order.
+    void generate();
+    void parse_sources(const std::vector<std::string>& includes);
+    void parse_all(const std::vector<std::string>& files);
+
+    // Output steps.
+    void write_api_docs();
+    void write_topics();
+    void write_readme();
+    void write_license();
+
+    Logger logger;
+    CppParser parser;
+    ApiPageWriter page_writer;
+    std::vector<ClassInfo> classes;
+    std::vector<HeaderInfo> headers;
+    std::mutex results_mutex;
+    std::vector<std::string> parsed_files;
+    ProjectConfig config;
+};
+
+void collect_source_files(const std::string& path, std::vector<std::string>& out);
+bool is_source_file(const std::string& path);
+bool is_header_file(const std::string& path);
+
+}  // namespace Quillmark
