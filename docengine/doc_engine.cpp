@@ -11,10 +11,6 @@ void DocEngine::set_config(const ProjectConfig& new_config) { config = new_confi
 void DocEngine::generate() {}
 void DocEngine::parse_sources(const std::vector<std::string>&) {}
 void DocEngine::parse_all(const std::vector<std::string>&) {}
-void DocEngine::write_api_docs() {}
-void DocEngine::write_topics() {}
-void DocEngine::write_readme() {}
-void DocEngine::write_license() {}
 void collect_source_files(const std::string&, std::vector<std::string>&) {}
 bool is_source_file(const std::string&) { return false; }
 bool is_header_file(const std::string&) { return false; }
