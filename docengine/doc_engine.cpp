@@ -6,8 +6,8 @@ namespace Quillmark {
 DocEngine::DocEngine() : parser(this), page_writer(this) {}
 bool DocEngine::load_project_config(const std::string&, const std::string&, const std::string&) { return false; }
 void DocEngine::load_legacy_config(const std::string& path) { config.config_path = path; }
-void DocEngine::save_legacy_config() {}
-void DocEngine::set_config(const ProjectConfig& new_config) { config = new_config; }
+bool DocEngine::save_legacy_config() { return false; }
+bool DocEngine::set_config(const ProjectConfig& new_config) { config = new_config; return save_legacy_config(); }
 void DocEngine::generate() {}
 void DocEngine::parse_sources(const std::vector<std::string>&) {}
 void DocEngine::parse_all(const std::vector<std::string>&) {}

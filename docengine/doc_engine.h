@@ -22,8 +22,8 @@ public:
     // Configuration (project configuration with its build manifest, or the legacy single file).
     bool load_project_config(const std::string& config_path, const std::string& version, const std::string& source_root);
     void load_legacy_config(const std::string& path);
-    void save_legacy_config();
-    void set_config(const ProjectConfig& new_config);
+    bool save_legacy_config();  // false when the file could not be written
+    bool set_config(const ProjectConfig& new_config);
 
     // The run: parse, then every output step in its fixed order.
     void generate();

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace Quillmark {
 
@@ -33,6 +36,23 @@ bool write_text_file(const std::filesystem::path& path, const std::string& text)
 
 bool create_new_text_file(const std::filesystem::path& path, const std::string& text) {
     return write_to(path, O_EXCL, text);
+}
+
+std::filesystem::path make_private_temp_dir(const std::string& prefix, std::string* error) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        if (error) *error = "no temporary folder: " + ec.message();
+        return {};
+    }
+    std::string pattern = (base / (prefix + "XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data())) {
+        if (error) *error = "cannot create a folder in " + base.string() + ": " + std::strerror(errno);
+        return {};
+    }
+    return std::filesystem::path(buffer.data());
 }
 
 }  // namespace Quillmark

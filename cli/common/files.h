@@ -1,4 +1,4 @@
-// Writing whole text files with every failure reported, a full disk included.
+// Writing whole text files with every failure reported, a full disk included, and private temporary folders.
 #pragma once
 
 #include <filesystem>
@@ -10,5 +10,9 @@ namespace Quillmark {
 bool write_text_file(const std::filesystem::path& path, const std::string& text);
 // Creates the file only when nothing is at the path yet; never replaces anything.
 bool create_new_text_file(const std::filesystem::path& path, const std::string& text);
+
+// A fresh folder only this user can enter, under the system's temporary folder, named prefix + random
+// characters. Empty (with the reason in `error`) when it cannot be made.
+std::filesystem::path make_private_temp_dir(const std::string& prefix, std::string* error = nullptr);
 
 }  // namespace Quillmark

@@ -12,16 +12,6 @@ int GitRunner::run(const std::vector<std::string>& args, std::vector<std::string
 
 namespace {
 
-std::string join_non_empty(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const auto& line : lines) {
-        if (line.empty()) continue;
-        if (!out.empty()) out += ' ';
-        out += line;
-    }
-    return out;
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -35,7 +25,7 @@ bool GitRunner::list_tags(const std::string& repository, std::vector<GitTag>& ta
         return false;
     }
     if (status != 0) {
-        std::string text = join_non_empty(lines);
+        std::string text = join_output_lines(lines);
         if (text.empty()) text = "git exited with status " + std::to_string(status);
         if (error) *error = text;
         return false;

@@ -26,6 +26,16 @@ void split_output_lines(const std::string& text, std::vector<std::string>& lines
     }
 }
 
+std::string join_output_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        if (line.empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += line;
+    }
+    return out;
+}
+
 int run_command_line(const std::vector<std::string>& argv, std::vector<std::string>& lines) {
     if (argv.empty() || argv[0].empty()) return -1;
     int fds[2];

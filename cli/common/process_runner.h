@@ -14,4 +14,7 @@ int run_command_line(const std::vector<std::string>& argv, std::vector<std::stri
 // Splits output at line feeds: a CR before a LF is dropped, a final unterminated piece counts when non-empty.
 void split_output_lines(const std::string& text, std::vector<std::string>& lines);
 
+// The non-empty output lines joined by one blank: how a program's complaint is quoted in a message.
+std::string join_output_lines(const std::vector<std::string>& lines);
+
 }  // namespace Quillmark

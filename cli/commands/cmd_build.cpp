@@ -1,0 +1,224 @@
+// `build <config_file> [version] [--working-tree] [--porcelain]`: documents a project's versions.
+#include "cli/commands/command_support.h"
+#include "cli/commands/commands.h"
+#include "cli/common/config_files.h"
+#include "cli/common/files.h"
+#include "cli/common/git_runner.h"
+#include "cli/common/logger.h"
+#include "cli/common/process_runner.h"
+#include "cli/common/provenance.h"
+#include "cli/common/version_catalogue.h"
+#include "docengine/doc_engine.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+using SinkFunction = void (*)(const std::string&, Logger::Level);
+
+namespace {
+
+bool build_legacy(const std::string& path, bool porcelain, SinkFunction sink) {
+    if (!porcelain) print_banner();
+    auto engine = std::make_unique<DocEngine>();
+    engine->logger.set_sink(sink);
+    engine->load_legacy_config(path);
+    sink("[App] Loaded " + path, Logger::Level::Info);
+    sink("[App] Starting build.", Logger::Level::Info);
+    engine->generate();
+    sink("[App] Build complete.", Logger::Level::Info);
+    return true;
+}
+
+bool build_working_tree(const std::string& path, const fs::path& config_dir, const std::string& label, SinkFunction sink) {
+    if (label.empty()) {
+        sink("Error: --working-tree needs a version label to build.", Logger::Level::Error);
+        return false;
+    }
+    auto engine = std::make_unique<DocEngine>();
+    engine->logger.set_sink(sink);
+    if (!engine->load_project_config(path, label, "")) return false;
+    engine->generate();
+    engine.reset();
+
+    BuildProvenance provenance;
+    provenance.release_date = "Unreleased";
+    provenance.preview = true;
+    std::string error;
+    if (!write_provenance(config_dir / "versions" / label, provenance, &error)) {
+        sink("[Build] " + error, Logger::Level::Error);
+        return false;
+    }
+    sink("[Build] Working-tree preview of " + label + " built; it publishes as unreleased until built from a tag.",
+         Logger::Level::Info);
+    return true;
+}
+
+}  // namespace
+
+bool build_version_from_tag(const std::string& config_path, const fs::path& config_dir, const fs::path& source_root,
+                            const VersionRecord& record, const GitRunner& runner, SinkFunction sink) {
+    sink("[Build] Version " + record.label + " from tag " + record.tag, Logger::Level::Info);
+    const std::string repository = source_root.string();
+    std::vector<std::string> ignored;
+    runner.run(worktree_prune_args(repository), ignored);
+
+    // The snapshot sits inside a private folder of its own, so no other user can predict or plant it.
+    std::string error;
+    const fs::path holder = make_private_temp_dir("quillmark-wt-", &error);
+    if (holder.empty()) {
+        sink("[Build] Could not snapshot tag " + record.tag + ": " + error, Logger::Level::Error);
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const fs::path snapshot =
+        holder / ("quillmark-wt-" + record.tag + "-" +
+                  std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+
+    std::vector<std::string> lines;
+    if (runner.run(worktree_add_args(repository, snapshot.string(), record.tag), lines) != 0) {
+        std::string detail = join_output_lines(lines);
+        sink("[Build] Could not snapshot tag " + record.tag + ": " + (detail.empty() ? "git failed" : detail),
+             Logger::Level::Error);
+        std::error_code ec;
+        fs::remove(holder, ec);  // only when empty: whatever git left stays for a later prune
+        return false;
+    }
+
+    bool ok = false;
+    {
+        auto engine = std::make_unique<DocEngine>();
+        engine->logger.set_sink(sink);
+        ok = engine->load_project_config(config_path, record.label, snapshot.string());
+        if (ok) engine->generate();
+    }
+
+    if (ok) {
+        std::string commit;
+        lines.clear();
+        if (runner.run(rev_parse_args(repository, record.tag), lines) == 0 && !lines.empty() && lines[0].size() == 40)
+            commit = lines[0];
+        BuildProvenance provenance;
+        provenance.tag = record.tag;
+        provenance.commit = commit;
+        provenance.release_date = record.release_date;
+        if (!write_provenance(config_dir / "versions" / record.label, provenance, &error)) {
+            sink("[Build] " + error, Logger::Level::Error);
+            ok = false;
+        }
+    }
+
+    lines.clear();
+    if (runner.run(worktree_remove_args(repository, snapshot.string()), lines) != 0) {
+        sink("[Build] Could not remove worktree " + snapshot.string() + " (a later build prunes it)",
+             Logger::Level::Detail);
+    } else {
+        std::error_code ec;
+        fs::remove(holder, ec);
+    }
+    return ok;
+}
+
+bool cmd_build(const std::vector<std::string>& args) {
+    const CommandArgs parsed = split_args(args, {"--working-tree", "--porcelain"});
+    if (parsed.positional.empty() || parsed.positional.size() > 2)
+        return usage_error("Error: 'build' takes a config and an optional version",
+                           "Usage: quillmark build <config_file> [version] [--working-tree] [--porcelain]");
+    const bool porcelain = parsed.has("--porcelain");
+    const bool working_tree = parsed.has("--working-tree");
+    const SinkFunction sink = porcelain ? porcelain_sink : console_sink;
+    const std::string path = parsed.at(0);
+    const std::string label = parsed.at(1);
+
+    std::string error;
+    switch (path_state(path, &error)) {
+    case PathState::Missing:
+        sink("Error: Configuration file not found: " + path, Logger::Level::Error);
+        return false;
+    case PathState::Unknown:
+        sink("Error: Cannot access " + path + ": " + error, Logger::Level::Error);
+        return false;
+    case PathState::Present:
+        break;
+    }
+
+    switch (classify_config(path)) {
+    case ConfigKind::Site:
+        sink("Error: " + path + " is a site config \u2014 use `quillmark site build`.", Logger::Level::Error);
+        return false;
+    case ConfigKind::Unknown:
+        sink("Error: " + path + " isn't a project configuration.", Logger::Level::Error);
+        return false;
+    case ConfigKind::Legacy:
+        if (!label.empty() || working_tree) {
+            sink("Error: legacy configs take no version or flags.", Logger::Level::Error);
+            return false;
+        }
+        return build_legacy(path, porcelain, sink);
+    case ConfigKind::Project:
+        break;
+    }
+
+    if (!porcelain) print_banner();
+    json config;
+    if (!read_json_config(path, config, error)) {
+        sink("Error: " + error, Logger::Level::Error);
+        return false;
+    }
+    const fs::path absolute = full_path(path);
+    const fs::path config_dir = absolute.parent_path();
+    if (working_tree) return build_working_tree(path, config_dir, label, sink);
+
+    GitRunner runner;
+    const fs::path source_root = resolve_source_root(absolute, config);
+    const std::string repository = source_root.string();
+    std::vector<GitTag> tags;
+    int skipped = 0;
+    if (!runner.list_tags(repository, tags, &skipped, &error)) {
+        sink("Error: " + error, Logger::Level::Error);
+        return false;
+    }
+    if (skipped != 0) sink("[Build] Ignored " + std::to_string(skipped) + " non-version ref(s)", Logger::Level::Detail);
+
+    const std::vector<VersionRecord> catalogue =
+        build_version_catalogue(tags, read_versions_excluded(config), scan_built_versions(config_dir));
+
+    std::vector<VersionRecord> selected;
+    if (!label.empty()) {
+        const VersionRecord* found = nullptr;
+        for (const auto& record : catalogue)
+            if (record.label == label) found = &record;
+        if (!found) {
+            sink("Error: Version '" + label + "' has no X.Y.Z tag in " + repository + ".", Logger::Level::Error);
+            return false;
+        }
+        if (!found->included) {
+            sink("Error: Version '" + label + "' is excluded in " + path + "; include it first.", Logger::Level::Error);
+            return false;
+        }
+        if (found->tag.empty()) {
+            sink("Error: No X.Y.Z tag for version '" + label + "' \u2014 nothing to build from.", Logger::Level::Error);
+            return false;
+        }
+        selected.push_back(*found);
+    } else {
+        for (const auto& record : catalogue)
+            if (record.included && record.status == VersionStatus::Pending && !record.tag.empty())
+                selected.push_back(record);
+        if (selected.empty()) {
+            sink("[Build] Nothing pending \u2014 every included version is current.", Logger::Level::Info);
+            return true;
+        }
+    }
+
+    for (const auto& record : selected)
+        if (!build_version_from_tag(path, config_dir, source_root, record, runner, sink)) return false;
+    sink("[Build] Build complete.", Logger::Level::Info);
+    return true;
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,87 @@
+#include "site/builder/site_builder.h"
+
+#include "cli/common/config_files.h"
+#include "cli/common/executable_path.h"
+#include "cli/common/provenance.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+SiteBuilder::SiteBuilder()
+    : templates_dir(QUILLMARK_DEFAULT_TEMPLATES_DIR), framework_dir(QUILLMARK_DEFAULT_FRAMEWORK_DIR),
+      stamp(local_date("%Y%m%d")) {
+    // Installed assets beside the executable win, but only when both folders are there.
+    fs::path exe = executable_dir();
+    if (exe.empty()) return;
+    std::error_code ec1, ec2;
+    bool templates = fs::symlink_status(exe / "assets/templates/site", ec1).type() != fs::file_type::not_found && !ec1;
+    bool styles = fs::symlink_status(exe / "assets/lumora/styles", ec2).type() != fs::file_type::not_found && !ec2;
+    if (templates && styles) {
+        templates_dir = (exe / "assets/templates").string();
+        framework_dir = (exe / "assets/lumora").string();
+    }
+}
+
+bool SiteBuilder::load(const std::string& path) {
+    config_path = path;
+    config_dir = fs::path(path).parent_path().string();
+
+    std::string parse_error;
+    switch (read_json_file(path, config, parse_error)) {
+    case ReadStatus::CannotOpen:
+        log.error("[Site] Could not open site config: " + path);
+        return false;
+    case ReadStatus::Invalid:
+        log.error("[Site] Invalid site config JSON: " + parse_error);
+        return false;
+    case ReadStatus::Ok:
+        break;
+    }
+    std::string format_error;
+    if (!check_config_format(config, &format_error)) {
+        log.error("[Site] " + path + " " + format_error);
+        return false;
+    }
+    // Anything but an object cannot name an output folder or projects; refuse it at once.
+    if (!config.is_object()) {
+        log.error("[Site] " + path + " is not a JSON object");
+        return false;
+    }
+    if (config.contains("output")) {
+        const json& output = config["output"];
+        if (output.is_string()) {
+            fs::path out(output.get<std::string>());
+            if (!out.is_absolute()) out = fs::path(config_dir) / out;
+            output_path = out.lexically_normal().string();
+        } else {
+            log.error("[Site] 'output' must be a text in " + path);
+        }
+    }
+    return true;
+}
+
+void SiteBuilder::build() {
+    if (output_path.empty()) {
+        log.error("[Site] No output directory configured.");
+        return;
+    }
+    if (templates_dir.empty()) {
+        log.error("[Site] No templates directory configured.");
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(output_path, ec);
+    if (ec) {
+        log.error("[Site] Could not create output directory " + output_path + ": " + ec.message());
+        return;
+    }
+    log.info("[Site] Templates: " + templates_dir);
+    log.info("[Site] Output:    " + output_path);
+    log.info("[Site] Stamp:     " + stamp);
+    log.info("[Site] Build complete.");
+}
+
+}  // namespace Quillmark

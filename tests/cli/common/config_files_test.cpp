@@ -1,0 +1,112 @@
+#include "cli/common/config_files.h"
+
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace Quillmark;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+TEST(ConfigFiles, ClassifiesByNameThenByKeys) {
+    TempDir dir;
+    struct Case {
+        std::string name;
+        std::string content;  // "-" = no file
+        ConfigKind kind;
+    };
+    const Case cases[] = {
+        {".quillmark-site", "-", ConfigKind::Site},
+        {".quillmark-site", R"({"slug":"p"})", ConfigKind::Site},
+        {".quillmark-project", "-", ConfigKind::Project},
+        {".Quillmark-site", R"({"slug":"p"})", ConfigKind::Project},
+        {"x.quillmark-site", R"({"project":{}})", ConfigKind::Legacy},
+        {"a.json", R"({"branding":1,"slug":"p"})", ConfigKind::Site},
+        {"b.json", R"({"nav_menus":null})", ConfigKind::Site},
+        {"c.json", R"({"projects":[]})", ConfigKind::Site},
+        {"d.json", R"({"projects":{},"slug":"s"})", ConfigKind::Project},
+        {"e.json", R"({"slug":"s","project":{}})", ConfigKind::Project},
+        {"f.json", R"({"includes":null})", ConfigKind::Legacy},
+        {"g.json", R"({"external":[]})", ConfigKind::Legacy},
+        {"h.json", R"({})", ConfigKind::Unknown},
+        {"i.json", R"([1,2])", ConfigKind::Unknown},
+        {"j.json", R"({"slug": )", ConfigKind::Unknown},
+        {"missing.json", "-", ConfigKind::Unknown},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto folder = dir / std::to_string(n++);
+        std::filesystem::create_directories(folder);
+        auto path = folder / c.name;
+        if (c.content != "-") write_file(path, c.content);
+        EXPECT_EQ(classify_config(path.string()), c.kind) << c.name << " " << c.content;
+    }
+}
+
+TEST(ConfigFiles, FormatCheckAcceptsOnlyIntegerOne) {
+    const std::string must = "'format' must be an integer (this Quillmark reads up to format 1)";
+    struct Case {
+        std::string json;
+        bool ok;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({})", true, ""},
+        {R"({"format":1})", true, ""},
+        {R"([1])", true, ""},
+        {R"({"format":2})", false, "declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)"},
+        {R"({"format":0})", false, "declares format 0; this Quillmark reads up to format 1"},
+        {R"({"format":-3})", false, "declares format -3; this Quillmark reads up to format 1"},
+        {R"({"format":18446744073709551615})", false,
+         "declares format 18446744073709551615; this Quillmark reads up to format 1 (update Quillmark to open it)"},
+        {R"({"format":1.0})", false, must},
+        {R"({"format":"1"})", false, must},
+        {R"({"format":true})", false, must},
+        {R"({"format":null})", false, must},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        EXPECT_EQ(check_config_format(json::parse(c.json), &message), c.ok) << c.json;
+        EXPECT_EQ(message, c.message) << c.json;
+        EXPECT_EQ(check_config_format(ordered_json::parse(c.json), nullptr), c.ok);
+    }
+}
+
+TEST(ConfigFiles, ReadJsonConfigNamesTheFile) {
+    TempDir dir;
+    const std::string good = (dir / "good.json").string(), array = (dir / "array.json").string(),
+                      bad = (dir / "bad.json").string(), newer = (dir / "newer.json").string(),
+                      missing = (dir / "missing.json").string();
+    write_file(good, R"({"slug":"x"} trailing ignored)");
+    write_file(array, "[1]");
+    write_file(bad, "{");
+    write_file(newer, R"({"format":2})");
+    json out;
+    std::string error;
+    EXPECT_TRUE(read_json_config(good, out, error));
+    EXPECT_EQ(out["slug"], "x");
+    EXPECT_FALSE(read_json_config(missing, out, error));
+    EXPECT_EQ(error, "Cannot open " + missing);
+    EXPECT_FALSE(read_json_config(array, out, error));
+    EXPECT_EQ(error, array + " is not a JSON object");
+    EXPECT_FALSE(read_json_config(bad, out, error));
+    EXPECT_EQ(error.rfind("Invalid JSON in " + bad + ": [json.exception.parse_error", 0), 0u) << error;
+    EXPECT_FALSE(read_json_config(newer, out, error));
+    EXPECT_EQ(error, newer + " declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)");
+
+    EXPECT_TRUE(check_config_file_format(missing, nullptr));
+    EXPECT_TRUE(check_config_file_format(bad, nullptr));
+    EXPECT_FALSE(check_config_file_format(newer, &error));
+    EXPECT_EQ(error, "declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)");
+}
+
+TEST(ConfigFiles, SourceRootFollowsBuildSourcePath) {
+    EXPECT_EQ(resolve_source_root("/site/p/.quillmark-project", json::parse(R"({"build":{"source_path":"../src"}})")).string(),
+              "/site/src");
+    EXPECT_EQ(resolve_source_root("/site/p/.quillmark-project", json::parse(R"({})")).string(), "/site/p");
+    EXPECT_EQ(resolve_source_root("/site/p/.quillmark-project", json::parse(R"({"build":{"source_path":"/abs/./x"}})")).string(),
+              "/abs/x");
+    // Wrong types count as missing rather than aborting.
+    EXPECT_EQ(resolve_source_root("/site/p/.quillmark-project", json::parse(R"({"build":{"source_path":3}})")).string(), "/site/p");
+    EXPECT_EQ(resolve_source_root("/site/p/.quillmark-project", json::parse(R"({"build":"x"})")).string(), "/site/p");
+}

@@ -1,0 +1,89 @@
+#include "cli/common/logger.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace Quillmark;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+TEST(Logger, CountsOnlyErrorsAndDropsMessagesWithoutSink) {
+    Logger logger;
+    CaptureStdout();
+    CaptureStderr();
+    logger.error("lost");
+    logger.info("lost too");
+    logger.detail("and this");
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(logger.errors_logged(), 1);
+
+    std::vector<std::pair<std::string, Logger::Level>> seen;
+    logger.set_sink([&](const std::string& t, Logger::Level l) { seen.emplace_back(t, l); });
+    logger.log("x", Logger::Level::Error);
+    logger.info("y");
+    EXPECT_EQ(logger.errors_logged(), 2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].second, Logger::Level::Error);
+    logger.set_sink(nullptr);
+    logger.info("gone");
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST(Logger, PorcelainSinkWritesOneLetterLinePerLine) {
+    struct Case {
+        std::string text;
+        Logger::Level level;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a\n\nb", Logger::Level::Info, "I\ta\nI\t\nI\tb\n"},
+        {"", Logger::Level::Error, "E\t\n"},
+        {"one\n", Logger::Level::Detail, "A\tone\n"},
+        {"cr\r\nx", Logger::Level::Info, "I\tcr\r\nI\tx\n"},
+        {"odd", static_cast<Logger::Level>(7), "I\todd\n"},
+    };
+    for (const auto& c : cases) {
+        CaptureStdout();
+        CaptureStderr();
+        porcelain_sink(c.text, c.level);
+        EXPECT_EQ(GetCapturedStdout(), c.expected) << c.text;
+        EXPECT_EQ(GetCapturedStderr(), "");
+    }
+}
+
+TEST(Logger, ConsoleSinkColoursDetailAndErrors) {
+    CaptureStdout();
+    CaptureStderr();
+    console_sink("plain", Logger::Level::Info);
+    console_sink("note", Logger::Level::Detail);
+    console_sink("bad", Logger::Level::Error);
+    console_sink("none", static_cast<Logger::Level>(9));
+    EXPECT_EQ(GetCapturedStdout(), "plain\n\x1b[33mnote\x1b[0m\n");
+    EXPECT_EQ(GetCapturedStderr(), "\x1b[31mbad\x1b[0m\n");
+}
+
+TEST(Logger, SinkSwapWhileAnotherThreadLogsLosesNothing) {
+    Logger logger;
+    std::atomic<int> first{0}, second{0};
+    std::atomic<bool> first_retired{false}, late_call{false};
+    logger.set_sink([&](const std::string&, Logger::Level) {
+        if (first_retired) late_call = true;
+        ++first;
+    });
+    constexpr int total = 20000;
+    std::thread worker([&] {
+        for (int i = 0; i < total; ++i) logger.error("m");
+    });
+    while (first == 0) std::this_thread::yield();
+    logger.set_sink([&](const std::string&, Logger::Level) { ++second; });
+    first_retired = true;  // set after set_sink returned: the old sink must never run again
+    worker.join();
+    EXPECT_FALSE(late_call);
+    EXPECT_EQ(first + second, total);
+    EXPECT_EQ(logger.errors_logged(), total);
+}
