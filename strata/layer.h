@@ -1,0 +1,55 @@
+// A named layer object: attributes and child layer objects, and at most one base layer.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "strata/object.h"
+
+namespace Strata {
+
+class SLayer : public SObject {
+public:
+    // The unnamed root of a tree.
+    SLayer();
+    explicit SLayer(std::string name);
+    ~SLayer() override;
+
+    SLayer* base() const;
+    void set_base(SLayer* base);
+    const std::string& base_reference() const;
+    void set_base_reference(std::string reference);
+
+    // The direct attribute of exactly this name (the last one added when there are several), or null.
+    // A dotted name such as "Font.Size" names one attribute.
+    SAttribute* find(const char* name) const;
+    SAttribute* find_attribute(std::string_view name) const;
+
+    SLayer* add_layer(std::string name);
+
+    bool resolving() const { return resolving_; }
+    bool resolved() const { return resolved_; }
+
+    // Resolves the base first, then the child layer objects, then copies in what the base adds; once.
+    void resolve();
+    // Resolves the links of every attribute at and below this layer object.
+    void resolve_tree();
+    // Appends a deep copy under the parent and returns it; links in the copy are left unresolved.
+    SLayer* clone_into(SLayer* parent) const;
+
+private:
+    static std::unique_ptr<SLayer> deep_copy(const SLayer& layer);
+
+    struct Record;
+    std::unique_ptr<Record> layer_;
+    bool resolving_ = false;
+    bool resolved_ = false;
+};
+
+// The bases of a layer object in order (its base, that one's base, ...), ending before any layer
+// object that would come round again.
+std::vector<SLayer*> base_chain(const SLayer* layer);
+
+}  // namespace Strata

@@ -1,0 +1,104 @@
+// Ownership, order, revisions and paths of layout objects.
+#include "strata/object.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "strata/attribute.h"
+#include "strata/layer.h"
+#include "strata/tree.h"
+
+namespace Strata {
+
+struct SObject::Record {
+    std::string name;
+    std::vector<std::unique_ptr<SObject>> children;
+    std::uint64_t children_revision = 0;
+    SObject* parent = nullptr;
+    ListenerRegistry destroy_listeners;
+};
+
+SObject::SObject() : record_(std::make_unique<Record>()) {}
+
+SObject::~SObject() {
+    if (!record_->parent) prepare_teardown();
+    record_->destroy_listeners.run();
+    // The children leave the list before they go, and the revision moves, so that nothing run while
+    // they are destroyed finds one through this object or a cache built on it.
+    std::vector<std::unique_ptr<SObject>> children = std::move(record_->children);
+    record_->children.clear();
+    ++record_->children_revision;
+    for (auto& child : children) child.reset();
+}
+
+const std::string& SObject::name() const { return record_->name; }
+
+void SObject::set_name(std::string name) { record_->name = std::move(name); }
+
+const std::vector<std::unique_ptr<SObject>>& SObject::children() const { return record_->children; }
+
+std::uint64_t SObject::children_revision() const { return record_->children_revision; }
+
+SObject* SObject::parent() const { return record_->parent; }
+
+SObject* SObject::add_child(std::unique_ptr<SObject> child) {
+    SObject* raw = child.get();
+    raw->record_->parent = this;
+    record_->children.push_back(std::move(child));
+    ++record_->children_revision;
+    return raw;
+}
+
+void SObject::reorder_children(const std::vector<SObject*>& order) {
+    // Only distinct current children take part; anything else in the list is ignored, so that no
+    // child can end up owned twice.
+    std::unordered_set<SObject*> current;
+    for (const auto& child : record_->children) current.insert(child.get());
+    std::vector<SObject*> placed;
+    std::unordered_set<SObject*> listed;
+    for (SObject* object : order)
+        if (current.count(object) && listed.insert(object).second) placed.push_back(object);
+
+    std::vector<std::unique_ptr<SObject>> old = std::move(record_->children);
+    record_->children.clear();
+    std::unordered_map<SObject*, std::unique_ptr<SObject>> taken;
+    for (auto& child : old)
+        if (listed.count(child.get())) taken[child.get()] = std::move(child);
+    // The positions emptied above are exactly as many as the children placed.
+    std::size_t next = 0;
+    for (auto& child : old)
+        record_->children.push_back(child ? std::move(child) : std::move(taken[placed[next++]]));
+    ++record_->children_revision;
+}
+
+SAttribute* SObject::add_attribute(std::string name) {
+    return add_child(std::make_unique<SAttribute>(std::move(name)));
+}
+
+std::string SObject::path() const {
+    SObject* parent = record_->parent;
+    if (!parent) return record_->name;
+    if (auto* attribute = dynamic_cast<SAttribute*>(parent)) return attribute->path() + "." + record_->name;
+    if (auto* layer = dynamic_cast<SLayer*>(parent)) {
+        std::string prefix = layer_path(layer);
+        return prefix.empty() ? record_->name : prefix + "/" + record_->name;
+    }
+    return record_->name;
+}
+
+ListenerRegistry& SObject::destroy_listeners() { return record_->destroy_listeners; }
+
+void SObject::prepare_teardown() {
+    // Bases and override caches may point at objects that go earlier in the teardown.
+    std::vector<SObject*> pending{this};
+    while (!pending.empty()) {
+        SObject* object = pending.back();
+        pending.pop_back();
+        if (auto* layer = dynamic_cast<SLayer*>(object)) layer->set_base(nullptr);
+        if (auto* attribute = dynamic_cast<SAttribute*>(object)) attribute->drop_override_cache();
+        for (const auto& child : object->record_->children) pending.push_back(child.get());
+    }
+}
+
+}  // namespace Strata
