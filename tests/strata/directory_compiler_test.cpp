@@ -1,0 +1,200 @@
+#include "strata/directory_compiler.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "strata/layer.h"
+#include "strata/layout_document.h"
+#include "strata/tree.h"
+#include "strata_test_util.h"
+#include "tests/support/test_support.h"
+#include "tree_dump.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Strata;
+using testsupport::run_program;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+testsupport::RunResult dump(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{STRATA_DUMP};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(argv);
+}
+
+std::string fs_error(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+TEST(CompileDirectory, FileOrderAndSkippedNames) {
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    write_file(folder / "b.sta", "FromLowerB\n");
+    write_file(folder / "B.sta", "FromUpperB\n");
+    write_file(folder / "_base.sta", "Skipped\n");
+    write_file(folder / "c.STA", "Skipped\n");
+    write_file(folder / "notes.txt", "Skipped\n");
+    write_file(folder / ".sta", "Skipped\n");
+    write_file(folder / "sub" / "a.sta", "FromSubA\n");
+    write_file(folder / "sub" / "_x.sta", "Skipped\n");
+    write_file(folder / "sub.sta", "FromSubSta\n");
+    write_file(folder / "_private" / "p.sta", "FromPrivate\n");
+    auto result = dump({folder.string()});
+    EXPECT_EQ(result.out, "FromUpperB\nFromPrivate\nFromLowerB\nFromSubA\nFromSubSta\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.code, 0);
+}
+
+TEST(CompileDirectory, PathOrder) {
+    struct Case {
+        std::string a, b;
+        bool less;
+    };
+    for (const Case& c : {Case{"d/B.sta", "d/a.sta", true}, Case{"d/sub/c.sta", "d/sub.sta", true},
+                          Case{"d/sub.sta", "d/sub/c.sta", false}, Case{"d//x.sta", "d/x.sta", false},
+                          Case{"d/x.sta", "d//x.sta", false}, Case{"d/x", "d/x.sta", true},
+                          Case{"d/\xC3\xA9.sta", "d/z.sta", false}})
+        EXPECT_EQ(layout_path_less(c.a, c.b), c.less) << c.a << " < " << c.b;
+}
+
+TEST(CompileDirectory, FailedFilesArePrintedAndSkipped) {
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    // Lexer messages hide the parser's, which here only follow from them.
+    write_file(folder / "a_lexer.sta", "A: #12 <\nB: :\n");
+    write_file(folder / "b_parser.sta", "Panel:\nFill 1 2\n");
+    write_file(folder / "c_good.sta", "Good:\n  Fill: 1\n");
+    auto result = dump({folder.string()});
+    std::string a = (folder / "a_lexer.sta").string(), b = (folder / "b_parser.sta").string();
+    EXPECT_EQ(result.out,
+              "strata.engine: " + a + ": Failed to load file.\n"
+              "strata.lexer: " + a + ":1: Found `#` with 2 hex digits; expected 3, 4, 6, or 8 for a color: #12\n"
+              "strata.lexer: " + a + ":1: Found single `<`; did you mean `<<` for inheritance?\n"
+              "strata.engine: " + b + ": Failed to load file.\n"
+              "strata.parser: " + b + ":1: Found unexpected line end; expected indented attributes.\n"
+              "strata.parser: " + b + ":2: Found unexpected `1`; expected line end after layer declaration.\n"
+              "Good\nGood/Fill = number 1\n");
+}
+
+TEST(CompileDirectory, MissingFolder) {
+    TempDir dir;
+    write_file(dir / "file.sta", "A\n");
+    auto result = dump({(dir / "none").string(), (dir / "file.sta").string()});
+    EXPECT_EQ(result.out,
+              "strata.engine: " + (dir / "none").string() +
+                  ": Failed to read files because no directory was found at the given path.\n"
+                  "strata.engine: " + (dir / "file.sta").string() +
+                  ": Failed to read files because no directory was found at the given path.\n");
+    EXPECT_EQ(result.code, 0);
+}
+
+TEST(CompileDirectory, TargetLayer) {
+    TempDir dir;
+    write_file(dir / "one" / "x.sta", "Fill: 1\nPart\n");
+    fs::create_directories(dir / "empty");
+    LayoutDocument document;
+    stratatest::LogCapture capture;
+    compile_directory(document, dir / "one", "");
+    SLayer* root = document.root_layer();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->find("Fill"), nullptr);
+    compile_directory(document, dir / "one", "Part");
+    EXPECT_NE(document.find_layer("Part")->find("Fill"), nullptr);
+    compile_directory(document, dir / "empty", "New");
+    EXPECT_EQ(document.find_layer("New"), nullptr);
+    compile_directory(document, dir / "one", "A/B");
+    EXPECT_EQ(stratatest::dump_tree(*root),
+              "Fill = number 1\nPart\nPart/Fill = number 1\nPart/Part\nA/B\nA/B/Fill = number 1\nA/B/Part\n");
+    EXPECT_TRUE(capture.messages.empty());
+}
+
+// The order of the application model: widgets into "Lumora", then the other folders, then links.
+TEST(CompileDirectory, WidgetsThenStylesThenLinks) {
+    TempDir dir;
+    write_file(dir / "widgets" / "button.sta", "Button:\n  Fill: #fff @Hover: #eee\n  Size: 4\n");
+    write_file(dir / "app" / "main.sta",
+               "App:\n  Ok << Lumora/Button:\n    Size: 6 @Narrow: 5\n  Label: Lumora/Button/Fill\n");
+    std::vector<std::string> folders{"--widgets", (dir / "widgets").string(), (dir / "app").string()};
+    auto tree = dump(folders);
+    EXPECT_EQ(tree.out,
+              "Lumora\nLumora/Button\nLumora/Button/Fill = text \"#ffffffff\"\nLumora/Button/Fill.Hover = text \"#ffeeeeee\"\n"
+              "Lumora/Button/Size = number 4\nApp\nApp/Ok << Lumora/Button\nApp/Ok/Size = number 6\n"
+              "App/Ok/Size.Narrow = number 5\nApp/Ok/Fill = text \"#ffffffff\"\nApp/Ok/Fill.Hover = text \"#ffeeeeee\"\n"
+              "App/Label = link \"Lumora/Button/Fill\" -> Lumora/Button/Fill\n");
+    struct Case {
+        std::vector<std::string> read;
+        std::string out;
+    };
+    for (const Case& c : {Case{{"App/Ok/Size"}, "number 6\n"}, Case{{"App/Ok/Size", "Narrow"}, "number 5\n"},
+                          Case{{"App/Label", "Hover"}, "text \"#ffeeeeee\"\n"}, Case{{"App/Label"}, "text \"#ffffffff\"\n"},
+                          Case{{"App/Ok/Fill", "Narrow"}, "text \"#ffffffff\"\n"}, Case{{"App/Nothing"}, "missing\n"}}) {
+        std::vector<std::string> args = folders;
+        args.push_back("--read");
+        args.insert(args.end(), c.read.begin(), c.read.end());
+        EXPECT_EQ(dump(args).out, c.out) << c.read.front();
+    }
+}
+
+TEST(CompileDirectory, LinkedFoldersAreListedOnce) {
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    write_file(folder / "a.sta", "Counted: 1\n");
+    write_file(folder / "sub" / "b.sta", "Inner\n");
+    fs::create_directory_symlink("..", folder / "sub" / "up");
+    fs::create_directory_symlink(folder / "sub", folder / "again");
+    fs::create_symlink(folder / "gone", folder / "dangling.sta");
+    LayoutDocument document;
+    stratatest::LogCapture capture;
+    auto files = list_layout_files(folder);
+    EXPECT_EQ(files.size(), 2u);
+    auto result = dump({folder.string()});
+    EXPECT_EQ(result.out, "Counted = number 1\nInner\n");
+    EXPECT_EQ(result.code, 0);
+}
+
+TEST(CompileDirectory, EntriesThatCannotBeReadAreReportedAndSkipped) {
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    write_file(folder / "ok.sta", "Ok\n");
+    fs::create_symlink("self", folder / "self");
+    auto result = dump({folder.string()});
+    EXPECT_EQ(result.out, "strata.engine: " + (folder / "self").string() +
+                              ": Failed to read files because the file system reported: " + fs_error(ELOOP) +
+                              ".\nOk\n");
+    EXPECT_EQ(result.code, 0);
+}
+
+// A folder that cannot be listed and a file that cannot be opened; run as an unprivileged user when the
+// tests run as root, since root reads everything.
+TEST(CompileDirectory, UnlistableFolderAndUnreadableFile) {
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    write_file(folder / "ok.sta", "Ok\n");
+    write_file(folder / "locked" / "hidden.sta", "Hidden\n");
+    write_file(folder / "secret.sta", "Secret\n");
+    std::vector<std::string> argv{STRATA_DUMP, folder.string()};
+    if (geteuid() == 0) {
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to drop root";
+        fs::copy_file(STRATA_DUMP, dir / "strata_dump");
+        fs::permissions(dir.path(), fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+        fs::permissions(dir / "strata_dump", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                                 fs::perms::group_read | fs::perms::others_read);
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", (dir / "strata_dump").string(),
+                folder.string()};
+    }
+    fs::permissions(folder / "locked", fs::perms::none);
+    fs::permissions(folder / "secret.sta", fs::perms::none);
+    auto result = run_program(argv);
+    fs::permissions(folder / "locked", fs::perms::owner_all);
+    EXPECT_EQ(result.out, "strata.engine: " + (folder / "locked").string() +
+                              ": Failed to read files because the file system reported: " + fs_error(EACCES) +
+                              ".\nOk\n");
+    EXPECT_EQ(result.err, "read_file: Could not read file: " + (folder / "secret.sta").string() + "\n");
+    EXPECT_EQ(result.code, 0);
+}
+
+}  // namespace
