@@ -31,12 +31,19 @@ bool close_page_file(std::ofstream& file, const std::string& path) {
 }
 
 bool read_whole_file(const std::string& path, std::string& out) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    out = std::move(text);
-    return true;
+    // The file buffer throws on a read error (EISDIR, EIO) even without an exception mask.
+    try {
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return false;
+        out = std::move(text);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool write_json_document(const std::string& output_dir, const std::string& file_name, const ordered_json& document) {
