@@ -34,4 +34,12 @@ std::optional<fs::path> confined_source(DocEngine& engine, const std::string& wh
     return confined;
 }
 
+SourceState check_source(Logger& logger, const std::string& what, const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return SourceState::Present;
+    if (!ec) return SourceState::Missing;
+    logger.error("[Engine] Cannot check " + what + " " + path + ": " + ec.message());
+    return SourceState::Unreadable;
+}
+
 }  // namespace Quillmark

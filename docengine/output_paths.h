@@ -23,4 +23,10 @@ bool create_output_folder(Logger& logger, const std::string& folder);
 std::optional<std::filesystem::path> confined_source(DocEngine& engine, const std::string& what,
                                                      const std::string& path);
 
+enum class SourceState { Present, Missing, Unreadable };
+
+// Whether something is at the source path; a check that fails for another reason than absence is logged
+// as an Error naming what it is and gives Unreadable.
+SourceState check_source(Logger& logger, const std::string& what, const std::string& path);
+
 }  // namespace Quillmark

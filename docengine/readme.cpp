@@ -15,11 +15,9 @@ void DocEngine::write_readme() {
     if (!create_output_folder(logger, output)) return;
     const std::string source = resolve_config_relative(config.config_path, config.readme);
     if (!confined_source(*this, "README source", source)) return;
-    std::error_code ec;
-    if (!fs::exists(source, ec)) {
-        logger.error("[Engine] README source not found: " + source);
-        return;
-    }
+    SourceState state = check_source(logger, "README source", source);
+    if (state == SourceState::Missing) logger.error("[Engine] README source not found: " + source);
+    if (state != SourceState::Present) return;
     // A folder passes the existence test and reads as empty text.
     std::string text;
     read_whole_file(source, text);

@@ -46,16 +46,17 @@ void DocEngine::write_topics() {
             continue;
         }
         const std::string source = resolve_config_relative(config.config_path, topic.source);
-        if (confined_source(*this, "Topic '" + topic.slug + "' source", source)) {
-            std::error_code ec;
-            if (fs::exists(source, ec)) {
+        const std::string what = "Topic '" + topic.slug + "' source";
+        if (confined_source(*this, what, source)) {
+            SourceState state = check_source(logger, what, source);
+            if (state == SourceState::Present) {
                 std::string text;
                 read_whole_file(source, text);
                 std::string published_text = copy_markdown_resources(logger, text, source, output, root);
                 const fs::path target = fs::path(output) / (topic.slug + ".md");
                 if (!write_text_file(target, published_text)) logger.error("[Engine] Cannot write " + target.string());
-            } else {
-                logger.error("[Engine] Topic '" + topic.slug + "' source not found: " + source);
+            } else if (state == SourceState::Missing) {
+                logger.error("[Engine] " + what + " not found: " + source);
             }
         }
         page_writer.write_topic_page((fs::path(output) / (topic.slug + ".html")).string(), topic, config);

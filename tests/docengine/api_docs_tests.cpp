@@ -419,3 +419,30 @@ TEST_F(ApiDocs, APageThatCannotBeOpenedIsStillLoggedAsGenerated) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiDocs, ConfiguredTextOnReferencePagesIsEscaped) {
+    engine.config.includes = {"include"};
+    engine.config.name = "<Kit> {% include \"x\" %}";
+    engine.config.version = "{{v}}";
+    engine.config.api_groups = {ApiGroup{"{# Core & more #}", {"include"}, {}}};
+    ClassInfo c;
+    c.name = "Box";
+    c.header = header_path("box.h");
+    HeaderInfo h;
+    h.file = c.header;
+    h.classes = {"Box"};
+    engine.classes = {c};
+    engine.headers = {h};
+    engine.write_api_docs();
+    for (const char* page : {"box.html", "box.h.html"}) {
+        const std::string text = read_out(page);
+        EXPECT_NE(text.find(" - &lt;Kit&gt; {{ \"{\" }}% include &quot;x&quot; %} {{ \"{\" }}{v}}</title>"),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(text.find("<p class=\"page_group\">{{ \"{\" }}# Core &amp; more #}</p>"), std::string::npos) << page;
+    }
+}
+
+}  // namespace

@@ -1,3 +1,6 @@
+// GCC 12 reports a false uninitialised use inside std::regex when built with the sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "docengine/image_references.h"
 
 #include <gtest/gtest.h>
