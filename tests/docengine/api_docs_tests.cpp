@@ -399,10 +399,21 @@ TEST_F(ApiDocs, HeaderFileNamesThatAreNotUtf8DoNotStopTheIndex) {
 TEST_F(ApiDocs, AnUnwritableOutputFolderIsAnErrorAndTheRunGoesOn) {
     write_file(tmp / "blocker", "a file where the output folder should be");
     engine.config.output = (tmp / "blocker/out").string();
+    write_file(project("README.md"), "readme");
+    write_file(project("LICENSE"), "licence");
+    write_file(project("guide.md"), "guide");
+    engine.config.readme = "README.md";
+    engine.config.license = "LICENSE";
+    engine.config.topics = {{"guide", "Guide", "", "", "guide.md"}};
+    // Every step reports the folder it cannot create and the next one still runs.
     engine.write_api_docs();
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].rfind("[Engine] Cannot create output folder " + engine.config.output + ": ", 0), 0u);
-    engine.write_topics();  // no topics: nothing to do, and nothing thrown
+    engine.write_topics();
+    engine.write_readme();
+    engine.write_license();
+    ASSERT_EQ(errors().size(), 4u);
+    for (const std::string& error : errors())
+        EXPECT_EQ(error.rfind("[Engine] Cannot create output folder " + engine.config.output + ": ", 0), 0u) << error;
+    EXPECT_TRUE(infos().empty());
 }
 
 TEST_F(ApiDocs, APageThatCannotBeOpenedIsStillLoggedAsGenerated) {

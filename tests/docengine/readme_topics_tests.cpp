@@ -155,7 +155,8 @@ TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
     engine.source_root = "lib";
     write_file(tmp / "secret.md", "secret");
     write_file(tmp / "secret.png", "secret image");
-    write_project("lib/README.md", "![a](../../secret.png) ![b](/etc/hostname) ![ok](ok.png)");
+    write_project("lib/README.md", "![a](../../secret.png) ![b](/etc/hostname) ![ok](ok.png) ![l](link.png)");
+    fs::create_symlink(tmp / "secret.png", project("lib/link.png"));
     write_project("lib/ok.png", "ok");
     write_project("lib/notes.md", "notes");
     fs::create_symlink(tmp / "secret.md", project("lib/linked.md"));
@@ -169,13 +170,15 @@ TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
     const std::string root = project("lib").string();
     std::vector<std::string> expected = {
         "[Engine] Resource outside the source root not copied: " + project("lib/../../secret.png").string(),
+        "[Engine] Resource outside the source root not copied: " + project("lib/link.png").string(),
         "[Engine] License source lies outside the source root " + root + ": " + project("lib/../../secret.md").string(),
         "[Engine] Topic 'linked' source lies outside the source root " + root + ": " + project("lib/linked.md").string(),
     };
     if (fs::is_regular_file("/etc/hostname"))
         expected.insert(expected.begin() + 1, "[Engine] Resource outside the source root not copied: /etc/hostname");
     EXPECT_EQ(errors(), expected);
-    EXPECT_EQ(read_out("README.md"), "![a](../../secret.png) ![b](/etc/hostname) ![ok](ok.png)");
+    EXPECT_EQ(read_out("README.md"), "![a](../../secret.png) ![b](/etc/hostname) ![ok](ok.png) ![l](link.png)");
+    EXPECT_FALSE(out_exists("link.png"));
     EXPECT_EQ(read_out("ok.png"), "ok");
     EXPECT_FALSE(out_exists("secret.png"));
     EXPECT_FALSE(out_exists("hostname"));
