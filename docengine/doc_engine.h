@@ -44,6 +44,9 @@ public:
     std::mutex results_mutex;
     std::vector<std::string> parsed_files;
     ProjectConfig config;
+    // The folder the build manifest sits in, as the loader used it (relative to the configuration's folder
+    // when not absolute); empty: the configuration's own folder. Published sources must lie inside it.
+    std::string source_root;
 };
 
 void collect_source_files(const std::string& path, std::vector<std::string>& out);

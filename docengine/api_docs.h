@@ -1,0 +1,31 @@
+// The API reference of one version: pruning, page names, groups, class and header pages, api.json, coverage.
+#pragma once
+
+#include "cli/common/logger.h"
+#include "cli/common/project_config.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Quillmark {
+
+// Deletes the pages directly in the folder whose first line is the generated-page marker, and nothing else.
+void prune_generated_pages(Logger& logger, const std::string& output_dir);
+
+// The header as written between angle brackets: relative to the outermost include root holding it; "".
+std::string relative_page_path(const ProjectConfig& config, const std::string& file);
+
+// Depth-first search of the groups for one that lists the header; `names` ends as the path of group names
+// and `counter` as the pre-order rank of the match (or the number of groups when nothing matches).
+bool find_api_group(const std::vector<ApiGroup>& groups, const std::string& config_path,
+                    const std::filesystem::path& header, std::vector<std::string>& names, std::int32_t& counter);
+
+// Element by element from the start; "*" inside an element matches any run within that element.
+bool match_group_pattern(const std::filesystem::path& pattern, const std::filesystem::path& file);
+
+// ".h", ".hpp", ".hh" or ".hxx", compared as bytes.
+bool has_header_extension(const std::string& path);
+
+}  // namespace Quillmark

@@ -1,0 +1,127 @@
+#include "docengine/markdown/markdown.h"
+
+#include <md4c-html.h>
+#include <md4c.h>
+
+#include <set>
+#include <string_view>
+
+namespace Quillmark {
+
+namespace {
+
+constexpr std::string_view kHeadingOpen = "<h2>";
+constexpr std::string_view kHeadingClose = "</h2>";
+
+void append_to_string(const MD_CHAR* text, MD_SIZE size, void* userdata) {
+    static_cast<std::string*>(userdata)->append(text, size);
+}
+
+std::string render(const std::string& markdown) {
+    std::string out;
+    out.reserve(markdown.size() + markdown.size() / 4);
+    // The result code is not looked at: whatever was rendered before a failure is still worth showing.
+    md_html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append_to_string, &out, MD_DIALECT_GITHUB,
+            MD_HTML_FLAG_SKIP_UTF8_BOM);
+    return out;
+}
+
+bool is_ascii_alnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+std::string markdown_to_html(const std::string& markdown) { return add_heading_anchors(render(markdown)); }
+
+std::vector<TocEntry> markdown_to_html_with_toc(const std::string& markdown) {
+    std::vector<TocEntry> toc;
+    add_heading_anchors(render(markdown), &toc);
+    return toc;
+}
+
+std::string add_heading_anchors(const std::string& html, std::vector<TocEntry>* toc) {
+    std::string result;
+    result.reserve(html.size());
+    std::set<std::string> used;
+    std::size_t copied = 0;
+    std::size_t search = 0;
+    while (true) {
+        std::size_t open = html.find(kHeadingOpen, search);
+        if (open == std::string::npos) break;
+        std::size_t content = open + kHeadingOpen.size();
+        std::size_t close = html.find(kHeadingClose, content);
+        if (close == std::string::npos) break;
+        std::string label = strip_tags(html.substr(content, close - content));
+        std::string base = heading_slug(label);
+        std::string id = base;
+        for (int n = 2; used.count(id) != 0; ++n) id = base + "-" + std::to_string(n);
+        used.insert(id);
+        result.append(html, copied, open - copied);
+        result += "<h2 id=\"";
+        result += id;
+        result += "\">";
+        copied = content;
+        if (toc) toc->push_back({id, label});
+        search = content;
+    }
+    result.append(html, copied, std::string::npos);
+    return result;
+}
+
+std::string heading_slug(const std::string& text) {
+    std::string slug;
+    bool pending = false;
+    for (char c : text) {
+        if (is_ascii_alnum(c)) {
+            if (pending) slug += '-';
+            slug += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+            pending = false;
+        } else if (!slug.empty()) {
+            pending = true;
+        }
+    }
+    return slug.empty() ? "section" : slug;
+}
+
+std::string strip_tags(const std::string& html) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    std::string out;
+    bool in_tag = false;
+    std::string_view view(html);
+    for (std::size_t i = 0; i < view.size();) {
+        char c = view[i];
+        if (in_tag) {
+            if (c == '>') in_tag = false;
+            ++i;
+            continue;
+        }
+        if (c == '<') {
+            in_tag = true;
+            ++i;
+            continue;
+        }
+        bool decoded = false;
+        if (c == '&') {
+            for (const auto& [entity, plain] : kEntities) {
+                if (view.substr(i, entity.size()) == entity) {
+                    out += plain;
+                    i += entity.size();
+                    decoded = true;
+                    break;
+                }
+            }
+        }
+        if (!decoded) {
+            out += c;
+            ++i;
+        }
+    }
+    std::size_t first = out.find_first_not_of(" \t\n");
+    if (first == std::string::npos) return {};
+    std::size_t last = out.find_last_not_of(" \t\n");
+    return out.substr(first, last - first + 1);
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,28 @@
+// Local images of a Markdown file copied beside its published copy, with the references rewritten.
+#pragma once
+
+#include "cli/common/logger.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Quillmark {
+
+// Copies every local image the text refers to into the output folder and points the reference at the copy.
+// Only files inside `root` are copied; a reference that leads out stays as written and is logged.
+std::string copy_markdown_resources(Logger& logger, const std::string& markdown, const std::string& source_path,
+                                    const std::string& output_dir, const std::filesystem::path& root);
+
+struct ResolvedResource {
+    std::filesystem::path file;     // empty: no local file
+    std::filesystem::path refused;  // a file that the target named but that lies outside the root
+};
+
+// The local file a target names: relative to the folder, "/"-rooted against it, or beside it by file name.
+ResolvedResource resolve_resource_path(const std::filesystem::path& folder, const std::string& target,
+                                       const std::filesystem::path& root);
+
+// The target cut before its first "#" or "?".
+std::string strip_link_suffix(const std::string& target);
+
+}  // namespace Quillmark

@@ -1,0 +1,55 @@
+// Names, file names, anchors and type links shared by every reference page and by api.json.
+#pragma once
+
+#include "docengine/api_model.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Quillmark {
+
+// Qualified class names, nested "Class::Enum" names and header-level type names to page references.
+using LinkMap = std::map<std::string, std::string>;
+
+std::string qualified_class_name(const ClassInfo& info);
+// "::" becomes "-", ASCII letters are lowered, ".html" appended.
+std::string page_file_name(const ClassInfo& info);
+
+// "" for names in std::, else the reference of the name or of its shorter qualifications.
+std::string find_type_link(const std::string& name, const LinkMap& links);
+// HTML of a type text with every known (qualified) name linked to its page.
+std::string link_type_names(const std::string& type, const LinkMap& links);
+// What follows a field's name: " {..}" for brace initialisers, " = .." otherwise, escaped.
+std::string initializer_suffix(const std::string& initializer);
+
+class AnchorSet {
+public:
+    std::string unique_anchor(const std::string& name);
+
+private:
+    std::map<std::string, std::int32_t> counts;
+};
+
+struct ClassAnchors {
+    std::vector<std::string> methods;
+    std::vector<std::string> fields;
+    std::vector<std::string> enums;
+    std::vector<std::string> aliases;
+};
+
+struct HeaderAnchors {
+    std::vector<std::string> functions;
+    std::vector<std::string> aliases;
+    std::vector<std::string> enums;
+};
+
+// Reference pages document public members only; these keep declaration order.
+std::vector<const FunctionInfo*> public_methods(const ClassInfo& info);
+std::vector<const FieldInfo*> public_fields(const ClassInfo& info);
+
+ClassAnchors class_anchors(const ClassInfo& info);
+HeaderAnchors header_anchors(const HeaderInfo& info);
+
+}  // namespace Quillmark

@@ -1,0 +1,79 @@
+#include "docengine/markdown/markdown.h"
+
+#include <gtest/gtest.h>
+
+using namespace Quillmark;
+
+TEST(Markdown, SecondLevelHeadingsGetUniqueIdsPerCall) {
+    const std::string text = "## Usage\n\ntext\n\n## Usage\n\n## Usage\n";
+    EXPECT_EQ(markdown_to_html(text),
+              "<h2 id=\"usage\">Usage</h2>\n<p>text</p>\n<h2 id=\"usage-2\">Usage</h2>\n<h2 id=\"usage-3\">Usage</h2>\n");
+    // Ids start afresh in every call.
+    EXPECT_EQ(markdown_to_html("## Usage\n"), "<h2 id=\"usage\">Usage</h2>\n");
+}
+
+TEST(Markdown, SlugsAndLabels) {
+    struct Case {
+        const char* markdown;
+        const char* id;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"## C++ API", "c-api", "C++ API"},
+        {"## The `run` command", "the-run-command", "The run command"},
+        {"## A & B", "a-b", "A & B"},
+        {"## ***", "section", "***"},
+        {"## !!!", "section", "!!!"},
+        {"## \xc3\x9c" "n\xc3\xaf" "code", "n-code", "\xc3\x9c" "n\xc3\xaf" "code"},
+        {"## \"quoted\"", "quoted", "\"quoted\""},
+    };
+    for (const Case& c : cases) {
+        auto toc = markdown_to_html_with_toc(c.markdown);
+        ASSERT_EQ(toc.size(), 1u) << c.markdown;
+        EXPECT_EQ(toc[0].id, c.id) << c.markdown;
+        EXPECT_EQ(toc[0].label, c.label) << c.markdown;
+    }
+}
+
+TEST(Markdown, TableOfContentsListsOnlySecondLevelHeadingsInOrder) {
+    auto toc = markdown_to_html_with_toc("# Title\n\n## One\n\n### Sub\n\n## !!\n\n## ??\n\n## One\n");
+    ASSERT_EQ(toc.size(), 4u);
+    EXPECT_EQ(toc[0].id, "one");
+    EXPECT_EQ(toc[1].id, "section");
+    EXPECT_EQ(toc[2].id, "section-2");
+    EXPECT_EQ(toc[3].id, "one-2");
+    std::string html = markdown_to_html("# Title\n\n### Sub\n");
+    EXPECT_EQ(html, "<h1>Title</h1>\n<h3>Sub</h3>\n");
+}
+
+TEST(Markdown, OnlyTheExactOpeningTagIsAnchored) {
+    EXPECT_EQ(add_heading_anchors("<h2 class=\"x\">A</h2><h2>B</h2>"), "<h2 class=\"x\">A</h2><h2 id=\"b\">B</h2>");
+    // A heading without its closing tag ends the anchoring; the rest is copied unchanged.
+    // The search goes on inside a heading's content, so a heading nested in another gets its own id.
+    EXPECT_EQ(add_heading_anchors("<h2>A</h2><h2>B<h2>C</h2>"),
+              "<h2 id=\"a\">A</h2><h2 id=\"bc\">B<h2 id=\"c\">C</h2>");
+    EXPECT_EQ(add_heading_anchors("x<h2>open"), "x<h2>open");
+    // Raw HTML passes through (MD4C keeps an h2 line inside a paragraph).
+    EXPECT_EQ(markdown_to_html("<h2 class=\"raw\">Raw</h2>\n"), "<p><h2 class=\"raw\">Raw</h2></p>\n");
+    EXPECT_EQ(markdown_to_html("<h2>Raw</h2>\n"), "<p><h2 id=\"raw\">Raw</h2></p>\n");
+}
+
+TEST(Markdown, GithubDialectAndByteOrderMark) {
+    EXPECT_EQ(markdown_to_html("\xef\xbb\xbfhi"), "<p>hi</p>\n");
+    EXPECT_EQ(markdown_to_html("~~x~~"), "<p><del>x</del></p>\n");
+    EXPECT_NE(markdown_to_html("- [x] done").find("checked"), std::string::npos);
+    EXPECT_NE(markdown_to_html("| a |\n|---|\n| b |").find("<table>"), std::string::npos);
+    EXPECT_EQ(markdown_to_html("see https://example.com now"),
+              "<p>see <a href=\"https://example.com\">https://example.com</a> now</p>\n");
+    EXPECT_NE(markdown_to_html("mail me@example.com").find("href=\"mailto:me@example.com\""), std::string::npos);
+    EXPECT_EQ(markdown_to_html("    code\n"), "<pre><code>code\n</code></pre>\n");
+    EXPECT_EQ(markdown_to_html(""), "");
+    EXPECT_TRUE(markdown_to_html_with_toc("").empty());
+}
+
+TEST(Markdown, StripTagsAndSlug) {
+    EXPECT_EQ(strip_tags("  <b>a</b> &amp; &lt;b&gt; &quot;q&quot; &#39;s  "), "a & <b> \"q\" &#39;s");
+    EXPECT_EQ(strip_tags(" \t\n "), "");
+    EXPECT_EQ(heading_slug("--Hello,  World--"), "hello-world");
+    EXPECT_EQ(heading_slug(""), "section");
+}
