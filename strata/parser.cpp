@@ -164,19 +164,18 @@ Reference Parser::parse_reference() {
 }
 
 Expression Parser::parse_expression() {
+    Expression expression;
+    // Filled in place: moving a fresh literal into the expression trips a false alarm of some compilers.
+    Literal& literal = std::get<Literal>(expression);
     switch (peek().kind) {
-    case TokenKind::Name: return Expression(std::in_place_index<1>, parse_reference());
-    case TokenKind::Boolean: {
-        bool flag = advance().text == "true";
-        return Literal(std::in_place_index<1>, flag);
+    case TokenKind::Name: expression.emplace<Reference>(parse_reference()); break;
+    case TokenKind::Boolean: literal.emplace<bool>(advance().text == "true"); break;
+    case TokenKind::Number: literal.emplace<double>(parse_number()); break;
+    case TokenKind::String: literal.emplace<std::string>(parse_string()); break;
+    case TokenKind::Colour: literal.emplace<Colour>(parse_colour()); break;
+    default: report(peek().line, "Found " + token_kind_name(peek()) + " where expression was expected.");
     }
-    case TokenKind::Number: return Literal(std::in_place_index<2>, parse_number());
-    case TokenKind::String: return Literal(std::in_place_index<3>, parse_string());
-    case TokenKind::Colour: return Literal(std::in_place_index<4>, parse_colour());
-    default:
-        report(peek().line, "Found " + token_kind_name(peek()) + " where expression was expected.");
-        return Expression();
-    }
+    return expression;
 }
 
 double Parser::parse_number() {
