@@ -1,3 +1,4 @@
+// Helpers of the layout-language tests.
 #include "strata_test_util.h"
 
 #include <gtest/gtest.h>
