@@ -66,6 +66,16 @@ CXChildVisitResult find_alias_decl(CXCursor cursor, CXCursor, CXClientData data)
 // declaration; looking inside every such declaration finds what it holds.
 bool is_linkage_block(CXCursorKind kind) { return kind == CXCursor_LinkageSpec || kind == CXCursor_UnexposedDecl; }
 
+// Every record that documents a declaration starts with its name, raw comment and line.
+template <class Record>
+Record described(CXCursor cursor) {
+    Record record;
+    record.name = cursor_spelling(cursor);
+    record.comment = cursor_comment(cursor);
+    record.line = cursor_line(cursor);
+    return record;
+}
+
 bool names_no_declaration(CXCursor declaration) {
     return clang_Cursor_isNull(declaration) || clang_isInvalid(clang_getCursorKind(declaration));
 }
@@ -131,13 +141,10 @@ CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor, CXClientData data)
 
 void extract_class(VisitContext& context, CXCursor cursor, const std::string& scope) {
     const CXCursorKind kind = clang_getCursorKind(cursor);
-    ClassInfo info;
-    info.name = cursor_spelling(cursor);
+    ClassInfo info = described<ClassInfo>(cursor);
     info.is_struct = kind == CXCursor_StructDecl ||
                      (kind == CXCursor_ClassTemplate && clang_getTemplateCursorKind(cursor) == CXCursor_StructDecl);
     context.log(std::string(info.is_struct ? "Struct: " : "Class: ") + (scope.empty() ? "" : scope + "::") + info.name);
-    info.comment = cursor_comment(cursor);
-    info.line = cursor_line(cursor);
     info.scope = scope;
     if (kind == CXCursor_ClassTemplate) {
         info.is_template = true;
@@ -184,12 +191,9 @@ CXChildVisitResult visit_class_member(CXCursor cursor, CXCursor, CXClientData da
             context.log("  Nested enum: " + name);
         }
     } else if (kind == CXCursor_FieldDecl || kind == CXCursor_VarDecl) {
-        FieldInfo field;
-        field.name = name;
+        FieldInfo field = described<FieldInfo>(cursor);
         field.type = cursor_type_spelling(cursor);
         field.default_value = initializer_text(cursor);
-        field.comment = cursor_comment(cursor);
-        field.line = cursor_line(cursor);
         field.access = access;
         field.is_static = kind == CXCursor_VarDecl;
         context.log("  Field: " + field.type + " " + field.name);
@@ -218,16 +222,13 @@ FunctionInfo extract_function(CXCursor cursor, Access access) {
     const CXCursorKind kind = clang_getCursorKind(cursor);
     // A constructor or destructor template is still a constructor or destructor.
     const CXCursorKind declared = kind == CXCursor_FunctionTemplate ? clang_getTemplateCursorKind(cursor) : kind;
-    FunctionInfo function;
+    FunctionInfo function = described<FunctionInfo>(cursor);
     function.is_constructor = declared == CXCursor_Constructor;
     function.is_destructor = declared == CXCursor_Destructor;
     function.is_virtual = clang_CXXMethod_isVirtual(cursor) != 0;
     function.is_static = clang_CXXMethod_isStatic(cursor) != 0;
-    function.line = cursor_line(cursor);
-    function.comment = cursor_comment(cursor);
     if (!function.is_constructor && !function.is_destructor)
         function.return_type = type_spelling(clang_getResultType(clang_getCursorType(cursor)));
-    function.name = cursor_spelling(cursor);
     if (function.is_constructor || function.is_destructor) {
         if (auto cut = function.name.find('<'); cut != std::string::npos) function.name.erase(cut);
     }
@@ -241,10 +242,7 @@ FunctionInfo extract_function(CXCursor cursor, Access access) {
 }
 
 EnumInfo extract_enum(CXCursor cursor) {
-    EnumInfo info;
-    info.name = cursor_spelling(cursor);
-    info.comment = cursor_comment(cursor);
-    info.line = cursor_line(cursor);
+    EnumInfo info = described<EnumInfo>(cursor);
     info.is_scoped = clang_EnumDecl_isScoped(cursor) != 0;
     info.underlying_type = enum_underlying_type(cursor);
     clang_visitChildren(cursor, visit_enum_constant, &info.values);
@@ -252,10 +250,7 @@ EnumInfo extract_enum(CXCursor cursor) {
 }
 
 AliasInfo extract_alias(CXCursor cursor) {
-    AliasInfo info;
-    info.name = cursor_spelling(cursor);
-    info.comment = cursor_comment(cursor);
-    info.line = cursor_line(cursor);
+    AliasInfo info = described<AliasInfo>(cursor);
     CXCursor declaration = cursor;
     if (clang_getCursorKind(cursor) == CXCursor_TypeAliasTemplateDecl) {
         info.template_decl = template_prefix(cursor);
