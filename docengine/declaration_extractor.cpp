@@ -15,7 +15,7 @@ bool is_alias_kind(CXCursorKind kind) {
     return kind == CXCursor_TypedefDecl || kind == CXCursor_TypeAliasDecl || kind == CXCursor_TypeAliasTemplateDecl;
 }
 
-// Unnamed types spell as "struct (unnamed at file:line:col)"; anonymous members have no usable name at all.
+// Unnamed types spell as "struct (unnamed struct at file:line:col)"; anonymous ones have no usable name.
 bool has_usable_name(CXCursor cursor, const std::string& name) {
     return !name.empty() && name.find('(') == std::string::npos && !clang_Cursor_isAnonymous(cursor);
 }
