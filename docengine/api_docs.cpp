@@ -77,14 +77,9 @@ std::string class_owner(const ClassInfo& info) { return qualified_class_name(inf
 
 }  // namespace
 
-bool has_header_extension(const std::string& path) {
-    std::string extension = fs::path(path).extension().string();
-    return extension == ".h" || extension == ".hpp" || extension == ".hh" || extension == ".hxx";
-}
-
 std::string relative_page_path(const ProjectConfig& config, const std::string& file) {
     fs::path header = fs::path(file).lexically_normal();
-    if (!has_header_extension(header.string())) return {};
+    if (!is_header_file(header.string())) return {};
     std::vector<std::string> roots = config.includes;
     roots.insert(roots.end(), config.external.begin(), config.external.end());
     std::string best;
@@ -176,7 +171,7 @@ void DocEngine::write_api_docs() {
     for (const HeaderInfo& header : header_copy) {
         if (header.classes.empty() && header.functions.empty() && header.aliases.empty() && header.enums.empty())
             continue;
-        if (!has_header_extension(header.file)) continue;
+        if (!is_header_file(header.file)) continue;
         HeaderEntry entry;
         entry.header = &header;
         entry.include_path = relative_page_path(config, header.file);

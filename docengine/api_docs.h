@@ -25,7 +25,4 @@ bool find_api_group(const std::vector<ApiGroup>& groups, const std::string& conf
 // Element by element from the start; "*" inside an element matches any run within that element.
 bool match_group_pattern(const std::filesystem::path& pattern, const std::filesystem::path& file);
 
-// ".h", ".hpp", ".hh" or ".hxx", compared as bytes.
-bool has_header_extension(const std::string& path);
-
 }  // namespace Quillmark

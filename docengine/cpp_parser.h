@@ -1,8 +1,9 @@
-// Parses one C++ source file through libclang into a ParseResult. (Placeholder until the parser lands.)
+// Parses one C++ source file through libclang into a ParseResult. libclang stays behind this header.
 #pragma once
 
 #include "cli/common/project_config.h"
 #include "docengine/api_model.h"
+#include "docengine/system_include_probe.h"
 
 #include <string>
 #include <vector>
@@ -11,17 +12,26 @@ namespace Quillmark {
 
 class DocEngine;
 
+// Shared read-only by every parse task of a run: no libclang object outlives one parse_file call.
 class CppParser {
 public:
+    // Probes the system include directories once; with an engine, logs what it found.
     explicit CppParser(DocEngine* engine);
+
     ParseResult parse_file(const std::string& path) const;
+    // "[Parser] " + text through the engine's logger, at Detail or Info; nothing without an engine.
     void log(const std::string& text, bool detail) const;
+    // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes.
+    std::vector<std::string> compiler_arguments() const;
 
     DocEngine* engine = nullptr;
     std::vector<std::string> system_include_paths;
     ProjectConfig config;
 };
 
-std::vector<std::string> detect_system_include_paths();
+// What follows every compile error: the usual cause is a missing include path or define.
+inline constexpr const char* COMPILE_ERROR_HINT =
+    ". Types that depend on it may show as `int`, so check build.includes, build.external, and build.defines in "
+    "the .quillmark manifest.";
 
 }  // namespace Quillmark

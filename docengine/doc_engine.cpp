@@ -1,27 +1,205 @@
 #include "docengine/doc_engine.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <thread>
+
+namespace fs = std::filesystem;
+
 namespace Quillmark {
 
-// Placeholder bodies until the engine lands.
-DocEngine::DocEngine() : parser(this), page_writer(this) {}
-bool DocEngine::load_project_config(const std::string&, const std::string&, const std::string&) { return false; }
-void DocEngine::load_legacy_config(const std::string& path) { config.config_path = path; }
-bool DocEngine::save_legacy_config() { return false; }
-bool DocEngine::set_config(const ProjectConfig& new_config) { config = new_config; return save_legacy_config(); }
-void DocEngine::generate() {}
-void DocEngine::parse_sources(const std::vector<std::string>&) {}
-void DocEngine::parse_all(const std::vector<std::string>&) {}
-void collect_source_files(const std::string&, std::vector<std::string>&) {}
-bool is_source_file(const std::string&) { return false; }
-bool is_header_file(const std::string&) { return false; }
+namespace {
 
-CppParser::CppParser(DocEngine* e) : engine(e) {}
-ParseResult CppParser::parse_file(const std::string& path) const {
-    ParseResult r;
-    r.file = path;
-    return r;
+bool has_extension(const std::string& path, std::initializer_list<const char*> extensions) {
+    const std::string extension = fs::path(path).extension().string();
+    for (const char* wanted : extensions)
+        if (extension == wanted) return true;
+    return false;
 }
-void CppParser::log(const std::string&, bool) const {}
-std::vector<std::string> detect_system_include_paths() { return {}; }
+
+void report(Logger* logger, const std::string& text) {
+    if (logger) logger->error(text);
+}
+
+// `ancestors` holds the resolved folders of the current descent, so a link back up ends the walk there.
+void collect_into(const std::string& path, std::vector<std::string>& out, Logger* logger,
+                  std::vector<fs::path>& ancestors) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    if (ec) {
+        report(logger, "[Engine] Cannot read " + path + ": " + ec.message());
+        return;
+    }
+    if (fs::is_regular_file(status)) {
+        if (is_source_file(path)) out.push_back(path);
+        return;
+    }
+    if (!fs::is_directory(status)) return;
+
+    fs::path resolved = fs::canonical(path, ec);
+    if (ec) resolved.clear();
+    if (!resolved.empty() && std::find(ancestors.begin(), ancestors.end(), resolved) != ancestors.end()) {
+        report(logger, "[Engine] Skipping folder link that loops back: " + path);
+        return;
+    }
+
+    fs::directory_iterator it(path, ec);
+    if (ec) {
+        report(logger, "[Engine] Cannot read folder " + path + ": " + ec.message());
+        return;
+    }
+    ancestors.push_back(resolved);
+    for (const fs::directory_iterator end; it != end;) {
+        const std::string entry = (fs::path(path) / it->path().filename()).string();
+        const fs::file_status entry_status = fs::status(entry, ec);
+        if (entry_status.type() == fs::file_type::not_found) {
+            // Vanished since the listing, or a link to nothing.
+        } else if (ec) {
+            report(logger, "[Engine] Cannot read " + entry + ": " + ec.message());
+        } else if (fs::is_regular_file(entry_status)) {
+            if (is_source_file(entry)) out.push_back(entry);
+        } else if (fs::is_directory(entry_status)) {
+            collect_into(entry, out, logger, ancestors);
+        }
+        it.increment(ec);
+        if (ec) {
+            report(logger, "[Engine] Cannot read folder " + path + ": " + ec.message());
+            break;
+        }
+    }
+    ancestors.pop_back();
+}
+
+bool holds_something(const ParseResult& result) {
+    const HeaderInfo& header = result.header;
+    return !result.classes.empty() || !header.functions.empty() || !header.aliases.empty() || !header.enums.empty();
+}
+
+}  // namespace
+
+DocEngine::DocEngine() : parser(this), page_writer(this) {}
+
+void DocEngine::generate() {
+    parse_sources(config.includes);
+    write_api_docs();
+    write_topics();
+    write_readme();
+    write_license();
+}
+
+void DocEngine::parse_sources(const std::vector<std::string>& includes) {
+    std::vector<std::string> files;
+    for (const auto& entry : includes) {
+        if (entry.empty()) continue;
+        const std::string path = entry.front() == '/' ? entry : resolve_config_relative(config.config_path, entry);
+        collect_source_files(path, files, &logger);
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    {
+        std::lock_guard<std::mutex> lock(results_mutex);
+        classes.clear();
+        headers.clear();
+    }
+    parsed_files.clear();
+    parse_all(files);
+}
+
+void DocEngine::parse_all(const std::vector<std::string>& files) {
+    const std::size_t count = files.size();
+    std::vector<std::optional<ParseResult>> finished(count);
+    std::mutex finished_mutex;
+    std::condition_variable finished_signal;
+    std::atomic<std::size_t> next{0};
+
+    // Files are handed out in list order, so the first file starts first and is merged first; a bounded
+    // number of workers keeps only that many translation units alive at once.
+    auto parse_one = [this](const std::string& path) {
+        try {
+            return parser.parse_file(path);
+        } catch (const std::exception& e) {
+            logger.error("[Engine] Parsing " + path + " failed: " + e.what());
+        } catch (...) {
+            logger.error("[Engine] Parsing " + path + " failed");
+        }
+        ParseResult failed;
+        failed.file = path;
+        failed.error = "Parse task failed";
+        return failed;
+    };
+    auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            ParseResult result = parse_one(files[i]);
+            {
+                std::lock_guard<std::mutex> lock(finished_mutex);
+                finished[i] = std::move(result);
+            }
+            finished_signal.notify_all();
+        }
+    };
+
+    std::vector<std::thread> workers;
+    const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        std::atomic<std::size_t>& next;
+        std::size_t count;
+        ~JoinAll() {
+            next.store(count);
+            for (auto& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } join_all{workers, next, count};
+    for (std::size_t i = 0; i < wanted; ++i) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error& e) {
+            logger.error(std::string("[Engine] Cannot start a parse worker: ") + e.what());
+            break;
+        }
+    }
+    if (workers.empty()) work();
+
+    for (std::size_t i = 0; i < count; ++i) {
+        ParseResult result;
+        {
+            std::unique_lock<std::mutex> lock(finished_mutex);
+            finished_signal.wait(lock, [&] { return finished[i].has_value(); });
+            result = std::move(*finished[i]);
+            finished[i].reset();
+        }
+        if (!result.ok || !holds_something(result)) continue;
+        std::lock_guard<std::mutex> lock(results_mutex);
+        for (auto& info : result.classes) classes.push_back(std::move(info));
+        headers.push_back(std::move(result.header));
+        parsed_files.push_back(result.file);
+    }
+
+    std::size_t class_count = 0;
+    std::size_t file_count = 0;
+    {
+        std::lock_guard<std::mutex> lock(results_mutex);
+        class_count = classes.size();
+        file_count = parsed_files.size();
+    }
+    logger.info("[Engine] Parsing complete: " + std::to_string(class_count) + " classes from " +
+                std::to_string(file_count) + " files");
+}
+
+void collect_source_files(const std::string& path, std::vector<std::string>& out, Logger* logger) {
+    std::vector<fs::path> ancestors;
+    collect_into(path, out, logger, ancestors);
+}
+
+bool is_source_file(const std::string& path) { return has_extension(path, {".h", ".hpp", ".cpp"}); }
+
+bool is_header_file(const std::string& path) { return has_extension(path, {".h", ".hpp", ".hh", ".hxx"}); }
 
 }  // namespace Quillmark

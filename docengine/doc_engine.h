@@ -28,6 +28,7 @@ public:
     // The run: parse, then every output step in its fixed order.
     void generate();
     void parse_sources(const std::vector<std::string>& includes);
+    // One task per file on a pool of about one worker per hardware thread; merged in list order.
     void parse_all(const std::vector<std::string>& files);
 
     // Output steps.
@@ -49,7 +50,9 @@ public:
     std::string source_root;
 };
 
-void collect_source_files(const std::string& path, std::vector<std::string>& out);
+// Appends the source files that the path names or holds (folders depth first, links followed). With a
+// logger, a folder or entry that cannot be read is reported as an Error and the walk goes on.
+void collect_source_files(const std::string& path, std::vector<std::string>& out, Logger* logger = nullptr);
 bool is_source_file(const std::string& path);
 bool is_header_file(const std::string& path);
 

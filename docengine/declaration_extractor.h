@@ -1,0 +1,44 @@
+// Walks one translation unit's cursor tree and fills the API model with what the target file declares.
+// Private to the parser target.
+#pragma once
+
+#include "docengine/api_model.h"
+
+#include <clang-c/Index.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Quillmark {
+
+class DocEngine;
+
+struct VisitContext {
+    CXFile target_file = nullptr;
+    DocEngine* engine = nullptr;
+    std::vector<ClassInfo> classes;
+    HeaderInfo header;
+
+    // "[Parser] " + text at Detail through the engine's logger; nothing without an engine.
+    void log(const std::string& text) const;
+};
+
+// A class is addressed by index: extracting a nested class appends to the same list during the walk.
+struct MemberVisitContext {
+    VisitContext* context = nullptr;
+    std::size_t class_index = 0;
+};
+
+CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor parent, CXClientData data);
+CXChildVisitResult visit_class_member(CXCursor cursor, CXCursor parent, CXClientData data);
+
+void extract_class(VisitContext& context, CXCursor cursor, const std::string& scope);
+FunctionInfo extract_function(CXCursor cursor, Access access);
+EnumInfo extract_enum(CXCursor cursor);
+AliasInfo extract_alias(CXCursor cursor);
+
+// Not a definition, or a definition without any child (an empty body).
+bool is_forward_or_empty(CXCursor cursor);
+
+}  // namespace Quillmark

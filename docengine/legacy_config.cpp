@@ -1,0 +1,78 @@
+// The legacy single-file configuration: read into the engine and written back, members sorted by name.
+#include "docengine/doc_engine.h"
+
+#include "cli/common/build_manifest.h"
+#include "cli/common/config_files.h"
+#include "cli/common/files.h"
+
+namespace Quillmark {
+
+namespace {
+
+// A single string stands for a list of that one string; other element types are passed over.
+void read_string_list(const json& document, const std::string& key, std::vector<std::string>& out) {
+    auto it = document.find(key);
+    if (it == document.end()) return;
+    if (it->is_string()) {
+        out.push_back(it->get<std::string>());
+        return;
+    }
+    read_string_array(document, key, out);
+}
+
+}  // namespace
+
+void DocEngine::load_legacy_config(const std::string& path) {
+    config.config_path = path;
+    json document;
+    std::string parse_error;
+    std::string format_error;
+    switch (read_json_file(path, document, parse_error)) {
+    case ReadStatus::CannotOpen:
+        break;
+    case ReadStatus::Invalid:
+        logger.error("[Engine] Invalid JSON in " + path + ": " + parse_error);
+        break;
+    case ReadStatus::Ok:
+        if (!check_config_format(document, &format_error)) {
+            logger.error("[Engine] " + path + " " + format_error);
+        } else if (document.is_object()) {
+            read_string_list(document, "defines", config.defines);
+            read_string_list(document, "includes", config.includes);
+            read_string_list(document, "external", config.external);
+            config.output = string_member(document, "output");
+            if (const json* project = object_member(document, "project")) {
+                config.name = string_member(*project, "name");
+                config.version = string_member(*project, "version");
+                config.logo = string_member(*project, "logo");
+            }
+        } else if (!document.is_null()) {
+            // "null" is what an empty configuration is saved as; anything else is not a configuration.
+            logger.error("[Engine] " + path + " is not a JSON object");
+        }
+        break;
+    }
+    parser.config = config;
+}
+
+bool DocEngine::save_legacy_config() {
+    json document;  // sorted members
+    json project = json::object();
+    if (!config.name.empty()) project["name"] = config.name;
+    if (!config.version.empty()) project["version"] = config.version;
+    if (!config.logo.empty()) project["logo"] = config.logo;
+    if (!project.empty()) document["project"] = project;
+    if (!config.output.empty()) document["output"] = config.output;
+    if (!config.defines.empty()) document["defines"] = config.defines;
+    if (!config.includes.empty()) document["includes"] = config.includes;
+    if (!config.external.empty()) document["external"] = config.external;
+    // Bytes that are not UTF-8 become U+FFFD instead of aborting the write.
+    return write_text_file(config.config_path, document.dump(2, ' ', false, json::error_handler_t::replace));
+}
+
+bool DocEngine::set_config(const ProjectConfig& new_config) {
+    config = new_config;
+    return save_legacy_config();
+}
+
+}  // namespace Quillmark

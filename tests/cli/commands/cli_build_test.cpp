@@ -1,0 +1,172 @@
+#include "cli/common/provenance.h"
+#include "tests/cli/commands/cli_run.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using testsupport::read_file;
+using testsupport::write_file;
+
+namespace {
+
+const std::string kManifest = R"({"format": 1, "build": {"includes": ["include"]}})";
+
+std::string header_for(const std::string& version) {
+    return "#pragma once\n/// Version " + version + " of the widget.\nstruct Widget {\n    /// Its size.\n    int size = 0;\n};\n";
+}
+
+// A repository with releases 1.0.0, 1.1.0, 1.1.1 and 2.0.0, and a project configuration elsewhere.
+struct Project {
+    testsupport::TempDir dir;
+    testsupport::GitRepo repo{dir / "repo"};
+    fs::path config = dir / "site/lib/.quillmark-project";
+    fs::path versions = dir / "site/lib/versions";
+
+    explicit Project(const std::string& extra = "", bool break_1_1 = false) {
+        write_file(repo.dir() / ".quillmark", kManifest);
+        repo.commit_and_tag("1.0.0", "2024-01-15T10:00:00", "include/widget.h", header_for("1.0.0"));
+        if (break_1_1) repo.git({"rm", "-q", ".quillmark"});
+        repo.commit_and_tag("1.1.0", "2024-02-15T10:00:00", "include/widget.h", header_for("1.1.0"));
+        repo.commit_and_tag("1.1.1", "2024-03-15T10:00:00", "include/widget.h", header_for("1.1.1"));
+        if (break_1_1) write_file(repo.dir() / ".quillmark", kManifest);
+        repo.commit_and_tag("2.0.0", "2024-04-15T10:00:00", "include/widget.h", header_for("2.0.0"));
+        write_file(config, R"({"slug":"lib","build":{"source_path":"../../repo"})" + extra + "}");
+    }
+
+    Quillmark::BuildProvenance provenance(const std::string& label) const {
+        Quillmark::BuildProvenance p;
+        EXPECT_TRUE(Quillmark::read_provenance(versions / label, p)) << label;
+        return p;
+    }
+    std::string worktrees() { return repo.git({"worktree", "list", "--porcelain"}); }
+};
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(CliBuild, BuildsEveryPendingVersionFromItsHighestTag) {
+    Project p;
+    auto r = run_cli({"build", p.config.string(), "--porcelain"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("I\t[Build] Version 2.0 from tag 2.0.0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("I\t[Build] Version 1.1 from tag 1.1.1\n"), std::string::npos);
+    EXPECT_LT(r.out.find("Version 2.0 from"), r.out.find("Version 1.1 from"));
+    EXPECT_LT(r.out.find("Version 1.1 from"), r.out.find("Version 1.0 from"));
+    EXPECT_EQ(r.out.substr(r.out.size() - 26), "I\t[Build] Build complete.\n");
+
+    auto p11 = p.provenance("1.1");
+    EXPECT_EQ(p11.tag, "1.1.1");
+    EXPECT_EQ(p11.release_date, "March 15, 2024");
+    EXPECT_EQ(p11.commit, p.repo.git({"rev-parse", "1.1.1^{commit}"}).substr(0, 40));
+    EXPECT_FALSE(p11.preview);
+    EXPECT_EQ(p.provenance("1.0").tag, "1.0.0");
+    // The snapshot's own sources were documented.
+    EXPECT_NE(read_file(p.versions / "1.1/api.json").find("Widget"), std::string::npos);
+    EXPECT_EQ(count(p.worktrees(), "worktree "), 1u) << p.worktrees();
+
+    r = run_cli({"build", p.config.string()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kBanner + "[Build] Nothing pending \xe2\x80\x94 every included version is current.\n");
+
+    // A new patch makes its line pending again.
+    p.repo.commit_and_tag("1.1.2", "2024-05-01T10:00:00", "include/widget.h", header_for("1.1.2"));
+    r = run_cli({"build", p.config.string(), "--porcelain"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(count(r.out, "[Build] Version "), 1u) << r.out;
+    EXPECT_EQ(p.provenance("1.1").tag, "1.1.2");
+}
+
+TEST(CliBuild, NamedVersionIsRebuiltOrRefused) {
+    Project p(R"(,"versions_excluded":["1.0"])");
+    auto r = run_cli({"build", p.config.string(), "1.1", "--porcelain"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(count(r.out, "[Build] Version "), 1u);
+    r = run_cli({"build", p.config.string(), "1.1", "--porcelain"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("[Build] Version 1.1 from tag 1.1.1"), std::string::npos) << "complete versions are rebuilt";
+
+    fs::create_directories(p.versions / "3.0");
+    ASSERT_TRUE(Quillmark::write_provenance(p.versions / "3.0", {"", "", "", "Unreleased", true}));
+    const std::string config = p.config.string();
+    const std::string repository = (p.dir / "repo").string();
+    struct Case {
+        std::string label;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"1.0", "Error: Version '1.0' is excluded in " + config + "; include it first."},
+        {"9.9", "Error: Version '9.9' has no X.Y.Z tag in " + repository + "."},
+        {"3.0", "Error: No X.Y.Z tag for version '3.0' \xe2\x80\x94 nothing to build from."},
+    };
+    for (const auto& c : cases) {
+        r = run_cli({"build", config, c.label});
+        EXPECT_EQ(r.code, 1) << c.label;
+        EXPECT_EQ(r.out, kBanner);
+        EXPECT_EQ(r.err, kRed + c.message + kReset + "\n");
+    }
+    EXPECT_FALSE(fs::exists(p.versions / "1.0"));
+}
+
+TEST(CliBuild, StopsAtTheFirstVersionThatFails) {
+    Project p("", /*break_1_1=*/true);
+    auto r = run_cli({"build", p.config.string(), "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("E\t[Engine] No .quillmark manifest at "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Version 1.0 from"), std::string::npos);
+    EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
+    EXPECT_EQ(p.provenance("2.0").tag, "2.0.0");
+    EXPECT_FALSE(fs::exists(p.versions / "1.1/.quillmark-built"));
+    EXPECT_FALSE(fs::exists(p.versions / "1.0"));
+    EXPECT_EQ(count(p.worktrees(), "worktree "), 1u) << "the failed snapshot is removed too";
+}
+
+TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
+    Project p;
+    write_file(p.repo.dir() / "include/widget.h", header_for("unreleased"));
+    testsupport::RunOptions no_git;
+    no_git.env["PATH"] = (p.dir / "no-bin").string();
+    auto r = run_cli({"build", "--working-tree", p.config.string(), "2.1", "--porcelain"}, no_git);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("I\t[Build] Working-tree preview of 2.1 built; it publishes as unreleased until built from a tag.\n"),
+              std::string::npos);
+    auto preview = p.provenance("2.1");
+    EXPECT_TRUE(preview.preview);
+    EXPECT_EQ(preview.tag, "");
+    EXPECT_EQ(preview.release_date, "Unreleased");
+    EXPECT_NE(read_file(p.versions / "2.1/api.json").find("Widget"), std::string::npos);
+
+    r = run_cli({"build", "--working-tree", p.config.string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, kRed + "Error: --working-tree needs a version label to build." + kReset + "\n");
+}
+
+TEST(CliBuild, TagListingFailureIsAnError) {
+    Project p;
+    testsupport::RunOptions no_git;
+    no_git.env["PATH"] = (p.dir / "no-bin").string();
+    auto r = run_cli({"build", p.config.string(), "--porcelain"}, no_git);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "E\tError: git could not be run (is it installed?)\n");
+}
+
+TEST(CliBuild, LegacyConfigurationBuildsWithoutGit) {
+    testsupport::TempDir dir;
+    write_file(dir / "src/widget.h", header_for("1"));
+    write_file(dir / "lib.quillmark", R"({"project":{"name":"Lib","version":"1.0"},"output":")" + (dir / "out").string() +
+                                          R"(","includes":[")" + (dir / "src").string() + R"("]})");
+    testsupport::RunOptions no_git;
+    no_git.env["PATH"] = (dir / "no-bin").string();
+    auto r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"}, no_git);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("I\t[App] Loaded " + (dir / "lib.quillmark").string() + "\nI\t[App] Starting build.\n"),
+              std::string::npos);
+    EXPECT_EQ(r.out.substr(r.out.size() - 24), "I\t[App] Build complete.\n");
+    EXPECT_NE(read_file(dir / "out/api.json").find("Widget"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "out/.quillmark-built"));
+}

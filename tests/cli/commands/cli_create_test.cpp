@@ -1,0 +1,39 @@
+#include "tests/cli/commands/cli_run.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+TEST(CliCreate, WritesSingleFileConfigurationAndHint) {
+    testsupport::TempDir dir;
+    testsupport::RunOptions in_dir;
+    in_dir.cwd = dir.path();
+    const std::string cwd = fs::canonical(dir.path()).string();
+    auto r = run_cli({"create", "MyLib", "2.1", "logo.svg", "src", "out/../out"}, in_dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kBanner + "[App] Creating: mylib.quillmark\n[App] Project Configuration:\n[Project] Name: MyLib\n"
+                               "[Project] Version: 2.1\n[Project] Logo: " + cwd + "/logo.svg\n[Project] Output Directory: " +
+                         cwd + "/out\n[App] Saving: " + cwd + "/mylib.quillmark\n\x1b[32m[App] Try building with: quillmark build mylib.quillmark" +
+                         kReset + "\n");
+    EXPECT_EQ(testsupport::read_file(dir / "mylib.quillmark"),
+              "{\n  \"output\": \"" + cwd + "/out\",\n  \"project\": {\n    \"logo\": \"" + cwd +
+                  "/logo.svg\",\n    \"name\": \"MyLib\",\n    \"version\": \"2.1\"\n  }\n}");
+
+    // Run again with an empty logo: the file is replaced and has no logo member.
+    r = run_cli({"create", "MyLib", "2.2", "", "src", "out"}, in_dir);
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(testsupport::read_file(dir / "mylib.quillmark"),
+              "{\n  \"output\": \"" + cwd + "/out\",\n  \"project\": {\n    \"name\": \"MyLib\",\n    \"version\": \"2.2\"\n  }\n}");
+}
+
+TEST(CliCreate, UnwritableFileIsAnError) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir / "mylib.quillmark");  // a folder where the file should go
+    testsupport::RunOptions in_dir;
+    in_dir.cwd = dir.path();
+    auto r = run_cli({"create", "MyLib", "2.1", "l", "s", "o"}, in_dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, kRed + "Error: Cannot write " + fs::canonical(dir.path()).string() + "/mylib.quillmark\n" + kReset);
+    EXPECT_EQ(r.out.find("[App] Saving"), std::string::npos);
+}

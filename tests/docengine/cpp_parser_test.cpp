@@ -1,0 +1,130 @@
+// The parser's arguments, diagnostics, failures and summary lines.
+#include "parser_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace Quillmark {
+namespace {
+
+using namespace testing_support;
+using Level = Logger::Level;
+
+const std::vector<std::string> fixed_arguments = {"-x", "c++", "-std=c++17", "-Wdocumentation", "-fparse-all-comments",
+                                                  "-DQ_OBJECT=", "-Dsignals=public", "-Dslots=", "-Demit=",
+                                                  "-DQ_DECL_EXPORT=", "-DQ_DECL_IMPORT="};
+
+TEST(CppParser, CompilerArguments) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "include" / "lib.h", "");
+    CppParser parser(nullptr);
+    parser.system_include_paths = {"/sys/one", "/sys/two"};
+    parser.config.config_path = (dir / ".quillmark-project").string();
+    parser.config.defines = {"A", "B=2"};
+    parser.config.includes = {"include/lib.h", "/abs/src"};
+    parser.config.external = {"third"};
+
+    std::vector<std::string> expected = fixed_arguments;
+    for (const char* arg : {"-DA", "-DB=2", "-isystem", "/sys/one", "-isystem", "/sys/two"}) expected.push_back(arg);
+    // An include entry naming a file contributes its folder.
+    for (const std::string& arg : {std::string("-I"), (dir / "include").string(), std::string("-I"), std::string("/abs/src"),
+                                   std::string("-I"), (dir / "third").string()})
+        expected.push_back(arg);
+    EXPECT_EQ(parser.compiler_arguments(), expected);
+}
+
+TEST(CppParser, ProbesTheSystemIncludesAndLogsThem) {
+    RecordingEngine recorder;  // the sink is installed after construction, as the commands do
+    EXPECT_TRUE(recorder.lines.empty());
+    CppParser parser(&recorder.engine);
+    ASSERT_FALSE(parser.system_include_paths.empty());
+    ASSERT_EQ(recorder.lines.size(), parser.system_include_paths.size() + 1);
+    EXPECT_EQ(recorder.lines[0].text,
+              "[Parser] Detected " + std::to_string(parser.system_include_paths.size()) + " system include paths");
+    EXPECT_EQ(recorder.lines[0].level, Level::Info);
+    EXPECT_EQ(recorder.lines[1].text, "[Parser]   " + parser.system_include_paths[0]);
+    EXPECT_EQ(recorder.lines[1].level, Level::Detail);
+}
+
+TEST(CppParser, OneErrorLineWithTheHintPerCompileError) {
+    testsupport::TempDir dir;
+    const std::string path = (dir / "broken.h").string();
+    testsupport::write_file(path, R"(#warning "first warning"
+/// \param missing no such parameter
+void documented(int present);
+struct Holder {
+    Undeclared value;
+    int ok;
+};
+)");
+    RecordingEngine recorder;
+    const ParseResult result = recorder.engine.parser.parse_file(path);
+    const auto errors = recorder.texts(Level::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "[Parser] " + path + ":5:5: error: unknown type name 'Undeclared'" + COMPILE_ERROR_HINT);
+    EXPECT_EQ(recorder.engine.logger.errors_logged(), 1);
+    // The parse goes on with what libclang could still build; the broken type reads as int.
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.classes.size(), 1u);
+    ASSERT_EQ(result.classes[0].fields.size(), 2u);
+    EXPECT_EQ(result.classes[0].fields[0].type, "int");
+}
+
+TEST(CppParser, InfoLinesOfASuccessfulParse) {
+    testsupport::TempDir dir;
+    const std::string path = (dir / "shapes.h").string();
+    testsupport::write_file(path, R"(class Shape { public: void draw(); protected: void a(); void b(); private: int c; };
+struct Point { int x; struct Inner { int y; }; };
+using Id = int;
+enum E { A };
+void free_function();
+)");
+    RecordingEngine recorder;
+    recorder.engine.parser.parse_file(path);
+    const std::vector<std::string> expected = {
+        "[Parser] Parsing: " + path,
+        "[Parser] Starting filtered AST traversal",
+        "[Parser] Filtered AST traversal complete",
+        "[Parser] Found 1 classes, 2 structs, 1 functions, 1 aliases, 1 enums in " + path,
+        "[Parser] Class: Shape with 3 methods, 1 fields",
+        "[Parser]   Public methods: 1",
+        "[Parser]   Protected methods: 2",
+        "[Parser]   Private methods: 0",
+        "[Parser] Struct: Point with 0 methods, 1 fields",
+        "[Parser]   Public methods: 0",
+        "[Parser]   Protected methods: 0",
+        "[Parser]   Private methods: 0",
+        "[Parser] Struct: Point::Inner with 0 methods, 1 fields",
+        "[Parser]   Public methods: 0",
+        "[Parser]   Protected methods: 0",
+        "[Parser]   Private methods: 0",
+        "[Parser] Cleanup complete",
+    };
+    EXPECT_EQ(recorder.texts(Level::Info), expected);
+}
+
+TEST(CppParser, UnparsableFileFails) {
+    RecordingEngine recorder;
+    const std::string path = "/nonexistent/folder/missing.h";
+    const ParseResult result = recorder.engine.parser.parse_file(path);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.file, path);
+    EXPECT_EQ(result.error, "Failed to parse translation unit");
+    EXPECT_TRUE(result.classes.empty());
+    EXPECT_EQ(result.header.file, "");
+    EXPECT_EQ(recorder.texts(Level::Info),
+              (std::vector<std::string>{"[Parser] Parsing: " + path, "[Parser] Failed to parse translation unit"}));
+}
+
+TEST(CppParser, WithoutAnEngineTheResultIsTheSame) {
+    testsupport::TempDir dir;
+    const std::string path = (dir / "a.h").string();
+    testsupport::write_file(path, "struct A { int x; void f(); };\n");
+    const ParseResult result = CppParser(nullptr).parse_file(path);
+    ASSERT_TRUE(result.ok);
+    ASSERT_EQ(result.classes.size(), 1u);
+    EXPECT_EQ(result.classes[0].header, path);
+    EXPECT_EQ(result.classes[0].method_signatures, (std::set<std::string>{"f()"}));
+}
+
+}  // namespace
+}  // namespace Quillmark

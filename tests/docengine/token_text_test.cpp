@@ -1,0 +1,96 @@
+#include "docengine/token_text.h"
+
+#include <gtest/gtest.h>
+
+namespace Quillmark {
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+TEST(JoinTokens, SpacingRules) {
+    struct Case {
+        Tokens tokens;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{"template", "<", "typename", "T", ",", "int", "N", ">"}, "template<typename T, int N>"},
+        {{"std", "::", "vector", "<", "int", ">", "(", ")"}, "std::vector<int>()"},
+        {{"-", "1"}, "-1"},
+        {{"+", "2"}, "+2"},
+        {{"a", "-", "1"}, "a - 1"},
+        {{"f", "(", "-", "1", ",", "-", "x", ")"}, "f(-1, -x)"},
+        {{"x", "=", "-", "1"}, "x = -1"},
+        {{"return", "-", "1"}, "return -1"},
+        {{"{", "1", ",", "2", ",", "3", "}"}, "{ 1, 2, 3 }"},
+        {{"{", "}"}, "{}"},
+        {{"sizeof", "(", "int", ")"}, "sizeof(int)"},
+        {{"1", "<<", "3"}, "1 << 3"},
+        {{"a", "[", "2", "]", "(", ")"}, "a[2]()"},
+        {{"p", "->", "get", "(", ")", ".", "x"}, "p->get().x"},
+        {{"!", "ok", "&&", "~", "mask"}, "!ok && ~mask"},
+        {{"\"s\"", "(", ")"}, "\"s\"()"},
+        {{"T", "...", "args"}, "T... args"},
+        {{"(", "a", "+", "b", ")", "*", "c"}, "(a + b) * c"},
+        {{"Foo", "<", "Bar", "<", "int", ">>"}, "Foo<Bar<int>>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(join_tokens(c.tokens), c.expected) << c.expected;
+}
+
+TEST(TokenText, TemplateHead) {
+    struct Case {
+        Tokens tokens;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"template", "<", "typename", "T", ">", "struct", "S", "{", "}"}, "template<typename T>"},
+        // The head ends at the ">>" that closes it, not at the first ">".
+        {{"template", "<", "class", "T", "=", "A", "<", "B", "<", "int", ">>", ">", "class", "C"},
+         "template<class T = A<B<int>>>"},
+        {{"template", "<", "class", "T", "=", "A", "<", "int", ">>", "class", "C"}, "template<class T = A<int>>"},
+        {{"struct", "S", "{", "}"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(template_prefix_of(c.tokens), c.expected) << c.expected;
+}
+
+TEST(TokenText, Initializer) {
+    struct Case {
+        Tokens tokens;
+        int name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"int", "a", "[", "3", "]", "=", "{", "1", ",", "2", ",", "3", "}"}, 1, "{ 1, 2, 3 }"},
+        {{"int", "b", "{", "5", "}", ";", "int"}, 1, "{ 5 }"},
+        {{"std", "::", "vector", "<", "int", ">", "v", "{", "}", "x"}, 6, "{}"},
+        {{"auto", "p", "=", "make_pair", "(", "1", ",", "2", ")", ";"}, 1, "make_pair(1, 2)"},
+        {{"int", "x", "=", "-", "1"}, 1, "-1"},
+        {{"int", "x", "=", "a", "-", "1", ",", "int", "y"}, 1, "a - 1"},
+        {{"A", "=", "1", "<<", "3", ","}, 0, "1 << 3"},
+        {{"A"}, 0, ""},
+        {{"int", "x", ")"}, 1, ""},
+        {{"int", "x", "[", "[", "maybe_unused", "]", "]", "=", "4"}, 1, "4"},
+        {{"int", "x", "=", "4"}, -1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(initializer_of(c.tokens, c.name), c.expected) << c.expected;
+}
+
+TEST(TokenText, EnumUnderlyingType) {
+    struct Case {
+        Tokens tokens;
+        int name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {{"enum", "class", "E", ":", "std", "::", "uint8_t", "{", "A", "}"}, 2, "std::uint8_t"},
+        {{"enum", "E", ":", "unsigned", "long", ";"}, 1, "unsigned long"},
+        {{"enum", "E", "{", "A", "}"}, 1, ""},
+        {{"enum", "E"}, 1, ""},
+        {{"enum", ":", "int", "{", "}"}, -1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(enum_underlying_type_of(c.tokens, c.name), c.expected) << c.expected;
+}
+
+}  // namespace
+}  // namespace Quillmark
