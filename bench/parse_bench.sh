@@ -3,7 +3,7 @@
 # `clang++ -fsyntax-only` in parallel, and reports wall time, peak memory and the ratio.
 #   (a) 400 generated headers, each including <map>, <regex> and <string> with one documented struct;
 #   (b) the headers of an installed library (nlohmann-json3-dev's /usr/include/nlohmann).
-# Uses bin/quillmark-cli build <config> --porcelain when it exists, else the bench/parse_bench driver.
+# Runs bin/quillmark-cli build <config> --porcelain on a legacy configuration over each set.
 # Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3; the best run counts),
 # BENCH_LIBRARY (default /usr/include/nlohmann).
 set -euo pipefail
@@ -18,15 +18,9 @@ command -v clang++ >/dev/null || { echo "parse_bench: clang++ is missing" >&2; e
 [ -d "$library" ] || { echo "parse_bench: $library is missing (apt-get install nlohmann-json3-dev)" >&2; exit 1; }
 
 "$root/scripts/build" >/dev/null
-if [ -x "$build/bin/quillmark-cli" ]; then
-  engine=("$build/bin/quillmark-cli" build)
-  engine_tail=(--porcelain)
-  engine_name="bin/quillmark-cli build --porcelain"
-else
-  engine=("$build/bench/parse_bench")
-  engine_tail=()
-  engine_name="bench/parse_bench"
-fi
+engine=("$build/bin/quillmark-cli" build)
+engine_tail=(--porcelain)
+engine_name="bin/quillmark-cli build --porcelain"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quillmark-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

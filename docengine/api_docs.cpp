@@ -36,6 +36,12 @@ std::string first_line(const fs::path& path) {
     return line;
 }
 
+}  // namespace
+
+bool is_generated_page(const fs::path& path) { return first_line(path) == GENERATED_PAGE_MARKER; }
+
+namespace {
+
 bool wildcard_match(const std::string& pattern, const std::string& text) {
     std::size_t p = 0, t = 0;
     std::size_t star = std::string::npos, resume = 0;
@@ -135,7 +141,7 @@ void prune_generated_pages(Logger& logger, const std::string& output_dir) {
         const fs::path path = it->path();
         std::error_code status_ec;
         if (!fs::is_regular_file(it->status(status_ec)) || path.extension() != ".html") continue;
-        if (first_line(path) != GENERATED_PAGE_MARKER) continue;
+        if (!is_generated_page(path)) continue;
         std::error_code remove_ec;
         if (fs::remove(path, remove_ec)) {
             ++pruned;

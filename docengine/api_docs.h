@@ -11,6 +11,9 @@
 
 namespace Quillmark {
 
+// A class or header page of this engine: its first line is the generated-page marker.
+bool is_generated_page(const std::filesystem::path& path);
+
 // Deletes the pages directly in the folder whose first line is the generated-page marker, and nothing else.
 void prune_generated_pages(Logger& logger, const std::string& output_dir);
 

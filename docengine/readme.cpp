@@ -1,6 +1,7 @@
 // The README with its images, and the licence text with its page, published into the version folder.
 #include "cli/common/files.h"
 #include "docengine/doc_engine.h"
+#include "docengine/api_docs.h"
 #include "docengine/markdown_resources.h"
 #include "docengine/output_paths.h"
 #include "docengine/page_file.h"
@@ -41,7 +42,12 @@ void DocEngine::write_license() {
     const fs::path target = fs::path(output) / "LICENSE.md";
     if (!write_text_file(target, text)) logger.error("[Engine] Cannot write " + target.string());
     logger.info("[Engine] Generated: LICENSE.md");
-    page_writer.write_license_page((fs::path(output) / "license.html").string(), config);
+    const fs::path page = fs::path(output) / "license.html";
+    if (is_generated_page(page)) {
+        logger.error("[Engine] License page skipped: license.html is the reference page of a class or header");
+        return;
+    }
+    page_writer.write_license_page(page.string(), config);
     logger.info("[Engine] Generated: license.html");
 }
 

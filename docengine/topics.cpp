@@ -1,5 +1,6 @@
 // Topics: each topic's Markdown with its images, its page, and the topics.json index of the version.
 #include "cli/common/files.h"
+#include "docengine/api_docs.h"
 #include "docengine/doc_engine.h"
 #include "docengine/markdown_resources.h"
 #include "docengine/output_paths.h"
@@ -45,6 +46,14 @@ void DocEngine::write_topics() {
                          "' skipped: its slug must be a plain file name (letters, digits, '.', '_', '-')");
             continue;
         }
+        // Earlier generated pages are pruned before the reference is written, so a marked page here is a
+        // class or header page of this run: a topic of the same name must not replace it.
+        const fs::path page = fs::path(output) / (topic.slug + ".html");
+        if (is_generated_page(page)) {
+            logger.error("[Engine] Topic '" + topic.slug + "' skipped: " + page.filename().string() +
+                         " is the reference page of a class or header");
+            continue;
+        }
         const std::string source = resolve_config_relative(config.config_path, topic.source);
         const std::string what = "Topic '" + topic.slug + "' source";
         if (confined_source(*this, what, source)) {
@@ -59,7 +68,7 @@ void DocEngine::write_topics() {
                 logger.error("[Engine] " + what + " not found: " + source);
             }
         }
-        page_writer.write_topic_page((fs::path(output) / (topic.slug + ".html")).string(), topic, config);
+        page_writer.write_topic_page(page.string(), topic, config);
         logger.info("[Engine] Generated: " + topic.slug + ".html");
         published.push_back(topic);
     }

@@ -230,3 +230,30 @@ TEST_F(Publishing, ResourceResolutionCandidates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Publishing, TopicAndLicencePagesNeverReplaceReferencePages) {
+    write_project("widget.md", "# Widget topic\n");
+    write_project("LICENSE", "MIT\n");
+    const std::string reference = std::string(GENERATED_PAGE_MARKER) + "\nclass page\n";
+    write_file(out("widget.html"), reference);
+    write_file(out("license.html"), reference);
+    engine.config.topics = {{"widget", "Widget", "", "", "widget.md"}, {"guide", "Guide", "", "", "widget.md"}};
+    engine.config.license = "LICENSE";
+    engine.write_topics();
+    engine.write_license();
+    EXPECT_EQ(read_out("widget.html"), reference);
+    EXPECT_EQ(read_out("license.html"), reference);
+    EXPECT_FALSE(out_exists("widget.md"));
+    EXPECT_TRUE(out_exists("guide.html"));
+    EXPECT_EQ(read_out("LICENSE.md"), "MIT\n");
+    const std::vector<std::string> expected = {
+        "[Engine] Topic 'widget' skipped: widget.html is the reference page of a class or header",
+        "[Engine] License page skipped: license.html is the reference page of a class or header",
+    };
+    EXPECT_EQ(errors(), expected);
+    EXPECT_EQ(read_out("topics.json").find("widget"), std::string::npos);
+}
+
+}  // namespace
