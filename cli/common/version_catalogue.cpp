@@ -16,6 +16,12 @@ bool contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// An excluded label is neither built nor published, whatever its folder holds.
+void set_status(VersionRecord& record, const std::vector<std::string>& excluded, VersionStatus when_included) {
+    record.included = !contains(excluded, record.label);
+    record.status = record.included ? when_included : VersionStatus::Excluded;
+}
+
 template <class T>
 void sort_by_label(std::vector<T>& items) {
     std::stable_sort(items.begin(), items.end(),
@@ -94,14 +100,8 @@ std::vector<VersionRecord> build_version_catalogue(const std::vector<GitTag>& ta
                 break;
             }
         }
-        if (contains(excluded, record.label)) {
-            record.status = VersionStatus::Excluded;
-            record.included = false;
-        } else {
-            record.included = true;
-            bool complete = has_folder && !record.built_tag.empty() && record.built_tag == record.tag;
-            record.status = complete ? VersionStatus::Complete : VersionStatus::Pending;
-        }
+        const bool complete = has_folder && !record.built_tag.empty() && record.built_tag == record.tag;
+        set_status(record, excluded, complete ? VersionStatus::Complete : VersionStatus::Pending);
         records.push_back(std::move(record));
     }
 
@@ -114,13 +114,7 @@ std::vector<VersionRecord> build_version_catalogue(const std::vector<GitTag>& ta
         record.label = b.label;
         record.built_tag = b.tag;
         record.release_date = b.release_date;
-        if (contains(excluded, b.label)) {
-            record.status = VersionStatus::Excluded;
-            record.included = false;
-        } else {
-            record.included = true;
-            record.status = b.preview ? VersionStatus::Preview : VersionStatus::Complete;
-        }
+        set_status(record, excluded, b.preview ? VersionStatus::Preview : VersionStatus::Complete);
         records.push_back(std::move(record));
     }
     sort_by_label(records);
