@@ -1,7 +1,7 @@
 // Times the reference pages of generated API models of growing size, with no parse: every class has methods,
 // fields, a nested enum and alias whose types name other classes, so each page looks names up in the link map.
 // Usage: reference_pages_bench [classes ...] (default 500 1000 2000 4000); the best of three runs counts.
-#include "cli/common/files.h"
+#include "common/files.h"
 #include "docengine/doc_engine.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // quillmark-cli: documents C++ libraries and builds their static website.
 #include "cli/commands/commands.h"
-#include "cli/common/logger.h"
+#include "common/logger.h"
 
 #include <exception>
 #include <iostream>

@@ -1,8 +1,8 @@
 // The API reference of one version: pruning, page names, groups, class and header pages, api.json, coverage.
 #pragma once
 
-#include "cli/common/logger.h"
-#include "cli/common/project_config.h"
+#include "common/logger.h"
+#include "common/project_config.h"
 
 #include <cstdint>
 #include <filesystem>

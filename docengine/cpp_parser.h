@@ -1,7 +1,7 @@
 // Parses one C++ source file through libclang into a ParseResult. libclang stays behind this header.
 #pragma once
 
-#include "cli/common/project_config.h"
+#include "common/project_config.h"
 #include "docengine/api_model.h"
 #include "docengine/system_include_probe.h"
 

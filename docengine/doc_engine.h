@@ -1,8 +1,8 @@
 // The documentation engine of one version: configuration, parse run, and the output steps.
 #pragma once
 
-#include "cli/common/logger.h"
-#include "cli/common/project_config.h"
+#include "common/logger.h"
+#include "common/project_config.h"
 #include "docengine/api_model.h"
 #include "docengine/cpp_parser.h"
 #include "docengine/page_writer.h"

@@ -1,9 +1,9 @@
 // The legacy single-file configuration: read into the engine and written back, members sorted by name.
 #include "docengine/doc_engine.h"
 
-#include "cli/common/build_manifest.h"
-#include "cli/common/config_files.h"
-#include "cli/common/files.h"
+#include "common/build_manifest.h"
+#include "common/config_files.h"
+#include "common/files.h"
 
 namespace Quillmark {
 

@@ -1,6 +1,6 @@
 #include "docengine/markdown_resources.h"
 
-#include "cli/common/paths.h"
+#include "common/paths.h"
 #include "docengine/image_references.h"
 
 namespace fs = std::filesystem;

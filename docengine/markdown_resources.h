@@ -1,7 +1,7 @@
 // Local images of a Markdown file copied beside its published copy, with the references rewritten.
 #pragma once
 
-#include "cli/common/logger.h"
+#include "common/logger.h"
 
 #include <filesystem>
 #include <string>

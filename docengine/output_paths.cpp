@@ -1,6 +1,6 @@
 #include "docengine/output_paths.h"
 
-#include "cli/common/paths.h"
+#include "common/paths.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
 #include "docengine/page_file.h"
 
-#include "cli/common/files.h"
+#include "common/files.h"
 
 #include <filesystem>
 #include <iostream>

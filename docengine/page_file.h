@@ -1,7 +1,7 @@
 // Opening, closing and whole-file writing of the engine's output files.
 #pragma once
 
-#include "cli/common/json_io.h"
+#include "common/json_io.h"
 
 #include <fstream>
 #include <string>

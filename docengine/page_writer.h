@@ -1,7 +1,7 @@
 // The receiver of every output writer of the engine: reference pages, api.json, topics and the licence page.
 #pragma once
 
-#include "cli/common/project_config.h"
+#include "common/project_config.h"
 #include "docengine/api_model.h"
 #include "docengine/html_writer.h"
 #include "docengine/page_links.h"

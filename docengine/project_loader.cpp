@@ -1,9 +1,9 @@
 // Loading a project configuration and the build manifest of its source root into the engine.
 #include "docengine/doc_engine.h"
 
-#include "cli/common/build_manifest.h"
-#include "cli/common/config_files.h"
-#include "cli/common/git_runner.h"
+#include "common/build_manifest.h"
+#include "common/config_files.h"
+#include "common/git_runner.h"
 
 #include <filesystem>
 

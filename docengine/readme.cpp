@@ -1,5 +1,5 @@
 // The README with its images, and the licence text with its page, published into the version folder.
-#include "cli/common/files.h"
+#include "common/files.h"
 #include "docengine/doc_engine.h"
 #include "docengine/api_docs.h"
 #include "docengine/markdown_resources.h"

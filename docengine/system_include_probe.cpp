@@ -1,6 +1,6 @@
 #include "docengine/system_include_probe.h"
 
-#include "cli/common/process_runner.h"
+#include "common/process_runner.h"
 
 namespace Quillmark {
 

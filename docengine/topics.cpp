@@ -1,5 +1,5 @@
 // Topics: each topic's Markdown with its images, its page, and the topics.json index of the version.
-#include "cli/common/files.h"
+#include "common/files.h"
 #include "docengine/api_docs.h"
 #include "docengine/doc_engine.h"
 #include "docengine/markdown_resources.h"

@@ -1,13 +1,13 @@
 // `build <config_file> [version] [--working-tree] [--porcelain]`: documents a project's versions.
 #include "cli/commands/command_support.h"
 #include "cli/commands/commands.h"
-#include "cli/common/config_files.h"
-#include "cli/common/files.h"
-#include "cli/common/git_runner.h"
-#include "cli/common/logger.h"
-#include "cli/common/process_runner.h"
-#include "cli/common/provenance.h"
-#include "cli/common/version_catalogue.h"
+#include "common/config_files.h"
+#include "common/files.h"
+#include "common/git_runner.h"
+#include "common/logger.h"
+#include "common/process_runner.h"
+#include "common/provenance.h"
+#include "common/version_catalogue.h"
 #include "docengine/doc_engine.h"
 
 #include <chrono>

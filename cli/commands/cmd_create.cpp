@@ -1,8 +1,8 @@
 // `create <name> <version> <logo> <source_dir> <output_dir>`: writes a single-file configuration.
 #include "cli/commands/command_support.h"
 #include "cli/commands/commands.h"
-#include "cli/common/logger.h"
-#include "cli/common/project_config.h"
+#include "common/logger.h"
+#include "common/project_config.h"
 #include "docengine/doc_engine.h"
 
 #include <iostream>

@@ -1,8 +1,8 @@
 // `site init <dir>` and `site build <site_config> [--strict] [--porcelain]`.
 #include "cli/commands/command_support.h"
 #include "cli/commands/commands.h"
-#include "cli/common/logger.h"
-#include "cli/common/site_scaffold.h"
+#include "common/logger.h"
+#include "common/site_scaffold.h"
 #include "site/builder/site_builder.h"
 
 #include <filesystem>

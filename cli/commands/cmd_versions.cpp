@@ -1,10 +1,10 @@
 // `versions <config_file> [--porcelain]`: lists a project's versions; reads only.
 #include "cli/commands/command_support.h"
 #include "cli/commands/commands.h"
-#include "cli/common/config_files.h"
-#include "cli/common/git_runner.h"
-#include "cli/common/logger.h"
-#include "cli/common/version_catalogue.h"
+#include "common/config_files.h"
+#include "common/git_runner.h"
+#include "common/logger.h"
+#include "common/version_catalogue.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "cli/commands/commands.h"
 
-#include "cli/common/logger.h"
+#include "common/logger.h"
 
 #include <iostream>
 

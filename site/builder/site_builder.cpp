@@ -1,8 +1,8 @@
 #include "site/builder/site_builder.h"
 
-#include "cli/common/config_files.h"
-#include "cli/common/executable_path.h"
-#include "cli/common/provenance.h"
+#include "common/config_files.h"
+#include "common/executable_path.h"
+#include "common/provenance.h"
 
 #include <filesystem>
 

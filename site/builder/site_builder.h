@@ -1,8 +1,8 @@
 // The static site builder of one `site build` run.
 #pragma once
 
-#include "cli/common/json_io.h"
-#include "cli/common/logger.h"
+#include "common/json_io.h"
+#include "common/logger.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "cli/common/provenance.h"
+#include "common/provenance.h"
 #include "tests/cli/commands/cli_run.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "cli/common/git_runner.h"
+#include "common/git_runner.h"
 
-#include "cli/common/process_runner.h"
+#include "common/process_runner.h"
 
 namespace Quillmark {
 

@@ -1,7 +1,7 @@
 // Configuration files: their kind, reading them as JSON objects, and the "format" every reader checks.
 #pragma once
 
-#include "cli/common/json_io.h"
+#include "common/json_io.h"
 
 #include <cstdint>
 #include <filesystem>

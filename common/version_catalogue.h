@@ -1,8 +1,8 @@
 // What versions a project has: tags, exclusions and built folders joined into catalogue rows and statuses.
 #pragma once
 
-#include "cli/common/git_runner.h"
-#include "cli/common/json_io.h"
+#include "common/git_runner.h"
+#include "common/json_io.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "cli/common/provenance.h"
+#include "common/provenance.h"
 
-#include "cli/common/files.h"
+#include "common/files.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "cli/common/process_runner.h"
+#include "common/process_runner.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -1,7 +1,7 @@
-#include "cli/common/site_scaffold.h"
+#include "common/site_scaffold.h"
 
-#include "cli/common/config_files.h"
-#include "cli/common/provenance.h"
+#include "common/config_files.h"
+#include "common/provenance.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "cli/common/project_config.h"
+#include "common/project_config.h"
 
 #include <filesystem>
 

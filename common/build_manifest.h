@@ -1,8 +1,8 @@
 // The build manifest (.quillmark) that a project's source root carries, and the readers of its members.
 #pragma once
 
-#include "cli/common/json_io.h"
-#include "cli/common/project_config.h"
+#include "common/json_io.h"
+#include "common/project_config.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "cli/common/version_catalogue.h"
+#include "common/version_catalogue.h"
 
-#include "cli/common/provenance.h"
+#include "common/provenance.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

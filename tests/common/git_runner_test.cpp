@@ -1,4 +1,4 @@
-#include "cli/common/git_runner.h"
+#include "common/git_runner.h"
 
 #include "tests/support/test_support.h"
 

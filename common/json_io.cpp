@@ -1,4 +1,4 @@
-#include "cli/common/json_io.h"
+#include "common/json_io.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
-#include "cli/common/build_manifest.h"
+#include "common/build_manifest.h"
 
-#include "cli/common/project_config.h"
+#include "common/project_config.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

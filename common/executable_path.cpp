@@ -1,4 +1,4 @@
-#include "cli/common/executable_path.h"
+#include "common/executable_path.h"
 
 namespace Quillmark {
 

@@ -1,8 +1,8 @@
-#include "cli/common/provenance.h"
+#include "common/provenance.h"
 
-#include "cli/common/config_files.h"
-#include "cli/common/files.h"
-#include "cli/common/json_io.h"
+#include "common/config_files.h"
+#include "common/files.h"
+#include "common/json_io.h"
 
 #include <ctime>
 

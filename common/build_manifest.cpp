@@ -1,6 +1,6 @@
-#include "cli/common/build_manifest.h"
+#include "common/build_manifest.h"
 
-#include "cli/common/config_files.h"
+#include "common/config_files.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "cli/common/config_files.h"
+#include "common/config_files.h"
 
 #include "tests/support/test_support.h"
 

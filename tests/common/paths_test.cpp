@@ -1,4 +1,4 @@
-#include "cli/common/paths.h"
+#include "common/paths.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

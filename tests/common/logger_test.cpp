@@ -1,4 +1,4 @@
-#include "cli/common/logger.h"
+#include "common/logger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "cli/common/site_scaffold.h"
+#include "common/site_scaffold.h"
 
-#include "cli/common/json_io.h"
-#include "cli/common/provenance.h"
+#include "common/json_io.h"
+#include "common/provenance.h"
 
-#include "cli/common/files.h"
+#include "common/files.h"
 
 namespace fs = std::filesystem;
 
