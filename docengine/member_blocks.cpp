@@ -1,6 +1,6 @@
 // Section frames and member definition blocks that class and header pages share.
 #include "docengine/comment_text.h"
-#include "docengine/markdown/markdown.h"
+#include "markdown/markdown.h"
 #include "docengine/page_writer.h"
 
 namespace Quillmark {

@@ -1,4 +1,4 @@
-#include "docengine/markdown/markdown.h"
+#include "markdown/markdown.h"
 
 #include <md4c-html.h>
 #include <md4c.h>
