@@ -1,7 +1,7 @@
 // How much of the public API carries documentation comments, per kind of declaration.
 #pragma once
 
-#include "docengine/api_model.h"
+#include "docengine/model/api_model.h"
 
 #include <cstdint>
 #include <string>

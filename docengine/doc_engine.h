@@ -3,8 +3,8 @@
 
 #include "common/logger.h"
 #include "common/project_config.h"
-#include "docengine/api_model.h"
-#include "docengine/cpp_parser.h"
+#include "docengine/model/api_model.h"
+#include "docengine/parser/cpp_parser.h"
 #include "docengine/page_writer.h"
 
 #include <mutex>

@@ -1,7 +1,7 @@
 // Names, file names, anchors and type links shared by every reference page and by api.json.
 #pragma once
 
-#include "docengine/api_model.h"
+#include "docengine/model/api_model.h"
 
 #include <cstdint>
 #include <map>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/project_config.h"
-#include "docengine/api_model.h"
+#include "docengine/model/api_model.h"
 #include "docengine/html_writer.h"
 #include "docengine/page_links.h"
 

@@ -1,5 +1,5 @@
 // The engine's source collection and concurrent parse run.
-#include "parser_harness.h"
+#include "tests/docengine/parser/parser_harness.h"
 
 #include <gtest/gtest.h>
 

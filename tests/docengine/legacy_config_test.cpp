@@ -1,5 +1,5 @@
 // The legacy single-file configuration: written sorted without a final newline, read back leniently.
-#include "parser_harness.h"
+#include "tests/docengine/parser/parser_harness.h"
 
 #include <gtest/gtest.h>
 

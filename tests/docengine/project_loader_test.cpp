@@ -1,5 +1,5 @@
 // Loading a project configuration with the build manifest of its source root.
-#include "parser_harness.h"
+#include "tests/docengine/parser/parser_harness.h"
 
 #include <gtest/gtest.h>
 

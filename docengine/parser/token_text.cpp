@@ -1,4 +1,4 @@
-#include "docengine/token_text.h"
+#include "docengine/parser/token_text.h"
 
 #include <algorithm>
 #include <array>

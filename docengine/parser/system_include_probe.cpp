@@ -1,4 +1,4 @@
-#include "docengine/system_include_probe.h"
+#include "docengine/parser/system_include_probe.h"
 
 #include "common/process_runner.h"
 

@@ -1,4 +1,4 @@
-#include "docengine/api_model.h"
+#include "docengine/model/api_model.h"
 
 namespace Quillmark {
 

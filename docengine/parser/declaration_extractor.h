@@ -2,7 +2,7 @@
 // Private to the parser target.
 #pragma once
 
-#include "docengine/api_model.h"
+#include "docengine/model/api_model.h"
 
 #include <clang-c/Index.h>
 

@@ -1,6 +1,6 @@
-#include "docengine/clang_text.h"
+#include "docengine/parser/clang_text.h"
 
-#include "docengine/token_text.h"
+#include "docengine/parser/token_text.h"
 
 namespace Quillmark {
 

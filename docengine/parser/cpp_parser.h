@@ -2,8 +2,8 @@
 #pragma once
 
 #include "common/project_config.h"
-#include "docengine/api_model.h"
-#include "docengine/system_include_probe.h"
+#include "docengine/model/api_model.h"
+#include "docengine/parser/system_include_probe.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "docengine/cpp_parser.h"
+#include "docengine/parser/cpp_parser.h"
 
-#include "docengine/clang_text.h"
-#include "docengine/declaration_extractor.h"
+#include "docengine/parser/clang_text.h"
+#include "docengine/parser/declaration_extractor.h"
 #include "docengine/doc_engine.h"
 
 #include <clang-c/Index.h>

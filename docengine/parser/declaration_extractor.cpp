@@ -1,6 +1,6 @@
-#include "docengine/declaration_extractor.h"
+#include "docengine/parser/declaration_extractor.h"
 
-#include "docengine/clang_text.h"
+#include "docengine/parser/clang_text.h"
 #include "docengine/doc_engine.h"
 
 namespace Quillmark {
