@@ -1,5 +1,7 @@
 #include "docengine/doc_engine.h"
 
+#include "docengine/parser/system_include_probe.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -84,7 +86,7 @@ bool holds_something(const ParseResult& result) {
 
 }  // namespace
 
-DocEngine::DocEngine() : parser(this), page_writer(this) {}
+DocEngine::DocEngine() : page_writer(this) {}
 
 void DocEngine::generate() {
     parse_sources(config.includes);
@@ -118,10 +120,12 @@ void DocEngine::parse_all(const std::vector<std::string>& files) {
     std::mutex finished_mutex;
     std::condition_variable finished_signal;
     std::atomic<std::size_t> next{0};
+    // The compiler is asked for its system folders once per run, not by every parser.
+    const CppParser parser(logger, parse_options(config, detect_system_include_paths()));
 
     // Files are handed out in list order, so the first file starts first and is merged first; a bounded
     // number of workers keeps only that many translation units alive at once.
-    auto parse_one = [this](const std::string& path) {
+    auto parse_one = [this, &parser](const std::string& path) {
         try {
             return parser.parse_file(path);
         } catch (const std::exception& e) {
@@ -196,6 +200,15 @@ void DocEngine::parse_all(const std::vector<std::string>& files) {
 void collect_source_files(const std::string& path, std::vector<std::string>& out, Logger* logger) {
     std::vector<fs::path> ancestors;
     collect_into(path, out, logger, ancestors);
+}
+
+ParseOptions parse_options(const ProjectConfig& config, std::vector<std::string> system_include_dirs) {
+    ParseOptions options;
+    options.defines = config.defines;
+    for (const auto* list : {&config.includes, &config.external})
+        for (const std::string& entry : *list) options.include_dirs.push_back(resolve_include_dir(config.config_path, entry));
+    options.system_include_dirs = std::move(system_include_dirs);
+    return options;
 }
 
 bool is_source_file(const std::string& path) { return has_extension(path, {".h", ".hpp", ".cpp"}); }

@@ -38,7 +38,6 @@ public:
     void write_license();
 
     Logger logger;
-    CppParser parser;
     ApiPageWriter page_writer;
     std::vector<ClassInfo> classes;
     std::vector<HeaderInfo> headers;
@@ -54,6 +53,9 @@ public:
 // logger, a folder or entry that cannot be read is reported as an Error and the walk goes on.
 void collect_source_files(const std::string& path, std::vector<std::string>& out, Logger* logger = nullptr);
 bool is_source_file(const std::string& path);
+// The parser settings of a run: the configured defines, the include and external entries as folders, and the
+// system include folders.
+ParseOptions parse_options(const ProjectConfig& config, std::vector<std::string> system_include_dirs);
 bool is_header_file(const std::string& path);
 
 }  // namespace Quillmark

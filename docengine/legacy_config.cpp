@@ -52,7 +52,6 @@ void DocEngine::load_legacy_config(const std::string& path) {
         }
         break;
     }
-    parser.config = config;
 }
 
 bool DocEngine::save_legacy_config() {

@@ -101,7 +101,6 @@ bool DocEngine::load_project_config(const std::string& config_path, const std::s
     loaded.output = (absolute_config.parent_path() / "versions" / version).string();
 
     config = std::move(loaded);
-    parser.config = config;
     this->source_root = root_folder;
     return true;
 }

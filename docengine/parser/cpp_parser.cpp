@@ -2,7 +2,6 @@
 
 #include "docengine/parser/clang_text.h"
 #include "docengine/parser/declaration_extractor.h"
-#include "docengine/doc_engine.h"
 
 #include <clang-c/Index.h>
 
@@ -52,30 +51,22 @@ void log_summary(const CppParser& parser, const std::string& path, const std::ve
 
 }  // namespace
 
-CppParser::CppParser(DocEngine* owner) : engine(owner), system_include_paths(detect_system_include_paths()) {
-    if (!engine) return;
-    log("Detected " + std::to_string(system_include_paths.size()) + " system include paths", false);
-    for (const auto& directory : system_include_paths) log("  " + directory, true);
-}
-
 void CppParser::log(const std::string& text, bool detail) const {
-    if (engine) engine->logger.log("[Parser] " + text, detail ? Logger::Level::Detail : Logger::Level::Info);
+    logger.log("[Parser] " + text, detail ? Logger::Level::Detail : Logger::Level::Info);
 }
 
 std::vector<std::string> CppParser::compiler_arguments() const {
     std::vector<std::string> args = {"-x", "c++", "-std=c++17", "-Wdocumentation", "-fparse-all-comments",
                                      "-DQ_OBJECT=", "-Dsignals=public", "-Dslots=", "-Demit=", "-DQ_DECL_EXPORT=",
                                      "-DQ_DECL_IMPORT="};
-    for (const auto& define : config.defines) args.push_back("-D" + define);
-    for (const auto& directory : system_include_paths) {
+    for (const auto& define : options.defines) args.push_back("-D" + define);
+    for (const auto& directory : options.system_include_dirs) {
         args.push_back("-isystem");
         args.push_back(directory);
     }
-    for (const auto* list : {&config.includes, &config.external}) {
-        for (const auto& entry : *list) {
-            args.push_back("-I");
-            args.push_back(resolve_include_dir(config.config_path, entry));
-        }
+    for (const auto& directory : options.include_dirs) {
+        args.push_back("-I");
+        args.push_back(directory);
     }
     return args;
 }
@@ -112,8 +103,7 @@ ParseResult CppParser::parse_file(const std::string& path) const {
                 to_text(clang_formatDiagnostic(diagnostic, CXDiagnostic_DisplaySourceLocation | CXDiagnostic_DisplayColumn)));
         clang_disposeDiagnostic(diagnostic);
     }
-    if (engine)
-        for (const auto& text : errors) engine->logger.error("[Parser] " + text + COMPILE_ERROR_HINT);
+    for (const auto& text : errors) logger.error("[Parser] " + text + COMPILE_ERROR_HINT);
 
     CXFile file = clang_getFile(unit.get(), path.c_str());
     if (!file) {
@@ -122,10 +112,7 @@ ParseResult CppParser::parse_file(const std::string& path) const {
         return result;
     }
 
-    VisitContext context;
-    context.target_file = file;
-    context.engine = engine;
-    context.header.file = path;
+    VisitContext context(logger, file, path);
     log("Starting filtered AST traversal", false);
     clang_visitChildren(clang_getTranslationUnitCursor(unit.get()), visit_top_level, &context);
     log("Filtered AST traversal complete", false);

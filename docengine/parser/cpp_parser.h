@@ -1,32 +1,36 @@
 // Parses one C++ source file through libclang into a ParseResult. libclang stays behind this header.
 #pragma once
 
-#include "common/project_config.h"
+#include "common/logger.h"
 #include "docengine/model/api_model.h"
-#include "docengine/parser/system_include_probe.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillmark {
 
-class DocEngine;
+// What every file of a run is parsed with, besides the fixed flags.
+struct ParseOptions {
+    std::vector<std::string> defines;              // each becomes -D<define>
+    std::vector<std::string> include_dirs;         // -I, in order
+    std::vector<std::string> system_include_dirs;  // -isystem, in order, before the -I folders
+};
 
 // Shared read-only by every parse task of a run: no libclang object outlives one parse_file call.
 class CppParser {
 public:
-    // Probes the system include directories once; with an engine, logs what it found.
-    explicit CppParser(DocEngine* engine);
+    CppParser(Logger& logger, ParseOptions options) : logger(logger), options(std::move(options)) {}
 
     ParseResult parse_file(const std::string& path) const;
-    // "[Parser] " + text through the engine's logger, at Detail or Info; nothing without an engine.
+    // "[Parser] " + text at Detail or Info.
     void log(const std::string& text, bool detail) const;
     // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes.
     std::vector<std::string> compiler_arguments() const;
 
-    DocEngine* engine = nullptr;
-    std::vector<std::string> system_include_paths;
-    ProjectConfig config;
+private:
+    Logger& logger;
+    ParseOptions options;
 };
 
 // What follows every compile error: the usual cause is a missing include path or define.

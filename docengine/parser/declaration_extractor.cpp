@@ -1,7 +1,6 @@
 #include "docengine/parser/declaration_extractor.h"
 
 #include "docengine/parser/clang_text.h"
-#include "docengine/doc_engine.h"
 
 namespace Quillmark {
 
@@ -81,10 +80,6 @@ bool names_no_declaration(CXCursor declaration) {
 }
 
 }  // namespace
-
-void VisitContext::log(const std::string& text) const {
-    if (engine) engine->logger.detail("[Parser] " + text);
-}
 
 bool is_forward_or_empty(CXCursor cursor) {
     if (!clang_isCursorDefinition(cursor)) return true;

@@ -2,6 +2,7 @@
 // Private to the parser target.
 #pragma once
 
+#include "common/logger.h"
 #include "docengine/model/api_model.h"
 
 #include <clang-c/Index.h>
@@ -12,16 +13,18 @@
 
 namespace Quillmark {
 
-class DocEngine;
-
 struct VisitContext {
+    VisitContext(Logger& logger, CXFile target_file, const std::string& file) : target_file(target_file), logger(logger) {
+        header.file = file;
+    }
+
     CXFile target_file = nullptr;
-    DocEngine* engine = nullptr;
+    Logger& logger;
     std::vector<ClassInfo> classes;
     HeaderInfo header;
 
-    // "[Parser] " + text at Detail through the engine's logger; nothing without an engine.
-    void log(const std::string& text) const;
+    // "[Parser] " + text at Detail.
+    void log(const std::string& text) const { logger.detail("[Parser] " + text); }
 };
 
 // A class is addressed by index: extracting a nested class appends to the same list during the walk.

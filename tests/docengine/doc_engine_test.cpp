@@ -92,6 +92,22 @@ TEST(DocEngineFiles, FileSystemErrorsAreReportedAndTheWalkGoesOn) {
               1u);
 }
 
+TEST(DocEngineFiles, ParseOptionsFromTheConfiguration) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "include" / "lib.h", "");
+    ProjectConfig config;
+    config.config_path = (dir / ".quillmark-project").string();
+    config.defines = {"A", "B=2"};
+    config.includes = {"include/lib.h", "/abs/src"};
+    config.external = {"third"};
+    const ParseOptions options = parse_options(config, {"/sys/one"});
+    EXPECT_EQ(options.defines, config.defines);
+    // Includes before externals; an entry naming a file contributes its folder.
+    EXPECT_EQ(options.include_dirs,
+              (std::vector<std::string>{(dir / "include").string(), "/abs/src", (dir / "third").string()}));
+    EXPECT_EQ(options.system_include_dirs, std::vector<std::string>{"/sys/one"});
+}
+
 class ParseRun : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -40,11 +40,9 @@ TEST(LegacyConfig, WritesOnlyWhatIsSet) {
         DocEngine engine;
         ProjectConfig config = c.config;
         config.config_path = (dir / "Widgets.quillmark").string();
-        engine.parser.config.name = "untouched";
         engine.set_config(config);
         EXPECT_EQ(testsupport::read_file(config.config_path), c.expected);
         EXPECT_EQ(engine.config.name, c.config.name);
-        EXPECT_EQ(engine.parser.config.name, "untouched");
     }
 }
 
@@ -73,7 +71,6 @@ TEST(LegacyConfig, RoundTrip) {
     EXPECT_EQ(read.defines, written.defines);
     EXPECT_EQ(read.includes, written.includes);
     EXPECT_EQ(read.external, written.external);
-    EXPECT_EQ(reader.engine.parser.config.includes, written.includes);
     EXPECT_TRUE(reader.lines.empty());
 }
 
@@ -106,7 +103,6 @@ TEST(LegacyConfig, ReadsLeniently) {
         recorder.engine.config.name = "kept";
         recorder.engine.load_legacy_config(path);
         EXPECT_EQ(recorder.engine.config.config_path, path);
-        EXPECT_EQ(recorder.engine.parser.config.config_path, path);
         EXPECT_EQ(recorder.engine.config.includes, c.includes);
         EXPECT_EQ(recorder.engine.config.name, c.name);
         EXPECT_EQ(recorder.engine.config.output, c.output);
@@ -124,7 +120,6 @@ TEST(LegacyConfig, InvalidJsonIsReportedOnce) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("[Engine] Invalid JSON in " + path + ": ", 0), 0u);
     EXPECT_TRUE(recorder.engine.config.includes.empty());
-    EXPECT_EQ(recorder.engine.parser.config.config_path, path);
 }
 
 }  // namespace

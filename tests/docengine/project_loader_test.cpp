@@ -23,7 +23,6 @@ protected:
         project = dir.path() / "site" / "p";
         config_path = (project / ".quillmark-project").string();
         recorder.engine.config.name = "previous";
-        recorder.engine.parser.config.name = "previous";
     }
 
     void write_config(const std::string& text) { testsupport::write_file(config_path, text); }
@@ -39,7 +38,6 @@ protected:
         EXPECT_EQ(recorder.texts(Level::Error), std::vector<std::string>{message});
         EXPECT_EQ(recorder.lines.size(), 1u);
         EXPECT_EQ(recorder.engine.config.name, "previous");
-        EXPECT_EQ(recorder.engine.parser.config.name, "previous");
     }
 
     testsupport::TempDir dir;
@@ -105,8 +103,6 @@ TEST_F(ProjectLoad, FillsTheConfigurationFromBothFiles) {
     EXPECT_EQ(c.api_groups[1].name, "NoFiles");
     EXPECT_TRUE(c.api_groups[1].files.empty());
     EXPECT_EQ(c.output, (project / "versions" / "2.1").string());
-    EXPECT_EQ(recorder.engine.parser.config.includes, c.includes);
-    EXPECT_EQ(recorder.engine.parser.config.output, c.output);
 
     // The relative source root still works from any working folder: the engine resolves against the config.
     EXPECT_EQ(resolve_config_relative(c.config_path, c.includes[0]), (project / "../src/include").string());

@@ -14,35 +14,16 @@ const std::vector<std::string> fixed_arguments = {"-x", "c++", "-std=c++17", "-W
                                                   "-DQ_DECL_EXPORT=", "-DQ_DECL_IMPORT="};
 
 TEST(CppParser, CompilerArguments) {
-    testsupport::TempDir dir;
-    testsupport::write_file(dir / "include" / "lib.h", "");
-    CppParser parser(nullptr);
-    parser.system_include_paths = {"/sys/one", "/sys/two"};
-    parser.config.config_path = (dir / ".quillmark-project").string();
-    parser.config.defines = {"A", "B=2"};
-    parser.config.includes = {"include/lib.h", "/abs/src"};
-    parser.config.external = {"third"};
-
+    Logger logger;
+    ParseOptions options;
+    options.defines = {"A", "B=2"};
+    options.include_dirs = {"/p/include", "/abs/src"};
+    options.system_include_dirs = {"/sys/one", "/sys/two"};
     std::vector<std::string> expected = fixed_arguments;
-    for (const char* arg : {"-DA", "-DB=2", "-isystem", "/sys/one", "-isystem", "/sys/two"}) expected.push_back(arg);
-    // An include entry naming a file contributes its folder.
-    for (const std::string& arg : {std::string("-I"), (dir / "include").string(), std::string("-I"), std::string("/abs/src"),
-                                   std::string("-I"), (dir / "third").string()})
+    for (const char* arg : {"-DA", "-DB=2", "-isystem", "/sys/one", "-isystem", "/sys/two", "-I", "/p/include", "-I", "/abs/src"})
         expected.push_back(arg);
-    EXPECT_EQ(parser.compiler_arguments(), expected);
-}
-
-TEST(CppParser, ProbesTheSystemIncludesAndLogsThem) {
-    RecordingEngine recorder;  // the sink is installed after construction, as the commands do
-    EXPECT_TRUE(recorder.lines.empty());
-    CppParser parser(&recorder.engine);
-    ASSERT_FALSE(parser.system_include_paths.empty());
-    ASSERT_EQ(recorder.lines.size(), parser.system_include_paths.size() + 1);
-    EXPECT_EQ(recorder.lines[0].text,
-              "[Parser] Detected " + std::to_string(parser.system_include_paths.size()) + " system include paths");
-    EXPECT_EQ(recorder.lines[0].level, Level::Info);
-    EXPECT_EQ(recorder.lines[1].text, "[Parser]   " + parser.system_include_paths[0]);
-    EXPECT_EQ(recorder.lines[1].level, Level::Detail);
+    EXPECT_EQ(CppParser(logger, options).compiler_arguments(), expected);
+    EXPECT_EQ(CppParser(logger, {}).compiler_arguments(), fixed_arguments);
 }
 
 TEST(CppParser, OneErrorLineWithTheHintPerCompileError) {
@@ -57,7 +38,7 @@ struct Holder {
 };
 )");
     RecordingEngine recorder;
-    const ParseResult result = recorder.engine.parser.parse_file(path);
+    const ParseResult result = CppParser(recorder.engine.logger, {}).parse_file(path);
     const auto errors = recorder.texts(Level::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "[Parser] " + path + ":5:5: error: unknown type name 'Undeclared'" + COMPILE_ERROR_HINT);
@@ -79,7 +60,7 @@ enum E { A };
 void free_function();
 )");
     RecordingEngine recorder;
-    recorder.engine.parser.parse_file(path);
+    CppParser(recorder.engine.logger, {}).parse_file(path);
     const std::vector<std::string> expected = {
         "[Parser] Parsing: " + path,
         "[Parser] Starting filtered AST traversal",
@@ -105,7 +86,7 @@ void free_function();
 TEST(CppParser, UnparsableFileFails) {
     RecordingEngine recorder;
     const std::string path = "/nonexistent/folder/missing.h";
-    const ParseResult result = recorder.engine.parser.parse_file(path);
+    const ParseResult result = CppParser(recorder.engine.logger, {}).parse_file(path);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.file, path);
     EXPECT_EQ(result.error, "Failed to parse translation unit");
@@ -115,11 +96,12 @@ TEST(CppParser, UnparsableFileFails) {
               (std::vector<std::string>{"[Parser] Parsing: " + path, "[Parser] Failed to parse translation unit"}));
 }
 
-TEST(CppParser, WithoutAnEngineTheResultIsTheSame) {
+TEST(CppParser, WithoutASinkTheResultIsTheSame) {
     testsupport::TempDir dir;
     const std::string path = (dir / "a.h").string();
     testsupport::write_file(path, "struct A { int x; void f(); };\n");
-    const ParseResult result = CppParser(nullptr).parse_file(path);
+    Logger silent;
+    const ParseResult result = CppParser(silent, {}).parse_file(path);
     ASSERT_TRUE(result.ok);
     ASSERT_EQ(result.classes.size(), 1u);
     EXPECT_EQ(result.classes[0].header, path);

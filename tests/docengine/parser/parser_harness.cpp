@@ -1,5 +1,7 @@
 #include "parser_harness.h"
 
+#include "docengine/parser/system_include_probe.h"
+
 namespace Quillmark::testing_support {
 
 RecordingEngine::RecordingEngine() {
@@ -31,14 +33,20 @@ ParsedSnippet parse_in_folder(const std::string& source, const std::string& file
     const std::string path = (dir / file_name).string();
     testsupport::write_file(path, source);
     RecordingEngine recorder;
-    recorder.lines.clear();
+    ParseOptions options;
+    options.system_include_dirs = system_include_dirs();
     ParsedSnippet parsed;
-    parsed.result = recorder.engine.parser.parse_file(path);
+    parsed.result = CppParser(recorder.engine.logger, options).parse_file(path);
     parsed.lines = recorder.lines;
     return parsed;
 }
 
 }  // namespace
+
+const std::vector<std::string>& system_include_dirs() {
+    static const std::vector<std::string> dirs = detect_system_include_paths();
+    return dirs;
+}
 
 ParsedSnippet parse_snippet(const std::string& source, const std::string& file_name) {
     return parse_in_folder(source, file_name, {});

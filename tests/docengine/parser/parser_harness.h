@@ -32,7 +32,10 @@ struct ParsedSnippet {
     std::vector<std::string> details() const;
 };
 
-// Writes the source into a fresh temporary folder as `file_name` and parses it with a recording engine.
+// The system include folders of this machine, probed once per test program.
+const std::vector<std::string>& system_include_dirs();
+
+// Writes the source into a fresh temporary folder as `file_name` and parses it, every log line recorded.
 ParsedSnippet parse_snippet(const std::string& source, const std::string& file_name = "snippet.h");
 // The same with other files beside it (name -> text), which the source may include.
 ParsedSnippet parse_snippet_with(const std::string& source, const std::vector<std::pair<std::string, std::string>>& others);
