@@ -2,7 +2,7 @@
 // fields, a nested enum and alias whose types name other classes, so each page looks names up in the link map.
 // Usage: reference_pages_bench [classes ...] (default 500 1000 2000 4000); the best of three runs counts.
 #include "common/files.h"
-#include "docengine/doc_engine.h"
+#include "docengine/pages/reference_pages.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,13 +34,8 @@ FunctionInfo function(const std::string& name, const std::string& result, std::v
     return f;
 }
 
-struct Model {
-    std::vector<ClassInfo> classes;
-    std::vector<HeaderInfo> headers;
-};
-
-Model make_model(int count, const fs::path& include) {
-    Model model;
+ApiModel make_model(int count, const fs::path& include) {
+    ApiModel model;
     for (int h = 0; h * CLASSES_PER_HEADER < count; ++h) {
         HeaderInfo header;
         header.file = (include / ("module" + std::to_string(h) + ".h")).string();
@@ -85,17 +80,16 @@ Model make_model(int count, const fs::path& include) {
     return model;
 }
 
-double run_once(const Model& model, const fs::path& root) {
-    DocEngine engine;  // no sink: the lines are dropped, as in a run nobody watches
-    engine.config.config_path = (root / ".quillmark-project").string();
-    engine.config.includes = {(root / "include").string()};
-    engine.config.output = (root / "out").string();
-    engine.config.name = "Bench";
-    engine.config.version = "1.0";
-    engine.classes = model.classes;
-    engine.headers = model.headers;
+double run_once(const ApiModel& model, const fs::path& root) {
+    ProjectConfig config;
+    config.config_path = (root / ".quillmark-project").string();
+    config.includes = {(root / "include").string()};
+    config.output = (root / "out").string();
+    config.name = "Bench";
+    config.version = "1.0";
+    Logger logger;  // no sink: the lines are dropped, as in a run nobody watches
     const auto start = std::chrono::steady_clock::now();
-    engine.write_api_docs();
+    write_reference_pages(model, config, logger);
     const auto stop = std::chrono::steady_clock::now();
     return std::chrono::duration<double>(stop - start).count();
 }
@@ -117,7 +111,7 @@ int main(int argc, char** argv) {
     for (int count : sizes) {
         if (count <= 0) continue;
         fs::remove_all(root / "out", ec);
-        const Model model = make_model(count, root / "include");
+        const ApiModel model = make_model(count, root / "include");
         double best = 0;
         for (int run = 0; run < 3; ++run) {
             const double seconds = run_once(model, root);

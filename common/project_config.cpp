@@ -1,5 +1,8 @@
 #include "common/project_config.h"
 
+#include "common/files.h"
+#include "common/json_io.h"
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -22,6 +25,23 @@ std::string resolve_include_dir(const std::string& config_path, const std::strin
     std::error_code ec;
     if (fs::is_regular_file(resolved, ec)) return fs::path(resolved).parent_path().string();
     return resolved;
+}
+
+bool save_legacy_config(const ProjectConfig& config, std::string* error) {
+    json document;  // sorted members
+    json project = json::object();
+    if (!config.name.empty()) project["name"] = config.name;
+    if (!config.version.empty()) project["version"] = config.version;
+    if (!config.logo.empty()) project["logo"] = config.logo;
+    if (!project.empty()) document["project"] = project;
+    if (!config.output.empty()) document["output"] = config.output;
+    if (!config.defines.empty()) document["defines"] = config.defines;
+    if (!config.includes.empty()) document["includes"] = config.includes;
+    if (!config.external.empty()) document["external"] = config.external;
+    // Bytes that are not UTF-8 become U+FFFD instead of aborting the write.
+    if (write_text_file(config.config_path, document.dump(2, ' ', false, json::error_handler_t::replace))) return true;
+    if (error) *error = "Cannot write " + config.config_path;
+    return false;
 }
 
 }  // namespace Quillmark

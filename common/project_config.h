@@ -1,4 +1,4 @@
-// The configuration of one documentation build, and resolution of configured paths.
+// The configuration of one documentation build, resolution of configured paths, and the legacy file it can be saved as.
 #pragma once
 
 #include <string>
@@ -34,11 +34,17 @@ struct ProjectConfig {
     std::string logo;
     std::string license;
     std::string license_name;
+    // The folder the build manifest sits in, as the loader used it (relative to the configuration's folder
+    // when not absolute); empty: the configuration's own folder. Published sources must lie inside it.
+    std::string source_root;
 };
 
 // A configured path made usable from any working folder: relative paths hang off the configuration's folder.
 std::string resolve_config_relative(const std::string& config_path, const std::string& path);
 // As above; a path naming an existing regular file gives that file's folder.
 std::string resolve_include_dir(const std::string& config_path, const std::string& path);
+
+// Writes the legacy single-file form to `config_path`: members sorted by name, only those that are set.
+bool save_legacy_config(const ProjectConfig& config, std::string* error = nullptr);
 
 }  // namespace Quillmark

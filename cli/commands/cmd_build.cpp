@@ -8,11 +8,12 @@
 #include "common/process_runner.h"
 #include "common/provenance.h"
 #include "common/version_catalogue.h"
-#include "docengine/doc_engine.h"
+#include "docengine/engine/doc_engine.h"
+#include "docengine/engine/legacy_config.h"
+#include "docengine/engine/project_loader.h"
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -24,12 +25,13 @@ namespace {
 
 bool build_legacy(const std::string& path, bool porcelain, SinkFunction sink) {
     if (!porcelain) print_banner();
-    auto engine = std::make_unique<DocEngine>();
-    engine->logger.set_sink(sink);
-    engine->load_legacy_config(path);
+    DocEngine engine;
+    engine.logger().set_sink(sink);
+    ProjectConfig config;
+    load_legacy_config(engine.logger(), path, config);
     sink("[App] Loaded " + path, Logger::Level::Info);
     sink("[App] Starting build.", Logger::Level::Info);
-    engine->generate();
+    engine.generate(config);
     sink("[App] Build complete.", Logger::Level::Info);
     return true;
 }
@@ -39,11 +41,13 @@ bool build_working_tree(const std::string& path, const fs::path& config_dir, con
         sink("Error: --working-tree needs a version label to build.", Logger::Level::Error);
         return false;
     }
-    auto engine = std::make_unique<DocEngine>();
-    engine->logger.set_sink(sink);
-    if (!engine->load_project_config(path, label, "")) return false;
-    engine->generate();
-    engine.reset();
+    {
+        DocEngine engine;
+        engine.logger().set_sink(sink);
+        ProjectConfig config;
+        if (!load_project_config(engine.logger(), path, label, "", config)) return false;
+        engine.generate(config);
+    }
 
     BuildProvenance provenance;
     provenance.release_date = "Unreleased";
@@ -91,10 +95,11 @@ bool build_version_from_tag(const std::string& config_path, const fs::path& conf
 
     bool ok = false;
     {
-        auto engine = std::make_unique<DocEngine>();
-        engine->logger.set_sink(sink);
-        ok = engine->load_project_config(config_path, record.label, snapshot.string());
-        if (ok) engine->generate();
+        DocEngine engine;
+        engine.logger().set_sink(sink);
+        ProjectConfig config;
+        ok = load_project_config(engine.logger(), config_path, record.label, snapshot.string(), config);
+        if (ok) engine.generate(config);
     }
 
     if (ok) {

@@ -3,10 +3,8 @@
 #include "cli/commands/commands.h"
 #include "common/logger.h"
 #include "common/project_config.h"
-#include "docengine/doc_engine.h"
 
 #include <iostream>
-#include <memory>
 
 namespace Quillmark {
 
@@ -37,10 +35,10 @@ bool cmd_create(const std::vector<std::string>& args) {
               << "[Project] Logo: " << config.logo << '\n'
               << "[Project] Output Directory: " << config.output << '\n';
 
-    auto engine = std::make_unique<DocEngine>();
-    if (!engine->set_config(config)) {
+    std::string error;
+    if (!save_legacy_config(config, &error)) {
         std::cout.flush();
-        std::cerr << ANSI_RED << "Error: Cannot write " << config.config_path << '\n' << ANSI_RESET;
+        std::cerr << ANSI_RED << "Error: " << error << '\n' << ANSI_RESET;
         return false;
     }
     std::cout << "[App] Saving: " << config.config_path << '\n';

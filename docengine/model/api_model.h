@@ -1,4 +1,4 @@
-// The API model: plain records of what one parsed source file declares.
+// The API model: plain records of what one parsed source file declares, and of a whole parse run.
 #pragma once
 
 #include <cstdint>
@@ -96,6 +96,13 @@ struct ParseResult {
     HeaderInfo header;
     bool ok = false;
     std::string error;
+};
+
+// What a parse run yields: every class in merge order, one record per merged file, and the merged paths.
+struct ApiModel {
+    std::vector<ClassInfo> classes;
+    std::vector<HeaderInfo> headers;
+    std::vector<std::string> parsed_files;
 };
 
 // name(type1, type2): what tells overloads apart; names, defaults and return types take no part.

@@ -37,12 +37,12 @@ struct Holder {
     int ok;
 };
 )");
-    RecordingEngine recorder;
-    const ParseResult result = CppParser(recorder.engine.logger, {}).parse_file(path);
+    RecordingLogger recorder;
+    const ParseResult result = CppParser(recorder.logger, {}).parse_file(path);
     const auto errors = recorder.texts(Level::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "[Parser] " + path + ":5:5: error: unknown type name 'Undeclared'" + COMPILE_ERROR_HINT);
-    EXPECT_EQ(recorder.engine.logger.errors_logged(), 1);
+    EXPECT_EQ(recorder.logger.errors_logged(), 1);
     // The parse goes on with what libclang could still build; the broken type reads as int.
     ASSERT_TRUE(result.ok);
     ASSERT_EQ(result.classes.size(), 1u);
@@ -59,8 +59,8 @@ using Id = int;
 enum E { A };
 void free_function();
 )");
-    RecordingEngine recorder;
-    CppParser(recorder.engine.logger, {}).parse_file(path);
+    RecordingLogger recorder;
+    CppParser(recorder.logger, {}).parse_file(path);
     const std::vector<std::string> expected = {
         "[Parser] Parsing: " + path,
         "[Parser] Starting filtered AST traversal",
@@ -84,9 +84,9 @@ void free_function();
 }
 
 TEST(CppParser, UnparsableFileFails) {
-    RecordingEngine recorder;
+    RecordingLogger recorder;
     const std::string path = "/nonexistent/folder/missing.h";
-    const ParseResult result = CppParser(recorder.engine.logger, {}).parse_file(path);
+    const ParseResult result = CppParser(recorder.logger, {}).parse_file(path);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.file, path);
     EXPECT_EQ(result.error, "Failed to parse translation unit");

@@ -4,19 +4,6 @@
 
 namespace Quillmark::testing_support {
 
-RecordingEngine::RecordingEngine() {
-    engine.logger.set_sink([this](const std::string& text, Logger::Level level) { lines.push_back({level, text}); });
-}
-
-std::vector<std::string> RecordingEngine::texts(Logger::Level level) const { return texts_starting(level, ""); }
-
-std::vector<std::string> RecordingEngine::texts_starting(Logger::Level level, const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const auto& line : lines)
-        if (line.level == level && line.text.rfind(prefix, 0) == 0) out.push_back(line.text);
-    return out;
-}
-
 std::vector<std::string> ParsedSnippet::details() const {
     std::vector<std::string> out;
     for (const auto& line : lines)
@@ -32,11 +19,11 @@ ParsedSnippet parse_in_folder(const std::string& source, const std::string& file
     for (const auto& [name, text] : others) testsupport::write_file(dir / name, text);
     const std::string path = (dir / file_name).string();
     testsupport::write_file(path, source);
-    RecordingEngine recorder;
+    RecordingLogger recorder;
     ParseOptions options;
     options.system_include_dirs = system_include_dirs();
     ParsedSnippet parsed;
-    parsed.result = CppParser(recorder.engine.logger, options).parse_file(path);
+    parsed.result = CppParser(recorder.logger, options).parse_file(path);
     parsed.lines = recorder.lines;
     return parsed;
 }

@@ -1,7 +1,8 @@
-// Shared helpers of the parser and engine tests: an engine whose log lines are kept, and snippet parsing.
+// Shared helpers of the parser tests: snippet parsing with every log line kept.
 #pragma once
 
-#include "docengine/doc_engine.h"
+#include "docengine/parser/cpp_parser.h"
+#include "tests/support/recording_logger.h"
 #include "tests/support/test_support.h"
 
 #include <string>
@@ -9,22 +10,8 @@
 
 namespace Quillmark::testing_support {
 
-struct LogLine {
-    Logger::Level level;
-    std::string text;
-};
-
-// An engine with a sink that records every line (the sink runs under the logger's mutex).
-class RecordingEngine {
-public:
-    RecordingEngine();
-    DocEngine engine;
-    std::vector<LogLine> lines;
-
-    std::vector<std::string> texts(Logger::Level level) const;
-    // The lines of one level that begin with the prefix.
-    std::vector<std::string> texts_starting(Logger::Level level, const std::string& prefix) const;
-};
+using testsupport::LogLine;
+using testsupport::RecordingLogger;
 
 struct ParsedSnippet {
     ParseResult result;

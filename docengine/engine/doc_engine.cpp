@@ -1,0 +1,18 @@
+#include "docengine/engine/doc_engine.h"
+
+#include "docengine/engine/parse_run.h"
+#include "docengine/pages/readme.h"
+#include "docengine/pages/reference_pages.h"
+#include "docengine/pages/topics.h"
+
+namespace Quillmark {
+
+void DocEngine::generate(const ProjectConfig& config) {
+    const ApiModel model = parse_sources(config, log);
+    write_reference_pages(model, config, log);
+    write_topics(config, log);
+    write_readme(config, log);
+    write_license(config, log);
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,26 @@
+// The documentation engine of one version: its Logger, and the run from a loaded configuration to the folder.
+#pragma once
+
+#include "common/logger.h"
+#include "common/project_config.h"
+
+namespace Quillmark {
+
+class DocEngine {
+public:
+    DocEngine() = default;
+    DocEngine(const DocEngine&) = delete;
+    DocEngine& operator=(const DocEngine&) = delete;
+
+    // The command installs its sink here before anything runs.
+    Logger& logger() { return log; }
+
+    // The parse run, then every output step in its fixed order; each step logs its own problems and the next
+    // one runs whatever the earlier ones found.
+    void generate(const ProjectConfig& config);
+
+private:
+    Logger log;
+};
+
+}  // namespace Quillmark

@@ -1,0 +1,55 @@
+#include "docengine/engine/legacy_config.h"
+
+#include "common/build_manifest.h"
+#include "common/config_files.h"
+
+namespace Quillmark {
+
+namespace {
+
+// A single string stands for a list of that one string; other element types are passed over.
+void read_string_list(const json& document, const std::string& key, std::vector<std::string>& out) {
+    auto it = document.find(key);
+    if (it == document.end()) return;
+    if (it->is_string()) {
+        out.push_back(it->get<std::string>());
+        return;
+    }
+    read_string_array(document, key, out);
+}
+
+}  // namespace
+
+void load_legacy_config(Logger& logger, const std::string& path, ProjectConfig& config) {
+    config.config_path = path;
+    json document;
+    std::string parse_error;
+    std::string format_error;
+    switch (read_json_file(path, document, parse_error)) {
+    case ReadStatus::CannotOpen:
+        break;
+    case ReadStatus::Invalid:
+        logger.error("[Engine] Invalid JSON in " + path + ": " + parse_error);
+        break;
+    case ReadStatus::Ok:
+        if (!check_config_format(document, &format_error)) {
+            logger.error("[Engine] " + path + " " + format_error);
+        } else if (document.is_object()) {
+            read_string_list(document, "defines", config.defines);
+            read_string_list(document, "includes", config.includes);
+            read_string_list(document, "external", config.external);
+            config.output = string_member(document, "output");
+            if (const json* project = object_member(document, "project")) {
+                config.name = string_member(*project, "name");
+                config.version = string_member(*project, "version");
+                config.logo = string_member(*project, "logo");
+            }
+        } else if (!document.is_null()) {
+            // "null" is what an empty configuration is saved as; anything else is not a configuration.
+            logger.error("[Engine] " + path + " is not a JSON object");
+        }
+        break;
+    }
+}
+
+}  // namespace Quillmark

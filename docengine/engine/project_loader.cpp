@@ -1,0 +1,106 @@
+#include "docengine/engine/project_loader.h"
+
+#include "common/build_manifest.h"
+#include "common/config_files.h"
+#include "common/git_runner.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+namespace {
+
+// The last "License" fact wins, an empty value included; entries of another shape are passed over.
+std::string license_fact(const json& root) {
+    std::string name;
+    auto facts = root.find("facts");
+    if (facts == root.end() || !facts->is_array()) return name;
+    for (const auto& fact : *facts) {
+        if (!fact.is_object()) continue;
+        auto label = fact.find("label");
+        if (label != fact.end() && label->is_string() && label->get<std::string>() == "License")
+            name = string_member(fact, "value");
+    }
+    return name;
+}
+
+std::vector<TopicConfig> read_topics(const json& build, const std::function<std::string(const std::string&)>& resolve) {
+    std::vector<TopicConfig> topics;
+    auto list = build.find("topics");
+    if (list == build.end() || !list->is_array()) return topics;
+    for (const auto& element : *list) {
+        if (!element.is_object()) continue;
+        TopicConfig topic{string_member(element, "slug"), string_member(element, "label"),
+                          string_member(element, "title"), string_member(element, "intro"),
+                          resolve(string_member(element, "source"))};
+        if (!topic.slug.empty() && !topic.source.empty()) topics.push_back(std::move(topic));
+    }
+    return topics;
+}
+
+}  // namespace
+
+bool load_project_config(Logger& logger, const std::string& config_path, const std::string& version,
+                         const std::string& source_root, ProjectConfig& out) {
+    auto refuse = [&logger](const std::string& message) {
+        logger.error("[Engine] " + message);
+        return false;
+    };
+
+    json root;
+    std::string parse_error;
+    switch (read_json_file(config_path, root, parse_error)) {
+    case ReadStatus::CannotOpen: return refuse("Cannot open project config: " + config_path);
+    case ReadStatus::Invalid: return refuse("Invalid JSON in " + config_path + ": " + parse_error);
+    case ReadStatus::Ok: break;
+    }
+    std::string format_error;
+    if (!check_config_format(root, &format_error)) return refuse(config_path + " " + format_error);
+    if (!root.is_object()) return refuse(config_path + " is not a JSON object");
+    if (!is_version_label(version)) return refuse("'" + version + "' isn't a major.minor version label (e.g. 2.1)");
+
+    const std::string license_name = license_fact(root);
+    std::string root_folder = source_root;
+    if (root_folder.empty()) {
+        if (const json* build = object_member(root, "build")) root_folder = string_member(*build, "source_path");
+    }
+
+    std::error_code ec;
+    const fs::path absolute_config = fs::absolute(config_path, ec);
+    if (ec) return refuse("Cannot resolve project config path " + config_path + ": " + ec.message());
+
+    const std::string manifest_path = source_manifest_path(absolute_config.string(), root_folder);
+    json manifest;
+    std::string manifest_error;
+    if (!load_source_manifest(manifest_path, manifest, &manifest_error)) return refuse(manifest_error);
+    if (!manifest.is_object()) return refuse(manifest_path + " is not a JSON object");
+    json build = json::object();
+    if (auto it = manifest.find("build"); it != manifest.end() && !it->is_null()) {
+        if (!it->is_object()) return refuse(manifest_path + ": 'build' must be an object");
+        build = *it;
+    }
+
+    auto resolve = [&root_folder](const std::string& value) { return resolve_against_source_root(root_folder, value); };
+    ProjectConfig loaded;
+    loaded.config_path = absolute_config.string();
+    loaded.name = string_member(root, "name");
+    loaded.version = version;
+    loaded.license_name = license_name;
+    read_string_array(build, "includes", loaded.includes);
+    read_string_array(build, "external", loaded.external);
+    read_string_array(build, "defines", loaded.defines);
+    for (auto& entry : loaded.includes) entry = resolve(entry);
+    for (auto& entry : loaded.external) entry = resolve(entry);
+    loaded.readme = resolve(string_member(build, "readme"));
+    loaded.license = resolve(string_member(build, "license"));
+    if (auto groups = build.find("api_groups"); groups != build.end()) loaded.api_groups = read_api_groups(*groups, resolve);
+    loaded.topics = read_topics(build, resolve);
+    loaded.output = (absolute_config.parent_path() / "versions" / version).string();
+    loaded.source_root = root_folder;
+    out = std::move(loaded);
+    return true;
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,146 @@
+#include "docengine/pages/comment_text.h"
+
+#include "docengine/pages/html_writer.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace Quillmark {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> split_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::size_t first_non_blank(const std::string& line) {
+    std::size_t p = 0;
+    while (p < line.size() && is_blank(line[p])) ++p;
+    return p;
+}
+
+std::string strip_line_marker(const std::string& line, bool line_style) {
+    std::size_t p = first_non_blank(line);
+    if (p == line.size()) return line;
+    if (line_style && line.compare(p, 2, "//") == 0) {
+        std::size_t q = p + 2;
+        while (q < line.size() && (line[q] == '/' || line[q] == '!' || line[q] == '<')) ++q;
+        if (q < line.size() && line[q] == ' ') ++q;
+        return line.substr(q);
+    }
+    if (line[p] == '*') {
+        if (p + 1 == line.size()) return {};
+        if (is_blank(line[p + 1])) return line.substr(p + 2);
+    }
+    return line;
+}
+
+std::string trim(const std::string& text, const char* set) {
+    std::size_t first = text.find_first_not_of(set);
+    if (first == std::string::npos) return {};
+    std::size_t last = text.find_last_not_of(set);
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string clean_comment(const std::string& raw) {
+    std::string text = raw;
+    std::size_t start = text.find_first_not_of(" \t\r\n");
+    bool line_style = start != std::string::npos && text.compare(start, 2, "//") == 0;
+    // Block markers are looked for in block comments only: a line comment may mention "/*" or "*/" as text.
+    if (!line_style && text.size() >= 2) {
+        std::size_t open = text.find("/*");
+        if (open != std::string::npos) {
+            std::size_t length = open + 2 < text.size() && text[open + 2] == '*' ? 3 : 2;
+            text.erase(open, length);
+            if (open < text.size() && (text[open] == '!' || text[open] == '<')) text.erase(open, 1);
+        }
+    }
+    if (!line_style && text.size() >= 2) {
+        std::size_t close = text.rfind("*/");
+        if (close != std::string::npos) text.erase(close, 2);
+    }
+
+    std::vector<std::string> lines = split_lines(text);
+    std::size_t indent = std::numeric_limits<std::size_t>::max();
+    for (std::string& line : lines) {
+        line = strip_line_marker(line, line_style);
+        std::size_t p = first_non_blank(line);
+        if (p < line.size()) indent = std::min(indent, p);
+    }
+    if (indent == std::numeric_limits<std::size_t>::max()) return {};
+
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += '\n';
+        const std::string& line = lines[i];
+        if (first_non_blank(line) < line.size()) joined += line.substr(indent);
+    }
+    return trim(joined, " \t\n\r");
+}
+
+std::string comment_brief(const std::string& raw) {
+    std::string summary;
+    for (const std::string& line : split_lines(clean_comment(raw))) {
+        std::size_t p = first_non_blank(line);
+        if (p == line.size()) break;
+        if (line.compare(p, 3, "```") == 0 || line[p] == '>' || line[p] == '#') break;
+        if (!summary.empty()) summary += ' ';
+        summary += line.substr(p);
+    }
+    return inline_text_to_html(summary);
+}
+
+std::string inline_text_to_html(const std::string& text) {
+    std::string linked;
+    linked.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '[' && i + 1 < text.size()) {
+            std::size_t middle = text.find("](", i);
+            std::size_t end = middle == std::string::npos ? std::string::npos : text.find(')', middle);
+            if (end != std::string::npos) {
+                linked.append(text, i + 1, middle - i - 1);
+                i = end;
+                continue;
+            }
+        }
+        linked += text[i];
+    }
+
+    std::string out;
+    out.reserve(linked.size());
+    bool in_code = false;
+    std::string run;
+    auto flush = [&] {
+        out += escape_html(run);
+        run.clear();
+    };
+    for (char c : linked) {
+        if (c == '`') {
+            flush();
+            out += in_code ? "</code>" : "<code>";
+            in_code = !in_code;
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    if (in_code) out += "</code>";
+    return out;
+}
+
+}  // namespace Quillmark

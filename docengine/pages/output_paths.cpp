@@ -1,0 +1,45 @@
+#include "docengine/pages/output_paths.h"
+
+#include "common/paths.h"
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+std::string output_folder(const ProjectConfig& config) {
+    return resolve_config_relative(config.config_path, config.output);
+}
+
+fs::path source_root_folder(const ProjectConfig& config) {
+    std::string root = resolve_config_relative(config.config_path, config.source_root);
+    if (!root.empty()) return root;
+    std::error_code ec;
+    fs::path base = config.config_path.empty() ? fs::current_path(ec) : fs::absolute(config.config_path, ec).parent_path();
+    return base;
+}
+
+bool create_output_folder(Logger& logger, const std::string& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec) return true;
+    logger.error("[Engine] Cannot create output folder " + folder + ": " + ec.message());
+    return false;
+}
+
+std::optional<fs::path> confined_source(const ProjectConfig& config, Logger& logger, const std::string& what,
+                                        const std::string& path) {
+    fs::path root = source_root_folder(config);
+    auto confined = confine_real_path(root, path);
+    if (!confined) logger.error("[Engine] " + what + " lies outside the source root " + root.string() + ": " + path);
+    return confined;
+}
+
+SourceState check_source(Logger& logger, const std::string& what, const std::string& path) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) return SourceState::Present;
+    if (!ec) return SourceState::Missing;
+    logger.error("[Engine] Cannot check " + what + " " + path + ": " + ec.message());
+    return SourceState::Unreadable;
+}
+
+}  // namespace Quillmark

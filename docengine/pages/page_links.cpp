@@ -1,0 +1,123 @@
+#include "docengine/pages/page_links.h"
+
+#include "docengine/pages/html_writer.h"
+
+namespace Quillmark {
+
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_identifier_start(char c) { return is_ascii_letter(c) || c == '_'; }
+bool is_identifier_char(char c) { return is_identifier_start(c) || is_ascii_digit(c); }
+
+std::size_t identifier_end(const std::string& text, std::size_t from) {
+    while (from < text.size() && is_identifier_char(text[from])) ++from;
+    return from;
+}
+
+}  // namespace
+
+std::string qualified_class_name(const ClassInfo& info) {
+    return info.scope.empty() ? info.name : info.scope + "::" + info.name;
+}
+
+std::string page_file_name(const ClassInfo& info) {
+    std::string qualified = qualified_class_name(info);
+    std::string out;
+    for (std::size_t i = 0; i < qualified.size(); ++i) {
+        char c = qualified[i];
+        if (c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
+            out += '-';
+            ++i;
+        } else {
+            out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+    }
+    return out + ".html";
+}
+
+std::string find_type_link(const std::string& name, const LinkMap& links) {
+    if (name.rfind("std::", 0) == 0) return {};
+    std::string candidate = name;
+    while (true) {
+        auto found = links.find(candidate);
+        if (found != links.end()) return found->second;
+        std::size_t separator = candidate.find("::");
+        if (separator == std::string::npos) return {};
+        candidate.erase(0, separator + 2);
+    }
+}
+
+std::string link_type_names(const std::string& type, const LinkMap& links) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < type.size()) {
+        char c = type[i];
+        if (is_identifier_start(c)) {
+            std::size_t end = identifier_end(type, i);
+            while (end + 2 < type.size() && type.compare(end, 2, "::") == 0 && is_identifier_start(type[end + 2]))
+                end = identifier_end(type, end + 2);
+            std::string name = type.substr(i, end - i);
+            std::string reference = find_type_link(name, links);
+            if (reference.empty())
+                out += name;
+            else
+                out += "<a class=\"page_link\" href=\"" + escape_html(reference) + "\">" + name + "</a>";
+            i = end;
+        } else if (is_ascii_digit(c)) {
+            std::size_t end = identifier_end(type, i);
+            out.append(type, i, end - i);
+            i = end;
+        } else {
+            out += escape_html(std::string(1, c));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string initializer_suffix(const std::string& initializer) {
+    if (initializer.empty()) return {};
+    return (initializer.front() == '{' ? " " : " = ") + escape_html(initializer);
+}
+
+std::string AnchorSet::unique_anchor(const std::string& name) {
+    std::int32_t count = ++counts[name];
+    return count == 1 ? name : name + "-" + std::to_string(count);
+}
+
+std::vector<const FunctionInfo*> public_methods(const ClassInfo& info) {
+    std::vector<const FunctionInfo*> out;
+    for (const FunctionInfo& method : info.methods)
+        if (method.access == Access::Public) out.push_back(&method);
+    return out;
+}
+
+std::vector<const FieldInfo*> public_fields(const ClassInfo& info) {
+    std::vector<const FieldInfo*> out;
+    for (const FieldInfo& field : info.fields)
+        if (field.access == Access::Public) out.push_back(&field);
+    return out;
+}
+
+ClassAnchors class_anchors(const ClassInfo& info) {
+    AnchorSet set;
+    ClassAnchors anchors;
+    for (const FunctionInfo* method : public_methods(info)) anchors.methods.push_back(set.unique_anchor(method->name));
+    for (const FieldInfo* field : public_fields(info)) anchors.fields.push_back(set.unique_anchor(field->name));
+    for (const EnumInfo& item : info.enums) anchors.enums.push_back(set.unique_anchor(item.name));
+    for (const AliasInfo& item : info.aliases) anchors.aliases.push_back(set.unique_anchor(item.name));
+    return anchors;
+}
+
+HeaderAnchors header_anchors(const HeaderInfo& info) {
+    AnchorSet set;
+    HeaderAnchors anchors;
+    for (const FunctionInfo& item : info.functions) anchors.functions.push_back(set.unique_anchor(item.name));
+    for (const AliasInfo& item : info.aliases) anchors.aliases.push_back(set.unique_anchor(item.name));
+    for (const EnumInfo& item : info.enums) anchors.enums.push_back(set.unique_anchor(item.name));
+    return anchors;
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,185 @@
+#include "docengine/pages/comment_text.h"
+#include "docengine/pages/html_writer.h"
+#include "docengine/pages/page_links.h"
+#include "docengine/pages/page_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace Quillmark;
+
+namespace {
+
+struct TextCase {
+    std::string input;
+    std::string expected;
+};
+
+}  // namespace
+
+TEST(PageText, EscapeTemplateSyntax) {
+    const TextCase cases[] = {
+        {"{{x}}", "{{ \"{\" }}{x}}"},
+        {"{%", "{{ \"{\" }}%"},
+        {"{#", "{{ \"{\" }}#"},
+        {"{{{", "{{ \"{\" }}{{ \"{\" }}{"},
+        {"{a", "{a"},
+        {"}} %} #}", "}} %} #}"},
+        {"## T", "{{ \"#\" }}# T"},
+        {"a ## b", "a ## b"},
+        {"x\n##", "x\n{{ \"#\" }}#"},
+        {"#", "#"},
+        {"", ""},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(escape_template_syntax(c.input), c.expected) << c.input;
+    EXPECT_EQ(escape_html("a<b & 'c'\">"), "a&lt;b &amp; &#39;c&#39;&quot;&gt;");
+    // HTML first, so the quotes of the template expressions are not turned into entities.
+    EXPECT_EQ(escape_plain_text("<{{x}}>"), "&lt;{{ \"{\" }}{x}}&gt;");
+}
+
+TEST(PageText, CleanComment) {
+    const TextCase cases[] = {
+        {"/** Foo */", "Foo"},
+        {"/// Foo\n/// Bar", "Foo\nBar"},
+        {"///< Trailing", "Trailing"},
+        {"/*! x */", "x"},
+        {"/**\n * Foo\n *\n * Bar\n */", "Foo\n\nBar"},
+        {"/**\n *   code\n *   more\n */", "code\nmore"},
+        {"   \n  ", ""},
+        {"/** */", ""},
+        {"///", ""},
+        {"//! Bang", "Bang"},
+        {"/*< x */", "x"},
+        // Line comments keep every "/*" and "*/" of their text.
+        {"/// Matches include/*.h", "Matches include/*.h"},
+        {"/// Ends with */ here", "Ends with */ here"},
+        {"/** Block with include/*.h */", "Block with include/*.h"},
+        {"/**\n\tTabbed\n\tlines\n*/", "Tabbed\nlines"},
+        {"/**\n * *bold*\n */", "*bold*"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(clean_comment(c.input), c.expected) << c.input;
+}
+
+TEST(PageText, CommentBriefAndInlineText) {
+    const TextCase briefs[] = {
+        {"/// First line\n/// continues\n///\n/// Second", "First line continues"},
+        {"/// ```\n/// code\n/// ```", ""},
+        {"/// # Title\n/// text", ""},
+        {"/// > quote", ""},
+        {"/// Uses `f()` see [Bar](bar.html)", "Uses <code>f()</code> see Bar"},
+        {"/// a < b", "a &lt; b"},
+        {"", ""},
+    };
+    for (const TextCase& c : briefs) EXPECT_EQ(comment_brief(c.input), c.expected) << c.input;
+    const TextCase inline_cases[] = {
+        {"a `b", "a <code>b</code>"},
+        {"[x] y", "[x] y"},
+        {"[a](b) and [c](d)", "a and c"},
+        {"[", "["},
+        {"[a\nb](c\n)", "a\nb"},
+        {"`<x>`", "<code>&lt;x&gt;</code>"},
+    };
+    for (const TextCase& c : inline_cases) EXPECT_EQ(inline_text_to_html(c.input), c.expected) << c.input;
+}
+
+TEST(PageText, InitializerSuffixAndTypeLinks) {
+    EXPECT_EQ(initializer_suffix("{}"), " {}");
+    EXPECT_EQ(initializer_suffix("{1, 2}"), " {1, 2}");
+    EXPECT_EQ(initializer_suffix("5"), " = 5");
+    EXPECT_EQ(initializer_suffix("a<b"), " = a&lt;b");
+    EXPECT_EQ(initializer_suffix(""), "");
+
+    LinkMap links{{"ns::Widget", "ns-widget.html"}, {"Color", "widget.html#Color"}};
+    EXPECT_EQ(link_type_names("const std::string&", links), "const std::string&amp;");
+    EXPECT_EQ(link_type_names("ns::Widget*", links), "<a class=\"page_link\" href=\"ns-widget.html\">ns::Widget</a>*");
+    EXPECT_EQ(link_type_names("Widget", links), "Widget");
+    EXPECT_EQ(link_type_names("a::b::Color 16u", links),
+              "<a class=\"page_link\" href=\"widget.html#Color\">a::b::Color</a> 16u");
+    EXPECT_EQ(link_type_names("Color::", links), "<a class=\"page_link\" href=\"widget.html#Color\">Color</a>::");
+    EXPECT_EQ(link_type_names("std::vector<Color>", links),
+              "std::vector&lt;<a class=\"page_link\" href=\"widget.html#Color\">Color</a>&gt;");
+    EXPECT_EQ(find_type_link("std::Color", links), "");
+    EXPECT_EQ(find_type_link("x::y::ns::Widget", links), "ns-widget.html");
+}
+
+TEST(PageText, PageNamesAndAnchors) {
+    ClassInfo outer;
+    outer.name = "Outer";
+    outer.scope = "ns::detail";
+    EXPECT_EQ(qualified_class_name(outer), "ns::detail::Outer");
+    EXPECT_EQ(page_file_name(outer), "ns-detail-outer.html");
+
+    ClassInfo info;
+    info.name = "Canvas";
+    for (const char* name : {"draw", "draw", "hidden", "draw"}) {
+        FunctionInfo f;
+        f.name = name;
+        if (std::string(name) == "hidden") f.access = Access::Private;
+        info.methods.push_back(f);
+    }
+    FieldInfo field;
+    field.name = "draw";
+    info.fields.push_back(field);
+    EnumInfo e;
+    e.name = "hidden";
+    info.enums.push_back(e);
+    ClassAnchors anchors = class_anchors(info);
+    EXPECT_EQ(anchors.methods, (std::vector<std::string>{"draw", "draw-2", "draw-3"}));
+    EXPECT_EQ(anchors.fields, (std::vector<std::string>{"draw-4"}));
+    EXPECT_EQ(anchors.enums, (std::vector<std::string>{"hidden"}));  // private members take no number
+
+    HeaderInfo header;
+    FunctionInfo make;
+    make.name = "make";
+    header.functions = {make, make};
+    AliasInfo alias;
+    alias.name = "make";
+    header.aliases = {alias};
+    HeaderAnchors header_ids = header_anchors(header);
+    EXPECT_EQ(header_ids.functions, (std::vector<std::string>{"make", "make-2"}));
+    EXPECT_EQ(header_ids.aliases, (std::vector<std::string>{"make-3"}));
+}
+
+TEST(PageText, HtmlWriterLines) {
+    std::ostringstream text;
+    HtmlWriter out(text);
+    out.open_tag("div", "class=\"{{a}}\"");
+    out.write_element("br", "x");
+    out.write_element("td", "");
+    out.write_element("p", "{{ b }}", "id=\"{%\"");
+    out.write_raw_line("{{ build.stamp }}");
+    out.write_include("includes/head_content.html");
+    out.close_tag("div");
+    EXPECT_EQ(text.str(),
+              "<div class=\"{{ \"{\" }}{a}}\">\n"
+              "  <br>\n"
+              "  <td></td>\n"
+              "  <p id=\"{{ \"{\" }}%\">{{ \"{\" }}{ b }}</p>\n"
+              "  {{ build.stamp }}\n"
+              "  {% include \"includes/head_content.html\" %}\n"
+              "</div>\n");
+    EXPECT_EQ(out.level, 0);
+}
+
+TEST(PageText, PageHeadStartsWithTheMarkerEvenWithoutTitle) {
+    std::ostringstream text;
+    HtmlWriter out(text);
+    ApiPageWriter writer;
+    writer.write_page_head(out, "");
+    writer.write_page_tail(out);
+    EXPECT_EQ(text.str(),
+              "<!-- Auto-generated by Quillmark -->\n"
+              "<!DOCTYPE html>\n"
+              "<html lang=\"en\">\n"
+              "  <head>\n"
+              "    {% include \"includes/head_content.html\" %}\n"
+              "    <title></title>\n"
+              "    <link href=\"/css/docs_{{ build.stamp }}.css\" rel=\"stylesheet\">\n"
+              "    <link href=\"/css/sidebar_docs_{{ build.stamp }}.css\" rel=\"stylesheet\">\n"
+              "  </head>\n"
+              "  {% include \"__project__/docs/includes/doc_body_open.html\" %}\n"
+              "  {% include \"__project__/docs/includes/doc_body_close.html\" %}\n"
+              "</html>\n");
+    EXPECT_EQ(out.level, 0);
+}
