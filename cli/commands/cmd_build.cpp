@@ -128,6 +128,69 @@ bool build_version_from_tag(const std::string& config_path, const fs::path& conf
     return ok;
 }
 
+namespace {
+
+// The records to build: the named version, whatever its state, or every included pending one. False once it
+// has said why the named version cannot be built.
+bool select_versions(const std::vector<VersionRecord>& catalogue, const std::string& label, const std::string& path,
+                     const std::string& repository, SinkFunction sink, std::vector<VersionRecord>& selected) {
+    if (label.empty()) {
+        for (const auto& record : catalogue)
+            if (record.included && record.status == VersionStatus::Pending && !record.tag.empty())
+                selected.push_back(record);
+        return true;
+    }
+    const VersionRecord* found = nullptr;
+    for (const auto& record : catalogue)
+        if (record.label == label) found = &record;
+    if (!found) {
+        sink("Error: Version '" + label + "' has no X.Y.Z tag in " + repository + ".", Logger::Level::Error);
+        return false;
+    }
+    if (!found->included) {
+        sink("Error: Version '" + label + "' is excluded in " + path + "; include it first.", Logger::Level::Error);
+        return false;
+    }
+    if (found->tag.empty()) {
+        sink("Error: No X.Y.Z tag for version '" + label + "' \u2014 nothing to build from.", Logger::Level::Error);
+        return false;
+    }
+    selected.push_back(*found);
+    return true;
+}
+
+// Lists the tags, selects the versions and builds them one after the other; the first failure ends the run.
+bool build_from_tags(const std::string& path, const json& config, const fs::path& absolute, const std::string& label,
+                     SinkFunction sink) {
+    GitRunner runner;
+    const fs::path config_dir = absolute.parent_path();
+    const fs::path source_root = resolve_source_root(absolute, config);
+    const std::string repository = source_root.string();
+    std::vector<GitTag> tags;
+    int skipped = 0;
+    std::string error;
+    if (!runner.list_tags(repository, tags, &skipped, &error)) {
+        sink("Error: " + error, Logger::Level::Error);
+        return false;
+    }
+    if (skipped != 0) sink("[Build] Ignored " + std::to_string(skipped) + " non-version ref(s)", Logger::Level::Detail);
+
+    const std::vector<VersionRecord> catalogue =
+        build_version_catalogue(tags, read_versions_excluded(config), scan_built_versions(config_dir));
+    std::vector<VersionRecord> selected;
+    if (!select_versions(catalogue, label, path, repository, sink, selected)) return false;
+    if (selected.empty()) {
+        sink("[Build] Nothing pending \u2014 every included version is current.", Logger::Level::Info);
+        return true;
+    }
+    for (const auto& record : selected)
+        if (!build_version_from_tag(path, config_dir, source_root, record, runner, sink)) return false;
+    sink("[Build] Build complete.", Logger::Level::Info);
+    return true;
+}
+
+}  // namespace
+
 bool cmd_build(const std::vector<std::string>& args) {
     const CommandArgs parsed = split_args(args, {"--working-tree", "--porcelain"});
     if (parsed.positional.empty() || parsed.positional.size() > 2)
@@ -175,55 +238,8 @@ bool cmd_build(const std::vector<std::string>& args) {
         return false;
     }
     const fs::path absolute = full_path(path);
-    const fs::path config_dir = absolute.parent_path();
-    if (working_tree) return build_working_tree(path, config_dir, label, sink);
-
-    GitRunner runner;
-    const fs::path source_root = resolve_source_root(absolute, config);
-    const std::string repository = source_root.string();
-    std::vector<GitTag> tags;
-    int skipped = 0;
-    if (!runner.list_tags(repository, tags, &skipped, &error)) {
-        sink("Error: " + error, Logger::Level::Error);
-        return false;
-    }
-    if (skipped != 0) sink("[Build] Ignored " + std::to_string(skipped) + " non-version ref(s)", Logger::Level::Detail);
-
-    const std::vector<VersionRecord> catalogue =
-        build_version_catalogue(tags, read_versions_excluded(config), scan_built_versions(config_dir));
-
-    std::vector<VersionRecord> selected;
-    if (!label.empty()) {
-        const VersionRecord* found = nullptr;
-        for (const auto& record : catalogue)
-            if (record.label == label) found = &record;
-        if (!found) {
-            sink("Error: Version '" + label + "' has no X.Y.Z tag in " + repository + ".", Logger::Level::Error);
-            return false;
-        }
-        if (!found->included) {
-            sink("Error: Version '" + label + "' is excluded in " + path + "; include it first.", Logger::Level::Error);
-            return false;
-        }
-        if (found->tag.empty()) {
-            sink("Error: No X.Y.Z tag for version '" + label + "' \u2014 nothing to build from.", Logger::Level::Error);
-            return false;
-        }
-        selected.push_back(*found);
-    } else {
-        for (const auto& record : catalogue)
-            if (record.included && record.status == VersionStatus::Pending && !record.tag.empty())
-                selected.push_back(record);
-        if (selected.empty()) {
-            sink("[Build] Nothing pending \u2014 every included version is current.", Logger::Level::Info);
-            return true;
-        }
-    }
-
-    for (const auto& record : selected)
-        if (!build_version_from_tag(path, config_dir, source_root, record, runner, sink)) return false;
-    sink("[Build] Build complete.", Logger::Level::Info);
-    return true;
+    if (working_tree) return build_working_tree(path, absolute.parent_path(), label, sink);
+    return build_from_tags(path, config, absolute, label, sink);
 }
 
 }  // namespace Quillmark

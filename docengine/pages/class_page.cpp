@@ -14,12 +14,12 @@ std::string kind_word(const ClassInfo& info) {
 }
 
 // Names inside the class resolve to its own anchors and nested pages before anything of the same name elsewhere.
-LinkMap page_links(const ClassInfo& info, const ClassPageContext& context, const ClassAnchors& anchors) {
-    LinkMap links = context.links;
-    for (std::size_t i = 0; i < info.enums.size(); ++i) links[info.enums[i].name] = "#" + anchors.enums[i];
-    for (std::size_t i = 0; i < info.aliases.size(); ++i) links[info.aliases[i].name] = "#" + anchors.aliases[i];
-    for (const ClassInfo* nested : context.nested) links[nested->name] = page_file_name(*nested);
-    return links;
+PageLinks page_links(const ClassInfo& info, const ClassPageContext& context, const ClassAnchors& anchors) {
+    LinkMap own;
+    for (std::size_t i = 0; i < info.enums.size(); ++i) own[info.enums[i].name] = "#" + anchors.enums[i];
+    for (std::size_t i = 0; i < info.aliases.size(); ++i) own[info.aliases[i].name] = "#" + anchors.aliases[i];
+    for (const ClassInfo* nested : context.nested) own[nested->name] = page_file_name(*nested);
+    return PageLinks(context.links, std::move(own));
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
     const std::string qualified = escape_html(qualified_class_name(info));
     const std::string kind = kind_word(info);
     const ClassAnchors anchors = class_anchors(info);
-    const LinkMap links = page_links(info, context, anchors);
+    const PageLinks links = page_links(info, context, anchors);
 
     write_page_head(out, qualified + " " + kind + " - " + escape_html(config.name) + " " + escape_html(config.version));
 
@@ -73,7 +73,7 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
 }
 
 void ApiPageWriter::write_inheritance_row(HtmlWriter& out, const std::string& label,
-                                          const std::vector<std::string>& names, const LinkMap& links) const {
+                                          const std::vector<std::string>& names, const PageLinks& links) const {
     if (names.empty()) return;
     out.open_tag("tr");
     out.write_element("td", label);
@@ -91,7 +91,7 @@ void ApiPageWriter::write_inheritance_row(HtmlWriter& out, const std::string& la
 
 void ApiPageWriter::write_public_types(HtmlWriter& out, const ClassInfo& info,
                                        const std::vector<const ClassInfo*>& nested, const ClassAnchors& anchors,
-                                       const LinkMap& links) const {
+                                       const PageLinks& links) const {
     if (nested.empty() && info.enums.empty() && info.aliases.empty()) return;
     open_section(out, "Public Types", "PublicTypes");
     if (!nested.empty()) {
@@ -113,7 +113,7 @@ void ApiPageWriter::write_public_types(HtmlWriter& out, const ClassInfo& info,
 }
 
 void ApiPageWriter::write_public_members(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                                         const LinkMap& links) const {
+                                         const PageLinks& links) const {
     const auto fields = public_fields(info);
     if (fields.empty()) return;
     open_section(out, "Public Members", "PublicMembers");
@@ -134,7 +134,7 @@ void ApiPageWriter::write_public_members(HtmlWriter& out, const ClassInfo& info,
 }
 
 void ApiPageWriter::write_public_functions(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                                           const LinkMap& links) const {
+                                           const PageLinks& links) const {
     const auto methods = public_methods(info);
     if (methods.empty()) return;
     open_section(out, "Public Functions", "PublicFunctions");
@@ -159,7 +159,7 @@ void ApiPageWriter::write_detailed_description(HtmlWriter& out, const ClassInfo&
 }
 
 void ApiPageWriter::write_member_variable_docs(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                                               const LinkMap& links) const {
+                                               const PageLinks& links) const {
     const auto fields = public_fields(info);
     bool any_documented = false;
     for (const FieldInfo* field : fields) any_documented = any_documented || !clean_comment(field->comment).empty();
@@ -171,7 +171,7 @@ void ApiPageWriter::write_member_variable_docs(HtmlWriter& out, const ClassInfo&
 }
 
 void ApiPageWriter::write_member_function_docs(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                                               const LinkMap& links) const {
+                                               const PageLinks& links) const {
     const auto methods = public_methods(info);
     if (methods.empty()) return;
     open_section(out, "Member Function Documentation", "");

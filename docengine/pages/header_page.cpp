@@ -26,7 +26,7 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
 
     const HeaderAnchors anchors = header_anchors(info);
     const std::string display = escape_html(context.display_name);
-    const LinkMap& links = context.links;
+    const PageLinks links(context.links);
 
     write_page_head(out, display + " Header - " + escape_html(config.name) + " " + escape_html(config.version));
 

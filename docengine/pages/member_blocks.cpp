@@ -91,14 +91,14 @@ void ApiPageWriter::write_member_heading(HtmlWriter& out, const std::string& hea
 }
 
 void ApiPageWriter::write_alias_block(HtmlWriter& out, const AliasInfo& info, const std::string& anchor,
-                                      const LinkMap& links) const {
+                                      const PageLinks& links) const {
     std::string heading = template_prefix(info.template_decl) + "using " + name_fragment(escape_html(info.name)) +
                           " = " + link_type_names(info.target, links);
     write_member_block(*this, out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
 void ApiPageWriter::write_enum_block(HtmlWriter& out, const EnumInfo& info, const std::string& anchor,
-                                     const LinkMap& links) const {
+                                     const PageLinks& links) const {
     std::string heading = (info.is_scoped ? "enum class " : "enum ") + name_fragment(escape_html(info.name));
     if (!info.underlying_type.empty()) heading += " : " + link_type_names(info.underlying_type, links);
     write_member_block(*this, out, anchor, heading, [&] {
@@ -108,14 +108,14 @@ void ApiPageWriter::write_enum_block(HtmlWriter& out, const EnumInfo& info, cons
 }
 
 void ApiPageWriter::write_variable_block(HtmlWriter& out, const FieldInfo& info, const std::string& anchor,
-                                         const LinkMap& links) const {
+                                         const PageLinks& links) const {
     std::string heading = (info.is_static ? "static " : "") + link_type_names(info.type, links) + " " +
                           name_fragment(escape_html(info.name)) + initializer_suffix(info.default_value);
     write_member_block(*this, out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
 void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
-                                         const LinkMap& links) const {
+                                         const PageLinks& links) const {
     std::string heading = template_prefix(info.template_decl);
     if (!info.is_constructor && !info.is_destructor) heading += link_type_names(info.return_type, links) + " ";
     heading += name_fragment(escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")";
@@ -123,7 +123,7 @@ void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& in
 }
 
 void ApiPageWriter::write_function_row(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
-                                       const LinkMap& links) const {
+                                       const PageLinks& links) const {
     out.open_tag("tr");
     if (info.is_constructor || info.is_destructor) {
         out.write_element("td", "");
@@ -167,7 +167,7 @@ void write_include_block(HtmlWriter& out, const std::string& target_html) {
     out.close_tag("lumora-surface");
 }
 
-std::string format_parameters(const std::vector<ParamInfo>& params, const LinkMap& links) {
+std::string format_parameters(const std::vector<ParamInfo>& params, const PageLinks& links) {
     std::string out;
     for (std::size_t i = 0; i < params.size(); ++i) {
         const ParamInfo& param = params[i];

@@ -37,19 +37,25 @@ std::string page_file_name(const ClassInfo& info) {
     return out + ".html";
 }
 
-std::string find_type_link(const std::string& name, const LinkMap& links) {
+const std::string* PageLinks::find(const std::string& name) const {
+    if (auto it = own.find(name); it != own.end()) return &it->second;
+    if (!shared) return nullptr;
+    auto it = shared->find(name);
+    return it == shared->end() ? nullptr : &it->second;
+}
+
+std::string find_type_link(const std::string& name, const PageLinks& links) {
     if (name.rfind("std::", 0) == 0) return {};
     std::string candidate = name;
     while (true) {
-        auto found = links.find(candidate);
-        if (found != links.end()) return found->second;
+        if (const std::string* found = links.find(candidate)) return *found;
         std::size_t separator = candidate.find("::");
         if (separator == std::string::npos) return {};
         candidate.erase(0, separator + 2);
     }
 }
 
-std::string link_type_names(const std::string& type, const LinkMap& links) {
+std::string link_type_names(const std::string& type, const PageLinks& links) {
     std::string out;
     std::size_t i = 0;
     while (i < type.size()) {

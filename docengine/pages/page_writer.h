@@ -20,7 +20,7 @@ struct ClassPageContext {
     std::vector<std::string> derived;
     std::vector<const ClassInfo*> nested;
     std::vector<std::string> group_path;
-    LinkMap links;
+    const LinkMap* links = nullptr;  // the run's map, shared by every page
 };
 
 struct HeaderPageContext {
@@ -28,7 +28,7 @@ struct HeaderPageContext {
     std::string include_path;
     std::vector<const ClassInfo*> classes;
     std::vector<std::string> group_path;
-    LinkMap links;
+    const LinkMap* links = nullptr;
 };
 
 struct ApiIndexEntry {
@@ -59,18 +59,18 @@ public:
 
     // Class page sections.
     void write_public_types(HtmlWriter& out, const ClassInfo& info, const std::vector<const ClassInfo*>& nested,
-                            const ClassAnchors& anchors, const LinkMap& links) const;
+                            const ClassAnchors& anchors, const PageLinks& links) const;
     void write_public_members(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                              const LinkMap& links) const;
+                              const PageLinks& links) const;
     void write_public_functions(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                                const LinkMap& links) const;
+                                const PageLinks& links) const;
     void write_detailed_description(HtmlWriter& out, const ClassInfo& info) const;
     void write_member_variable_docs(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                                    const LinkMap& links) const;
+                                    const PageLinks& links) const;
     void write_member_function_docs(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
-                                    const LinkMap& links) const;
+                                    const PageLinks& links) const;
     void write_inheritance_row(HtmlWriter& out, const std::string& label, const std::vector<std::string>& names,
-                               const LinkMap& links) const;
+                               const PageLinks& links) const;
 
     // Header page rows.
     void write_type_row(HtmlWriter& out, const std::string& kind_html, const std::string& reference,
@@ -83,18 +83,18 @@ public:
     void write_description(HtmlWriter& out, const std::string& raw_comment, bool suppress_placeholder) const;
     void write_member_heading(HtmlWriter& out, const std::string& heading_html) const;
     void write_alias_block(HtmlWriter& out, const AliasInfo& info, const std::string& anchor,
-                           const LinkMap& links) const;
+                           const PageLinks& links) const;
     void write_enum_block(HtmlWriter& out, const EnumInfo& info, const std::string& anchor,
-                          const LinkMap& links) const;
+                          const PageLinks& links) const;
     void write_variable_block(HtmlWriter& out, const FieldInfo& info, const std::string& anchor,
-                              const LinkMap& links) const;
+                              const PageLinks& links) const;
     void write_function_block(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
-                              const LinkMap& links) const;
+                              const PageLinks& links) const;
     void write_function_row(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
-                            const LinkMap& links) const;
+                            const PageLinks& links) const;
 };
 
-std::string format_parameters(const std::vector<ParamInfo>& params, const LinkMap& links);
+std::string format_parameters(const std::vector<ParamInfo>& params, const PageLinks& links);
 
 // Inline fragments of headings and cells; the name arguments are HTML already.
 std::string name_fragment(const std::string& name_html);

@@ -85,9 +85,200 @@ private:
 
 std::string class_owner(const ClassInfo& info) { return qualified_class_name(info) + " (" + info.header + ")"; }
 
+template <class Map>
+typename Map::mapped_type found_or_empty(const Map& map, const typename Map::key_type& key) {
+    auto it = map.find(key);
+    return it == map.end() ? typename Map::mapped_type{} : it->second;
+}
+
+// Everything the pages of one run are written from, settled before the first page is written.
+struct ReferencePlan {
+    std::vector<ClassInfo> classes;  // by name, each with a page of its own
+    std::vector<HeaderEntry> headers;  // by include path, named and grouped
+    std::map<std::string, std::string> header_pages;  // HeaderInfo.file -> page
+    std::map<std::string, std::vector<std::string>> group_paths;  // HeaderInfo.file -> group path
+    LinkMap links;
+    std::map<std::string, std::vector<std::string>> derived_by_base;
+    std::map<std::string, std::vector<const ClassInfo*>> nested_by_scope;
+    // (HeaderInfo.file, name) -> the classes of that name declared at namespace level in that file
+    std::map<std::pair<std::string, std::string>, std::vector<const ClassInfo*>> top_level_classes;
+};
+
+// Sorted by name (equal names keep their merge order, so runs over the same sources write the same pages);
+// a class whose page another one already has is dropped with an Error.
+std::vector<ClassInfo> claim_class_pages(const std::vector<ClassInfo>& classes, PageClaims& claims, Logger& logger) {
+    std::vector<ClassInfo> sorted = classes;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ClassInfo& a, const ClassInfo& b) { return a.name < b.name; });
+    std::vector<ClassInfo> claimed;
+    for (ClassInfo& info : sorted)
+        if (claims.claim(logger, page_file_name(info), class_owner(info), "Classes")) claimed.push_back(std::move(info));
+    return claimed;
+}
+
+// The headers that declare something, sorted by include path (the file path when no root holds them).
+std::vector<HeaderEntry> header_entries(const std::vector<HeaderInfo>& headers, const ProjectConfig& config) {
+    std::vector<HeaderEntry> entries;
+    for (const HeaderInfo& header : headers) {
+        if (header.classes.empty() && header.functions.empty() && header.aliases.empty() && header.enums.empty())
+            continue;
+        if (!is_header_file(header.file)) continue;
+        HeaderEntry entry;
+        entry.header = &header;
+        entry.include_path = header_include_path(config, header.file);
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const HeaderEntry& a, const HeaderEntry& b) { return a.sort_key() < b.sort_key(); });
+    return entries;
+}
+
+// A file name shared by several headers is shown as the include path; the page name is the shown name with
+// its separators turned into "-".
+std::vector<HeaderEntry> name_header_pages(std::vector<HeaderEntry> entries, PageClaims& claims, Logger& logger) {
+    std::map<std::string, int> name_counts;
+    for (const HeaderEntry& entry : entries) ++name_counts[last_element(entry.header->file)];
+    std::vector<HeaderEntry> named;
+    for (HeaderEntry& entry : entries) {
+        const std::string& file = entry.header->file;
+        if (name_counts[last_element(file)] < 2)
+            entry.display_name = last_element(file);
+        else
+            entry.display_name = entry.include_path.empty() ? file : entry.include_path;
+        entry.page = entry.display_name;
+        std::replace(entry.page.begin(), entry.page.end(), '/', '-');
+        std::replace(entry.page.begin(), entry.page.end(), '\\', '-');
+        entry.page += ".html";
+        if (claims.claim(logger, entry.page, entry.display_name + " (" + file + ")", "Headers")) named.push_back(std::move(entry));
+    }
+    return named;
+}
+
+void assign_groups(std::vector<HeaderEntry>& entries, const ProjectConfig& config, Logger& logger) {
+    if (config.api_groups.empty()) return;
+    for (HeaderEntry& entry : entries) {
+        fs::path normal = fs::path(entry.header->file).lexically_normal();
+        if (!find_api_group(config.api_groups, config.config_path, normal, entry.group_path, entry.group_rank)) {
+            entry.group_path = {"Other"};
+            logger.info("[Engine] Warning: no group in build.api_groups lists " + entry.sort_key() +
+                        ", so the API sidebar lists it under \"Other\"");
+        }
+    }
+}
+
+// The link map, classes first (a header-level name never replaces a class's), and the cross-references.
+void link_pages(ReferencePlan& plan, bool grouped) {
+    for (const ClassInfo& info : plan.classes) {
+        const std::string qualified = qualified_class_name(info);
+        const std::string page = page_file_name(info);
+        const ClassAnchors anchors = class_anchors(info);
+        plan.links[qualified] = page;
+        for (std::size_t i = 0; i < info.enums.size(); ++i)
+            plan.links[qualified + "::" + info.enums[i].name] = page + "#" + anchors.enums[i];
+        for (std::size_t i = 0; i < info.aliases.size(); ++i)
+            plan.links[qualified + "::" + info.aliases[i].name] = page + "#" + anchors.aliases[i];
+        for (const std::string& base : info.bases) plan.derived_by_base[base].push_back(info.name);
+        if (!info.scope.empty())
+            plan.nested_by_scope[info.scope].push_back(&info);
+        else
+            plan.top_level_classes[{info.header, info.name}].push_back(&info);
+    }
+    for (const HeaderEntry& entry : plan.headers) {
+        plan.header_pages[entry.header->file] = entry.page;
+        if (grouped) plan.group_paths[entry.header->file] = entry.group_path;
+        const HeaderAnchors anchors = header_anchors(*entry.header);
+        for (std::size_t i = 0; i < entry.header->aliases.size(); ++i)
+            plan.links.emplace(entry.header->aliases[i].name, entry.page + "#" + anchors.aliases[i]);
+        for (std::size_t i = 0; i < entry.header->enums.size(); ++i)
+            plan.links.emplace(entry.header->enums[i].name, entry.page + "#" + anchors.enums[i]);
+    }
+}
+
+// Every page is logged as generated, also one that could not be written (its writer has said so).
+void write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
+                       const std::string& output, Logger& logger) {
+    for (const ClassInfo& info : plan.classes) {
+        ClassPageContext context;
+        context.include_path = header_include_path(config, info.header);
+        context.links = &plan.links;
+        context.header_page = found_or_empty(plan.header_pages, info.header);
+        context.group_path = found_or_empty(plan.group_paths, info.header);
+        context.derived = found_or_empty(plan.derived_by_base, info.name);
+        context.nested = found_or_empty(plan.nested_by_scope, qualified_class_name(info));
+        const std::string page = page_file_name(info);
+        writer.write_class_page(output + "/" + page, info, config, context);
+        logger.info("[Engine] Generated: " + page);
+    }
+}
+
+void write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
+                        const std::string& output, Logger& logger) {
+    for (const HeaderEntry& entry : plan.headers) {
+        HeaderPageContext context;
+        context.display_name = entry.display_name;
+        context.include_path = entry.include_path;
+        context.group_path = entry.group_path;
+        context.links = &plan.links;
+        for (const std::string& name : entry.header->classes) {
+            auto found = plan.top_level_classes.find({entry.header->file, name});
+            if (found != plan.top_level_classes.end())
+                context.classes.insert(context.classes.end(), found->second.begin(), found->second.end());
+        }
+        writer.write_header_page(output + "/" + entry.page, *entry.header, config, context);
+        logger.info("[Engine] Generated: " + entry.page);
+    }
+}
+
+// Classes in name order, then headers by group rank (equal ranks keep their path order).
+std::vector<ApiIndexEntry> api_index_entries(const ReferencePlan& plan) {
+    std::vector<ApiIndexEntry> index;
+    for (const ClassInfo& info : plan.classes) {
+        ApiIndexEntry item;
+        item.name = info.scope.empty() ? info.name : qualified_class_name(info);
+        item.kind = info.is_struct ? "struct" : "class";
+        item.href = page_file_name(info);
+        item.parent = info.scope;
+        item.header = found_or_empty(plan.header_pages, info.header);
+        index.push_back(std::move(item));
+    }
+    std::vector<const HeaderEntry*> ranked;
+    for (const HeaderEntry& entry : plan.headers) ranked.push_back(&entry);
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const HeaderEntry* a, const HeaderEntry* b) { return a->group_rank < b->group_rank; });
+    for (const HeaderEntry* entry : ranked) {
+        ApiIndexEntry item;
+        item.name = entry->display_name;
+        item.kind = "header";
+        item.href = entry->page;
+        item.group = entry->group_path;
+        index.push_back(std::move(item));
+    }
+    return index;
+}
+
+void write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output, Logger& logger) {
+    if (!writer.write_api_index(output, api_index_entries(plan))) logger.error("[Engine] Cannot write " + output + "/api.json");
+    logger.info("[Engine] Generated: api.json");
+}
+
+void log_doc_coverage(const ReferencePlan& plan, Logger& logger) {
+    logger.info("[Engine] Doc comment coverage:");
+    std::vector<const HeaderInfo*> header_infos;
+    for (const HeaderEntry& entry : plan.headers) header_infos.push_back(entry.header);
+    for (const CoverageRow& row : report_doc_coverage(plan.classes, header_infos)) {
+        if (row.documented + row.undocumented.size() == 0) continue;
+        logger.info("[Engine]   " + format_coverage_line(row));
+        for (const std::string& name : row.undocumented) logger.detail("[Engine]     undocumented: " + name);
+    }
+}
+
+void remove_legacy_class_index(const std::string& output, Logger& logger) {
+    std::error_code ec;
+    if (fs::remove(fs::path(output) / "classes.json", ec)) logger.info("[Engine] Removed legacy classes.json");
+}
+
 }  // namespace
 
-std::string relative_page_path(const ProjectConfig& config, const std::string& file) {
+std::string header_include_path(const ProjectConfig& config, const std::string& file) {
     fs::path header = fs::path(file).lexically_normal();
     if (!is_header_file(header.string())) return {};
     std::vector<std::string> roots = config.includes;
@@ -157,159 +348,23 @@ void prune_generated_pages(Logger& logger, const std::string& output_dir) {
 }
 
 void write_reference_pages(const ApiModel& model, const ProjectConfig& config, Logger& logger) {
-    std::vector<ClassInfo> all_classes = model.classes;
-    const std::vector<HeaderInfo>& header_copy = model.headers;
-    const ApiPageWriter page_writer;
-    // Equal names keep their merge order, so runs over the same sources write the same pages.
-    std::stable_sort(all_classes.begin(), all_classes.end(),
-                     [](const ClassInfo& a, const ClassInfo& b) { return a.name < b.name; });
-
     const std::string output = output_folder(config);
     if (!create_output_folder(logger, output)) return;
     prune_generated_pages(logger, output);
 
+    ReferencePlan plan;
     PageClaims claims;
-    std::vector<ClassInfo> sorted;
-    for (ClassInfo& info : all_classes)
-        if (claims.claim(logger, page_file_name(info), class_owner(info), "Classes")) sorted.push_back(std::move(info));
+    plan.classes = claim_class_pages(model.classes, claims, logger);
+    plan.headers = name_header_pages(header_entries(model.headers, config), claims, logger);
+    assign_groups(plan.headers, config, logger);
+    link_pages(plan, !config.api_groups.empty());
 
-    std::vector<HeaderEntry> entries;
-    for (const HeaderInfo& header : header_copy) {
-        if (header.classes.empty() && header.functions.empty() && header.aliases.empty() && header.enums.empty())
-            continue;
-        if (!is_header_file(header.file)) continue;
-        HeaderEntry entry;
-        entry.header = &header;
-        entry.include_path = relative_page_path(config, header.file);
-        entries.push_back(std::move(entry));
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-              [](const HeaderEntry& a, const HeaderEntry& b) { return a.sort_key() < b.sort_key(); });
-
-    std::map<std::string, int> name_counts;
-    for (const HeaderEntry& entry : entries) ++name_counts[last_element(entry.header->file)];
-    std::map<std::string, std::string> header_pages;
-    std::vector<HeaderEntry> named;
-    for (HeaderEntry& entry : entries) {
-        const std::string& file = entry.header->file;
-        if (name_counts[last_element(file)] < 2)
-            entry.display_name = last_element(file);
-        else
-            entry.display_name = entry.include_path.empty() ? file : entry.include_path;
-        entry.page = entry.display_name;
-        std::replace(entry.page.begin(), entry.page.end(), '/', '-');
-        std::replace(entry.page.begin(), entry.page.end(), '\\', '-');
-        entry.page += ".html";
-        if (!claims.claim(logger, entry.page, entry.display_name + " (" + file + ")", "Headers")) continue;
-        header_pages[file] = entry.page;
-        named.push_back(std::move(entry));
-    }
-    entries = std::move(named);
-
-    std::map<std::string, std::vector<std::string>> group_paths;
-    if (!config.api_groups.empty()) {
-        for (HeaderEntry& entry : entries) {
-            fs::path normal = fs::path(entry.header->file).lexically_normal();
-            if (!find_api_group(config.api_groups, config.config_path, normal, entry.group_path, entry.group_rank)) {
-                entry.group_path = {"Other"};
-                logger.info("[Engine] Warning: no group in build.api_groups lists " + entry.sort_key() +
-                            ", so the API sidebar lists it under \"Other\"");
-            }
-            group_paths[entry.header->file] = entry.group_path;
-        }
-    }
-
-    LinkMap links;
-    std::map<std::string, std::vector<std::string>> derived_by_base;
-    std::map<std::string, std::vector<const ClassInfo*>> nested_by_scope;
-    for (const ClassInfo& info : sorted) {
-        const std::string qualified = qualified_class_name(info);
-        const std::string page = page_file_name(info);
-        const ClassAnchors anchors = class_anchors(info);
-        links[qualified] = page;
-        for (std::size_t i = 0; i < info.enums.size(); ++i)
-            links[qualified + "::" + info.enums[i].name] = page + "#" + anchors.enums[i];
-        for (std::size_t i = 0; i < info.aliases.size(); ++i)
-            links[qualified + "::" + info.aliases[i].name] = page + "#" + anchors.aliases[i];
-        for (const std::string& base : info.bases) derived_by_base[base].push_back(info.name);
-        if (!info.scope.empty()) nested_by_scope[info.scope].push_back(&info);
-    }
-    for (const HeaderEntry& entry : entries) {
-        const HeaderAnchors anchors = header_anchors(*entry.header);
-        for (std::size_t i = 0; i < entry.header->aliases.size(); ++i)
-            links.emplace(entry.header->aliases[i].name, entry.page + "#" + anchors.aliases[i]);
-        for (std::size_t i = 0; i < entry.header->enums.size(); ++i)
-            links.emplace(entry.header->enums[i].name, entry.page + "#" + anchors.enums[i]);
-    }
-
-    auto found_or_empty = [](const auto& map, const std::string& key) {
-        auto it = map.find(key);
-        return it == map.end() ? typename std::decay_t<decltype(map)>::mapped_type{} : it->second;
-    };
-
-    for (const ClassInfo& info : sorted) {
-        ClassPageContext context;
-        context.include_path = relative_page_path(config, info.header);
-        context.links = links;
-        context.header_page = found_or_empty(header_pages, info.header);
-        context.group_path = found_or_empty(group_paths, info.header);
-        context.derived = found_or_empty(derived_by_base, info.name);
-        context.nested = found_or_empty(nested_by_scope, qualified_class_name(info));
-        const std::string page = page_file_name(info);
-        page_writer.write_class_page(output + "/" + page, info, config, context);
-        logger.info("[Engine] Generated: " + page);
-    }
-
-    for (const HeaderEntry& entry : entries) {
-        HeaderPageContext context;
-        context.display_name = entry.display_name;
-        context.include_path = entry.include_path;
-        context.group_path = entry.group_path;
-        context.links = links;
-        for (const std::string& name : entry.header->classes)
-            for (const ClassInfo& info : sorted)
-                if (info.scope.empty() && info.name == name && info.header == entry.header->file)
-                    context.classes.push_back(&info);
-        page_writer.write_header_page(output + "/" + entry.page, *entry.header, config, context);
-        logger.info("[Engine] Generated: " + entry.page);
-    }
-
-    std::vector<ApiIndexEntry> index;
-    for (const ClassInfo& info : sorted) {
-        ApiIndexEntry item;
-        item.name = info.scope.empty() ? info.name : qualified_class_name(info);
-        item.kind = info.is_struct ? "struct" : "class";
-        item.href = page_file_name(info);
-        item.parent = info.scope;
-        item.header = found_or_empty(header_pages, info.header);
-        index.push_back(std::move(item));
-    }
-    std::vector<const HeaderEntry*> ranked;
-    for (const HeaderEntry& entry : entries) ranked.push_back(&entry);
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const HeaderEntry* a, const HeaderEntry* b) { return a->group_rank < b->group_rank; });
-    for (const HeaderEntry* entry : ranked) {
-        ApiIndexEntry item;
-        item.name = entry->display_name;
-        item.kind = "header";
-        item.href = entry->page;
-        item.group = entry->group_path;
-        index.push_back(std::move(item));
-    }
-    if (!page_writer.write_api_index(output, index)) logger.error("[Engine] Cannot write " + output + "/api.json");
-    logger.info("[Engine] Generated: api.json");
-
-    logger.info("[Engine] Doc comment coverage:");
-    std::vector<const HeaderInfo*> header_infos;
-    for (const HeaderEntry& entry : entries) header_infos.push_back(entry.header);
-    for (const CoverageRow& row : report_doc_coverage(sorted, header_infos)) {
-        if (row.documented + row.undocumented.size() == 0) continue;
-        logger.info("[Engine]   " + format_coverage_line(row));
-        for (const std::string& name : row.undocumented) logger.detail("[Engine]     undocumented: " + name);
-    }
-
-    std::error_code ec;
-    if (fs::remove(fs::path(output) / "classes.json", ec)) logger.info("[Engine] Removed legacy classes.json");
+    const ApiPageWriter writer;
+    write_class_pages(plan, config, writer, output, logger);
+    write_header_pages(plan, config, writer, output, logger);
+    write_api_index(plan, writer, output, logger);
+    log_doc_coverage(plan, logger);
+    remove_legacy_class_index(output, logger);
 }
 
 }  // namespace Quillmark

@@ -25,8 +25,9 @@ bool is_generated_page(const std::filesystem::path& path);
 // Deletes the pages directly in the folder whose first line is the generated-page marker, and nothing else.
 void prune_generated_pages(Logger& logger, const std::string& output_dir);
 
-// The header as written between angle brackets: relative to the outermost include root holding it; "".
-std::string relative_page_path(const ProjectConfig& config, const std::string& file);
+// The include path of a header, as written between angle brackets: relative to the outermost include root
+// that holds it; "" for other files and for headers outside every root.
+std::string header_include_path(const ProjectConfig& config, const std::string& file);
 
 // Depth-first search of the groups for one that lists the header; `names` ends as the path of group names
 // and `counter` as the pre-order rank of the match (or the number of groups when nothing matches).

@@ -283,17 +283,17 @@ TEST_F(ApiDocs, HeaderNamesAndPagesFollowTheirIncludePaths) {
     EXPECT_EQ(read_out("impl.html").find("include_statement"), std::string::npos);
 }
 
-TEST_F(ApiDocs, RelativePagePathTakesTheOutermostRoot) {
+TEST_F(ApiDocs, HeaderIncludePathTakesTheOutermostRoot) {
     ProjectConfig config;
     config.config_path = "/p/.quillmark-project";
     config.includes = {"include/lib", "", "include/"};
     config.external = {"/ext"};
-    EXPECT_EQ(relative_page_path(config, "/p/include/lib/x.h"), "lib/x.h");
-    EXPECT_EQ(relative_page_path(config, "/p/include/./lib/../y.hpp"), "y.hpp");
-    EXPECT_EQ(relative_page_path(config, "/ext/deep/z.hxx"), "deep/z.hxx");
-    EXPECT_EQ(relative_page_path(config, "/p/include/lib/x.cpp"), "");
-    EXPECT_EQ(relative_page_path(config, "/p/include/lib/x.H"), "");
-    EXPECT_EQ(relative_page_path(config, "/other/x.h"), "");
+    EXPECT_EQ(header_include_path(config, "/p/include/lib/x.h"), "lib/x.h");
+    EXPECT_EQ(header_include_path(config, "/p/include/./lib/../y.hpp"), "y.hpp");
+    EXPECT_EQ(header_include_path(config, "/ext/deep/z.hxx"), "deep/z.hxx");
+    EXPECT_EQ(header_include_path(config, "/p/include/lib/x.cpp"), "");
+    EXPECT_EQ(header_include_path(config, "/p/include/lib/x.H"), "");
+    EXPECT_EQ(header_include_path(config, "/other/x.h"), "");
 }
 
 TEST_F(ApiDocs, GroupsRankHeadersAndPutUnlistedOnesUnderOther) {
