@@ -17,7 +17,7 @@ std::string source_manifest_path(const std::string& config_path, const std::stri
 bool load_source_manifest(const std::string& manifest_path, json& out, std::string* error) {
     std::string message;
     std::string parse_error;
-    switch (read_json_file(manifest_path, out, parse_error)) {
+    switch (read_json_file(manifest_path, out, &parse_error)) {
     case ReadStatus::CannotOpen:
         message = "No .quillmark manifest at " + manifest_path +
                   " \u2014 the project's source root declares its own build block (readme/topics/includes) there";

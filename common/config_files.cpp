@@ -13,8 +13,7 @@ ConfigKind classify_config(const std::string& path) {
     if (name == ".quillmark-project") return ConfigKind::Project;
 
     json root;
-    std::string error;
-    if (read_json_file(path, root, error) != ReadStatus::Ok || !root.is_object()) return ConfigKind::Unknown;
+    if (read_json_file(path, root) != ReadStatus::Ok || !root.is_object()) return ConfigKind::Unknown;
     if (root.contains("branding") || root.contains("nav_menus")) return ConfigKind::Site;
     if (root.contains("projects") && root["projects"].is_array()) return ConfigKind::Site;
     if (root.contains("slug")) return ConfigKind::Project;
@@ -22,27 +21,20 @@ ConfigKind classify_config(const std::string& path) {
     return ConfigKind::Unknown;
 }
 
-bool read_json_config(const std::string& path, json& out, std::string& error) {
+bool read_json_config(const std::string& path, json& out, std::string* error) {
+    auto fail = [error](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
     std::string parse_error;
-    switch (read_json_file(path, out, parse_error)) {
-    case ReadStatus::CannotOpen:
-        error = "Cannot open " + path;
-        return false;
-    case ReadStatus::Invalid:
-        error = "Invalid JSON in " + path + ": " + parse_error;
-        return false;
-    case ReadStatus::Ok:
-        break;
+    switch (read_json_file(path, out, &parse_error)) {
+    case ReadStatus::CannotOpen: return fail("Cannot open " + path);
+    case ReadStatus::Invalid: return fail("Invalid JSON in " + path + ": " + parse_error);
+    case ReadStatus::Ok: break;
     }
     std::string format_error;
-    if (!check_config_format(out, &format_error)) {
-        error = path + " " + format_error;
-        return false;
-    }
-    if (!out.is_object()) {
-        error = path + " is not a JSON object";
-        return false;
-    }
+    if (!check_config_format(out, &format_error)) return fail(path + " " + format_error);
+    if (!out.is_object()) return fail(path + " is not a JSON object");
     return true;
 }
 
@@ -79,8 +71,7 @@ bool check_config_format(const ordered_json& config, std::string* error) { retur
 
 bool check_config_file_format(const std::string& path, std::string* error) {
     json root;
-    std::string parse_error;
-    if (read_json_file(path, root, parse_error) != ReadStatus::Ok) return true;
+    if (read_json_file(path, root) != ReadStatus::Ok) return true;
     return check_config_format(root, error);
 }
 

@@ -15,8 +15,8 @@ inline constexpr std::int64_t MAX_CONFIG_FORMAT = 1;
 
 ConfigKind classify_config(const std::string& path);
 
-// Reads the root object; on failure `error` names the file.
-bool read_json_config(const std::string& path, json& out, std::string& error);
+// Reads the root object; on failure the message in `error` names the file.
+bool read_json_config(const std::string& path, json& out, std::string* error);
 
 // True when "format" is missing or the integer 1; the message does not name the file.
 bool check_config_format(const json& config, std::string* error);

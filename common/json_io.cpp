@@ -5,13 +5,13 @@
 namespace Quillmark {
 
 template <class Json>
-ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string& error) {
+ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return ReadStatus::CannotOpen;
     try {
         in >> out;
     } catch (const std::exception& e) {
-        error = e.what();
+        if (error) *error = e.what();
         return ReadStatus::Invalid;
     }
     return ReadStatus::Ok;
@@ -40,8 +40,8 @@ const Json* object_member(const Json& object, const std::string& key) {
     return &*it;
 }
 
-template ReadStatus read_json_file(const std::filesystem::path&, json&, std::string&);
-template ReadStatus read_json_file(const std::filesystem::path&, ordered_json&, std::string&);
+template ReadStatus read_json_file(const std::filesystem::path&, json&, std::string*);
+template ReadStatus read_json_file(const std::filesystem::path&, ordered_json&, std::string*);
 template std::string string_member(const json&, const std::string&);
 template std::string string_member(const ordered_json&, const std::string&);
 template bool bool_member(const json&, const std::string&);

@@ -15,9 +15,9 @@ using ordered_json = nlohmann::ordered_json;
 enum class ReadStatus { Ok, CannotOpen, Invalid };
 
 // Reads one JSON value from the start of the file; trailing content is not looked at.
-// On Invalid, `error` holds the parser's own message.
+// On Invalid, `error` (when given) receives the parser's own message.
 template <class Json>
-ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string& error);
+ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string* error = nullptr);
 
 // Members of objects whose type may be wrong: a missing member or one of another type counts as absent.
 template <class Json>

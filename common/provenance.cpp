@@ -46,7 +46,7 @@ bool read_provenance(const std::filesystem::path& folder, BuildProvenance& prove
     json doc;
     std::string parse_error;
     std::string message;
-    switch (read_json_file(file, doc, parse_error)) {
+    switch (read_json_file(file, doc, &parse_error)) {
     case ReadStatus::CannotOpen:
         message = "No .quillmark-built in " + folder.string();
         break;

@@ -233,7 +233,7 @@ bool cmd_build(const std::vector<std::string>& args) {
 
     if (!porcelain) print_banner();
     json config;
-    if (!read_json_config(path, config, error)) {
+    if (!read_json_config(path, config, &error)) {
         sink("Error: " + error, Logger::Level::Error);
         return false;
     }

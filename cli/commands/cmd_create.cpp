@@ -4,8 +4,6 @@
 #include "common/logger.h"
 #include "common/project_config.h"
 
-#include <iostream>
-
 namespace Quillmark {
 
 bool cmd_create(const std::vector<std::string>& args) {
@@ -19,8 +17,10 @@ bool cmd_create(const std::vector<std::string>& args) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     file_name += ".quillmark";
 
+    // No porcelain form: everything goes through the console sink, uncounted, like the other commands' own lines.
+    const auto info = [](const std::string& text) { console_sink(text, Logger::Level::Info); };
     print_banner();
-    std::cout << "[App] Creating: " << file_name << '\n';
+    info("[App] Creating: " + file_name);
 
     ProjectConfig config;
     config.config_path = full_path(file_name);
@@ -29,20 +29,19 @@ bool cmd_create(const std::vector<std::string>& args) {
     config.logo = full_path(args[2]);
     config.output = full_path(args[4]);
 
-    std::cout << "[App] Project Configuration:" << '\n'
-              << "[Project] Name: " << config.name << '\n'
-              << "[Project] Version: " << config.version << '\n'
-              << "[Project] Logo: " << config.logo << '\n'
-              << "[Project] Output Directory: " << config.output << '\n';
+    info("[App] Project Configuration:");
+    info("[Project] Name: " + config.name);
+    info("[Project] Version: " + config.version);
+    info("[Project] Logo: " + config.logo);
+    info("[Project] Output Directory: " + config.output);
 
     std::string error;
     if (!save_legacy_config(config, &error)) {
-        std::cout.flush();
-        std::cerr << ANSI_RED << "Error: " << error << '\n' << ANSI_RESET;
+        console_sink("Error: " + error, Logger::Level::Error);
         return false;
     }
-    std::cout << "[App] Saving: " << config.config_path << '\n';
-    std::cout << ANSI_GREEN << "[App] Try building with: quillmark build " << file_name << ANSI_RESET << '\n';
+    info("[App] Saving: " + config.config_path);
+    info(std::string(ANSI_GREEN) + "[App] Try building with: quillmark build " + file_name + ANSI_RESET);
     return true;
 }
 

@@ -47,7 +47,7 @@ bool cmd_versions(const std::vector<std::string>& args) {
         return false;
     }
     json config;
-    if (!read_json_config(path, config, error)) {
+    if (!read_json_config(path, config, &error)) {
         sink("Error: " + error, Logger::Level::Error);
         return false;
     }

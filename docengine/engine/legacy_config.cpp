@@ -25,7 +25,7 @@ void load_legacy_config(Logger& logger, const std::string& path, ProjectConfig& 
     json document;
     std::string parse_error;
     std::string format_error;
-    switch (read_json_file(path, document, parse_error)) {
+    switch (read_json_file(path, document, &parse_error)) {
     case ReadStatus::CannotOpen:
         break;
     case ReadStatus::Invalid:

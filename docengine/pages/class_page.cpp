@@ -27,7 +27,7 @@ PageLinks page_links(const ClassInfo& info, const ClassPageContext& context, con
 bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& info, const ProjectConfig& config,
                                      const ClassPageContext& context) const {
     std::ofstream file;
-    if (!open_page_file(file, path)) return false;
+    if (!open_page_file(logger, file, path)) return false;
     HtmlWriter out(file);
 
     const std::string qualified = escape_html(qualified_class_name(info));
@@ -69,7 +69,7 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
     write_member_function_docs(out, info, anchors, links);
 
     write_page_tail(out);
-    return close_page_file(file, path);
+    return close_page_file(logger, file, path);
 }
 
 void ApiPageWriter::write_inheritance_row(HtmlWriter& out, const std::string& label,

@@ -21,7 +21,7 @@ void write_type_table(HtmlWriter& out, Rows&& rows) {
 bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo& info, const ProjectConfig& config,
                                       const HeaderPageContext& context) const {
     std::ofstream file;
-    if (!open_page_file(file, path)) return false;
+    if (!open_page_file(logger, file, path)) return false;
     HtmlWriter out(file);
 
     const HeaderAnchors anchors = header_anchors(info);
@@ -94,7 +94,7 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
     }
 
     write_page_tail(out);
-    return close_page_file(file, path);
+    return close_page_file(logger, file, path);
 }
 
 void ApiPageWriter::write_type_row(HtmlWriter& out, const std::string& kind_html, const std::string& reference,

@@ -54,20 +54,20 @@ void write_markdown_body(std::ostream& out, const std::string& markdown_value) {
 
 bool ApiPageWriter::write_license_page(const std::string& path, const ProjectConfig& config) const {
     std::ofstream file;
-    if (!open_page_file(file, path)) return false;
+    if (!open_page_file(logger, file, path)) return false;
     const std::string name = escape_plain_text(config.name);
     write_head(file, true, name + " Licensing - " + name + " " + escape_plain_text(config.version));
     if (!config.license_name.empty())
         write_lead_section(file, "This version of " + name + " is licensed under <b>" +
                                      escape_plain_text(config.license_name) + "</b>.");
     write_markdown_body(file, "version.license_md");
-    return close_page_file(file, path);
+    return close_page_file(logger, file, path);
 }
 
 bool ApiPageWriter::write_topic_page(const std::string& path, const TopicConfig& topic,
                                      const ProjectConfig& config) const {
     std::ofstream file;
-    if (!open_page_file(file, path)) return false;
+    if (!open_page_file(logger, file, path)) return false;
     const std::string& title = topic.title.empty() ? topic.label : topic.title;
     write_head(file, false,
                escape_plain_text(title) + " - " + escape_plain_text(config.name) + " " +
@@ -75,7 +75,7 @@ bool ApiPageWriter::write_topic_page(const std::string& path, const TopicConfig&
     // The intro is HTML by design; only template syntax is defused.
     if (!topic.intro.empty()) write_lead_section(file, escape_template_syntax(topic.intro));
     write_markdown_body(file, "markdown");
-    return close_page_file(file, path);
+    return close_page_file(logger, file, path);
 }
 
 }  // namespace Quillmark

@@ -3,7 +3,6 @@
 #include "common/files.h"
 
 #include <filesystem>
-#include <iostream>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -12,21 +11,21 @@ namespace Quillmark {
 
 namespace {
 
-void report_unwritable(const std::string& path) { std::cerr << "Error: Cannot write to output file " << path << '\n'; }
+void report_unwritable(Logger& logger, const std::string& path) { logger.error("Error: Cannot write to output file " + path); }
 
 }  // namespace
 
-bool open_page_file(std::ofstream& file, const std::string& path) {
+bool open_page_file(Logger& logger, std::ofstream& file, const std::string& path) {
     file.open(path, std::ios::out | std::ios::trunc);
     if (file.is_open()) return true;
-    report_unwritable(path);
+    report_unwritable(logger, path);
     return false;
 }
 
-bool close_page_file(std::ofstream& file, const std::string& path) {
+bool close_page_file(Logger& logger, std::ofstream& file, const std::string& path) {
     file.close();
     if (!file.fail()) return true;
-    report_unwritable(path);
+    report_unwritable(logger, path);
     return false;
 }
 

@@ -2,16 +2,17 @@
 #pragma once
 
 #include "common/json_io.h"
+#include "common/logger.h"
 
 #include <fstream>
 #include <string>
 
 namespace Quillmark {
 
-// Creates or truncates the page; when it cannot, says so on standard error (uncounted) and gives false.
-bool open_page_file(std::ofstream& file, const std::string& path);
+// Creates or truncates the page; when it cannot, logs an Error (so --strict counts it) and gives false.
+bool open_page_file(Logger& logger, std::ofstream& file, const std::string& path);
 // Closes the page; a write that failed on the way (a full disk) is reported like a failed open.
-bool close_page_file(std::ofstream& file, const std::string& path);
+bool close_page_file(Logger& logger, std::ofstream& file, const std::string& path);
 
 // The whole file as bytes; false when it cannot be opened or read (a folder cannot be read either).
 bool read_whole_file(const std::string& path, std::string& out);

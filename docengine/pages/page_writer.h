@@ -1,6 +1,7 @@
 // The receiver of every output writer of the engine: reference pages, api.json, topics and the licence page.
 #pragma once
 
+#include "common/logger.h"
 #include "common/project_config.h"
 #include "docengine/model/api_model.h"
 #include "docengine/pages/html_writer.h"
@@ -40,9 +41,11 @@ struct ApiIndexEntry {
     std::vector<std::string> group;
 };
 
-// What the writers write comes from their arguments only.
+// What the writers write comes from their arguments only; a page that cannot be written is an Error of
+// the run's Logger.
 class ApiPageWriter {
 public:
+    explicit ApiPageWriter(Logger& logger) : logger(logger) {}
 
     bool write_api_index(const std::string& output_dir, const std::vector<ApiIndexEntry>& entries) const;
     bool write_class_page(const std::string& path, const ClassInfo& info, const ProjectConfig& config,
@@ -92,6 +95,9 @@ public:
                               const PageLinks& links) const;
     void write_function_row(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
                             const PageLinks& links) const;
+
+private:
+    Logger& logger;
 };
 
 std::string format_parameters(const std::vector<ParamInfo>& params, const PageLinks& links);

@@ -48,7 +48,7 @@ void write_license(const ProjectConfig& config, Logger& logger) {
         logger.error("[Engine] License page skipped: license.html is the reference page of a class or header");
         return;
     }
-    ApiPageWriter().write_license_page(page.string(), config);
+    ApiPageWriter(logger).write_license_page(page.string(), config);
     logger.info("[Engine] Generated: license.html");
 }
 

@@ -359,7 +359,7 @@ void write_reference_pages(const ApiModel& model, const ProjectConfig& config, L
     assign_groups(plan.headers, config, logger);
     link_pages(plan, !config.api_groups.empty());
 
-    const ApiPageWriter writer;
+    const ApiPageWriter writer(logger);
     write_class_pages(plan, config, writer, output, logger);
     write_header_pages(plan, config, writer, output, logger);
     write_api_index(plan, writer, output, logger);

@@ -37,7 +37,7 @@ void write_topics(const ProjectConfig& config, Logger& logger) {
     const std::string output = output_folder(config);
     if (!create_output_folder(logger, output)) return;
     const fs::path root = source_root_folder(config);
-    const ApiPageWriter page_writer;
+    const ApiPageWriter page_writer(logger);
 
     std::vector<TopicConfig> published;
     for (const TopicConfig& topic : config.topics) {

@@ -30,7 +30,7 @@ bool SiteBuilder::load(const std::string& path) {
     config_dir = fs::path(path).parent_path().string();
 
     std::string parse_error;
-    switch (read_json_file(path, config, parse_error)) {
+    switch (read_json_file(path, config, &parse_error)) {
     case ReadStatus::CannotOpen:
         log.error("[Site] Could not open site config: " + path);
         return false;

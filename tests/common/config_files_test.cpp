@@ -83,15 +83,15 @@ TEST(ConfigFiles, ReadJsonConfigNamesTheFile) {
     write_file(newer, R"({"format":2})");
     json out;
     std::string error;
-    EXPECT_TRUE(read_json_config(good, out, error));
+    EXPECT_TRUE(read_json_config(good, out, &error));
     EXPECT_EQ(out["slug"], "x");
-    EXPECT_FALSE(read_json_config(missing, out, error));
+    EXPECT_FALSE(read_json_config(missing, out, &error));
     EXPECT_EQ(error, "Cannot open " + missing);
-    EXPECT_FALSE(read_json_config(array, out, error));
+    EXPECT_FALSE(read_json_config(array, out, &error));
     EXPECT_EQ(error, array + " is not a JSON object");
-    EXPECT_FALSE(read_json_config(bad, out, error));
+    EXPECT_FALSE(read_json_config(bad, out, &error));
     EXPECT_EQ(error.rfind("Invalid JSON in " + bad + ": [json.exception.parse_error", 0), 0u) << error;
-    EXPECT_FALSE(read_json_config(newer, out, error));
+    EXPECT_FALSE(read_json_config(newer, out, &error));
     EXPECT_EQ(error, newer + " declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)");
 
     EXPECT_TRUE(check_config_file_format(missing, nullptr));

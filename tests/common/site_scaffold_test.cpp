@@ -43,7 +43,7 @@ TEST(SiteScaffold, WritesStarterSiteOnceAndNeverReplacesIt) {
               "  }\n"
               "}\n");
     json parsed;
-    ASSERT_TRUE(read_json_config((site / ".quillmark-site").string(), parsed, error));
+    ASSERT_TRUE(read_json_config((site / ".quillmark-site").string(), parsed, &error));
     testsupport::write_file(dir / "copy.json", text);
     EXPECT_EQ(classify_config((dir / "copy.json").string()), ConfigKind::Site);
 

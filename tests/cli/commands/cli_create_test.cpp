@@ -34,6 +34,6 @@ TEST(CliCreate, UnwritableFileIsAnError) {
     in_dir.cwd = dir.path();
     auto r = run_cli({"create", "MyLib", "2.1", "l", "s", "o"}, in_dir);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, kRed + "Error: Cannot write " + fs::canonical(dir.path()).string() + "/mylib.quillmark\n" + kReset);
+    EXPECT_EQ(r.err, kRed + "Error: Cannot write " + fs::canonical(dir.path()).string() + "/mylib.quillmark" + kReset + "\n");
     EXPECT_EQ(r.out.find("[App] Saving"), std::string::npos);
 }

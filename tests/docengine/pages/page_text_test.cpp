@@ -165,7 +165,8 @@ TEST(PageText, HtmlWriterLines) {
 TEST(PageText, PageHeadStartsWithTheMarkerEvenWithoutTitle) {
     std::ostringstream text;
     HtmlWriter out(text);
-    ApiPageWriter writer;
+    Logger logger;
+    ApiPageWriter writer(logger);
     writer.write_page_head(out, "");
     writer.write_page_tail(out);
     EXPECT_EQ(text.str(),

@@ -419,17 +419,24 @@ TEST_F(ApiDocs, AnUnwritableOutputFolderIsAnErrorAndTheRunGoesOn) {
     EXPECT_TRUE(infos().empty());
 }
 
-TEST_F(ApiDocs, APageThatCannotBeOpenedIsStillLoggedAsGenerated) {
-    ClassInfo c;
-    c.name = "Locked";
-    model.classes = {c};
-    fs::create_directories(out("locked.html"));  // a folder in the page's place
+TEST_F(ApiDocs, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGenerated) {
+    ClassInfo locked;
+    locked.name = "Locked";
+    ClassInfo full;
+    full.name = "Full";
+    model.classes = {locked, full};
+    fs::create_directories(out("locked.html"));  // a folder in the page's place: the open fails
+    if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", out("full.html"));  // every write fails
     testing::internal::CaptureStderr();
     write_reference_pages(model, config, logger);
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "Error: Cannot write to output file " + out().string() + "/locked.html\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // nothing bypasses the Logger
+    std::vector<std::string> expected = {"Error: Cannot write to output file " + out().string() + "/locked.html"};
+    if (fs::exists("/dev/full"))
+        expected.insert(expected.begin(), "Error: Cannot write to output file " + out().string() + "/full.html");
+    EXPECT_EQ(errors(), expected);
+    EXPECT_EQ(logger.errors_logged(), static_cast<std::int64_t>(expected.size()));  // what --strict reads
     EXPECT_TRUE(logged("[Engine] Generated: locked.html"));
-    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(logged("[Engine] Generated: full.html"));
 }
 
 }  // namespace
