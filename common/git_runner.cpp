@@ -76,7 +76,7 @@ std::vector<GitTag> parse_tag_lines(const std::vector<std::string>& lines, int* 
 }
 
 std::string format_release_date(const std::string& date) {
-    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+    static const char* const MONTHS[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
     if (date.size() < 10 || date[4] != '-' || date[7] != '-') return date;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -88,7 +88,7 @@ std::string format_release_date(const std::string& date) {
     };
     int year = num(0, 4), month = num(5, 2), day = num(8, 2);
     if (month < 1 || month > 12 || day < 1 || day > 31) return date;
-    return std::string(months[month - 1]) + " " + std::to_string(day) + ", " + std::to_string(year);
+    return std::string(MONTHS[month - 1]) + " " + std::to_string(day) + ", " + std::to_string(year);
 }
 
 bool parse_version_triple(const std::string& text, VersionTriple& out) {

@@ -10,8 +10,8 @@ namespace Quillmark {
 
 namespace {
 
-constexpr std::string_view kHeadingOpen = "<h2>";
-constexpr std::string_view kHeadingClose = "</h2>";
+constexpr std::string_view HEADING_OPEN = "<h2>";
+constexpr std::string_view HEADING_CLOSE = "</h2>";
 
 void append_to_string(const MD_CHAR* text, MD_SIZE size, void* userdata) {
     static_cast<std::string*>(userdata)->append(text, size);
@@ -47,10 +47,10 @@ std::string add_heading_anchors(const std::string& html, std::vector<TocEntry>* 
     std::size_t copied = 0;
     std::size_t search = 0;
     while (true) {
-        std::size_t open = html.find(kHeadingOpen, search);
+        std::size_t open = html.find(HEADING_OPEN, search);
         if (open == std::string::npos) break;
-        std::size_t content = open + kHeadingOpen.size();
-        std::size_t close = html.find(kHeadingClose, content);
+        std::size_t content = open + HEADING_OPEN.size();
+        std::size_t close = html.find(HEADING_CLOSE, content);
         if (close == std::string::npos) break;
         std::string label = strip_tags(html.substr(content, close - content));
         std::string base = heading_slug(label);
@@ -85,7 +85,7 @@ std::string heading_slug(const std::string& text) {
 }
 
 std::string strip_tags(const std::string& html) {
-    static constexpr std::pair<std::string_view, char> kEntities[] = {
+    static constexpr std::pair<std::string_view, char> ENTITIES[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
     std::string out;
     bool in_tag = false;
@@ -104,7 +104,7 @@ std::string strip_tags(const std::string& html) {
         }
         bool decoded = false;
         if (c == '&') {
-            for (const auto& [entity, plain] : kEntities) {
+            for (const auto& [entity, plain] : ENTITIES) {
                 if (view.substr(i, entity.size()) == entity) {
                     out += plain;
                     i += entity.size();

@@ -7,10 +7,10 @@
 namespace Quillmark {
 
 bool cmd_create(const std::vector<std::string>& args) {
-    static const char* const usage = "Usage: quillmark create <name> <version> <logo> <source_dir> <output_dir>";
-    if (args.size() != 5) return usage_error("Error: 'create' requires 5 arguments", usage);
+    static const char* const USAGE = "Usage: quillmark create <name> <version> <logo> <source_dir> <output_dir>";
+    if (args.size() != 5) return usage_error("Error: 'create' requires 5 arguments", USAGE);
     // An empty name would make the file ".quillmark", the name of a project's build manifest.
-    if (args[0].empty()) return usage_error("Error: 'create' needs a non-empty <name>", usage);
+    if (args[0].empty()) return usage_error("Error: 'create' needs a non-empty <name>", USAGE);
 
     std::string file_name = args[0];
     for (char& c : file_name)

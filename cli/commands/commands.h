@@ -6,7 +6,7 @@
 
 namespace Quillmark {
 
-inline constexpr const char* QUILLMARK_CLI_VERSION = "3.2.0";
+inline constexpr const char* QUILLMARK_CLI_VERSION = QUILLMARK_VERSION;  // from project() in CMakeLists.txt
 
 bool cmd_create(const std::vector<std::string>& args);
 bool cmd_build(const std::vector<std::string>& args);

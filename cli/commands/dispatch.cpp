@@ -12,7 +12,7 @@ void print_banner() {
 }
 
 void print_usage() {
-    static const char* const lines[] = {
+    static const char* const USAGE_LINES[] = {
         "Usage:",
         "  quillmark create <name> <version> <logo> <source_dir> <output_dir>",
         "  quillmark build <config_file> [version] [--working-tree] [--porcelain]",
@@ -37,7 +37,7 @@ void print_usage() {
         "`site build` keeps going past errors and exits 0 once the config",
         "loads. --strict exits 1 instead when the build logged any error.",
     };
-    for (const char* line : lines) std::cout << line << '\n';
+    for (const char* line : USAGE_LINES) std::cout << line << '\n';
 }
 
 bool usage_error(const std::string& error_line, const std::string& usage_line) {

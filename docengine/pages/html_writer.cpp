@@ -7,9 +7,9 @@ namespace Quillmark {
 namespace {
 
 bool is_void_element(const std::string& tag) {
-    static const std::set<std::string> kVoidElements = {"area", "base", "br",   "col",   "embed", "hr",    "img",
+    static const std::set<std::string> VOID_ELEMENTS = {"area", "base", "br",   "col",   "embed", "hr",    "img",
                                                         "input", "link", "meta", "param", "source", "track", "wbr"};
-    return kVoidElements.count(tag) != 0;
+    return VOID_ELEMENTS.count(tag) != 0;
 }
 
 }  // namespace

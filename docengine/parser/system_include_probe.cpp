@@ -6,8 +6,8 @@ namespace Quillmark {
 
 namespace {
 
-constexpr const char* search_start = "#include <...> search starts here:";
-constexpr const char* search_end = "End of search list.";
+constexpr const char* SEARCH_START = "#include <...> search starts here:";
+constexpr const char* SEARCH_END = "End of search list.";
 
 std::string run_driver(const ProbeRunner& run, const std::string& driver, int& status) {
     // The null device as input: the driver compiles an empty unit and prints its search list.
@@ -31,10 +31,10 @@ std::vector<std::string> detect_system_include_paths(const ProbeRunner& run) {
 
 std::vector<std::string> parse_include_search_list(const std::string& output) {
     std::vector<std::string> directories;
-    const std::size_t start = output.find(search_start);
+    const std::size_t start = output.find(SEARCH_START);
     if (start == std::string::npos) return directories;
-    const std::size_t body = start + std::string(search_start).size();
-    const std::size_t end = output.find(search_end, body);
+    const std::size_t body = start + std::string(SEARCH_START).size();
+    const std::size_t end = output.find(SEARCH_END, body);
     if (end == std::string::npos) return directories;
 
     const std::string list = output.substr(body, end - body);

@@ -8,9 +8,9 @@ namespace Quillmark {
 
 namespace {
 
-constexpr std::array<std::string_view, 12> no_space_before = {")", "]", ",", ";", "::", ".", "->", "...", "<", ">", ">>", "["};
-constexpr std::array<std::string_view, 8> no_space_after = {"(", "[", "::", ".", "->", "<", "~", "!"};
-constexpr std::array<std::string_view, 7> sign_context = {"(", ",", "=", "{", "[", "<", "return"};
+constexpr std::array<std::string_view, 12> NO_SPACE_BEFORE = {")", "]", ",", ";", "::", ".", "->", "...", "<", ">", ">>", "["};
+constexpr std::array<std::string_view, 8> NO_SPACE_AFTER = {"(", "[", "::", ".", "->", "<", "~", "!"};
+constexpr std::array<std::string_view, 7> SIGN_CONTEXT = {"(", ",", "=", "{", "[", "<", "return"};
 
 template <std::size_t N>
 bool is_one_of(const std::array<std::string_view, N>& set, const std::string& token) {
@@ -37,11 +37,11 @@ std::string join_tokens(const std::vector<std::string>& tokens) {
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
         const std::string& previous = tokens[i - 1];
-        bool no_space = is_one_of(no_space_before, token) || is_one_of(no_space_after, previous);
+        bool no_space = is_one_of(NO_SPACE_BEFORE, token) || is_one_of(NO_SPACE_AFTER, previous);
         if (token == "(" && ends_callable(previous)) no_space = true;
         if (previous == "{" && token == "}") no_space = true;
         // A "-" or "+" at the start or after an operator-like token is a sign and binds to what follows.
-        if ((previous == "-" || previous == "+") && (i == 1 || is_one_of(sign_context, tokens[i - 2]))) no_space = true;
+        if ((previous == "-" || previous == "+") && (i == 1 || is_one_of(SIGN_CONTEXT, tokens[i - 2]))) no_space = true;
         if (!no_space) out += ' ';
         out += token;
     }

@@ -9,7 +9,7 @@ using testsupport::write_file;
 
 namespace {
 
-const std::string kManifest = R"({"format": 1, "build": {"includes": ["include"]}})";
+const std::string MANIFEST = R"({"format": 1, "build": {"includes": ["include"]}})";
 
 std::string header_for(const std::string& version) {
     return "#pragma once\n/// Version " + version + " of the widget.\nstruct Widget {\n    /// Its size.\n    int size = 0;\n};\n";
@@ -23,12 +23,12 @@ struct Project {
     fs::path versions = dir / "site/lib/versions";
 
     explicit Project(const std::string& extra = "", bool break_1_1 = false) {
-        write_file(repo.dir() / ".quillmark", kManifest);
+        write_file(repo.dir() / ".quillmark", MANIFEST);
         repo.commit_and_tag("1.0.0", "2024-01-15T10:00:00", "include/widget.h", header_for("1.0.0"));
         if (break_1_1) repo.git({"rm", "-q", ".quillmark"});
         repo.commit_and_tag("1.1.0", "2024-02-15T10:00:00", "include/widget.h", header_for("1.1.0"));
         repo.commit_and_tag("1.1.1", "2024-03-15T10:00:00", "include/widget.h", header_for("1.1.1"));
-        if (break_1_1) write_file(repo.dir() / ".quillmark", kManifest);
+        if (break_1_1) write_file(repo.dir() / ".quillmark", MANIFEST);
         repo.commit_and_tag("2.0.0", "2024-04-15T10:00:00", "include/widget.h", header_for("2.0.0"));
         write_file(config, R"({"slug":"lib","build":{"source_path":"../../repo"})" + extra + "}");
     }
@@ -72,7 +72,7 @@ TEST(CliBuild, BuildsEveryPendingVersionFromItsHighestTag) {
 
     r = run_cli({"build", p.config.string()});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner + "[Build] Nothing pending \xe2\x80\x94 every included version is current.\n");
+    EXPECT_EQ(r.out, BANNER + "[Build] Nothing pending \xe2\x80\x94 every included version is current.\n");
 
     // A new patch makes its line pending again.
     p.repo.commit_and_tag("1.1.2", "2024-05-01T10:00:00", "include/widget.h", header_for("1.1.2"));
@@ -107,8 +107,8 @@ TEST(CliBuild, NamedVersionIsRebuiltOrRefused) {
     for (const auto& c : cases) {
         r = run_cli({"build", config, c.label});
         EXPECT_EQ(r.code, 1) << c.label;
-        EXPECT_EQ(r.out, kBanner);
-        EXPECT_EQ(r.err, kRed + c.message + kReset + "\n");
+        EXPECT_EQ(r.out, BANNER);
+        EXPECT_EQ(r.err, RED + c.message + RESET + "\n");
     }
     EXPECT_FALSE(fs::exists(p.versions / "1.0"));
 }
@@ -143,7 +143,7 @@ TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
 
     r = run_cli({"build", "--working-tree", p.config.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, kRed + "Error: --working-tree needs a version label to build." + kReset + "\n");
+    EXPECT_EQ(r.err, RED + "Error: --working-tree needs a version label to build." + RESET + "\n");
 }
 
 TEST(CliBuild, TagListingFailureIsAnError) {

@@ -12,10 +12,10 @@ TEST(CliCreate, WritesSingleFileConfigurationAndHint) {
     auto r = run_cli({"create", "MyLib", "2.1", "logo.svg", "src", "out/../out"}, in_dir);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, kBanner + "[App] Creating: mylib.quillmark\n[App] Project Configuration:\n[Project] Name: MyLib\n"
+    EXPECT_EQ(r.out, BANNER + "[App] Creating: mylib.quillmark\n[App] Project Configuration:\n[Project] Name: MyLib\n"
                                "[Project] Version: 2.1\n[Project] Logo: " + cwd + "/logo.svg\n[Project] Output Directory: " +
                          cwd + "/out\n[App] Saving: " + cwd + "/mylib.quillmark\n\x1b[32m[App] Try building with: quillmark build mylib.quillmark" +
-                         kReset + "\n");
+                         RESET + "\n");
     EXPECT_EQ(testsupport::read_file(dir / "mylib.quillmark"),
               "{\n  \"output\": \"" + cwd + "/out\",\n  \"project\": {\n    \"logo\": \"" + cwd +
                   "/logo.svg\",\n    \"name\": \"MyLib\",\n    \"version\": \"2.1\"\n  }\n}");
@@ -34,6 +34,6 @@ TEST(CliCreate, UnwritableFileIsAnError) {
     in_dir.cwd = dir.path();
     auto r = run_cli({"create", "MyLib", "2.1", "l", "s", "o"}, in_dir);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, kRed + "Error: Cannot write " + fs::canonical(dir.path()).string() + "/mylib.quillmark" + kReset + "\n");
+    EXPECT_EQ(r.err, RED + "Error: Cannot write " + fs::canonical(dir.path()).string() + "/mylib.quillmark" + RESET + "\n");
     EXPECT_EQ(r.out.find("[App] Saving"), std::string::npos);
 }

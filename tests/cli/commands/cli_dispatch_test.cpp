@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::string kUsage =
+const std::string USAGE =
     "Usage:\n"
     "  quillmark create <name> <version> <logo> <source_dir> <output_dir>\n"
     "  quillmark build <config_file> [version] [--working-tree] [--porcelain]\n"
@@ -51,16 +51,16 @@ void expect_cases(const std::vector<Case>& cases) {
 
 TEST(CliDispatch, ExitCodeOfEveryPathOfMain) {
     expect_cases({
-        {{}, kBanner + kUsage, "", 1},
-        {{"--help"}, kBanner + kUsage, "", 0},
-        {{"-h", "ignored"}, kBanner + kUsage, "", 0},
-        {{"help"}, kBanner + kUsage, "", 0},
-        {{"--version"}, "Quillmark-CLI 3.2.0\n", "", 0},
-        {{"-v", "build", "x"}, "Quillmark-CLI 3.2.0\n", "", 0},
-        {{"HELP"}, kUsage, kRed + "Error: Unknown command 'HELP'\n" + kReset, 1},
-        {{"-help"}, kUsage, kRed + "Error: Unknown command '-help'\n" + kReset, 1},
-        {{"site"}, "", kRed + "Error: 'site' requires a subcommand (init|build)\n" + kReset, 1},
-        {{"site", "Init"}, "", kRed + "Error: Unknown site subcommand 'Init'\n" + kReset, 1},
+        {{}, BANNER + USAGE, "", 1},
+        {{"--help"}, BANNER + USAGE, "", 0},
+        {{"-h", "ignored"}, BANNER + USAGE, "", 0},
+        {{"help"}, BANNER + USAGE, "", 0},
+        {{"--version"}, "Quillmark-CLI " QUILLMARK_VERSION "\n", "", 0},
+        {{"-v", "build", "x"}, "Quillmark-CLI " QUILLMARK_VERSION "\n", "", 0},
+        {{"HELP"}, USAGE, RED + "Error: Unknown command 'HELP'\n" + RESET, 1},
+        {{"-help"}, USAGE, RED + "Error: Unknown command '-help'\n" + RESET, 1},
+        {{"site"}, "", RED + "Error: 'site' requires a subcommand (init|build)\n" + RESET, 1},
+        {{"site", "Init"}, "", RED + "Error: Unknown site subcommand 'Init'\n" + RESET, 1},
     });
 }
 
@@ -70,7 +70,7 @@ TEST(CliDispatch, UsageErrorsOfEveryHandler) {
     const std::string versions = "Usage: quillmark versions <config_file> [--porcelain]\n";
     const std::string init = "Usage: quillmark site init <dir>\n";
     const std::string site_build = "Usage: quillmark site build <site_config> [--strict] [--porcelain]\n";
-    auto err = [](const std::string& line, const std::string& usage) { return kRed + line + "\n" + kReset + usage; };
+    auto err = [](const std::string& line, const std::string& usage) { return RED + line + "\n" + RESET + usage; };
     const std::string create_err = err("Error: 'create' requires 5 arguments", create);
     const std::string build_err = err("Error: 'build' takes a config and an optional version", build);
     const std::string versions_err = err("Error: 'versions' requires 1 argument", versions);
@@ -103,15 +103,15 @@ TEST(CliDispatch, BuildRefusesWhatIsNotAProject) {
     const std::string other = (dir / "other.json").string();
     const std::string legacy = (dir / "lib.quillmark").string();
     expect_cases({
-        {{"build", missing}, "", kRed + "Error: Configuration file not found: " + missing + kReset + "\n", 1},
+        {{"build", missing}, "", RED + "Error: Configuration file not found: " + missing + RESET + "\n", 1},
         {{"build", "--porcelain", missing}, "E\tError: Configuration file not found: " + missing + "\n", "", 1},
-        {{"build", "", missing}, "", kRed + "Error: Configuration file not found: " + missing + kReset + "\n", 1},
+        {{"build", "", missing}, "", RED + "Error: Configuration file not found: " + missing + RESET + "\n", 1},
         {{"build", site},
          "",
-         kRed + "Error: " + site + " is a site config \xe2\x80\x94 use `quillmark site build`." + kReset + "\n",
+         RED + "Error: " + site + " is a site config \xe2\x80\x94 use `quillmark site build`." + RESET + "\n",
          1},
-        {{"build", other}, "", kRed + "Error: " + other + " isn't a project configuration." + kReset + "\n", 1},
-        {{"build", legacy, "1.0"}, "", kRed + "Error: legacy configs take no version or flags." + kReset + "\n", 1},
-        {{"build", legacy, "--working-tree"}, "", kRed + "Error: legacy configs take no version or flags." + kReset + "\n", 1},
+        {{"build", other}, "", RED + "Error: " + other + " isn't a project configuration." + RESET + "\n", 1},
+        {{"build", legacy, "1.0"}, "", RED + "Error: legacy configs take no version or flags." + RESET + "\n", 1},
+        {{"build", legacy, "--working-tree"}, "", RED + "Error: legacy configs take no version or flags." + RESET + "\n", 1},
     });
 }

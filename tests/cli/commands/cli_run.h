@@ -12,6 +12,6 @@ inline testsupport::RunResult run_cli(const std::vector<std::string>& args, test
     return testsupport::run_program(argv, options);
 }
 
-inline const std::string kRed = "\x1b[31m";
-inline const std::string kReset = "\x1b[0m";
-inline const std::string kBanner = "\x1b[36m\x1b[1mQuillmark-CLI 3.2.0 - Documentation Generator\x1b[0m\n";
+inline const std::string RED = "\x1b[31m";
+inline const std::string RESET = "\x1b[0m";
+inline const std::string BANNER = "\x1b[36m\x1b[1mQuillmark-CLI " QUILLMARK_VERSION " - Documentation Generator\x1b[0m\n";

@@ -11,17 +11,17 @@ TEST(CliSite, InitWritesStarterSiteAndRefusesSecondRun) {
     const fs::path site = dir / "new/my-site";
     auto r = run_cli({"site", "init", site.string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, kBanner + "[Site] Scaffolding starter site at: " + site.string() + "\n\x1b[32m[Site] Created .quillmark-site\n" +
+    EXPECT_EQ(r.out, BANNER + "[Site] Scaffolding starter site at: " + site.string() + "\n\x1b[32m[Site] Created .quillmark-site\n" +
                          "[Site] Try building with: quillmark site build " + (site / ".quillmark-site").string() + "\n" +
-                         kReset);
+                         RESET);
     EXPECT_TRUE(fs::is_directory(site / "content-fragments"));
     EXPECT_TRUE(fs::is_directory(site / "images"));
     const std::string first = read_file(site / ".quillmark-site");
 
     r = run_cli({"site", "init", site.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + "[Site] Scaffolding starter site at: " + site.string() + "\n");
-    EXPECT_EQ(r.err, kRed + "Error: .quillmark-site already exists in " + site.string() + "\n" + kReset);
+    EXPECT_EQ(r.out, BANNER + "[Site] Scaffolding starter site at: " + site.string() + "\n");
+    EXPECT_EQ(r.err, RED + "Error: .quillmark-site already exists in " + site.string() + "\n" + RESET);
     EXPECT_EQ(read_file(site / ".quillmark-site"), first);
 
     // A relative folder is made absolute against the working folder.
@@ -49,7 +49,7 @@ TEST(CliSite, BuildPrintsOutputFolderAndRunsTheBuilder) {
 
     r = run_cli({"site", "build", config});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out.rfind(kBanner + "[Site] Loaded " + config + "\n[Site] Templates: ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(BANNER + "[Site] Loaded " + config + "\n[Site] Templates: ", 0), 0u) << r.out;
 }
 
 TEST(CliSite, MissingConfigurationIsOneLine) {
@@ -62,7 +62,7 @@ TEST(CliSite, MissingConfigurationIsOneLine) {
     r = run_cli({"site", "build", missing});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, kRed + "Error: site config not found: " + missing + kReset + "\n");
+    EXPECT_EQ(r.err, RED + "Error: site config not found: " + missing + RESET + "\n");
 }
 
 TEST(CliSite, LoadRefusalsEndTheRun) {
@@ -93,7 +93,7 @@ TEST(CliSite, LoadRefusalsEndTheRun) {
         EXPECT_EQ(r.out.find("O\t"), std::string::npos);
         r = run_cli({"site", "build", path});
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err.rfind(kRed + message, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(RED + message, 0), 0u) << r.err;
     }
 }
 

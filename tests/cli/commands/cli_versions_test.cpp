@@ -37,7 +37,7 @@ TEST(CliVersions, TableAndPorcelainRowsFromTags) {
     Project p;
     auto r = run_cli({"versions", p.config.string()});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, kBanner + "\x1b[33mIgnored 1 non-version ref(s)\x1b[0m\n" +
+    EXPECT_EQ(r.out, BANNER + "\x1b[33mIgnored 1 non-version ref(s)\x1b[0m\n" +
                          row("Version", "Tag", "Released", "Status", "Included", "Supported") +
                          row("1.1", "1.1.0", "March 5, 2024", "pending", "yes", "no") +
                          row("1.0", "1.0.1", "February 20, 2024", "pending", "yes", "no"));
@@ -74,8 +74,8 @@ TEST(CliVersions, WithoutGitListsBuiltFoldersAndWarns) {
 
     auto r = run_cli({"versions", p.config.string()}, no_git);
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, kRed + "Warning: git could not be run (is it installed?)" + kReset + "\n");
-    EXPECT_EQ(r.out, kBanner + row("Version", "Tag", "Released", "Status", "Included", "Supported") +
+    EXPECT_EQ(r.err, RED + "Warning: git could not be run (is it installed?)" + RESET + "\n");
+    EXPECT_EQ(r.out, BANNER + row("Version", "Tag", "Released", "Status", "Included", "Supported") +
                          row("1.0", "", "February 20, 2024", "complete", "yes", "latest"));
 
     r = run_cli({"versions", p.config.string(), "--porcelain"}, no_git);
@@ -90,7 +90,7 @@ TEST(CliVersions, EmptyCatalogue) {
     const std::string config = (dir / "p/.quillmark-project").string();
     auto r = run_cli({"versions", config});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner + "\x1b[33mIgnored 1 non-version ref(s)\x1b[0m\nNo versions: no X.Y.Z tags and no built output.\n");
+    EXPECT_EQ(r.out, BANNER + "\x1b[33mIgnored 1 non-version ref(s)\x1b[0m\nNo versions: no X.Y.Z tags and no built output.\n");
     r = run_cli({"versions", config, "--porcelain"});
     EXPECT_EQ(r.out, "A\tIgnored 1 non-version ref(s)\n");
 }
@@ -124,7 +124,7 @@ TEST(CliVersions, RefusesOtherConfigurationsAndNewerFormats) {
         auto r = run_cli({"versions", path});
         EXPECT_EQ(r.code, 1) << c.file;
         EXPECT_EQ(r.out, "") << c.file;
-        EXPECT_EQ(r.err, kRed + message + kReset + "\n");
+        EXPECT_EQ(r.err, RED + message + RESET + "\n");
         r = run_cli({"versions", path, "--porcelain"});
         EXPECT_EQ(r.out, "E\t" + message + "\n");
     }

@@ -17,7 +17,7 @@ namespace {
 using testsupport::RecordingLogger;
 using Level = Logger::Level;
 
-const char* const em_dash = "\xE2\x80\x94";
+const char* const EM_DASH = "\xE2\x80\x94";
 
 class ProjectLoad : public ::testing::Test {
 protected:
@@ -171,7 +171,7 @@ TEST_F(ProjectLoad, Refusals) {
                   std::vector<std::string>{"[Engine] '" + label + "' isn't a major.minor version label (e.g. 2.1)"});
     }
 
-    expect_refused("[Engine] No .quillmark manifest at " + manifest + " " + em_dash +
+    expect_refused("[Engine] No .quillmark manifest at " + manifest + " " + EM_DASH +
                    " the project's source root declares its own build block (readme/topics/includes) there");
     testsupport::write_file(manifest, R"({"format": "1"})");
     expect_refused("[Engine] " + manifest + " 'format' must be an integer (this Quillmark reads up to format 1)");

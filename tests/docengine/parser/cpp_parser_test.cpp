@@ -9,7 +9,7 @@ namespace {
 using namespace testing_support;
 using Level = Logger::Level;
 
-const std::vector<std::string> fixed_arguments = {"-x", "c++", "-std=c++17", "-Wdocumentation", "-fparse-all-comments",
+const std::vector<std::string> FIXED_ARGUMENTS = {"-x", "c++", "-std=c++17", "-Wdocumentation", "-fparse-all-comments",
                                                   "-DQ_OBJECT=", "-Dsignals=public", "-Dslots=", "-Demit=",
                                                   "-DQ_DECL_EXPORT=", "-DQ_DECL_IMPORT="};
 
@@ -19,11 +19,11 @@ TEST(CppParser, CompilerArguments) {
     options.defines = {"A", "B=2"};
     options.include_dirs = {"/p/include", "/abs/src"};
     options.system_include_dirs = {"/sys/one", "/sys/two"};
-    std::vector<std::string> expected = fixed_arguments;
+    std::vector<std::string> expected = FIXED_ARGUMENTS;
     for (const char* arg : {"-DA", "-DB=2", "-isystem", "/sys/one", "-isystem", "/sys/two", "-I", "/p/include", "-I", "/abs/src"})
         expected.push_back(arg);
     EXPECT_EQ(CppParser(logger, options).compiler_arguments(), expected);
-    EXPECT_EQ(CppParser(logger, {}).compiler_arguments(), fixed_arguments);
+    EXPECT_EQ(CppParser(logger, {}).compiler_arguments(), FIXED_ARGUMENTS);
 }
 
 TEST(CppParser, OneErrorLineWithTheHintPerCompileError) {

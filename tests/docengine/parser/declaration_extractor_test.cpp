@@ -24,7 +24,7 @@ std::vector<std::string> qualified_names(const ParseResult& result) {
     return names;
 }
 
-const char* const nesting_source = R"(
+const char* const NESTING_SOURCE = R"(
 struct Base1 { int a; };
 struct Base2 { int b; };
 namespace lib { namespace detail {
@@ -52,7 +52,7 @@ void Outer::run() {}
 )";
 
 TEST(DeclarationExtraction, NestedTypesScopesAndAccess) {
-    const ParsedSnippet parsed = parse_snippet(nesting_source);
+    const ParsedSnippet parsed = parse_snippet(NESTING_SOURCE);
     const ParseResult& r = parsed.result;
     ASSERT_TRUE(r.ok) << r.error;
     // Outer classes precede their nested ones; namespaces never enter a scope.

@@ -7,7 +7,7 @@
 namespace Quillmark {
 namespace {
 
-const std::string good_output =
+const std::string GOOD_OUTPUT =
     "clang version 14\n"
     "#include \"...\" search starts here:\n"
     "#include <...> search starts here:\n"
@@ -25,7 +25,7 @@ TEST(SystemIncludeProbe, SearchList) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {good_output, {"/usr/include/c++/12", "/usr/local/include", "/usr/include"}},
+        {GOOD_OUTPUT, {"/usr/include/c++/12", "/usr/local/include", "/usr/include"}},
         {"#include <...> search starts here:\n /a\n /a\nEnd of search list.\n", {"/a", "/a"}},
         {"#include <...> search starts here:\n /a\n", {}},
         {" /a\nEnd of search list.\n", {}},
@@ -66,8 +66,8 @@ TEST(SystemIncludeProbe, FallsBackToSecondDriver) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {{0, good_output}, {0, gxx_output}, {"clang"}, {"/usr/include/c++/12", "/usr/local/include", "/usr/include"}},
-        {{1, good_output}, {0, gxx_output}, {"clang", "g++"}, {"/gxx"}},
+        {{0, GOOD_OUTPUT}, {0, gxx_output}, {"clang"}, {"/usr/include/c++/12", "/usr/local/include", "/usr/include"}},
+        {{1, GOOD_OUTPUT}, {0, gxx_output}, {"clang", "g++"}, {"/gxx"}},
         {{0, "no search list here\n"}, {0, gxx_output}, {"clang", "g++"}, {"/gxx"}},
         {{-1, ""}, {1, gxx_output}, {"clang", "g++"}, {"/gxx"}},
         {{-1, ""}, {-1, ""}, {"clang", "g++"}, {}},
