@@ -36,7 +36,7 @@ FieldInfo field(const std::string& name, const std::string& type, const std::str
     return f;
 }
 
-class ApiDocs : public OutputFixture {
+class ReferencePages : public OutputFixture {
 protected:
     std::string header_path(const std::string& relative) const { return project("include/" + relative).string(); }
 
@@ -148,7 +148,7 @@ protected:
     }
 };
 
-TEST_F(ApiDocs, RichClassAndHeaderPagesMatchTheirGoldenFiles) {
+TEST_F(ReferencePages, RichClassAndHeaderPagesMatchTheirGoldenFiles) {
     add_widget_header();
     write_reference_pages(model, config, logger);
     expect_golden("widget.html", read_out("widget.html"));
@@ -157,7 +157,7 @@ TEST_F(ApiDocs, RichClassAndHeaderPagesMatchTheirGoldenFiles) {
     EXPECT_TRUE(errors().empty());
 }
 
-TEST_F(ApiDocs, IndexEntriesKeysAndLogLines) {
+TEST_F(ReferencePages, IndexEntriesKeysAndLogLines) {
     add_widget_header();
     config.name = "Kit";
     write_reference_pages(model, config, logger);
@@ -200,13 +200,13 @@ TEST_F(ApiDocs, IndexEntriesKeysAndLogLines) {
     EXPECT_NE(read_out("base.html").find("<title>Base Class - Kit 2.1</title>"), std::string::npos);
 }
 
-TEST_F(ApiDocs, EmptyProjectWritesAnEmptyIndex) {
+TEST_F(ReferencePages, EmptyProjectWritesAnEmptyIndex) {
     write_reference_pages(model, config, logger);
     EXPECT_EQ(read_out("api.json"), "[]\n");
     EXPECT_EQ(infos(), (std::vector<std::string>{"[Engine] Generated: api.json", "[Engine] Doc comment coverage:"}));
 }
 
-TEST_F(ApiDocs, PruningDeletesOnlyMarkedPagesDirectlyInTheFolder) {
+TEST_F(ReferencePages, PruningDeletesOnlyMarkedPagesDirectlyInTheFolder) {
     write_file(out("old.html"), std::string(GENERATED_PAGE_MARKER) + "\r\n<html>");
     write_file(out("bare.html"), GENERATED_PAGE_MARKER);
     write_file(out("notes.html"), "<!-- mine -->\n" + std::string(GENERATED_PAGE_MARKER));
@@ -228,7 +228,7 @@ TEST_F(ApiDocs, PruningDeletesOnlyMarkedPagesDirectlyInTheFolder) {
     EXPECT_TRUE(logged("[Engine] Removed legacy classes.json"));
 }
 
-TEST_F(ApiDocs, SecondRunPrunesWhatTheFirstWroteAndWritesTheSamePages) {
+TEST_F(ReferencePages, SecondRunPrunesWhatTheFirstWroteAndWritesTheSamePages) {
     add_widget_header();
     write_reference_pages(model, config, logger);
     const std::string first = read_out("widget.html");
@@ -238,7 +238,7 @@ TEST_F(ApiDocs, SecondRunPrunesWhatTheFirstWroteAndWritesTheSamePages) {
     EXPECT_EQ(read_out("widget.html"), first);
 }
 
-TEST_F(ApiDocs, HeaderNamesAndPagesFollowTheirIncludePaths) {
+TEST_F(ReferencePages, HeaderNamesAndPagesFollowTheirIncludePaths) {
     config.includes = {"include"};
     auto header = [&](const std::string& file, const std::string& cls) {
         HeaderInfo h;
@@ -283,7 +283,7 @@ TEST_F(ApiDocs, HeaderNamesAndPagesFollowTheirIncludePaths) {
     EXPECT_EQ(read_out("impl.html").find("include_statement"), std::string::npos);
 }
 
-TEST_F(ApiDocs, HeaderIncludePathTakesTheOutermostRoot) {
+TEST_F(ReferencePages, HeaderIncludePathTakesTheOutermostRoot) {
     ProjectConfig config;
     config.config_path = "/p/.quillmark-project";
     config.includes = {"include/lib", "", "include/"};
@@ -296,7 +296,7 @@ TEST_F(ApiDocs, HeaderIncludePathTakesTheOutermostRoot) {
     EXPECT_EQ(header_include_path(config, "/other/x.h"), "");
 }
 
-TEST_F(ApiDocs, GroupsRankHeadersAndPutUnlistedOnesUnderOther) {
+TEST_F(ReferencePages, GroupsRankHeadersAndPutUnlistedOnesUnderOther) {
     config.includes = {"include"};
     ApiGroup detail{"Detail", {"include/core/detail"}, {}};
     ApiGroup core{"Core", {"include/core"}, {detail}};
@@ -337,7 +337,7 @@ TEST_F(ApiDocs, GroupsRankHeadersAndPutUnlistedOnesUnderOther) {
     EXPECT_EQ(rank, 1);
 }
 
-TEST_F(ApiDocs, GroupPatterns) {
+TEST_F(ReferencePages, GroupPatterns) {
     struct Case {
         const char* pattern;
         const char* file;
@@ -360,7 +360,7 @@ TEST_F(ApiDocs, GroupPatterns) {
     for (const Case& c : cases) EXPECT_EQ(match_group_pattern(c.pattern, c.file), c.match) << c.pattern << " ~ " << c.file;
 }
 
-TEST_F(ApiDocs, ClassesSharingAPageAreReportedAndNotOverwritten) {
+TEST_F(ReferencePages, ClassesSharingAPageAreReportedAndNotOverwritten) {
     ClassInfo a;
     a.name = "Widget";
     a.header = header_path("a/widget.h");
@@ -386,7 +386,7 @@ TEST_F(ApiDocs, ClassesSharingAPageAreReportedAndNotOverwritten) {
     EXPECT_EQ(std::count(generated.begin(), generated.end(), "[Engine] Generated: widget.html"), 1);
 }
 
-TEST_F(ApiDocs, HeaderFileNamesThatAreNotUtf8DoNotStopTheIndex) {
+TEST_F(ReferencePages, HeaderFileNamesThatAreNotUtf8DoNotStopTheIndex) {
     HeaderInfo h;
     h.file = project("include/caf\xe9.h").string();
     h.aliases = {AliasInfo{"T", "int", "", 1, ""}};
@@ -399,7 +399,7 @@ TEST_F(ApiDocs, HeaderFileNamesThatAreNotUtf8DoNotStopTheIndex) {
     EXPECT_TRUE(out_exists("caf\xe9.h.html"));
 }
 
-TEST_F(ApiDocs, AnUnwritableOutputFolderIsAnErrorAndTheRunGoesOn) {
+TEST_F(ReferencePages, AnUnwritableOutputFolderIsAnErrorAndTheRunGoesOn) {
     write_file(tmp / "blocker", "a file where the output folder should be");
     config.output = (tmp / "blocker/out").string();
     write_file(project("README.md"), "readme");
@@ -419,7 +419,7 @@ TEST_F(ApiDocs, AnUnwritableOutputFolderIsAnErrorAndTheRunGoesOn) {
     EXPECT_TRUE(infos().empty());
 }
 
-TEST_F(ApiDocs, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGenerated) {
+TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGenerated) {
     ClassInfo locked;
     locked.name = "Locked";
     ClassInfo full;
@@ -443,7 +443,7 @@ TEST_F(ApiDocs, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGenerated
 
 namespace {
 
-TEST_F(ApiDocs, ConfiguredTextOnReferencePagesIsEscaped) {
+TEST_F(ReferencePages, ConfiguredTextOnReferencePagesIsEscaped) {
     config.includes = {"include"};
     config.name = "<Kit> {% include \"x\" %}";
     config.version = "{{v}}";
