@@ -2,7 +2,7 @@
 #include "lumora/core/diff.h"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -63,6 +63,23 @@ std::vector<bool> longest_increasing(const std::vector<std::size_t>& sequence) {
     return kept;
 }
 
+bool same_distinct_names(const std::vector<RenderNode>& a, const std::vector<RenderNode>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name) return false;
+    if (a.size() <= 16) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (std::size_t j = i + 1; j < a.size(); ++j)
+                if (a[i].name == a[j].name) return false;
+        return true;
+    }
+    std::vector<std::string_view> names;
+    names.reserve(a.size());
+    for (const RenderNode& node : a) names.emplace_back(node.name);
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
 }  // namespace
 
 bool same_props(const RenderProps& a, const RenderProps& b) { return compared_members(a) == compared_members(b); }
@@ -89,6 +106,11 @@ void diff_node(const RenderNode& old_node, const RenderNode& new_node, PatchList
 void diff_children(const RenderNode& old_node, const RenderNode& new_node, PatchList& patches) {
     const std::vector<RenderNode>& old_children = old_node.children;
     const std::vector<RenderNode>& new_children = new_node.children;
+    // The common case, children that kept their distinct names and their order, pairs them up directly.
+    if (same_distinct_names(old_children, new_children)) {
+        for (std::size_t i = 0; i < new_children.size(); ++i) diff_node(old_children[i], new_children[i], patches);
+        return;
+    }
 
     // Of several old children with one name, the last is the one matched.
     std::unordered_map<std::string_view, std::size_t> old_by_name;

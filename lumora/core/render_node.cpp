@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "lumora/core/number_text.h"
+#include "lumora/core/attribute_table.h"
 #include "strata/attribute.h"
 #include "strata/layer.h"
 
@@ -24,105 +24,6 @@ constexpr KindName kind_names[] = {
     {"Video", NodeKind::Video},       {"Markdown", NodeKind::Markdown}, {"QR", NodeKind::QR},
     {"Check Box", NodeKind::CheckBox}, {"Link", NodeKind::Link},        {"Host", NodeKind::Host},
     {"Scanner", NodeKind::Scanner},   {"Combo Box", NodeKind::ComboBox},
-};
-
-double read_number(const Strata::SLayer* layer, const char* name, const StateNames& states) {
-    const double* value = Strata::number_value(layer->find(name), states);
-    return value ? *value : 0;
-}
-
-std::string read_text(const Strata::SLayer* layer, const char* name, const StateNames& states) {
-    const std::string* value = Strata::string_value(layer->find(name), states);
-    return value ? *value : std::string();
-}
-
-// Flags come from numbers only: a true/false value, a text or a colour leaves the default.
-void read_flag(const Strata::SLayer* layer, const char* name, const StateNames& states, bool& flag) {
-    if (const double* value = Strata::number_value(layer->find(name), states)) flag = *value != 0;
-}
-
-// Read only when the attribute exists; then a value that is not a number reads as 0.
-void read_present_number(const Strata::SLayer* layer, const char* name, const StateNames& states, double& number) {
-    if (const Strata::SAttribute* attribute = layer->find(name)) {
-        const double* value = Strata::number_value(attribute, states);
-        number = value ? *value : 0;
-    }
-}
-
-const Strata::SLayer* border_layer(const Strata::SLayer* layer) {
-    for (const auto& child : layer->children())
-        if (auto* found = dynamic_cast<const Strata::SLayer*>(child.get()); found && found->name() == "Border")
-            return found;
-    return nullptr;
-}
-
-struct NumberField {
-    const char* attribute;
-    double RenderProps::*member;
-};
-
-struct TextField {
-    const char* attribute;
-    std::string RenderProps::*member;
-};
-
-struct FlagField {
-    const char* attribute;
-    bool RenderProps::*member;
-};
-
-constexpr NumberField number_fields[] = {
-    {"Corner Radii.Top Left", &RenderProps::radius_top_left},
-    {"Corner Radii.Top Right", &RenderProps::radius_top_right},
-    {"Corner Radii.Bottom Left", &RenderProps::radius_bottom_left},
-    {"Corner Radii.Bottom Right", &RenderProps::radius_bottom_right},
-    {"Margins.Left", &RenderProps::margin_left},
-    {"Margins.Top", &RenderProps::margin_top},
-    {"Margins.Right", &RenderProps::margin_right},
-    {"Margins.Bottom", &RenderProps::margin_bottom},
-    {"Padding.Left", &RenderProps::padding_left},
-    {"Padding.Top", &RenderProps::padding_top},
-    {"Padding.Right", &RenderProps::padding_right},
-    {"Padding.Bottom", &RenderProps::padding_bottom},
-    {"Font.Size", &RenderProps::font_size},
-    {"Font.Weight", &RenderProps::font_weight},
-    {"Layout.Spacing", &RenderProps::spacing},
-    {"Layout.Grow", &RenderProps::grow},
-    {"Size.Width", &RenderProps::width},
-    {"Size.Height", &RenderProps::height},
-    {"Size.Max Width", &RenderProps::max_width},
-    {"Aspect Ratio", &RenderProps::aspect_ratio},
-    {"Transform.Offset X", &RenderProps::offset_x},
-    {"Transform.Offset Y", &RenderProps::offset_y},
-    {"Transform.Rotation", &RenderProps::rotation},
-    {"Size.Height Viewport", &RenderProps::height_viewport},
-};
-
-constexpr TextField text_fields[] = {
-    {"Font.Family", &RenderProps::font_family},
-    {"Layout.Direction", &RenderProps::layout_direction},
-    {"Layout.Align", &RenderProps::layout_align},
-    {"Layout.Justify", &RenderProps::layout_justify},
-    {"Layout.Scroll", &RenderProps::layout_scroll},
-    {"Intent", &RenderProps::intent},
-    {"Overlay", &RenderProps::overlay},
-    {"Fit", &RenderProps::fit},
-    {"Text", &RenderProps::text},
-    {"Placeholder", &RenderProps::placeholder},
-    {"Source", &RenderProps::source},
-    {"Data", &RenderProps::data},
-    {"Href", &RenderProps::href},
-    {"Tag", &RenderProps::tag},
-    {"Anchor", &RenderProps::anchor},
-    {"Bind", &RenderProps::bind},
-};
-
-constexpr FlagField flag_fields[] = {
-    {"Visible", &RenderProps::visible},   {"Collapsed", &RenderProps::collapsed},
-    {"Secret", &RenderProps::secret},     {"Multiline", &RenderProps::multiline},
-    {"Read Only", &RenderProps::read_only}, {"Wrap", &RenderProps::wrap},
-    {"Autoplay", &RenderProps::autoplay}, {"Loop", &RenderProps::loop},
-    {"Muted", &RenderProps::muted},       {"Controls", &RenderProps::controls},
 };
 
 }  // namespace
@@ -147,38 +48,6 @@ NodeKind node_kind_of(const Strata::SLayer* layer) {
 const char* node_kind_name(NodeKind kind) {
     auto index = static_cast<std::size_t>(kind);
     return index < std::size(kind_names) ? kind_names[index].name : "Box";
-}
-
-void read_fill(const Strata::SLayer* layer, const StateNames& states, std::string& fill, bool& is_gradient) {
-    if (!layer) return;
-    const std::string* start_colour = Strata::string_value(layer->find("Fill.Start Color"), states);
-    const std::string* end_colour = Strata::string_value(layer->find("Fill.End Color"), states);
-    if (start_colour && end_colour) {
-        fill = format_number(read_number(layer, "Fill.Start", states)) + ":" + *start_colour + "," +
-               format_number(read_number(layer, "Fill.End", states)) + ":" + *end_colour;
-        is_gradient = true;
-    } else if (const std::string* plain = Strata::string_value(layer->find("Fill"), states)) {
-        fill = *plain;
-        is_gradient = false;
-    }
-}
-
-RenderProps read_render_props(const Strata::SLayer* layer, const StateNames& states) {
-    RenderProps props;
-    if (!layer) return props;
-    read_fill(layer, states, props.fill, props.fill_is_gradient);
-    if (const Strata::SLayer* border = border_layer(layer)) {
-        read_fill(border, states, props.border_fill, props.border_is_gradient);
-        props.border_thickness = read_number(border, "Thickness", states);
-    }
-    for (const NumberField& field : number_fields) props.*field.member = read_number(layer, field.attribute, states);
-    for (const TextField& field : text_fields) props.*field.member = read_text(layer, field.attribute, states);
-    for (const FlagField& field : flag_fields) read_flag(layer, field.attribute, states, props.*field.member);
-    if (const std::string* colour = Strata::string_value(layer->find("Text Color"), states)) props.text_color = *colour;
-    read_present_number(layer, "Layout.Shrink", states, props.shrink);
-    read_present_number(layer, "Opacity", states, props.opacity);
-    props.media_source = props.source;
-    return props;
 }
 
 void RenderProps::apply_mobile_scale(const Strata::SLayer* layer, const StateNames& states, bool is_icon,

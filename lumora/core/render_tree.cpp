@@ -2,7 +2,9 @@
 #include "lumora/core/render_tree.h"
 
 #include <cmath>
+#include <unordered_map>
 
+#include "lumora/core/attribute_table.h"
 #include "lumora/core/number_text.h"
 #include "lumora/core/vapp.h"
 #include "strata/layer.h"
@@ -33,62 +35,97 @@ public:
         active_theme_ = active == app.themes.end() ? nullptr : &active->second;
     }
 
-    RenderNode build_node(const Strata::SLayer* layer, const std::string& path, StateNames states,
-                          const ThemeData* listed_theme, const ListItemContext& item) {
-        if (auto own = app_.node_states.find(path); own != app_.node_states.end())
-            states.insert(states.end(), own->second.begin(), own->second.end());
+    // Builds into a default node, in place, so that no node is moved on its way into the tree. States
+    // reach the whole subtree; a node copies the list only when it adds states of its own.
+    void build_node(RenderNode& node, const Strata::SLayer* layer, std::string path, const StateNames& inherited,
+                    const ThemeData* listed_theme, const ListItemContext& item) {
+        const StateNames* states = &inherited;
+        StateNames own;
+        auto add_states = [&](auto first, auto last) {
+            if (states != &own) {
+                own = inherited;
+                states = &own;
+            }
+            own.insert(own.end(), first, last);
+        };
+        if (auto found = app_.node_states.find(path); found != app_.node_states.end())
+            add_states(found->second.begin(), found->second.end());
 
-        RenderNode node;
+        const LayerInfo& info = layer_info(layer);
         node.name = layer->name();
-        node.path = path;
-        node.kind = node_kind_of(layer);
+        node.path = std::move(path);
+        node.kind = info.kind;
+        const std::string& at = node.path;
         RenderProps& props = node.props;
-        props = read_render_props(layer, states);
-        if (item.fields && add_bound_states(props.bind, *item.fields, states)) props = read_render_props(layer, states);
-        props.apply_mobile_scale(layer, states, node.kind == NodeKind::Icon, app_.mobile_icon_scale,
+        read_render_props_into(info.attributes, *states, props);
+        std::vector<std::string> pieces = split_tokens(props.bind);
+        if (item.fields) {
+            StateNames bound = bound_states(pieces, *item.fields);
+            if (!bound.empty()) {
+                add_states(bound.begin(), bound.end());
+                props = RenderProps{};
+                read_render_props_into(info.attributes, *states, props);
+                pieces = split_tokens(props.bind);
+            }
+        }
+        props.apply_mobile_scale(layer, *states, node.kind == NodeKind::Icon, app_.mobile_icon_scale,
                                  app_.mobile_font_scale, app_.mobile_size_scale);
 
         node.text = props.text;
-        if (auto it = app_.text_overrides.find(path); it != app_.text_overrides.end()) node.text = it->second;
+        if (auto it = app_.text_overrides.find(at); it != app_.text_overrides.end()) node.text = it->second;
         if (node.kind == NodeKind::Markdown && active_theme_) props.code_background = active_theme_->colour("Secondary");
-        if (auto it = app_.source_overrides.find(path); it != app_.source_overrides.end()) props.media_source = it->second;
-        if (auto it = app_.href_overrides.find(path); it != app_.href_overrides.end()) props.href = it->second;
-        if (auto it = app_.data_overrides.find(path); it != app_.data_overrides.end()) props.data = it->second;
-        if (auto it = app_.height_overrides.find(path); it != app_.height_overrides.end()) props.height = it->second;
+        if (auto it = app_.source_overrides.find(at); it != app_.source_overrides.end()) props.media_source = it->second;
+        if (auto it = app_.href_overrides.find(at); it != app_.href_overrides.end()) props.href = it->second;
+        if (auto it = app_.data_overrides.find(at); it != app_.data_overrides.end()) props.data = it->second;
+        if (auto it = app_.height_overrides.find(at); it != app_.height_overrides.end()) props.height = it->second;
 
         if (props.bind == "ThemeList") {
-            build_theme_list_children(layer, node, states);
-            return node;
+            build_theme_list_children(layer, node, *states);
+            return;
         }
         if (starts_with(props.bind, "List:")) {
-            build_list_children(layer, node, states, props.bind.substr(5));
-            return node;
+            build_list_children(layer, node, *states, props.bind.substr(5));
+            return;
         }
-        for (const std::string& piece : split_tokens(props.bind)) apply_binding(piece, node, listed_theme, item);
-        if (node.kind == NodeKind::Button && starts_with(props.intent, "list:")) record_intent(path, props.intent, item);
+        for (const std::string& piece : pieces) apply_binding(piece, node, listed_theme, item);
+        if (node.kind == NodeKind::Button && starts_with(props.intent, "list:")) record_intent(at, props.intent, item);
 
-        for (const Strata::SLayer* child : renderable_children(layer)) {
-            std::string child_path = path + "/" + child->name();
+        node.children.reserve(info.children.size());
+        for (const Strata::SLayer* child : info.children) {
+            std::string child_path = at + "/" + child->name();
             if (app_.hidden_paths.count(child_path)) continue;
-            RenderNode built = build_node(child, child_path, states, listed_theme, item);
-            if (built.props.visible) node.children.push_back(std::move(built));
+            RenderNode& built = node.children.emplace_back();
+            build_node(built, child, std::move(child_path), *states, listed_theme, item);
+            if (!built.props.visible) node.children.pop_back();
         }
-        return node;
     }
 
 private:
-    // "State:<name>:<field>" pieces add the state when the entry's field is on; true when any was added.
-    static bool add_bound_states(const std::string& bind, const Fields& fields, StateNames& states) {
-        bool added = false;
-        for (const std::string& piece : split_tokens(bind)) {
+    // What every node of one layer shares. Many nodes come from one layer (list items above all), so a
+    // build looks each layer up once.
+    struct LayerInfo {
+        LayerAttributes attributes;
+        NodeKind kind;
+        std::vector<const Strata::SLayer*> children;
+    };
+
+    const LayerInfo& layer_info(const Strata::SLayer* layer) {
+        auto found = layers_.find(layer);
+        if (found != layers_.end()) return found->second;
+        return layers_.emplace(layer, LayerInfo{layer_attributes(layer), node_kind_of(layer), renderable_children(layer)})
+            .first->second;
+    }
+
+    // The states that "State:<name>:<field>" pieces add because the entry's field is on.
+    static StateNames bound_states(const std::vector<std::string>& pieces, const Fields& fields) {
+        StateNames added;
+        for (const std::string& piece : pieces) {
             if (!starts_with(piece, "State:")) continue;
             std::string rest = piece.substr(6);
             std::size_t colon = rest.find(':');
             if (colon == std::string::npos) continue;
             auto field = fields.find(rest.substr(colon + 1));
-            if (field == fields.end() || !field_is_on(field->second)) continue;
-            states.push_back(rest.substr(0, colon));
-            added = true;
+            if (field != fields.end() && field_is_on(field->second)) added.push_back(rest.substr(0, colon));
         }
         return added;
     }
@@ -161,36 +198,43 @@ private:
 
     void build_list_children(const Strata::SLayer* layer, RenderNode& node, const StateNames& states,
                              const std::string& list_name) {
-        std::vector<const Strata::SLayer*> templates = renderable_children(layer);
+        const std::vector<const Strata::SLayer*>& templates = layer_info(layer).children;
         if (templates.empty()) return;
         auto list = app_.lists.find(list_name);
         if (list == app_.lists.end()) return;
         const Strata::SLayer* separator = templates.size() > 1 ? templates[1] : nullptr;
         const ListEntries& entries = list->second;
+        node.children.reserve(separator ? 2 * entries.size() : entries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const ListEntry& entry = entries[i];
-            StateNames item_states = states;
-            if (i == 0) item_states.push_back("First");
-            if (i + 1 == entries.size()) item_states.push_back("Last");
-            RenderNode item = build_node(templates[0], node.path + "/" + entry.id, std::move(item_states), nullptr,
-                                         ListItemContext{&entry.fields, list_name, entry.id});
-            item.name = entry.id;
-            node.children.push_back(std::move(item));
+            StateNames edge_states;
+            bool first = i == 0, last = i + 1 == entries.size();
+            if (first || last) {
+                edge_states = states;
+                if (first) edge_states.push_back("First");
+                if (last) edge_states.push_back("Last");
+            }
+            RenderNode& built_item = node.children.emplace_back();
+            build_node(built_item, templates[0], node.path + "/" + entry.id, first || last ? edge_states : states,
+                       nullptr, ListItemContext{&entry.fields, list_name, entry.id});
+            built_item.name = entry.id;
             if (separator && i + 1 < entries.size()) {
-                RenderNode built = build_node(separator, node.path + "/" + entry.id + ":sep", states, nullptr, {});
+                RenderNode& built = node.children.emplace_back();
+                build_node(built, separator, node.path + "/" + entry.id + ":sep", states, nullptr, {});
                 built.name = entry.id + ":sep";
-                if (built.props.visible) node.children.push_back(std::move(built));
+                if (!built.props.visible) node.children.pop_back();
             }
         }
     }
 
     void build_theme_list_children(const Strata::SLayer* layer, RenderNode& node, const StateNames& states) {
-        std::vector<const Strata::SLayer*> templates = renderable_children(layer);
+        const std::vector<const Strata::SLayer*>& templates = layer_info(layer).children;
         if (templates.empty()) return;
         std::string active_key = active_theme_ ? active_theme_->key() : std::string();
         for (const auto& [key, theme] : app_.themes) {
             std::string item_path = node.path + "/" + key;
-            RenderNode item = build_node(templates[0], item_path, states, &theme, {});
+            RenderNode& item = node.children.emplace_back();
+            build_node(item, templates[0], item_path, states, &theme, {});
             item.name = key;
             std::string foreground = theme.colour("Foreground");
             item.props.fill = theme.colour("Primary");
@@ -201,12 +245,12 @@ private:
             if (item.kind == NodeKind::Text || item.kind == NodeKind::Icon) item.props.text_color = foreground;
             for (RenderNode& child : item.children) set_text_colour_recursive(child, foreground);
             app_.theme_buttons[item_path] = key;
-            node.children.push_back(std::move(item));
         }
     }
 
     VApp& app_;
     const ThemeData* active_theme_ = nullptr;
+    std::unordered_map<const Strata::SLayer*, LayerInfo> layers_;
 };
 
 bool base_chain_names_detail(const Strata::SLayer* layer) {
@@ -269,7 +313,8 @@ RenderNode VApp::build_render_tree() {
     StateNames states(app_states.begin(), app_states.end());
     theme_buttons.clear();
     node_intents.clear();
-    RenderNode tree = TreeBuilder(*this).build_node(root, root_path, std::move(states), nullptr, {});
+    RenderNode tree;
+    TreeBuilder(*this).build_node(tree, root, root_path, states, nullptr, {});
     check_box_paths.clear();
     register_check_boxes(tree, check_box_paths);
     uses_viewport_height = false;
