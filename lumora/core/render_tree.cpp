@@ -73,8 +73,10 @@ public:
 
         node.text = props.text;
         if (auto it = app_.text_overrides.find(at); it != app_.text_overrides.end()) node.text = it->second;
-        if (node.kind == NodeKind::Markdown && active_theme_) props.code_background = active_theme_->colour("Secondary");
-        if (auto it = app_.source_overrides.find(at); it != app_.source_overrides.end()) props.media_source = it->second;
+        if (node.kind == NodeKind::Markdown && active_theme_)
+            props.code_background = active_theme_->colour("Secondary");
+        if (auto it = app_.source_overrides.find(at); it != app_.source_overrides.end())
+            props.media_source = it->second;
         if (auto it = app_.href_overrides.find(at); it != app_.href_overrides.end()) props.href = it->second;
         if (auto it = app_.data_overrides.find(at); it != app_.data_overrides.end()) props.data = it->second;
         if (auto it = app_.height_overrides.find(at); it != app_.height_overrides.end()) props.height = it->second;
@@ -112,8 +114,8 @@ private:
     const LayerInfo& layer_info(const Strata::SLayer* layer) {
         auto found = layers_.find(layer);
         if (found != layers_.end()) return found->second;
-        return layers_.emplace(layer, LayerInfo{layer_attributes(layer), node_kind_of(layer), renderable_children(layer)})
-            .first->second;
+        LayerInfo info{layer_attributes(layer), node_kind_of(layer), renderable_children(layer)};
+        return layers_.emplace(layer, std::move(info)).first->second;
     }
 
     // The states that "State:<name>:<field>" pieces add because the entry's field is on.
@@ -193,7 +195,8 @@ private:
             return;
         }
         std::size_t colon = rest.find(':');
-        if (colon != std::string::npos) app_.node_intents[path] = NodeIntent{rest.substr(colon + 1), "", rest.substr(0, colon)};
+        if (colon != std::string::npos)
+            app_.node_intents[path] = NodeIntent{rest.substr(colon + 1), "", rest.substr(0, colon)};
     }
 
     void build_list_children(const Strata::SLayer* layer, RenderNode& node, const StateNames& states,
@@ -282,8 +285,8 @@ std::vector<std::string> split_tokens(std::string_view text) {
 std::vector<const Strata::SLayer*> renderable_children(const Strata::SLayer* layer) {
     std::vector<const Strata::SLayer*> children;
     for (const auto& child : layer->children())
-        if (auto* child_layer = dynamic_cast<const Strata::SLayer*>(child.get()); child_layer && !base_chain_names_detail(child_layer))
-            children.push_back(child_layer);
+        if (auto* child_layer = dynamic_cast<const Strata::SLayer*>(child.get()))
+            if (!base_chain_names_detail(child_layer)) children.push_back(child_layer);
     return children;
 }
 
@@ -292,14 +295,15 @@ void set_text_colour_recursive(RenderNode& node, const std::string& colour) {
     for (RenderNode& child : node.children) set_text_colour_recursive(child, colour);
 }
 
-void apply_viewport_height(RenderNode& node, double window_height, const std::map<std::string, double>& height_overrides,
-                           bool& uses_viewport_height) {
+void apply_viewport_height(RenderNode& node, double window_height,
+                           const std::map<std::string, double>& height_overrides, bool& uses_viewport_height) {
     if (node.props.height_viewport > 0) {
         uses_viewport_height = true;
         if (window_height > 0 && !height_overrides.count(node.path))
             node.props.height = std::round(window_height * node.props.height_viewport);
     }
-    for (RenderNode& child : node.children) apply_viewport_height(child, window_height, height_overrides, uses_viewport_height);
+    for (RenderNode& child : node.children)
+        apply_viewport_height(child, window_height, height_overrides, uses_viewport_height);
 }
 
 void register_check_boxes(const RenderNode& node, std::set<std::string>& check_box_paths) {

@@ -27,8 +27,8 @@ void set_text_colour_recursive(RenderNode& node, const std::string& colour);
 
 // Sizes nodes that ask for a fraction of the window height, unless their path has a height override;
 // sets the flag when any node asks.
-void apply_viewport_height(RenderNode& node, double window_height, const std::map<std::string, double>& height_overrides,
-                           bool& uses_viewport_height);
+void apply_viewport_height(RenderNode& node, double window_height,
+                           const std::map<std::string, double>& height_overrides, bool& uses_viewport_height);
 
 void register_check_boxes(const RenderNode& node, std::set<std::string>& check_box_paths);
 
