@@ -89,19 +89,11 @@ Block& Parser::current() {
 
 void Parser::add_text(std::size_t begin, std::size_t end) {
     if (end <= begin) return;
-    Block& block = current();
-    // Text on both sides of a comment joins into one node.
-    if (!block.empty() && block.back().kind == Node::Kind::Text &&
-        block.back().text.data() + block.back().text.size() == source_.data() + begin) {
-        Node& last = block.back();
-        last.text = std::string_view(last.text.data(), last.text.size() + (end - begin));
-        return;
-    }
     Node node;
     node.kind = Node::Kind::Text;
     node.offset = begin;
     node.text = source_.substr(begin, end - begin);
-    block.push_back(std::move(node));
+    current().push_back(std::move(node));
 }
 
 void Parser::parse() {
