@@ -52,6 +52,9 @@ bool write_file(const fs::path& path, const std::string& bytes, bool may_replace
     struct stat existing {};
     bool exists = ::stat(target->c_str(), &existing) == 0;
     if (exists && (!may_replace || !S_ISREG(existing.st_mode))) return false;
+    // The rename would replace a file that its permissions protect from this process; refuse as a
+    // write into it would be refused.
+    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
 
     fs::path temp;
     int fd = -1;
@@ -63,7 +66,11 @@ bool write_file(const fs::path& path, const std::string& bytes, bool may_replace
     if (fd < 0) return false;
 
     bool ok = write_all(fd, bytes);
-    if (ok && exists) ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    if (ok && exists) {
+        // Owner first (allowed only to root or where it changes nothing), since it may clear mode bits.
+        (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    }
     // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
     if (ok) ok = ::fdatasync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

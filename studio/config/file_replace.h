@@ -8,7 +8,8 @@
 namespace Quillmark {
 
 // Writes the bytes to a temporary file beside the target, flushes and checks it, then renames it over
-// the target, which keeps its permissions; a target that is a symbolic link is written through the link.
+// the target, which keeps its owner and permissions; a target that is a symbolic link is written through
+// the link, and one that this process may not write is refused.
 // On any failure the target is left byte for byte as it was, the temporary file is removed and the
 // result is false. No folder is created.
 bool replace_file(const std::filesystem::path& path, const std::string& bytes);

@@ -70,6 +70,18 @@ TEST(FileReplace, FolderThatRefusesWritesLeavesTheFile) {
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"config"});
 }
 
+TEST(FileReplace, ReadOnlyFileIsNotReplaced) {
+    TempDir dir;
+    write_file(dir / "config", "protected");
+    fs::permissions(dir / "config", fs::perms::owner_read | fs::perms::group_read);
+    {
+        studiotest::NoPermissionOverride as_user;
+        EXPECT_FALSE(replace_file(dir / "config", "changed"));
+    }
+    EXPECT_EQ(read_file(dir / "config"), "protected");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"config"});
+}
+
 TEST(FileReplace, WriteThatFailsPartWayLeavesTheFile) {
     TempDir dir;
     studiotest::FullDiskFolder disk(dir / "disk", 16 * 1024);

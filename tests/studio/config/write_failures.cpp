@@ -42,18 +42,24 @@ bool private_mounts() {
 
 }  // namespace
 
+NoPermissionOverride::NoPermissionOverride() {
+    if (geteuid() != 0) return;
+    if (!set_effective_override(false)) throw std::runtime_error("cannot drop the permission override");
+    dropped_ = true;
+}
+
+NoPermissionOverride::~NoPermissionOverride() {
+    if (dropped_) set_effective_override(true);
+}
+
 UnwritableFolder::UnwritableFolder(fs::path folder) : folder_(std::move(folder)) {
     mode_ = fs::status(folder_).permissions();
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    if (geteuid() == 0) {
-        if (!set_effective_override(false)) throw std::runtime_error("cannot drop the permission override");
-        dropped_ = true;
-    }
 }
 
+// Runs before as_user_ gives the override back; the owner may change the mode without it.
 UnwritableFolder::~UnwritableFolder() {
-    if (dropped_) set_effective_override(true);
     std::error_code ec;
     fs::permissions(folder_, mode_, ec);
 }

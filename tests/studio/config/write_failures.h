@@ -8,8 +8,20 @@
 
 namespace studiotest {
 
-// While it lives the folder refuses new entries, renames and removals (its files stay writable). As
-// root, the process gives up its right to override file permissions for that time.
+// While it lives, a process running as root is held to file permissions like any other user.
+class NoPermissionOverride {
+public:
+    NoPermissionOverride();
+    ~NoPermissionOverride();
+    NoPermissionOverride(const NoPermissionOverride&) = delete;
+    NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
+
+private:
+    bool dropped_ = false;
+};
+
+// While it lives the folder refuses new entries, renames and removals (its files stay writable), for
+// root too.
 class UnwritableFolder {
 public:
     explicit UnwritableFolder(std::filesystem::path folder);
@@ -20,7 +32,7 @@ public:
 private:
     std::filesystem::path folder_;
     std::filesystem::perms mode_;
-    bool dropped_ = false;
+    NoPermissionOverride as_user_;
 };
 
 // A folder where a write of more than `limit_bytes` fails part-way: a tmpfs of that size when the
