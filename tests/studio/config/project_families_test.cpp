@@ -25,14 +25,14 @@ public:
         std::string entry;   // the site's "config" text; empty: "./projects/<folder>/.quillmark-project"
     };
 
-    explicit Site(const std::vector<Project>& projects, const std::string& extra_keys = "") {
+    explicit Site(const std::vector<Project>& projects) {
         std::string list;
         for (const Project& p : projects) {
             write_file(folder() / "projects" / p.folder / ".quillmark-project", p.config);
             std::string entry = p.entry.empty() ? "./projects/" + p.folder + "/.quillmark-project" : p.entry;
             list += std::string(list.empty() ? "" : ", ") + "{\"config\": \"" + entry + "\"}";
         }
-        write_file(config_path(), "{\"title\": \"S\"" + extra_keys + ", \"projects\": [" + list + "]}");
+        write_file(config_path(), "{\"title\": \"S\", \"projects\": [" + list + "]}");
     }
     fs::path folder() const { return dir_.path() / "site"; }
     std::string config_path() const { return (folder() / ".quillmark-site").string(); }
@@ -50,6 +50,7 @@ const std::vector<Site::Project> kFamily = {
     {"other", R"({"slug": "other"})", ""},
     {"core-api", R"({"slug": "api", "parent_slug": "core"})", ""},
     {"tools", R"({"slug": "tools"})", ""},
+    {"ghost-x", R"({"slug": "x", "parent_slug": "ghost"})", ""},  // a member whose family has no entry
 };
 
 TEST(AddProjectToSite, TopLevelProject) {
@@ -100,21 +101,21 @@ TEST(AddProjectToSite, SiteWithoutProjectsGetsAList) {
 TEST(AddProjectToSite, RefusalsChangeNothing) {
     struct Case {
         NewProjectRequest request;
-        std::string message;  // "{site}" and "{folder}" stand for the site configuration and folder
-        const char* extra_keys;
+        std::string message;
     } cases[] = {
-        {{"", "x", "", "", ""}, "The project needs a name.", ""},
-        {{"X", "Bad", "", "", ""}, "Slug must be lowercase letters and digits in dash-separated runs (like \"profile-api\").", ""},
-        {{"X", "a--b", "", "", ""}, "Slug must be lowercase letters and digits in dash-separated runs (like \"profile-api\").", ""},
-        {{"X", "core", "", "", ""}, "A project with slug 'core' already exists in this site.", ""},
-        {{"X", "tools", "", "", ""}, "A project with slug 'tools' already exists in this site.", ""},
-        {{"X", "api", "", "core", ""}, "The family already has a project with slug 'api'.", ""},
-        {{"X", "new", "", "api", ""}, "No project with slug 'api' to add a member to.", ""},
-        {{"X", "new", "", "nobody", ""}, "No project with slug 'nobody' to add a member to.", ""},
-        {{"X", "other", "", "", ""}, "A project with slug 'other' already exists in this site.", ""},
+        {{"", "x", "", "", ""}, "The project needs a name."},
+        {{"X", "Bad", "", "", ""}, "Slug must be lowercase letters and digits in dash-separated runs (like \"profile-api\")."},
+        {{"X", "a--b", "", "", ""}, "Slug must be lowercase letters and digits in dash-separated runs (like \"profile-api\")."},
+        {{"X", "core", "", "", ""}, "A project with slug 'core' already exists in this site."},
+        {{"X", "tools", "", "", ""}, "A project with slug 'tools' already exists in this site."},
+        {{"X", "api", "", "core", ""}, "The family already has a project with slug 'api'."},
+        {{"X", "new", "", "api", ""}, "No project with slug 'api' to add a member to."},
+        {{"X", "new", "", "nobody", ""}, "No project with slug 'nobody' to add a member to."},
+        {{"X", "new", "", "ghost", ""}, "No project with slug 'ghost' to add a member to."},
+        {{"X", "other", "", "", ""}, "A project with slug 'other' already exists in this site."},
     };
     for (const Case& c : cases) {
-        Site site(kFamily, c.extra_keys);
+        Site site(kFamily);
         const auto before = site.snapshot();
         std::string message, path = "untouched";
         EXPECT_FALSE(add_project_to_site(site.config_path(), c.request, &path, &message)) << c.message;

@@ -47,6 +47,13 @@ std::string file_type(const fs::path& path) {
     return testsupport::run_program({"file", "-b", path.string()}).out;
 }
 
+void expect_png_sizes(const fs::path& folder) {
+    for (int i = 0; i < 5; ++i) {
+        const std::string side = std::to_string(kPngSizes[i]);
+        EXPECT_EQ(file_type(folder / kPngs[i]), "PNG image data, " + side + " x " + side + ", 8-bit/color RGBA, non-interlaced\n");
+    }
+}
+
 std::uint32_t little_endian(const std::string& bytes, std::size_t at, int width) {
     std::uint32_t value = 0;
     for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
@@ -67,10 +74,7 @@ TEST(FaviconSet, WideRasterLogo) {
     TempDir dir;
     const fs::path out = dir / "site" / "favicon";
     ASSERT_EQ(generate_favicon_set({wide_logo(dir.path()).string(), out.string(), "#102030"}), "");
-    for (int i = 0; i < 5; ++i) {
-        const std::string side = std::to_string(kPngSizes[i]);
-        EXPECT_EQ(file_type(out / kPngs[i]), "PNG image data, " + side + " x " + side + ", 8-bit/color RGBA, non-interlaced\n");
-    }
+    expect_png_sizes(out);
     // Centred with bands above and below: transparent on the small icons, the background on the large.
     QImage small(QString::fromStdString((out / "favicon-32x32.png").string()));
     EXPECT_EQ(qAlpha(small.pixel(16, 2)), 0);
@@ -115,10 +119,7 @@ TEST(FaviconSet, SvgLogoWithUpperCaseExtensionAndWhiteDefault) {
                                  R"(<circle cx="50" cy="50" r="50" fill="#00ff00"/></svg>)");
     const fs::path out = dir / "favicon";
     ASSERT_EQ(generate_favicon_set({(dir / "LOGO.SVG").string(), out.string(), ""}), "");
-    for (int i = 0; i < 5; ++i) {
-        QImage image(QString::fromStdString((out / kPngs[i]).string()));
-        EXPECT_EQ(image.size(), QSize(kPngSizes[i], kPngSizes[i])) << kPngs[i];
-    }
+    expect_png_sizes(out);
     QImage touch(QString::fromStdString((out / "apple-touch-icon.png").string()));
     EXPECT_EQ(touch.pixelColor(1, 1), QColor("#ffffff"));  // corner outside the circle
     EXPECT_EQ(touch.pixelColor(90, 90), QColor("#00ff00"));
