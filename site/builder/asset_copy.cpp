@@ -104,8 +104,13 @@ bool SiteBuilder::copy_one_file(const std::string& text) {
         log.error("[Site] File not found: " + source.string());
         return false;
     }
-    fs::create_directories(destination->parent_path());
-    fs::copy_file(source, *destination, fs::copy_options::overwrite_existing);
+    std::error_code error;
+    fs::create_directories(destination->parent_path(), error);
+    if (!error) fs::copy_file(source, *destination, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        log.error("[Site] Could not copy " + source.string() + " to " + destination->string() + ": " + error.message());
+        return false;
+    }
     return true;
 }
 

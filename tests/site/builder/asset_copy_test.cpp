@@ -164,6 +164,7 @@ TEST_F(AssetCopy, CopyTreeCopiesFilesAndDoesNotEnterFolderLinks) {
     file("target.txt", "target");
     fs::create_directory_symlink(dir / "target-dir", dir / "src/dir-link");
     fs::create_symlink(dir / "target.txt", dir / "src/file-link.txt");
+    fs::create_symlink(dir / "nowhere", dir / "src/dangling");
     EXPECT_EQ(copy_tree(dir / "src", dir / "dst"), 3);
     EXPECT_EQ(files_below(dir / "dst"), (std::vector<std::string>{"a.txt", "empty/.keep", "file-link.txt"}));
     EXPECT_FALSE(fs::exists(dir / "dst/really-empty"));
