@@ -10,7 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLMARK_BUILD_DIR:-$root/build}"
 timeout_s="${BENCH_TIMEOUT:-120}"
 memory_kb="${BENCH_MEMORY:-8388608}"
-cases="${BENCH_CASES:-nesting nesting_bases traversal expansion nested_expansion attributes bases links overrides fanout merges}"
+cases="${BENCH_CASES:-nesting nesting_bases traversal expansion nested_expansion wide_expansion attributes bases links
+  overrides fanout merges inherited_chain qualified_links deep_unresolved}"
 
 [ -x /usr/bin/time ] || { echo "strata_bench: GNU time is missing (scripts/install-deps installs it)" >&2; exit 1; }
 if [ -z "${STRATA_DUMP:-}" ]; then
@@ -34,6 +35,14 @@ gen_bases() { awk 'BEGIN { print "L0"; for (i = 1; i <= 100000; i++) printf "L%d
 gen_links() { awk 'BEGIN { print "A0: 1"; for (i = 1; i <= 100000; i++) printf "A%d: A%d\n", i, i - 1 }'; }
 gen_overrides() { awk 'BEGIN { for (i = 0; i < 50000; i++) printf "@S%d:\n  Fill: %d\n", i, i }'; }
 gen_fanout() { awk 'BEGIN { print "L0:\n  A: 1"; for (i = 1; i <= 40; i++) printf "L%d:\n  C << L%d\n  D << L%d\n", i, i - 1, i - 1 }'; }
+gen_wide_expansion() { awk 'BEGIN { printf "A ("; for (i = 0; i < 150000; i++) printf "a%d,", i; print "z): 1" }'; }
+gen_inherited_chain() { awk 'BEGIN { print "L0:\n  A0: 0"; for (i = 1; i <= 50000; i++) printf "L%d << L%d:\n  A%d: %d\n", i, i - 1, i, i }'; }
+gen_qualified_links() {
+  awk 'BEGIN { print "L0:\n  A: 1"; for (i = 1; i <= 50000; i++) printf "L%d:\n  A: L%d/A\n", i, i - 1 }'
+}
+gen_deep_unresolved() {
+  awk 'BEGIN { for (i = 0; i < 255; i++) printf "L%d/", i; print "Deep:"; for (i = 0; i < 50000; i++) printf "  A%d: Missing\n", i }'
+}
 gen_merges() { awk 'BEGIN { print "L0:\n  C:\n    A: 1"; for (i = 1; i <= 50000; i++) printf "L%d << L%d:\n  C\n", i, i - 1 }'; }
 
 printf '%-17s %9s %9s %10s  %s\n' case "input KB" "wall s" "peak MiB" "result"

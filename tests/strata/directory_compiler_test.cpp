@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +30,15 @@ testsupport::RunResult dump(const std::vector<std::string>& args) {
 }
 
 std::string fs_error(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 TEST(CompileDirectory, FileOrderAndSkippedNames) {
     TempDir dir;
@@ -190,10 +200,13 @@ TEST(CompileDirectory, UnlistableFolderAndUnreadableFile) {
     fs::permissions(folder / "secret.sta", fs::perms::none);
     auto result = run_program(argv);
     fs::permissions(folder / "locked", fs::perms::owner_all);
-    EXPECT_EQ(result.out, "strata.engine: " + (folder / "locked").string() +
-                              ": Failed to read files because the file system reported: " + fs_error(EACCES) +
-                              ".\nOk\n");
-    EXPECT_EQ(result.err, "read_file: Could not read file: " + (folder / "secret.sta").string() + "\n");
+    // Both reports come while listing, in the order of the folder's entries.
+    EXPECT_EQ(sorted_lines(result.out),
+              sorted_lines("Ok\nstrata.engine: " + (folder / "locked").string() +
+                           ": Failed to read files because the file system reported: " + fs_error(EACCES) +
+                           ".\nstrata.read_file: Could not read file: " + (folder / "secret.sta").string() + "\n"));
+    EXPECT_TRUE(result.out.ends_with("\nOk\n")) << result.out;
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.code, 0);
 }
 
