@@ -178,6 +178,56 @@ TEST(CompileDirectory, EntriesThatCannotBeReadAreReportedAndSkipped) {
     EXPECT_EQ(result.code, 0);
 }
 
+// Files nested too deeply, with a traversal too long or an expansion too large are reported with
+// their line and nothing of them is built; the other files of the folder are.
+TEST(CompileDirectory, HostileFilesAreReportedAndSkipped) {
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    std::string deep, traversal, wide;
+    for (int i = 0; i < 4000; ++i) deep += std::string(i, ' ') + "L" + std::to_string(i) + " << Base:\n";
+    deep += std::string(4000, ' ') + "End\n";
+    for (int i = 0; i < 100000; ++i) traversal += "L" + std::to_string(i) + "/";
+    for (int i = 0; i < 20; ++i) wide += "(a,b) ";
+    write_file(folder / "deep.sta", deep);
+    write_file(folder / "good.sta", "Base:\n  Fill: 1\n");
+    write_file(folder / "traversal.sta", "Fill: 2\n" + traversal + "Size: 1\n");
+    write_file(folder / "wide.sta", "Fill: 3\n" + wide + ": 1\n");
+    LayoutDocument document;
+    stratatest::LogCapture capture;
+    compile_directory(document, folder, "");
+    auto failed = [&](const std::string& name, int line, const std::string& message) {
+        std::string path = (folder / name).string();
+        return std::vector<std::string>{"engine: " + path + ": Failed to load file.",
+                                        "parser: " + path + ":" + std::to_string(line) + ": " + message};
+    };
+    std::vector<std::string> expected = failed("deep.sta", 257, "Found layers nested more than 256 levels deep; nest layers less deeply.");
+    for (const auto& lines : {failed("traversal.sta", 2, "Found layers nested more than 256 levels deep; nest layers less deeply."),
+                              failed("wide.sta", 2, "Found expansion to more than 4096 names; expand fewer alternatives.")})
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    EXPECT_EQ(capture.messages, expected);
+    EXPECT_EQ(stratatest::dump_tree(*document.root_layer()), "Base\nBase/Fill = number 1\n");
+}
+
+// A file that opens but fails while it is read is reported like other file-system errors and left out.
+TEST(CompileDirectory, FileThatFailsWhileReadIsReportedAndSkipped) {
+    // Reading a process's own memory from offset 0 fails with an I/O error.
+    if (!fs::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "needs /proc";
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    write_file(folder / "ok.sta", "Ok\n");
+    fs::create_symlink("/proc/self/mem", folder / "device.sta");
+    std::string report = "engine: " + (folder / "device.sta").string() +
+                         ": Failed to read files because the file system reported: " + fs_error(EIO) + ".";
+    LayoutDocument document;
+    stratatest::LogCapture capture;
+    compile_directory(document, folder, "");
+    EXPECT_EQ(capture.messages, std::vector<std::string>{report});
+    EXPECT_EQ(stratatest::dump_tree(*document.root_layer()), "Ok\n");
+    capture.messages.clear();
+    EXPECT_EQ(read_file(folder / "device.sta"), "");
+    EXPECT_EQ(capture.messages, std::vector<std::string>{report});
+}
+
 // A folder that cannot be listed and a file that cannot be opened; run as an unprivileged user when the
 // tests run as root, since root reads everything.
 TEST(CompileDirectory, UnlistableFolderAndUnreadableFile) {
