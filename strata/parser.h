@@ -20,7 +20,7 @@ enum class BlockKind : std::int32_t { LayerDefinition = 0, StateSet = 1, GroupSe
 // names of every declaration that expands to more than one.
 inline constexpr std::size_t max_layer_depth = 256;
 inline constexpr std::uint64_t max_expansion_names = 4096;
-inline constexpr std::uint64_t max_file_expansion_names = 1u << 20;
+inline constexpr std::uint64_t max_file_expansion_names = 1u << 16;
 
 std::string block_kind_name(std::int32_t kind);
 

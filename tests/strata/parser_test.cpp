@@ -305,7 +305,7 @@ TEST(Parser, DepthAndExpansionLimits) {
     const std::string deep = "Found layers nested more than 256 levels deep; nest layers less deeply.\n";
     const std::string wide = "Found expansion to more than 4096 names; expand fewer alternatives.\n";
     std::string many_wide;
-    for (int i = 0; i < 257; ++i) many_wide += "X" + std::to_string(i) + " " + pairs(12) + ": 1\n";
+    for (int i = 0; i < 17; ++i) many_wide += "X" + std::to_string(i) + " " + pairs(12) + ": 1\n";
     struct Case {
         std::string name, source, diagnostics;
     };
@@ -327,7 +327,7 @@ TEST(Parser, DepthAndExpansionLimits) {
         {"nested expansions", nested_layers(13, " (a,b)", "A: 1"), "13: " + wide},
         {"group-set", "(a,b)/" + pairs(6) + "G.\n  " + pairs(6) + ": 1\n", "2: " + wide},
         {"expansions of a file",
-         many_wide, "257: Found expansions to more than 1048576 names in one file; expand fewer alternatives.\n"},
+         many_wide, "17: Found expansions to more than 65536 names in one file; expand fewer alternatives.\n"},
     };
     for (const Case& c : cases) {
         auto parsed = parse(c.source);
