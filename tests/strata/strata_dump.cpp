@@ -35,7 +35,7 @@ std::string count_objects(const Strata::SLayer& root, std::size_t messages, cons
         }
     }
     return "layers " + std::to_string(layers) + ", attributes " + std::to_string(attributes) + ", messages " +
-           std::to_string(messages) + (first.empty() ? "" : ", first: " + first.substr(0, 160)) + "\n";
+           std::to_string(messages) + (first.empty() ? "" : ", message: " + first.substr(0, 160)) + "\n";
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
         std::string first_message;
         if (stats)
             Strata::set_strata_log_hook([&](const std::string& message) {
-                if (!messages++) first_message = message;
+                // The line after a file's "Failed to load file." says why.
+                if (!messages++ || first_message.ends_with(": Failed to load file.")) first_message = message;
             });
         Strata::LayoutDocument document;
         Strata::create_root_layer(document);
