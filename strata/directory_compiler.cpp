@@ -45,6 +45,7 @@ ReadResult read_whole_file(const fs::path& path, std::string& text, std::error_c
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_for_reading(path), &std::fclose);
     if (!file) return ReadResult::NotOpened;
     char buffer[1 << 16];
+    errno = 0;
     while (std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, count);
     if (std::ferror(file.get())) {
         error = std::error_code(errno ? errno : EIO, std::generic_category());

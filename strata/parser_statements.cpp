@@ -104,8 +104,9 @@ void Parser::parse_statement(LayerNode& target) {
             check_depth(depth_ + decl.traversal.size(), decl.name.line);
             check_expansion(declaration_count(decl), decl.name.line);
             target.attributes.push_back(parse_attribute(std::move(decl)));
-        } else
+        } else {
             target.layer_nodes.push_back(parse_layer(std::move(decl)));
+        }
     } else if (decl.group.empty()) {
         report(peek().line, "Expected a name.");
         skip_line();
