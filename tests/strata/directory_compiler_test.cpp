@@ -208,6 +208,25 @@ TEST(CompileDirectory, HostileFilesAreReportedAndSkipped) {
     EXPECT_EQ(stratatest::dump_tree(*document.root_layer()), "Base\nBase/Fill = number 1\n");
 }
 
+// Inputs on which fuzzing found the compile to run for minutes (names expanded into thousands of
+// attributes, each lookup once rescanning the layer), minimised; they compile like any other file.
+TEST(CompileDirectory, InputsFoundByFuzzing) {
+    struct Case {
+        std::string file;
+        std::size_t attributes, messages;
+    };
+    for (const Case& c : {Case{"expansion_empty_members.sta", 1536, 0}, Case{"expansion_many_names.sta", 2187, 2187}}) {
+        TempDir dir;
+        fs::copy_file(fs::path(QUILLMARK_TEST_DIR) / "fuzz_inputs" / c.file, dir / "input.sta");
+        LayoutDocument document;
+        stratatest::LogCapture capture;
+        compile_directory(document, dir.path(), "");
+        document.root_layer()->resolve_tree();
+        EXPECT_EQ(collect_attributes(document.root_layer(), true).size(), c.attributes) << c.file;
+        EXPECT_EQ(capture.messages.size(), c.messages) << c.file;
+    }
+}
+
 // A file that opens but fails while it is read is reported like other file-system errors and left out.
 TEST(CompileDirectory, FileThatFailsWhileReadIsReportedAndSkipped) {
     // Reading a process's own memory from offset 0 fails with an I/O error.
