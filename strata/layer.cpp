@@ -35,6 +35,8 @@ void SLayer::set_base(SLayer* base) {
 
 std::size_t SLayer::derived_count() const { return layer_->derived; }
 
+void SLayer::forget_base() { layer_->base = nullptr; }
+
 const std::string& SLayer::base_reference() const { return layer_->base_reference; }
 
 void SLayer::set_base_reference(std::string reference) { layer_->base_reference = std::move(reference); }

@@ -50,6 +50,9 @@ public:
     SLayer* clone_into(SLayer* parent) const;
 
 private:
+    friend class SObject;
+    // Drops the base without touching it, for a teardown in which the base may already be gone.
+    void forget_base();
     static std::unique_ptr<SLayer> deep_copy(const SLayer& layer);
 
     struct Record;

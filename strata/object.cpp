@@ -132,7 +132,7 @@ void SObject::prepare_teardown() {
     while (!pending.empty()) {
         SObject* object = pending.back();
         pending.pop_back();
-        if (auto* layer = dynamic_cast<SLayer*>(object)) layer->set_base(nullptr);
+        if (auto* layer = dynamic_cast<SLayer*>(object)) layer->forget_base();
         if (auto* attribute = dynamic_cast<SAttribute*>(object)) attribute->drop_override_cache();
         for (const auto& child : object->record_->children) pending.push_back(child.get());
     }
