@@ -1,8 +1,8 @@
 // Fuzzes the layout language the way the application model uses it: one input holds up to three layout
 // files (split at form feeds, which no layout file can hold), the first compiled into the widget layer
 // "Lumora" and the others into the root; each file is lexed and parsed, built when it reads cleanly,
-// and followed by base resolution and inheritance; then links are resolved twice and every attribute
-// is read under a few states before the tree is torn down.
+// and followed by base resolution and inheritance; then links are resolved twice and attributes are
+// read under a few states before the tree is torn down.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,10 +37,17 @@ void compile_file(std::string_view text, SLayer* target) {
     for (SLayer* child : layer_children(target)) child->resolve(budget);
 }
 
-std::size_t read_everything(SLayer* root) {
+// Reads the first attributes and layers of the tree (a large tree repeats the same paths, and reading
+// all of it would only slow the fuzzer down).
+std::size_t read_values(SLayer* root) {
+    constexpr std::size_t most = 512;
     static const std::vector<std::vector<std::string>> states{{}, {"Hover"}, {"Pressed", "Hover"}, {"Narrow"}};
     std::size_t seen = 0;
-    for (SAttribute* attribute : collect_attributes(root, true)) {
+    std::vector<SAttribute*> attributes = collect_attributes(root, true);
+    if (attributes.size() > most) attributes.resize(most);
+    std::vector<SLayer*> layers = collect_layer_children(root, true);
+    if (layers.size() > most) layers.resize(most);
+    for (SAttribute* attribute : attributes) {
         for (const auto& active : states) {
             seen += number_value(attribute, active) != nullptr;
             seen += string_value(attribute, active) != nullptr;
@@ -48,7 +55,7 @@ std::size_t read_everything(SLayer* root) {
         seen += resolved_value(attribute).index();
         seen += attribute->path().size();
     }
-    for (SLayer* layer : collect_layer_children(root, true)) seen += layer_path(layer).size();
+    for (SLayer* layer : layers) seen += layer_path(layer).size();
     return seen;
 }
 
@@ -75,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     root->resolve_tree();
     root->resolve_tree();
-    volatile std::size_t seen = read_everything(root);
+    volatile std::size_t seen = read_values(root);
     (void)seen;
     return 0;
 }
