@@ -2,9 +2,11 @@
 #include "strata/attribute.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <utility>
 
+#include "strata/child_index.h"
 #include "strata/layer.h"
 #include "strata/tree.h"
 
@@ -20,9 +22,13 @@ struct SAttribute::Record {
     ListenerRegistry link_listeners;
     std::vector<OverrideEntry> override_cache;
     std::vector<std::pair<const SObject*, std::uint64_t>> cache_revisions;
+    // Made at the first lookup by name: most attributes are never asked.
+    std::unique_ptr<ChildIndex> override_index;
 };
 
 namespace {
+
+std::atomic<std::uint64_t> target_changes{0};
 
 // The own sub-attributes by name, the last of several with one name winning.
 std::map<std::string, SAttribute*> own_overrides(const SAttribute* attribute) {
@@ -38,7 +44,9 @@ SAttribute::SAttribute(std::string name) : attribute_(std::make_unique<Record>()
     set_name(std::move(name));
 }
 
-SAttribute::~SAttribute() {
+SAttribute::~SAttribute() { release_links(); }
+
+void SAttribute::release_links() {
     std::vector<SAttribute*> linked = attribute_->dependents;
     for (SAttribute* dependent : linked) dependent->clear_link(false);
     clear_link(false);
@@ -78,6 +86,7 @@ void SAttribute::clear_link(bool notify_change) {
         record.value = Value(resolved_value(target));
         leave_dependents_of(target);
         record.link->target = nullptr;
+        target_changes.fetch_add(1, std::memory_order_relaxed);
     }
     record.link.reset();
     record.link_listeners.run();
@@ -91,7 +100,10 @@ const AttributeLink* SAttribute::link_info() const { return attribute_->link ? &
 void SAttribute::set_link_target(SAttribute* target) {
     Record& record = *attribute_;
     if (!record.link || record.link->target == target) return;
-    if (SAttribute* old = record.link->target) leave_dependents_of(old);
+    if (SAttribute* old = record.link->target) {
+        leave_dependents_of(old);
+        target_changes.fetch_add(1, std::memory_order_relaxed);
+    }
     record.link->target = target;
     if (target) {
         target->attribute_->dependents.push_back(this);
@@ -160,6 +172,11 @@ std::map<std::string, SAttribute*> SAttribute::override_map(bool inherited) cons
     return map;
 }
 
+SAttribute* SAttribute::find_override(std::string_view name) const {
+    if (!attribute_->override_index) attribute_->override_index = std::make_unique<ChildIndex>();
+    return attribute_->override_index->attribute(*this, name);
+}
+
 void SAttribute::rebuild_override_cache() const {
     Record& record = *attribute_;
     record.override_cache.clear();
@@ -208,6 +225,8 @@ SAttribute* SAttribute::match_state_override(const std::vector<std::string>& act
 ListenerRegistry& SAttribute::value_listeners() { return attribute_->value_listeners; }
 
 ListenerRegistry& SAttribute::link_listeners() { return attribute_->link_listeners; }
+
+std::uint64_t link_target_changes() { return target_changes.load(std::memory_order_relaxed); }
 
 const Value& resolved_value(const SAttribute* attribute) {
     while (const AttributeLink* link = attribute->link_info()) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "strata/listener_registry.h"
@@ -59,6 +60,8 @@ public:
 
     // The overrides by name; with inherited set, also those of same-named attributes along the bases.
     std::map<std::string, SAttribute*> override_map(bool inherited) const;
+    // The own sub-attribute of exactly this name (the last one added when there are several), or null.
+    SAttribute* find_override(std::string_view name) const;
     // The override whose state names are all active, most names first, then first by name; or null.
     SAttribute* match_state_override(const std::vector<std::string>& active) const;
     void rebuild_override_cache() const;
@@ -70,12 +73,18 @@ public:
 private:
     friend class SObject;
     void drop_override_cache();
+    // What destruction does first: the attributes linked here and this one's own link let go.
+    void release_links();
     // Removes every occurrence of this attribute from the target's dependents.
     void leave_dependents_of(SAttribute* target);
 
     struct Record;
     std::unique_ptr<Record> attribute_;
 };
+
+// Moves on whenever a resolved link loses or changes its target, anywhere; what caches the chains of
+// link targets compares it.
+std::uint64_t link_target_changes();
 
 // The stored value at the end of the attribute's chain of resolved links; states play no part.
 const Value& resolved_value(const SAttribute* attribute);

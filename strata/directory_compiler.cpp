@@ -2,9 +2,9 @@
 #include "strata/directory_compiler.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <system_error>
 
@@ -28,6 +28,35 @@ void report_file_system_error(const fs::path& path, const std::error_code& error
                error.message() + ".");
 }
 
+enum class ReadResult { Read, NotOpened, Failed };
+
+std::FILE* open_for_reading(const fs::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"r");
+#else
+    return std::fopen(path.c_str(), "r");
+#endif
+}
+
+// Reads the whole file. Reading goes through the C library, whose failures are return values: a file
+// that opens but then fails (one linked to a device, or on a failing disk) is an error, never a throw.
+ReadResult read_whole_file(const fs::path& path, std::string& text, std::error_code& error) {
+    text.clear();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_for_reading(path), &std::fclose);
+    if (!file) return ReadResult::NotOpened;
+    char buffer[1 << 16];
+    errno = 0;
+    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, file.get())) text.append(buffer, count);
+    if (std::ferror(file.get())) {
+        error = std::error_code(errno ? errno : EIO, std::generic_category());
+        text.clear();
+        return ReadResult::Failed;
+    }
+    return ReadResult::Read;
+}
+
+void report_unopened_file(const fs::path& path) { strata_log("read_file: Could not read file: " + path.string()); }
+
 bool is_separator(char c) { return c == '/' || c == fs::path::preferred_separator; }
 
 // The next character to compare, with a run of separators read as one value below every byte.
@@ -40,6 +69,18 @@ int next_path_char(const std::string& text, std::size_t& at) {
 bool is_layout_file_name(const fs::path& path) {
     std::string name = path.filename().string();
     return !name.empty() && name.front() != '_' && path.extension() == ".sta";
+}
+
+// An unopened file counts as empty; one that fails while being read is reported and left out.
+void add_layout_file(const fs::path& path, std::vector<LayoutFile>& files) {
+    LayoutFile file{path, {}};
+    std::error_code error;
+    switch (read_whole_file(path, file.text, error)) {
+    case ReadResult::Read: break;
+    case ReadResult::NotOpened: report_unopened_file(path); break;
+    case ReadResult::Failed: report_file_system_error(path, error); return;
+    }
+    files.push_back(std::move(file));
 }
 
 void list_into(const fs::path& folder, std::vector<LayoutFile>& files, std::set<fs::path>& visited) {
@@ -69,7 +110,7 @@ void list_into(const fs::path& folder, std::vector<LayoutFile>& files, std::set<
         if (fs::is_directory(status))
             list_into(path, files, visited);
         else if (fs::is_regular_file(status) && is_layout_file_name(path))
-            files.push_back(LayoutFile{path, read_file(path)});
+            add_layout_file(path, files);
     }
     if (error) report_file_system_error(folder, error);
 }
@@ -99,12 +140,14 @@ bool layout_path_less(const fs::path& a, const fs::path& b) {
 }
 
 std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    if (!in) {
-        std::cerr << "read_file" << ": Could not read file: " << path.string() << '\n';
-        return "";
+    std::string text;
+    std::error_code error;
+    switch (read_whole_file(path, text, error)) {
+    case ReadResult::Read: break;
+    case ReadResult::NotOpened: report_unopened_file(path); break;
+    case ReadResult::Failed: report_file_system_error(path, error); break;
     }
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return text;
 }
 
 std::vector<LayoutFile> list_layout_files(const fs::path& folder) {
@@ -151,7 +194,8 @@ void compile_directory(LayoutDocument& document, const fs::path& folder, const s
     }
 
     resolve_base_references(target);
-    for (SLayer* child : layer_children(target)) child->resolve();
+    InheritanceBudget budget;
+    for (SLayer* child : layer_children(target)) child->resolve(budget);
 }
 
 }  // namespace Strata

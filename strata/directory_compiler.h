@@ -21,9 +21,10 @@ void compile_directory(LayoutDocument& document, const std::filesystem::path& fo
 
 // The ".sta" files below the folder, not beginning with "_", each read whole; unsorted. Folders that
 // cannot be listed are reported and skipped, and a folder reached twice (through links) is listed once.
+// A file that cannot be opened counts as empty; one that fails while being read is reported and left out.
 std::vector<LayoutFile> list_layout_files(const std::filesystem::path& folder);
 
-// The file's text; an empty text, with a line on standard error, when it cannot be opened.
+// The file's text; an empty text, with a message through strata_log, when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 
 // Element by element: a run of separators counts as one and orders before every other character;

@@ -1,6 +1,7 @@
 // A named layer object: attributes and child layer objects, and at most one base layer.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "strata/object.h"
 
 namespace Strata {
+
+struct InheritanceBudget;
 
 class SLayer : public SObject {
 public:
@@ -19,6 +22,8 @@ public:
 
     SLayer* base() const;
     void set_base(SLayer* base);
+    // How many layer objects have this one as their base.
+    std::size_t derived_count() const;
     const std::string& base_reference() const;
     void set_base_reference(std::string reference);
 
@@ -26,6 +31,8 @@ public:
     // A dotted name such as "Font.Size" names one attribute.
     SAttribute* find(const char* name) const;
     SAttribute* find_attribute(std::string_view name) const;
+    // The first direct child layer object of exactly this name, or null.
+    SLayer* child_layer(std::string_view name) const;
 
     SLayer* add_layer(std::string name);
 
@@ -33,13 +40,19 @@ public:
     bool resolved() const { return resolved_; }
 
     // Resolves the base first, then the child layer objects, then copies in what the base adds; once.
+    // Walks without recursion, so that neither deep trees nor long chains of bases cost stack.
     void resolve();
+    // The same, drawing the copies of inheritance from a budget that several resolutions share.
+    void resolve(InheritanceBudget& budget);
     // Resolves the links of every attribute at and below this layer object.
     void resolve_tree();
     // Appends a deep copy under the parent and returns it; links in the copy are left unresolved.
     SLayer* clone_into(SLayer* parent) const;
 
 private:
+    friend class SObject;
+    // Drops the base without touching it, for a teardown in which the base may already be gone.
+    void forget_base();
     static std::unique_ptr<SLayer> deep_copy(const SLayer& layer);
 
     struct Record;

@@ -163,9 +163,8 @@ void ModelBuilder::apply_state(const StateNode& state, SAttribute* attribute, bo
     std::vector<std::string> names = state.names;
     std::sort(names.begin(), names.end());
     std::string key = join_strings(names, ":");
-    std::map<std::string, SAttribute*> own = attribute->override_map(false);
-    auto found = own.find(key);
-    SAttribute* override_attribute = found != own.end() ? found->second : attribute->add_attribute(key);
+    SAttribute* override_attribute = attribute->find_override(key);
+    if (!override_attribute) override_attribute = attribute->add_attribute(key);
     if (from_state_set) {
         if (!assigned_overrides_.count(override_attribute)) set_attribute_value(override_attribute, state.value);
         return;

@@ -26,6 +26,8 @@ public:
     const std::vector<std::unique_ptr<SObject>>& children() const;
     // Moves on with every structural change, so that caches built on the children notice it.
     std::uint64_t children_revision() const;
+    // Moves on whenever a child is renamed, so that indexes by name notice it at their next rebuild.
+    std::uint64_t child_renames() const;
     SObject* parent() const;
 
     // Takes ownership and appends; returns the child.
@@ -44,6 +46,7 @@ public:
     ListenerRegistry& destroy_listeners();
 
 private:
+    std::vector<std::unique_ptr<SObject>> take_children();
     // Run first when a tree's top object goes: drops what points across the tree, so that nothing
     // run during the teardown reaches an object already gone.
     void prepare_teardown();

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace Strata {
@@ -84,10 +85,12 @@ NameNode Parser::parse_name() {
     while (true) {
         if (check(TokenKind::LeftParen)) {
             std::vector<std::string> piece;
+            // A set beside the list, so that a long expansion costs no quadratic search.
+            std::unordered_set<std::string> members;
             do {
                 advance();
                 std::string words = parse_words();
-                if (std::find(piece.begin(), piece.end(), words) != piece.end())
+                if (!members.insert(words).second)
                     report(peek().line, "Found duplicate expansion alternative `" + words + "`.");
                 else
                     piece.push_back(std::move(words));

@@ -14,6 +14,14 @@ namespace Strata {
 
 enum class BlockKind : std::int32_t { LayerDefinition = 0, StateSet = 1, GroupSet = 2 };
 
+// Limits that keep a hostile file from costing unbounded stack, time or memory. Depth counts the layer
+// levels below the file's target, nesting and traversal alike; expansions count the names that one
+// declaration produces together with the expansions of the layers around it, and, for a whole file, the
+// names of every declaration that expands to more than one.
+inline constexpr std::size_t max_layer_depth = 256;
+inline constexpr std::uint64_t max_expansion_names = 4096;
+inline constexpr std::uint64_t max_file_expansion_names = 1u << 16;
+
 std::string block_kind_name(std::int32_t kind);
 
 class Parser {
@@ -59,10 +67,18 @@ public:
 private:
     // Reports "Found unexpected <token>" with the given tail, at the current token's line.
     void report_unexpected(const std::string& tail);
+    // Report declarations beyond the limits above; the first answers whether the layer may be entered.
+    bool check_depth(std::size_t depth, std::uint64_t line);
+    std::uint64_t check_expansion(std::uint64_t names, std::uint64_t line);
+    void check_group_set(const GroupSetNode& group_set);
 
     std::vector<Token> tokens_;
     std::uint64_t index_ = 0;
     std::vector<Diagnostic> diagnostics_;
+    // The layer levels and the expansion factor of the layer whose body is being read.
+    std::size_t depth_ = 0;
+    std::uint64_t multiplier_ = 1;
+    std::uint64_t file_expansion_names_ = 0;
 };
 
 }  // namespace Strata

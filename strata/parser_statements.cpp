@@ -1,9 +1,36 @@
 // The statement level of the parser: layers, attributes, states, state-sets, group-sets, blocks, recovery.
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "strata/parser.h"
 
 namespace Strata {
+
+namespace {
+
+// Products saturate just above the largest limit, so that no count can wrap.
+constexpr std::uint64_t saturated = max_file_expansion_names + 1;
+
+std::uint64_t times(std::uint64_t a, std::uint64_t b) {
+    if (a == 0 || b == 0) return 0;
+    return a > saturated / b ? saturated : a * b;
+}
+
+std::uint64_t name_count(const NameNode& name) {
+    std::uint64_t count = 1;
+    for (const auto& piece : name.pieces) count = times(count, piece.size());
+    return count;
+}
+
+// How many expanded declarations a name produces at most (empty texts only lower it).
+std::uint64_t declaration_count(const DeclName& decl) {
+    std::uint64_t count = name_count(decl.group);
+    for (const NameNode& step : decl.traversal) count = times(count, name_count(step));
+    return decl.name.empty() ? count : times(count, name_count(decl.name));
+}
+
+}  // namespace
 
 std::string block_kind_name(std::int32_t kind) {
     switch (kind) {
@@ -14,8 +41,41 @@ std::string block_kind_name(std::int32_t kind) {
     }
 }
 
+bool Parser::check_depth(std::size_t depth, std::uint64_t line) {
+    if (depth <= max_layer_depth) return true;
+    report(line, "Found layers nested more than " + std::to_string(max_layer_depth) +
+                     " levels deep; nest layers less deeply.");
+    return false;
+}
+
+std::uint64_t Parser::check_expansion(std::uint64_t names, std::uint64_t line) {
+    std::uint64_t total = times(multiplier_, names);
+    if (total > max_expansion_names) {
+        report(line, "Found expansion to more than " + std::to_string(max_expansion_names) +
+                         " names; expand fewer alternatives.");
+        return 1;
+    }
+    if (total > 1 && file_expansion_names_ <= max_file_expansion_names) {
+        file_expansion_names_ = std::min(file_expansion_names_ + total, saturated);
+        if (file_expansion_names_ > max_file_expansion_names)
+            report(line, "Found expansions to more than " + std::to_string(max_file_expansion_names) +
+                             " names in one file; expand fewer alternatives.");
+    }
+    return total;
+}
+
+void Parser::check_group_set(const GroupSetNode& group_set) {
+    check_depth(depth_ + group_set.decl.traversal.size(), group_set.decl.name.line);
+    std::uint64_t outer = declaration_count(group_set.decl);
+    for (const AttributeNode& attribute : group_set.attributes)
+        check_expansion(times(outer, name_count(attribute.decl.name)), attribute.decl.name.line);
+}
+
 LayerNode Parser::parse_file() {
     LayerNode root;
+    depth_ = 0;
+    multiplier_ = 1;
+    file_expansion_names_ = 0;
     while (!check(TokenKind::EndOfFile)) {
         std::uint64_t before = index_;
         parse_statement(root);
@@ -40,10 +100,13 @@ void Parser::parse_statement(LayerNode& target) {
     DeclName decl = parse_declaration_name();
     if (!decl.name.empty()) {
         // A colon at the end of the line opens a layer body; one followed by a value is an attribute.
-        if (check(TokenKind::Colon) && !check(TokenKind::LineEnd, 1))
+        if (check(TokenKind::Colon) && !check(TokenKind::LineEnd, 1)) {
+            check_depth(depth_ + decl.traversal.size(), decl.name.line);
+            check_expansion(declaration_count(decl), decl.name.line);
             target.attributes.push_back(parse_attribute(std::move(decl)));
-        else
+        } else {
             target.layer_nodes.push_back(parse_layer(std::move(decl)));
+        }
     } else if (decl.group.empty()) {
         report(peek().line, "Expected a name.");
         skip_line();
@@ -51,6 +114,7 @@ void Parser::parse_statement(LayerNode& target) {
         GroupSetNode group_set;
         group_set.decl = std::move(decl);
         group_set.attributes = parse_group_set_body();
+        check_group_set(group_set);
         target.group_sets.push_back(std::move(group_set));
     }
 }
@@ -64,8 +128,22 @@ LayerNode Parser::parse_layer(DeclName decl) {
         else
             report_unexpected("; expected reference after `<<`.");
     }
+    std::size_t depth = depth_ + node.decl.traversal.size() + 1;
+    bool enter = check_depth(depth, node.decl.name.line);
+    std::uint64_t multiplier = check_expansion(declaration_count(node.decl), node.decl.name.line);
     if (accept(TokenKind::Colon)) {
+        if (!enter && check(TokenKind::LineEnd) && check(TokenKind::Indent, 1)) {
+            // Reported above; the body is passed over whole, so that its depth costs no stack.
+            advance();
+            advance();
+            skip_block();
+            return node;
+        }
+        std::size_t outer_depth = std::exchange(depth_, depth);
+        std::uint64_t outer_multiplier = std::exchange(multiplier_, multiplier);
         parse_block(BlockKind::LayerDefinition, [&] { parse_statement(node); });
+        depth_ = outer_depth;
+        multiplier_ = outer_multiplier;
     } else if (!accept(TokenKind::LineEnd)) {
         report_unexpected("; expected line end after layer declaration.");
         skip_line();
@@ -158,6 +236,8 @@ void Parser::parse_state_set_statement(StateSetNode& target) {
     DeclName decl = parse_declaration_name();
     if (!decl.name.empty()) {
         std::uint64_t line = decl.name.line;
+        check_depth(depth_ + decl.traversal.size(), line);
+        check_expansion(declaration_count(decl), line);
         AttributeNode attribute = parse_attribute(std::move(decl));
         if (!attribute.states.empty())
             report(line, "Found invalid inline state in state-set attribute.");
@@ -175,6 +255,7 @@ void Parser::parse_state_set_statement(StateSetNode& target) {
             else
                 group_set.attributes.push_back(std::move(attribute));
         }
+        check_group_set(group_set);
         target.group_sets.push_back(std::move(group_set));
     }
 }

@@ -1,6 +1,8 @@
 // Walks, lookups and paths over the layout tree.
 #include "strata/tree.h"
 
+#include <utility>
+
 #include "strata/attribute.h"
 #include "strata/layer.h"
 
@@ -8,11 +10,24 @@ namespace Strata {
 
 namespace {
 
+// Depth first from a list of open levels rather than by recursion, so that depth costs no stack.
 template <class T>
 void collect(const SObject* object, bool recursive, std::vector<T*>& out) {
-    for (const auto& child : object->children()) {
-        if (auto* match = dynamic_cast<T*>(child.get())) out.push_back(match);
-        if (recursive) collect(child.get(), true, out);
+    if (!recursive) {
+        for (const auto& child : object->children())
+            if (auto* match = dynamic_cast<T*>(child.get())) out.push_back(match);
+        return;
+    }
+    std::vector<std::pair<const SObject*, std::size_t>> open{{object, 0}};
+    while (!open.empty()) {
+        auto& [parent, next] = open.back();
+        if (next == parent->children().size()) {
+            open.pop_back();
+            continue;
+        }
+        SObject* child = parent->children()[next++].get();
+        if (auto* match = dynamic_cast<T*>(child)) out.push_back(match);
+        open.emplace_back(child, 0);
     }
 }
 
@@ -53,11 +68,7 @@ std::vector<std::string> split_text(std::string_view text, char delimiter) {
     return split<std::vector<std::string>>(text, delimiter);
 }
 
-SLayer* find_child_layer(const SLayer* layer, std::string_view name) {
-    for (const auto& child : layer->children())
-        if (auto* match = dynamic_cast<SLayer*>(child.get()); match && match->name() == name) return match;
-    return nullptr;
-}
+SLayer* find_child_layer(const SLayer* layer, std::string_view name) { return layer->child_layer(name); }
 
 SLayer* find_layer_by_path(const SLayer* start, std::string_view path) {
     return find_layer_by_parts(start, split_path(path, '/'));

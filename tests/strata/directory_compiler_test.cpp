@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +30,15 @@ testsupport::RunResult dump(const std::vector<std::string>& args) {
 }
 
 std::string fs_error(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+std::vector<std::string> sorted_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 TEST(CompileDirectory, FileOrderAndSkippedNames) {
     TempDir dir;
@@ -168,6 +178,75 @@ TEST(CompileDirectory, EntriesThatCannotBeReadAreReportedAndSkipped) {
     EXPECT_EQ(result.code, 0);
 }
 
+// Files nested too deeply, with a traversal too long or an expansion too large are reported with
+// their line and nothing of them is built; the other files of the folder are.
+TEST(CompileDirectory, HostileFilesAreReportedAndSkipped) {
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    std::string deep, traversal, wide;
+    for (int i = 0; i < 4000; ++i) deep += std::string(i, ' ') + "L" + std::to_string(i) + " << Base:\n";
+    deep += std::string(4000, ' ') + "End\n";
+    for (int i = 0; i < 100000; ++i) traversal += "L" + std::to_string(i) + "/";
+    for (int i = 0; i < 20; ++i) wide += "(a,b) ";
+    write_file(folder / "deep.sta", deep);
+    write_file(folder / "good.sta", "Base:\n  Fill: 1\n");
+    write_file(folder / "traversal.sta", "Fill: 2\n" + traversal + "Size: 1\n");
+    write_file(folder / "wide.sta", "Fill: 3\n" + wide + ": 1\n");
+    LayoutDocument document;
+    stratatest::LogCapture capture;
+    compile_directory(document, folder, "");
+    auto failed = [&](const std::string& name, int line, const std::string& message) {
+        std::string path = (folder / name).string();
+        return std::vector<std::string>{"engine: " + path + ": Failed to load file.",
+                                        "parser: " + path + ":" + std::to_string(line) + ": " + message};
+    };
+    std::vector<std::string> expected = failed("deep.sta", 257, "Found layers nested more than 256 levels deep; nest layers less deeply.");
+    for (const auto& lines : {failed("traversal.sta", 2, "Found layers nested more than 256 levels deep; nest layers less deeply."),
+                              failed("wide.sta", 2, "Found expansion to more than 4096 names; expand fewer alternatives.")})
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    EXPECT_EQ(capture.messages, expected);
+    EXPECT_EQ(stratatest::dump_tree(*document.root_layer()), "Base\nBase/Fill = number 1\n");
+}
+
+// Inputs on which fuzzing found the compile to run for minutes (names expanded into thousands of
+// attributes, each lookup once rescanning the layer), minimised; they compile like any other file.
+TEST(CompileDirectory, InputsFoundByFuzzing) {
+    struct Case {
+        std::string file;
+        std::size_t attributes, messages;
+    };
+    for (const Case& c : {Case{"expansion_empty_members.sta", 1536, 0}, Case{"expansion_many_names.sta", 2187, 2187}}) {
+        TempDir dir;
+        fs::copy_file(fs::path(QUILLMARK_TEST_DIR) / "fuzz_inputs" / c.file, dir / "input.sta");
+        LayoutDocument document;
+        stratatest::LogCapture capture;
+        compile_directory(document, dir.path(), "");
+        document.root_layer()->resolve_tree();
+        EXPECT_EQ(collect_attributes(document.root_layer(), true).size(), c.attributes) << c.file;
+        EXPECT_EQ(capture.messages.size(), c.messages) << c.file;
+    }
+}
+
+// A file that opens but fails while it is read is reported like other file-system errors and left out.
+TEST(CompileDirectory, FileThatFailsWhileReadIsReportedAndSkipped) {
+    // Reading a process's own memory from offset 0 fails with an I/O error.
+    if (!fs::is_regular_file("/proc/self/mem")) GTEST_SKIP() << "needs /proc";
+    TempDir dir;
+    fs::path folder = dir / "layouts";
+    write_file(folder / "ok.sta", "Ok\n");
+    fs::create_symlink("/proc/self/mem", folder / "device.sta");
+    std::string report = "engine: " + (folder / "device.sta").string() +
+                         ": Failed to read files because the file system reported: " + fs_error(EIO) + ".";
+    LayoutDocument document;
+    stratatest::LogCapture capture;
+    compile_directory(document, folder, "");
+    EXPECT_EQ(capture.messages, std::vector<std::string>{report});
+    EXPECT_EQ(stratatest::dump_tree(*document.root_layer()), "Ok\n");
+    capture.messages.clear();
+    EXPECT_EQ(read_file(folder / "device.sta"), "");
+    EXPECT_EQ(capture.messages, std::vector<std::string>{report});
+}
+
 // A folder that cannot be listed and a file that cannot be opened; run as an unprivileged user when the
 // tests run as root, since root reads everything.
 TEST(CompileDirectory, UnlistableFolderAndUnreadableFile) {
@@ -190,10 +269,13 @@ TEST(CompileDirectory, UnlistableFolderAndUnreadableFile) {
     fs::permissions(folder / "secret.sta", fs::perms::none);
     auto result = run_program(argv);
     fs::permissions(folder / "locked", fs::perms::owner_all);
-    EXPECT_EQ(result.out, "strata.engine: " + (folder / "locked").string() +
-                              ": Failed to read files because the file system reported: " + fs_error(EACCES) +
-                              ".\nOk\n");
-    EXPECT_EQ(result.err, "read_file: Could not read file: " + (folder / "secret.sta").string() + "\n");
+    // Both reports come while listing, in the order of the folder's entries.
+    EXPECT_EQ(sorted_lines(result.out),
+              sorted_lines("Ok\nstrata.engine: " + (folder / "locked").string() +
+                           ": Failed to read files because the file system reported: " + fs_error(EACCES) +
+                           ".\nstrata.read_file: Could not read file: " + (folder / "secret.sta").string() + "\n"));
+    EXPECT_TRUE(result.out.ends_with("\nOk\n")) << result.out;
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.code, 0);
 }
 

@@ -73,6 +73,30 @@ TEST(ObjectModel, FirstMatchingChildWithoutBacktracking) {
     EXPECT_EQ(find_layer_by_parts(second, {"B"}), b);
 }
 
+// The indexes by name follow appends one by one and rebuild after reorders and renames.
+TEST(ObjectModel, ChildIndexesFollowEveryStructuralChange) {
+    SLayer layer("L");
+    SLayer* first = layer.add_layer("A");
+    EXPECT_EQ(layer.child_layer("A"), first);
+    SLayer* second = layer.add_layer("A");
+    SAttribute* fill = layer.add_attribute("Fill");
+    EXPECT_EQ(layer.child_layer("A"), first);
+    EXPECT_EQ(layer.find("Fill"), fill);
+    layer.reorder_children({second, first});
+    EXPECT_EQ(layer.child_layer("A"), second);
+    first->set_name("B");
+    EXPECT_EQ(layer.child_layer("B"), nullptr);
+    layer.add_attribute("Size");
+    EXPECT_EQ(layer.child_layer("B"), first);
+    EXPECT_EQ(find_child_layer(&layer, "A"), second);
+
+    SAttribute* hover = fill->add_attribute("Hover");
+    EXPECT_EQ(fill->find_override("Hover"), hover);
+    SAttribute* again = fill->add_attribute("Hover");
+    EXPECT_EQ(fill->find_override("Hover"), again);
+    EXPECT_EQ(fill->find_override("Pressed"), nullptr);
+}
+
 TEST(ObjectModel, Splitting) {
     struct Case {
         std::string text;

@@ -281,6 +281,61 @@ TEST(Parser, BlockCutOffByEndOfInput) {
     }
 }
 
+// Layers nested one space deeper per level, each line "L<i><suffix>", the innermost with the body line.
+std::string nested_layers(std::size_t levels, const std::string& suffix, const std::string& body) {
+    std::string out;
+    for (std::size_t i = 0; i < levels; ++i) out += std::string(i, ' ') + "L" + std::to_string(i) + suffix + ":\n";
+    return out + std::string(levels, ' ') + body + "\n";
+}
+
+std::string traversal(std::size_t names) {
+    std::string out;
+    for (std::size_t i = 0; i < names; ++i) out += "L" + std::to_string(i) + "/";
+    return out;
+}
+
+std::string pairs(std::size_t groups) {
+    std::string out;
+    for (std::size_t i = 0; i < groups; ++i) out += "(a,b) ";
+    return out;
+}
+
+// Depth counts nesting and traversal alike; expansions multiply with those of the layers around them.
+TEST(Parser, DepthAndExpansionLimits) {
+    const std::string deep = "Found layers nested more than 256 levels deep; nest layers less deeply.\n";
+    const std::string wide = "Found expansion to more than 4096 names; expand fewer alternatives.\n";
+    std::string many_wide;
+    for (int i = 0; i < 17; ++i) many_wide += "X" + std::to_string(i) + " " + pairs(12) + ": 1\n";
+    struct Case {
+        std::string name, source, diagnostics;
+    };
+    const Case cases[] = {
+        {"nesting at the limit", nested_layers(255, "", "End"), ""},
+        {"nesting past the limit", nested_layers(256, "", "End"), "257: " + deep},
+        {"bases on every level", nested_layers(300, " << Base", "End"), "257: " + deep},
+        {"deep nesting", nested_layers(4000, "", "End"), "257: " + deep},
+        {"traversal at the limit", traversal(255) + "L: 1\n", ""},
+        {"traversal past the limit", traversal(257) + "A: 1\n", "1: " + deep},
+        {"long traversal", traversal(100000) + "A: 1\n", "1: " + deep},
+        {"layer traversal", "A:\n  " + traversal(255) + "L\n", "2: " + deep},
+        {"group-set traversal", traversal(257) + "Margins.\n  Top: 1\n", "1: " + deep},
+        {"state-set traversal", "@Hover:\n  " + traversal(257) + "A: 1\n", "2: " + deep},
+        {"expansion at the limit", pairs(12) + ": 1\n", ""},
+        {"expansion past the limit", pairs(13) + ": 1\n", "1: " + wide},
+        {"twenty groups", pairs(20) + ": 1\n", "1: " + wide},
+        {"expanded traversal", "(a,b)/(a,b)/(a,b)/(a,b)/(a,b)/(a,b)/(a,b)/" + pairs(6) + ": 1\n", "1: " + wide},
+        {"nested expansions", nested_layers(13, " (a,b)", "A: 1"), "13: " + wide},
+        {"group-set", "(a,b)/" + pairs(6) + "G.\n  " + pairs(6) + ": 1\n", "2: " + wide},
+        {"expansions of a file",
+         many_wide, "17: Found expansions to more than 65536 names in one file; expand fewer alternatives.\n"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parse(c.source);
+        EXPECT_EQ(format_diagnostics(parsed.lexer), "") << c.name;
+        EXPECT_EQ(format_diagnostics(parsed.parser), c.diagnostics) << c.name;
+    }
+}
+
 TEST(Parser, CursorNeverPassesTheEnd) {
     Parser parser({tok(TokenKind::Name, "A")});
     EXPECT_EQ(parser.peek(5).kind, TokenKind::EndOfFile);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "strata/attribute.h"
 #include "strata/layer.h"
 #include "strata/layout_document.h"
+#include "strata/log.h"
+#include "strata/model_builder.h"
 #include "strata/tree.h"
 #include "strata_test_util.h"
 #include "tree_dump.h"
@@ -186,6 +190,191 @@ TEST(LinkResolution, Cycles) {
     auto unresolved = resolve({"Card:\n  Fill: Nowhere/Thing\n"});
     EXPECT_EQ(unresolved->messages,
               (std::vector<std::string>{"engine: unresolved link `Nowhere/Thing` on attribute `Card/Fill`."}));
+}
+
+// Trees far deeper than any layout file may declare, as inheritance can make them: every walk of
+// resolution, copying and teardown goes without recursion.
+TEST(Resolution, DeepTreesCostNoStack) {
+    constexpr std::size_t depth = 100000;
+    LogCapture capture;
+    {
+        SLayer root;
+        root.add_attribute("Accent")->set_value(Value(4.0));
+        SLayer* base = root.add_layer("Base");
+        base->add_attribute("Size")->set_value(Value(2.0));
+        SLayer* deepest = root.add_layer("L0");
+        for (std::size_t i = 1; i < depth; ++i) deepest = deepest->add_layer("L" + std::to_string(i));
+        deepest->set_base_reference("Base");
+        deepest->add_attribute("Fill")->set_link("Accent");
+        root.add_layer("Copy")->set_base_reference("L0");
+
+        resolve_base_references(&root);
+        for (SLayer* layer : layer_children(&root)) layer->resolve();
+        root.resolve_tree();
+        EXPECT_EQ(deepest->base(), base);
+        EXPECT_NE(deepest->find("Size"), nullptr);
+        EXPECT_EQ(*number_value(deepest->find("Fill"), {}), 4);
+        std::vector<SLayer*> copied = collect_layer_children(find_child_layer(&root, "Copy"), true);
+        ASSERT_EQ(copied.size(), depth - 1);
+        EXPECT_EQ(*number_value(copied.back()->find("Fill"), {}), 4);
+        EXPECT_EQ(collect_attributes(&root, true).size(), 6u);
+    }
+    EXPECT_TRUE(capture.messages.empty());
+}
+
+// Layers that derive from each other over and over stop copying at the budget, with one message.
+TEST(Inheritance, CopiesStopAtTheBudget) {
+    std::string source = "L0:\n  A: 1\n";
+    for (int i = 1; i <= 30; ++i)
+        source += "L" + std::to_string(i) + ":\n  C << L" + std::to_string(i - 1) + "\n  D << L" +
+                  std::to_string(i - 1) + "\n";
+    LayoutDocument document;
+    LogCapture capture;
+    create_root_layer(document);
+    SLayer* root = document.root_layer();
+    stratatest::Parsed parsed = stratatest::parse(source);
+    ModelBuilder(root).build_file(parsed.root);
+    std::size_t declared = collect_attributes(root, true).size() + collect_layer_children(root, true).size();
+    resolve_base_references(root);
+    InheritanceBudget budget;
+    budget.remaining = 1000;
+    for (SLayer* layer : layer_children(root)) layer->resolve(budget);
+    std::size_t built = collect_attributes(root, true).size() + collect_layer_children(root, true).size();
+    EXPECT_LE(built, declared + 1000);
+    EXPECT_GT(built, declared + 900);
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_TRUE(capture.messages[0].ends_with("`: inheritance would copy more than 1048576 objects."))
+        << capture.messages[0];
+    EXPECT_TRUE(capture.messages[0].starts_with("engine: layer `L")) << capture.messages[0];
+}
+
+// The walks that remember what they learnt give what plain walks along the chains give, on random
+// trees whose bases and links point every way, through two passes with changes between them.
+struct RandomTree {
+    std::unique_ptr<SLayer> root = std::make_unique<SLayer>();
+    std::vector<SLayer*> layers;
+    std::vector<SAttribute*> attributes;
+};
+
+RandomTree random_tree(unsigned seed) {
+    std::mt19937 random(seed);
+    RandomTree tree;
+    tree.layers.push_back(tree.root.get());
+    for (int i = 0; i < 120; ++i) {
+        SLayer* parent = tree.layers[random() % tree.layers.size()];
+        tree.layers.push_back(parent->add_layer("N" + std::to_string(random() % 6)));
+    }
+    for (int i = 0; i < 160; ++i) {
+        SLayer* owner = tree.layers[random() % tree.layers.size()];
+        tree.attributes.push_back(owner->add_attribute("a" + std::to_string(random() % 8)));
+    }
+    return tree;
+}
+
+// A reference that names a random layer or attribute: from the root, from its top-level layer, or
+// by its name alone.
+std::string random_reference(std::mt19937& random, const SObject* object) {
+    std::string path = object->path();
+    std::size_t slash = path.find('/');
+    switch (random() % 3) {
+    case 0: return path;
+    case 1: return slash == std::string::npos ? path : path.substr(slash + 1);
+    default: return object->name();
+    }
+}
+
+void plain_resolve_link(SAttribute* attribute) {
+    if (const AttributeLink* link = attribute->link_info()) {
+        std::string text = link->text;
+        SAttribute* target = find_link_target(attribute, text);
+        bool cyclic = false;
+        for (const SAttribute* step = target; step; step = step->link_info() ? step->link_info()->target : nullptr)
+            if (step == attribute) cyclic = true;
+        attribute->set_link_cyclic(cyclic);
+        if (cyclic) target = nullptr;
+        if (cyclic || target) attribute->set_link_target(target);
+        if (!target)
+            strata_log(std::string(cyclic ? "cyclic " : "unresolved ") + text + " " + attribute->path());
+    }
+    for (const auto& entry : attribute->override_map(false)) plain_resolve_link(entry.second);
+}
+
+bool plain_refused(const SLayer* candidate, const SLayer* layer) {
+    std::vector<const SObject*> forbidden{layer};
+    for (const SObject* up = layer->parent(); up; up = up->parent()) forbidden.push_back(up);
+    auto is_forbidden = [&](const SLayer* l) { return std::find(forbidden.begin(), forbidden.end(), l) != forbidden.end(); };
+    if (is_forbidden(candidate)) return true;
+    for (SLayer* base : base_chain(candidate))
+        if (is_forbidden(base)) return true;
+    return false;
+}
+
+void plain_resolve_bases(SLayer* layer) {
+    if (!layer->base() && !layer->base_reference().empty()) {
+        auto parts = split_path(layer->base_reference(), '/');
+        SLayer* found = find_layer_by_parts(top_level_layer(layer), parts);
+        if (!found || plain_refused(found, layer)) {
+            found = find_layer_by_parts(outermost_layer(layer), parts);
+            if (found && plain_refused(found, layer)) found = nullptr;
+        }
+        layer->set_base(found);
+    }
+    for (SLayer* child : layer_children(layer)) plain_resolve_bases(child);
+}
+
+void plain_resolve_links(SLayer* layer) {
+    for (SAttribute* attribute : collect_attributes(layer, false)) plain_resolve_link(attribute);
+    for (SLayer* child : layer_children(layer)) plain_resolve_links(child);
+}
+
+std::string bases_and_links(const RandomTree& tree) {
+    std::string out;
+    for (const SLayer* layer : tree.layers) out += layer->base() ? layer_path(layer->base()) + "\n" : "-\n";
+    for (const SAttribute* attribute : tree.attributes) {
+        const AttributeLink* link = attribute->link_info();
+        out += !link ? "none\n" : link->cyclic ? "cyclic\n" : link->target ? link->target->path() + "\n" : "open\n";
+    }
+    return out;
+}
+
+TEST(Resolution, RememberedWalksMatchPlainWalks) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        RandomTree fast = random_tree(seed), plain = random_tree(seed);
+        std::vector<std::string> fast_messages, plain_messages;
+        for (int pass = 0; pass < 2; ++pass) {
+            std::mt19937 random(seed * 7 + pass);
+            // The first pass sets every base reference and link; the second changes a few of them.
+            std::size_t changes = pass == 0 ? fast.layers.size() : 10;
+            for (std::size_t i = 0; i < changes; ++i) {
+                std::size_t at = pass == 0 ? i : random() % fast.layers.size();
+                std::string reference = random_reference(random, fast.layers[random() % fast.layers.size()]);
+                if (at == 0 || random() % 4 == 0) continue;
+                fast.layers[at]->set_base_reference(reference);
+                plain.layers[at]->set_base_reference(reference);
+            }
+            changes = pass == 0 ? fast.attributes.size() : 20;
+            for (std::size_t i = 0; i < changes; ++i) {
+                std::size_t at = pass == 0 ? i : random() % fast.attributes.size();
+                std::string text = random() % 5 == 0 ? "missing" : random_reference(random, fast.attributes[random() % fast.attributes.size()]);
+                fast.attributes[at]->set_link(text);
+                plain.attributes[at]->set_link(text);
+            }
+            {
+                LogCapture capture;
+                resolve_base_references(fast.root.get());
+                fast.root->resolve_tree();
+                for (const std::string& message : capture.messages) fast_messages.push_back(message);
+            }
+            {
+                LogCapture capture;
+                plain_resolve_bases(plain.root.get());
+                plain_resolve_links(plain.root.get());
+                for (const std::string& message : capture.messages) plain_messages.push_back(message);
+            }
+            ASSERT_EQ(bases_and_links(fast), bases_and_links(plain)) << "seed " << seed << ", pass " << pass;
+        }
+        ASSERT_EQ(fast_messages.size(), plain_messages.size()) << "seed " << seed;
+    }
 }
 
 TEST(Diagnostics, WithoutAHookMessagesGoToStandardOutput) {
