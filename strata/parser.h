@@ -18,9 +18,9 @@ enum class BlockKind : std::int32_t { LayerDefinition = 0, StateSet = 1, GroupSe
 // levels below the file's target, nesting and traversal alike; expansions count the names that one
 // declaration produces together with the expansions of the layers around it, and, for a whole file, the
 // names of every declaration that expands to more than one.
-inline constexpr std::size_t max_layer_depth = 256;
-inline constexpr std::uint64_t max_expansion_names = 4096;
-inline constexpr std::uint64_t max_file_expansion_names = 1u << 16;
+inline constexpr std::size_t MAX_LAYER_DEPTH = 256;
+inline constexpr std::uint64_t MAX_EXPANSION_NAMES = 4096;
+inline constexpr std::uint64_t MAX_FILE_EXPANSION_NAMES = 1u << 16;
 
 std::string block_kind_name(std::int32_t kind);
 

@@ -10,11 +10,11 @@ namespace Strata {
 namespace {
 
 // Products saturate just above the largest limit, so that no count can wrap.
-constexpr std::uint64_t saturated = max_file_expansion_names + 1;
+constexpr std::uint64_t SATURATED = MAX_FILE_EXPANSION_NAMES + 1;
 
 std::uint64_t times(std::uint64_t a, std::uint64_t b) {
     if (a == 0 || b == 0) return 0;
-    return a > saturated / b ? saturated : a * b;
+    return a > SATURATED / b ? SATURATED : a * b;
 }
 
 std::uint64_t name_count(const NameNode& name) {
@@ -42,23 +42,23 @@ std::string block_kind_name(std::int32_t kind) {
 }
 
 bool Parser::check_depth(std::size_t depth, std::uint64_t line) {
-    if (depth <= max_layer_depth) return true;
-    report(line, "Found layers nested more than " + std::to_string(max_layer_depth) +
+    if (depth <= MAX_LAYER_DEPTH) return true;
+    report(line, "Found layers nested more than " + std::to_string(MAX_LAYER_DEPTH) +
                      " levels deep; nest layers less deeply.");
     return false;
 }
 
 std::uint64_t Parser::check_expansion(std::uint64_t names, std::uint64_t line) {
     std::uint64_t total = times(multiplier_, names);
-    if (total > max_expansion_names) {
-        report(line, "Found expansion to more than " + std::to_string(max_expansion_names) +
+    if (total > MAX_EXPANSION_NAMES) {
+        report(line, "Found expansion to more than " + std::to_string(MAX_EXPANSION_NAMES) +
                          " names; expand fewer alternatives.");
         return 1;
     }
-    if (total > 1 && file_expansion_names_ <= max_file_expansion_names) {
-        file_expansion_names_ = std::min(file_expansion_names_ + total, saturated);
-        if (file_expansion_names_ > max_file_expansion_names)
-            report(line, "Found expansions to more than " + std::to_string(max_file_expansion_names) +
+    if (total > 1 && file_expansion_names_ <= MAX_FILE_EXPANSION_NAMES) {
+        file_expansion_names_ = std::min(file_expansion_names_ + total, SATURATED);
+        if (file_expansion_names_ > MAX_FILE_EXPANSION_NAMES)
+            report(line, "Found expansions to more than " + std::to_string(MAX_FILE_EXPANSION_NAMES) +
                              " names in one file; expand fewer alternatives.");
     }
     return total;

@@ -152,7 +152,7 @@ bool afford_copy(InheritanceBudget& budget, const SObject* original, const SLaye
     }
     budget.exhausted = true;
     strata_log("engine: layer `" + layer_path(derived) + "` does not inherit `" + original->path() +
-               "`: inheritance would copy more than " + std::to_string(max_inherited_copies) + " objects.");
+               "`: inheritance would copy more than " + std::to_string(MAX_INHERITED_COPIES) + " objects.");
     return false;
 }
 

@@ -12,9 +12,9 @@ class SAttribute;
 // How many objects the copies of inheritance may add in one resolution, so that layers deriving from
 // each other many times over cannot multiply a small file into unbounded memory. Once a copy would go
 // beyond it, that copy and every later one are left out, with one message.
-inline constexpr std::size_t max_inherited_copies = 1u << 20;
+inline constexpr std::size_t MAX_INHERITED_COPIES = 1u << 20;
 struct InheritanceBudget {
-    std::size_t remaining = max_inherited_copies;
+    std::size_t remaining = MAX_INHERITED_COPIES;
     bool exhausted = false;
 };
 
