@@ -13,9 +13,9 @@ namespace Lumora {
 std::string format_css_number(double value) {
     if (!std::isfinite(value)) return "0";
     char buffer[64];
-    // The integer test is only defined inside the range of a 64-bit integer; 2^63 itself is outside.
+    // The conversion to a 64-bit integer is only defined inside its range: -2^63 up to, not including, 2^63.
     constexpr double limit = 9223372036854775808.0;
-    if (value > -limit && value < limit) {
+    if (value >= -limit && value < limit) {
         long long whole = static_cast<long long>(value);
         if (static_cast<double>(whole) == value) {
             auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, whole);

@@ -37,7 +37,9 @@ StaticWebEmitter::StaticWebEmitter(StaticWebConfig config)
       icon_dirs(std::move(config.icon_dirs)),
       asset_roots(std::move(config.asset_roots)),
       colour_map(std::move(config.colour_map)),
-      hidden_paths(std::move(config.hidden_paths)) {}
+      hidden_paths(std::move(config.hidden_paths)),
+      // A node named "Hidden" must not get the class that hides elements.
+      issued_classes{class_prefix + "-hidden", class_prefix + "-backdrop"} {}
 
 std::string css_class_slug(const std::string& name) {
     std::string slug;

@@ -176,7 +176,7 @@ std::string url_reference_id(const std::string& paint) {
 
 std::set<std::string> svg_excluded_ids(const std::string& svg) {
     std::set<std::string> ids;
-    for (std::size_t open = svg.find("<!--"); open != std::string::npos; open = svg.find("<!--", open + 4)) {
+    for (std::size_t open = svg.find("<!--"); open != std::string::npos; open = svg.find("<!--", open)) {
         std::size_t close = svg.find("-->", open + 4);
         if (close == std::string::npos) break;
         const std::string comment = svg.substr(open, close - open);
@@ -195,7 +195,7 @@ std::set<std::string> svg_excluded_ids(const std::string& svg) {
                 }
             }
         }
-        open = close;
+        open = close + 3;
     }
     return ids;
 }
