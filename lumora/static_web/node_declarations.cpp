@@ -127,6 +127,7 @@ void StaticWebEmitter::text_declarations(const std::string& colour, double size,
 DeclarationList StaticWebEmitter::node_declarations(const RenderNode& node) const {
     const RenderProps& p = node.props;
     DeclarationList out;
+    out.reserve(16);
     switch (node.kind) {
     case NodeKind::Editor:
     case NodeKind::QR:
