@@ -124,9 +124,11 @@ TEST(SvgRecolour, ShapesAndGradients) {
     expect_well_formed(recoloured);
 
     // A colour of the map becomes its theme variable.
-    EXPECT_EQ(themed_emitter().recolour_svg(R"(<svg viewBox="0 0 1 1"><path fill="#000"/></svg>)", "#040506", ""),
-              R"(<svg viewBox="0 0 1 1" style="width:100%;height:100%;display:block">)"
-              R"~(<path fill="#000" style="fill:var(--strata-theme-primary)"/></svg>)~");
+    const std::string themed =
+        themed_emitter().recolour_svg(R"(<svg viewBox="0 0 1 1"><path fill="#000"/></svg>)", "#040506", "");
+    EXPECT_EQ(themed, R"(<svg viewBox="0 0 1 1" style="width:100%;height:100%;display:block">)"
+                      R"~(<path fill="#000" style="fill:var(--strata-theme-primary)"/></svg>)~");
+    expect_well_formed(themed);
 }
 
 TEST(SvgRecolour, SelfClosingGradientHasNoStops) {
