@@ -2,11 +2,12 @@
 // own width (1,000 distinct looks) holding a title, a detail line, an inline SVG icon, an image, a link and
 // a button with its label, a row box with two texts. Prints the node and class counts and the median and
 // best times of the first emission (every class new), a later emission (every class known), the 1,000
-// inline icons alone, the stylesheet, and one media variant; bench/static_web_bench.sh adds the peak memory.
+// inline icons alone, the stylesheet, and one media variant, in CPU time of the one thread;
+// bench/static_web_bench.sh adds the peak memory.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -87,15 +88,22 @@ struct Timing {
     double best = 0;
 };
 
+// The CPU time of this thread, so that other work on a shared machine does not count as ours.
+double thread_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // Only run is timed; prepare runs before it.
 template <class Prepare, class Run>
 Timing time_ms(int runs, Prepare&& prepare, Run&& run) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         prepare();
-        auto start = std::chrono::steady_clock::now();
+        double start = thread_ms();
         run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(thread_ms() - start);
     }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times.front()};

@@ -2,8 +2,9 @@
 # Times the static-web emitter on a generated render tree of 10,001 nodes with 1,000 distinct looks
 # (1,000 cards of ten nodes, each card with an inline SVG icon): the first emission with every class new,
 # a later emission with every class known, the 1,000 inline icons alone, the stylesheet, and one media
-# variant of the whole tree, each the median and the best of BENCH_RUNS (default 30) on one thread; and
-# the peak memory of the whole run (GNU time). Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS.
+# variant of the whole tree, each the median and the best of BENCH_RUNS (default 30) in CPU time of its
+# one thread (so that a shared machine's other work does not count); and the peak memory of the whole run
+# (GNU time). Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLMARK_BUILD_DIR:-$root/build}"

@@ -46,19 +46,21 @@ void fill_background(const StaticWebEmitter& emitter, const RenderProps& p, Decl
 }  // namespace
 
 void flex_declarations(const RenderProps& p, DeclarationList& out) {
-    out.push_back("display: flex");
+    out.emplace_back("display: flex");
     const std::string& d = p.layout_direction;
-    out.push_back(std::string("flex-direction: ") + (d == "Row"              ? "row"
-                                                     : d == "Row-Reverse"    ? "row-reverse"
-                                                     : d == "Column-Reverse" ? "column-reverse"
-                                                                             : "column"));
+    out.emplace_back(d == "Row"              ? "flex-direction: row"
+                     : d == "Row-Reverse"    ? "flex-direction: row-reverse"
+                     : d == "Column-Reverse" ? "flex-direction: column-reverse"
+                                             : "flex-direction: column");
     const std::string& a = p.layout_align;
-    out.push_back(std::string("align-items: ") + (a == "Start"     ? "flex-start"
-                                                  : a == "End"     ? "flex-end"
-                                                  : a == "Stretch" ? "stretch"
-                                                                   : "center"));
+    out.emplace_back(a == "Start"     ? "align-items: flex-start"
+                     : a == "End"     ? "align-items: flex-end"
+                     : a == "Stretch" ? "align-items: stretch"
+                                      : "align-items: center");
     const std::string& j = p.layout_justify;
-    out.push_back(std::string("justify-content: ") + (j == "Start" ? "flex-start" : j == "End" ? "flex-end" : "center"));
+    out.emplace_back(j == "Start" ? "justify-content: flex-start"
+                     : j == "End" ? "justify-content: flex-end"
+                                  : "justify-content: center");
     if (p.spacing != 0) out.push_back("gap: " + format_css_length(p.spacing));
     if (p.grow > 0) {
         out.push_back("min-width: 0");

@@ -55,7 +55,10 @@ std::string css_class_slug(const std::string& name) {
 
 std::string StaticWebEmitter::register_class(const std::string& name, const DeclarationList& declarations) {
     std::string key = name + '\x01';
-    for (const std::string& declaration : declarations) key += declaration + ';';
+    for (const std::string& declaration : declarations) {
+        key += declaration;
+        key += ';';
+    }
     auto found = class_by_declarations.find(key);
     if (found != class_by_declarations.end()) return found->second;
 

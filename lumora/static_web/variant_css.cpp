@@ -2,6 +2,7 @@
 #include "lumora/static_web/variant_css.h"
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace Lumora {
@@ -9,6 +10,10 @@ namespace Lumora {
 namespace {
 
 using NodeIndex = std::map<std::string, const RenderNode*>;
+
+std::string_view property_of(const std::string& declaration) {
+    return std::string_view(declaration).substr(0, declaration.find(':'));
+}
 
 bool has_label(NodeKind kind) {
     return kind == NodeKind::Box || kind == NodeKind::Button || kind == NodeKind::CheckBox || kind == NodeKind::Link;
@@ -57,22 +62,23 @@ void variant_only_paths(const RenderNode& node, const NodeIndex& base, std::stri
 
 }  // namespace
 
-std::string declaration_property(const std::string& declaration) { return declaration.substr(0, declaration.find(':')); }
+std::string declaration_property(const std::string& declaration) { return std::string(property_of(declaration)); }
 
+// Lists hold a few dozen declarations at most, so plain scans beat building maps for every node pair.
 DeclarationList diff_declarations(const DeclarationList& base, const DeclarationList& variant) {
-    std::map<std::string, const std::string*> base_by_property;
-    for (const std::string& declaration : base) base_by_property[declaration_property(declaration)] = &declaration;
-    std::set<std::string> seen;
     DeclarationList out;
     for (const std::string& declaration : variant) {
-        std::string property = declaration_property(declaration);
-        auto found = base_by_property.find(property);
-        if (found == base_by_property.end() || *found->second != declaration) out.push_back(declaration);
-        seen.insert(std::move(property));
+        const std::string_view property = property_of(declaration);
+        const std::string* last_in_base = nullptr;  // a later declaration of a property replaces an earlier one
+        for (const std::string& candidate : base)
+            if (property_of(candidate) == property) last_in_base = &candidate;
+        if (!last_in_base || *last_in_base != declaration) out.push_back(declaration);
     }
     for (const std::string& declaration : base) {
-        std::string property = declaration_property(declaration);
-        if (!seen.count(property)) out.push_back(property + ": initial");
+        const std::string_view property = property_of(declaration);
+        bool seen = false;
+        for (const std::string& candidate : variant) seen = seen || property_of(candidate) == property;
+        if (!seen) out.push_back(std::string(property) + ": initial");
     }
     return out;
 }
