@@ -1,9 +1,9 @@
-// Times the static-web emitter on a generated render tree of 10,001 nodes: 1,000 cards, each a box of its
-// own width (1,000 distinct looks) holding a title, a detail line, an inline SVG icon, an image, a link and
-// a button with its label, a row box with two texts. Prints the node and class counts and the median and
-// best times of the first emission (every class new), a later emission (every class known), the 1,000
-// inline icons alone, the stylesheet, and one media variant, in CPU time of the one thread;
-// bench/static_web_bench.sh adds the peak memory.
+// Times the static-web emitter on a generated render tree of 10,001 nodes: 1,000 cards (or the count
+// given after the runs), each a box of its own width (1,000 distinct looks) holding a title, a detail
+// line, an inline SVG icon, an image, a link, a button with its label and a row box with two texts.
+// Prints the node and class counts and the median and best times of the first emission (every class
+// new), a later emission (every class known), the inline icons alone, the stylesheet, and one media
+// variant, in CPU time of the one thread; bench/static_web_bench.sh adds the peak memory.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +32,12 @@ RenderNode leaf(NodeKind kind, const std::string& name, const std::string& paren
 }
 
 // `narrow` gives the tree a media variant: every card a tenth of its width.
-RenderNode bench_tree(bool narrow) {
+RenderNode bench_tree(int cards, bool narrow) {
     RenderNode root;
     root.name = root.path = "Bench";
     root.props.layout_direction = "Column";
     root.props.spacing = 8;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < cards; ++i) {
         RenderNode card = leaf(NodeKind::Box, "Card", root.path);
         card.path = root.path + "/card" + std::to_string(i);
         card.props.width = narrow ? 20 + i / 10.0 : 200 + i;
@@ -113,6 +113,7 @@ Timing time_ms(int runs, Prepare&& prepare, Run&& run) {
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    int cards = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1000;  // ten nodes each
     std::string pattern = (fs::temp_directory_path() / "static-web-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         std::perror("static_web_bench: cannot make a temporary folder");
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
     Lumora::StaticWebConfig config;
     config.icon_dirs = {dir.string()};
     config.colour_map = {{"#010203", "var(--strata-theme-foreground)"}, {"#040506", "var(--strata-theme-primary)"}};
-    const RenderNode tree = bench_tree(false);
-    const RenderNode narrow = bench_tree(true);
+    const RenderNode tree = bench_tree(cards, false);
+    const RenderNode narrow = bench_tree(cards, true);
 
     std::unique_ptr<Lumora::StaticWebEmitter> emitter;
     std::size_t html_bytes = 0;
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     });
     // The share of the inline icons: each is found, confined, read, recoloured and sanitised every time.
     Timing icons = time_ms(runs, nothing, [&] {
-        for (int i = 0; i < 1000; ++i) emitter->inline_icon_svg("star", "#010203");
+        for (int i = 0; i < cards; ++i) emitter->inline_icon_svg("star", "#010203");
     });
     std::error_code ignored;
     fs::remove_all(dir, ignored);
