@@ -14,7 +14,10 @@ std::string source_manifest_path(const std::string& config_path, const std::stri
     return (folder / ".quillmark").lexically_normal().string();
 }
 
-bool load_source_manifest(const std::string& manifest_path, json& out, std::string* error) {
+namespace {
+
+template <class Json>
+bool load_manifest(const std::string& manifest_path, Json& out, std::string* error) {
     std::string message;
     std::string parse_error;
     switch (read_json_file(manifest_path, out, &parse_error)) {
@@ -34,6 +37,16 @@ bool load_source_manifest(const std::string& manifest_path, json& out, std::stri
     }
     if (error) *error = message;
     return false;
+}
+
+}  // namespace
+
+bool load_source_manifest(const std::string& manifest_path, json& out, std::string* error) {
+    return load_manifest(manifest_path, out, error);
+}
+
+bool load_source_manifest(const std::string& manifest_path, ordered_json& out, std::string* error) {
+    return load_manifest(manifest_path, out, error);
 }
 
 std::string resolve_against_source_root(const std::string& source_root, const std::string& value) {

@@ -14,6 +14,7 @@ namespace Quillmark {
 std::string source_manifest_path(const std::string& config_path, const std::string& source_root);
 
 bool load_source_manifest(const std::string& manifest_path, json& out, std::string* error);
+bool load_source_manifest(const std::string& manifest_path, ordered_json& out, std::string* error);
 
 // A relative value hangs off the source root; empty values, empty roots and absolute values stay as they are.
 std::string resolve_against_source_root(const std::string& source_root, const std::string& value);

@@ -4,6 +4,7 @@
 #include "common/executable_path.h"
 #include "common/provenance.h"
 
+#include <exception>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -60,7 +61,17 @@ bool SiteBuilder::load(const std::string& path) {
             log.error("[Site] 'output' must be a text in " + path);
         }
     }
+    load_projects();
     return true;
+}
+
+void SiteBuilder::guarded(const std::string& step, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        // A filesystem_error's text names the path (or both paths) it failed on.
+        log.error("[Site] " + step + ": " + e.what());
+    }
 }
 
 void SiteBuilder::build() {
@@ -81,7 +92,42 @@ void SiteBuilder::build() {
     log.info("[Site] Templates: " + templates_dir);
     log.info("[Site] Output:    " + output_path);
     log.info("[Site] Stamp:     " + stamp);
+
+    copy_framework();
+    setup_renderer();
+    write_webmanifest();
+    reset_downloads();
+    copy_static_files();
+    copy_images();
+    copy_site_assets();
+    copy_favicon();
+    copy_static_dirs();
+    derive_nav_menus();
+    prepare_menus();
+    prepare_slots();
+    prepare_home_sections();
+    render_content_templates();
+    render_content_pages();
+    render_policies();
+    render_projects();
+    write_runtime_assets();
+
     log.info("[Site] Build complete.");
 }
+
+// The page renderer does not exist yet: the run goes on without framework chrome, which is not an error.
+void SiteBuilder::setup_renderer() {}
+
+// The web manifest reads the renderer's themes; without a renderer there is nothing to write it from.
+void SiteBuilder::write_webmanifest() {}
+
+// The page steps need the page writer and the page renderer; until then they write nothing.
+void SiteBuilder::render_content_templates() {}
+void SiteBuilder::render_content_pages() {}
+void SiteBuilder::render_policies() {}
+void SiteBuilder::render_projects() {}
+
+// Runtime assets are written only with a renderer, whose stylesheet they carry.
+void SiteBuilder::write_runtime_assets() {}
 
 }  // namespace Quillmark

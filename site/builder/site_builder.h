@@ -1,12 +1,29 @@
-// The static site builder of one `site build` run.
+// The static site builder of one `site build` run: the site configuration with its merged project
+// entries, the folders it reads and writes, the shared template data, and the build's steps in their order.
+//
+// Every operation logs its own problems through `log` and goes on; none throws.
 #pragma once
 
 #include "common/json_io.h"
 #include "common/logger.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace Quillmark {
+
+enum class HomeSectionKind : std::int32_t { Description = 0, Projects = 1, Socials = 2, Custom = 3 };
+
+// One prepared section of the home page; the projects and socials sections are built by the home page itself.
+struct HomeSection {
+    HomeSectionKind kind = HomeSectionKind::Description;
+    std::string html;
+};
 
 class SiteBuilder {
 public:
@@ -14,11 +31,62 @@ public:
     SiteBuilder(const SiteBuilder&) = delete;
     SiteBuilder& operator=(const SiteBuilder&) = delete;
 
+    // Reads the site configuration and the project configurations it lists; false when the site
+    // configuration itself cannot be read or is refused.
     bool load(const std::string& path);
+    // Merges the project configurations into `config["projects"]` and links families.
+    void load_projects();
+    // The whole run: the two guards, the announcement, then every step once, in order.
     void build();
 
     Logger& logger() { return log; }
     std::string output_dir() const { return output_path; }
+
+    // --- Template data and rendering ---
+    // What every page template receives, built afresh from the current members.
+    json template_data() const;
+    json page_chrome(const std::string& titlebar_html, const std::string& page_html,
+                     const std::string& doc_open_html, const std::string& doc_close_html) const;
+    // Any template file rendered with the data; the empty text (after logging) when it fails.
+    std::string render_fragment(const std::filesystem::path& file, const json& data);
+    // A template of the content folder rendered with the page's template data and the extras laid over it;
+    // nothing (after logging "[Site] Failed to render <name>: ...") when it fails.
+    std::optional<std::string> render_page_html(const std::string& template_name, const json& extras);
+    std::filesystem::path content_dir() const;
+
+    // --- The build's steps, in the order `build` runs them ---
+    void copy_framework();               // 1
+    void setup_renderer();               // 2
+    void write_webmanifest();            // 3
+    void reset_downloads();              // 4
+    void copy_static_files();            // 5
+    void copy_images();                  // 6
+    void copy_site_assets();             // 7
+    void copy_favicon();                 // 8
+    void copy_static_dirs();             // 9
+    void derive_nav_menus();             // 10
+    void prepare_menus();                // 11
+    void prepare_slots();                // 12
+    void prepare_home_sections();        // 13
+    void render_content_templates();     // 14
+    void render_content_pages();         // 15
+    void render_policies();              // 16
+    void render_projects();              // 17
+    void write_runtime_assets();         // 18
+
+    // --- Operations the steps share ---
+    std::string render_home_section_fragment(const std::string& path, const json& data);
+    std::string render_content_page_fragment(const std::string& path, const json& data);
+    // One `static_files` entry; true when it was copied.
+    bool copy_one_file(const std::string& text);
+    // The banner comment, then the source's bytes; the destination's folder must exist.
+    void copy_runtime_asset(const std::filesystem::path& source, const std::filesystem::path& destination);
+    // The destination with "_<stamp>" before the extension, for ".css" and ".js" file names only.
+    std::filesystem::path stamped_asset_path(const std::filesystem::path& destination) const;
+    // The `static_dirs` entry whose destination is the downloads folder, or none.
+    const json* find_downloads_source() const;
+    // Sizes the project's staged downloads and writes latest.json beside its platform files.
+    void write_update_manifest(json& project, const std::string& page_path);
 
     json config;
     std::string config_path;
@@ -26,8 +94,26 @@ public:
     std::string templates_dir;
     std::string framework_dir;
     std::string output_path;
+    std::string downloads_source;
+    bool downloads_writable = false;
+    bool downloads_refusal_logged = false;
+    std::set<std::string> staged_downloads;
     std::string stamp;
+    json slots_html;  // null until the slot step
+    std::vector<HomeSection> home_sections;
+    std::string settings_html;
+    std::string themes_json;
+    std::string default_theme;
     Logger log;
+
+private:
+    // Runs one step's body; a file-system (or any other) failure becomes one "[Site] <step>: ..." error.
+    void guarded(const std::string& step, const std::function<void()>& body);
+    std::optional<std::string> render_template_file(const std::filesystem::path& file, const json& data,
+                                                    const std::string& failure);
+    std::string render_site_fragment(const std::string& path, const json& data, const std::string& missing);
+    int copy_stamped(const std::filesystem::path& source, const std::filesystem::path& destination,
+                     bool keep_vendor_names);
 };
 
 }  // namespace Quillmark

@@ -1,0 +1,15 @@
+// Small file-system questions the builder's steps share.
+#pragma once
+
+#include <filesystem>
+
+namespace Quillmark {
+
+// Whether anything (a file, a folder, a link, even a dangling one) is at the path.
+inline bool entry_exists(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(path, error).type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
+}
+
+}  // namespace Quillmark

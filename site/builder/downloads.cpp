@@ -1,0 +1,198 @@
+// The downloads folder of the output: its source, its reset under the sentinel rule, and the update
+// manifest written beside a project's platform downloads.
+#include "site/builder/downloads.h"
+
+#include "common/files.h"
+#include "common/paths.h"
+#include "site/builder/asset_copy.h"
+#include "site/builder/builder_files.h"
+#include "site/builder/site_builder.h"
+
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+std::string sha256_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return "";
+    std::vector<char> block(64 * 1024);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        // The digest of part of a file would look like a real one; a failed read gives none.
+        if (in.bad()) return "";
+        const auto read = static_cast<std::size_t>(in.gcount());
+        if (read > 0 && EVP_DigestUpdate(context.get(), block.data(), read) != 1) return "";
+    }
+    if (!in.eof()) return "";
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return "";
+    static const char* const hex = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 0xf];
+    }
+    return text;
+}
+
+std::string absolute_url(const std::string& base, const std::string& path) {
+    if (path.empty()) return "";
+    if (path.rfind("http://", 0) == 0 || path.rfind("https://", 0) == 0) return path;
+    std::string root = base;
+    while (!root.empty() && root.back() == '/') root.pop_back();
+    return path.front() == '/' ? root + path : root + "/" + path;
+}
+
+std::string format_file_size(std::uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + " bytes";
+    struct Unit {
+        double size;
+        int decimals;
+        const char* name;
+    };
+    const Unit unit = bytes < (1ull << 20)   ? Unit{1024.0, 0, " KB"}
+                      : bytes < (1ull << 30) ? Unit{double(1ull << 20), 1, " MB"}
+                                             : Unit{double(1ull << 30), 1, " GB"};
+    // Fixed notation with the C locale's point whatever the process locale is; ties round like printf.
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, double(bytes) / unit.size, std::chars_format::fixed,
+                                unit.decimals);
+    return std::string(buffer, result.ptr) + unit.name;
+}
+
+const json* SiteBuilder::find_downloads_source() const {
+    if (!config.is_object() || !config.contains("static_dirs") || !config["static_dirs"].is_array()) return nullptr;
+    for (const json& entry : config["static_dirs"]) {
+        if (!entry.is_object() || string_member(entry, "src").empty()) continue;
+        const auto destination = static_dir_destination(entry);
+        if (destination && *destination == fs::path("downloads")) return &entry;
+    }
+    return nullptr;
+}
+
+void SiteBuilder::reset_downloads() {
+    guarded("Downloads", [&] {
+        const json* entry = find_downloads_source();
+        downloads_source = (fs::path(config_dir) / (entry ? string_member(*entry, "src") : "downloads")).string();
+        downloads_refusal_logged = false;
+        staged_downloads.clear();
+
+        const fs::path output_downloads = fs::path(output_path) / "downloads";
+        if (!entry_exists(output_downloads)) {
+            downloads_writable = true;
+            return;
+        }
+        std::error_code error;
+        const bool same = fs::equivalent(output_downloads, downloads_source, error) && !error;
+        // A source inside the output's downloads folder (by name or through links) would go with it; when
+        // that cannot be told, the folder is kept.
+        std::error_code real_error;
+        const fs::path real_output = fs::weakly_canonical(output_downloads, real_error);
+        fs::path real_source;
+        if (!real_error) real_source = fs::weakly_canonical(downloads_source, real_error);
+        const bool holds_source = real_error || confine_to_root(real_output, real_source).has_value();
+        downloads_writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
+        if (!downloads_writable) return;
+        std::error_code remove_error;
+        fs::remove_all(output_downloads, remove_error);
+        if (remove_error) {
+            downloads_writable = false;
+            log.error("[Site] Could not remove " + output_downloads.string() + ": " + remove_error.message());
+        }
+    });
+}
+
+void SiteBuilder::write_update_manifest(json& project, const std::string& page_path) {
+    if (!project.is_object() || !project.contains("downloads") || !project["downloads"].is_array()) return;
+    const std::string base = string_member(config, "url");
+    const std::string slug = string_member(project, "slug");
+    json platforms = json::object();
+    std::string folder;
+
+    for (json& download : project["downloads"]) {
+        if (!download.is_object()) continue;
+        const std::string url = string_member(download, "url");
+        if (url.empty()) continue;
+        bool staged = false;
+        std::uintmax_t size = 0;
+        fs::path file;
+        fs::path relative;
+        if (url.front() == '/') {
+            relative = fs::path(url.substr(1)).relative_path().lexically_normal();
+            // Only files of the built site are measured and hashed, never a path that climbs out of it.
+            if (!confine_real_path(output_path, fs::path(output_path) / relative)) {
+                log.error("[Site] Download refused (outside the output folder): " + url + " in project '" + slug + "'");
+                continue;
+            }
+            file = fs::path(output_path) / relative;
+            std::error_code error;
+            size = fs::file_size(file, error);
+            if (error) {
+                log.error("[Site] Download not staged (size/manifest skipped): " + file.string());
+            } else {
+                staged = true;
+                download["size"] = format_file_size(size);
+            }
+        }
+        const std::string key = string_member(download, "platform_key");
+        if (key.empty() || !staged) continue;
+        if (platforms.contains(key)) {
+            log.error("[Site] Duplicate platform_key '" + key + "' in project '" + slug +
+                      "' \xe2\x80\x94 keeping the first");
+            continue;
+        }
+        json platform = {{"url", absolute_url(base, url)}, {"size", size}};
+        const std::string digest = sha256_file(file);
+        if (!digest.empty()) platform["sha256"] = digest;
+        platforms[key] = std::move(platform);
+        const std::string dir = relative.parent_path().generic_string();
+        if (folder.empty())
+            folder = dir;
+        else if (dir != folder)
+            log.error("[Site] Platform downloads for '" + slug + "' span multiple folders; manifest stays in /" + folder);
+    }
+
+    const std::string version =
+        project.contains("downloads_version") ? string_member(project, "downloads_version") : string_member(project, "latest_tag");
+    if (platforms.empty() || version.empty() || folder.empty()) return;
+
+    const fs::path output_downloads = fs::path(output_path) / "downloads";
+    const fs::path path = fs::path(output_path) / folder / "latest.json";
+    if (!confine_real_path(output_downloads, path)) {
+        log.error("[Site] Update manifest for '" + slug + "' not written: /" + folder + " is not inside /downloads");
+        return;
+    }
+    if (base.empty()) log.error("[Site] No site \"url\" set \xe2\x80\x94 update manifest urls will be relative");
+
+    json manifest = json::object();
+    manifest["version"] = version;
+    const std::string download_page = string_member(project, "download_page");
+    manifest["download_page"] = absolute_url(base, download_page.empty() ? "/" + page_path + ".html" : download_page);
+    const std::string notes_url = string_member(project, "notes_url");
+    if (!notes_url.empty()) manifest["notes_url"] = absolute_url(base, notes_url);
+    const std::string pub_date = string_member(project, "pub_date");
+    if (!pub_date.empty()) manifest["pub_date"] = pub_date;
+    manifest["platforms"] = platforms;
+
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    if (error || !write_text_file(path, text)) {
+        log.error("[Site] Could not write " + path.string() + (error ? ": " + error.message() : ""));
+        return;
+    }
+    log.info("[Site] Update manifest: /" + folder + "/latest.json (v" + version + ", " +
+             std::to_string(platforms.size()) + " platform(s))");
+}
+
+}  // namespace Quillmark

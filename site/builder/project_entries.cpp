@@ -1,0 +1,164 @@
+// Loading the project entries: merging project configurations, page paths, parents and families.
+#include "site/builder/project_entries.h"
+
+#include "common/config_files.h"
+#include "common/site_scaffold.h"
+#include "site/builder/site_builder.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+json project_entry_json(const json& entry) {
+    json summary = json::object();
+    const auto family_label = entry.find("family_label");
+    summary["label"] = family_label != entry.end() && family_label->is_string() ? family_label->get<std::string>()
+                                                                                 : string_member(entry, "name");
+    const auto url_path = entry.find("url_path");
+    summary["url_path"] = url_path != entry.end() && url_path->is_string() ? url_path->get<std::string>()
+                                                                           : string_member(entry, "slug");
+    for (const char* key : {"name", "tagline", "logo"}) {
+        std::string value = string_member(entry, key);
+        if (!value.empty()) summary[key] = value;
+    }
+    return summary;
+}
+
+bool is_safe_slug(const std::string& slug) {
+    if (slug == "." || slug == "..") return false;
+    for (unsigned char c : slug)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::string version_status_name(int status) {
+    if (status == 0) return "latest";
+    if (status == 1) return "supported";
+    return "archived";
+}
+
+namespace {
+
+const char* const kSlugRule = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
+
+bool has_text(const json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string();
+}
+
+}  // namespace
+
+void SiteBuilder::load_projects() {
+    if (!config.is_object() || !config.contains("projects") || !config["projects"].is_array()) return;
+
+    // Merge: an entry naming a configuration becomes that configuration with the entry's keys laid over it.
+    json merged = json::array();
+    for (const json& entry : config["projects"]) {
+        if (!entry.is_object() || !entry.contains("config")) {
+            merged.push_back(entry);
+            continue;
+        }
+        if (!entry["config"].is_string()) {
+            log.error("[Site] Skipping project entry: 'config' must be a text, not " + entry["config"].dump());
+            continue;
+        }
+        fs::path path(entry["config"].get<std::string>());
+        if (!path.is_absolute()) path = fs::path(config_dir) / path;
+        path = path.lexically_normal();
+
+        json project;
+        std::string error;
+        switch (read_json_file(path, project, &error)) {
+        case ReadStatus::CannotOpen:
+            log.error("[Site] Project config not found: " + path.string());
+            continue;
+        case ReadStatus::Invalid:
+            log.error("[Site] Invalid project config " + path.string() + ": " + error);
+            continue;
+        case ReadStatus::Ok:
+            break;
+        }
+        if (!check_config_format(project, &error)) {
+            log.error("[Site] Skipping project config " + path.string() + ": " + error);
+            continue;
+        }
+        if (!project.is_object()) {
+            log.error("[Site] Skipping project config " + path.string() + ": not a JSON object");
+            continue;
+        }
+        project["__config_dir"] = path.parent_path().string();
+        for (const auto& [key, value] : entry.items())
+            if (key != "config") project[key] = value;
+        merged.push_back(std::move(project));
+    }
+
+    // Slugs become output paths: an entry whose slug or parent slug could climb out is not built at all.
+    json projects = json::array();
+    for (json& entry : merged) {
+        if (entry.is_object()) {
+            if (entry.contains("slug") && !entry["slug"].is_string()) {
+                log.error("[Site] Skipping project entry: 'slug' must be a text, not " + entry["slug"].dump());
+                continue;
+            }
+            const std::string slug = string_member(entry, "slug");
+            if (!is_safe_slug(slug)) {
+                log.error("[Site] Skipping project " + json_quote(slug) + ": " + kSlugRule);
+                continue;
+            }
+            if (has_text(entry, "parent_slug") && !is_safe_slug(entry["parent_slug"].get<std::string>())) {
+                log.error("[Site] Skipping project " + json_quote(slug) + ": its parent_slug " +
+                          json_quote(entry["parent_slug"].get<std::string>()) + " breaks the rule: " + kSlugRule);
+                continue;
+            }
+        }
+        projects.push_back(std::move(entry));
+    }
+
+    // Page paths and parents.
+    for (json& entry : projects) {
+        if (!entry.is_object()) continue;
+        const std::string slug = string_member(entry, "slug");
+        if (!has_text(entry, "parent_slug")) {
+            entry["url_path"] = slug;
+            continue;
+        }
+        const std::string parent_slug = entry["parent_slug"].get<std::string>();
+        entry["url_path"] = parent_slug + "/" + slug;
+        for (const json& head : projects) {
+            if (!head.is_object() || string_member(head, "slug") != parent_slug) continue;
+            entry["parent"] = {{"slug", string_member(head, "slug")},
+                               {"name", string_member(head, "name")},
+                               {"logo", string_member(head, "logo")}};
+            break;
+        }
+        if (!entry.contains("parent"))
+            log.error("[Site] Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
+    }
+
+    // Families: only an entry without parent_slug can head one.
+    auto is_member_of = [](const json& entry, const std::string& head) {
+        return entry.is_object() && has_text(entry, "parent_slug") && entry["parent_slug"].get<std::string>() == head;
+    };
+    for (json& head : projects) {
+        if (!head.is_object() || head.contains("parent_slug")) continue;
+        const std::string slug = string_member(head, "slug");
+        json family = json::array();
+        for (const json& member : projects)
+            if (is_member_of(member, slug)) family.push_back(project_entry_json(member));
+        if (family.empty()) continue;
+        const auto family_index = head.find("family_index");
+        if (family_index == head.end() || !family_index->is_boolean() || family_index->get<bool>())
+            head["is_family_index"] = true;
+        else
+            family.insert(family.begin(), project_entry_json(head));
+        head["family"] = family;
+        for (json& member : projects)
+            if (is_member_of(member, slug)) member["family"] = family;
+    }
+
+    config["projects"] = std::move(projects);
+}
+
+}  // namespace Quillmark

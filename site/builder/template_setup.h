@@ -1,0 +1,29 @@
+// The template environment of every site page and fragment: where included templates come from and the
+// functions templates may call.
+#pragma once
+
+#include "common/json_io.h"
+#include "site/template/environment.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Quillmark {
+
+// The engine's own file search off; includes resolved by resolve_template_include against content_dir;
+// the function render_markdown with one argument.
+void configure_environment(Templates::Environment& env, const std::filesystem::path& content_dir);
+
+// The template an include statement names: content_dir/name first, then folder/name (the including
+// template's folder); "includes/lumora_head.html" may be missing and is then empty. A name that is absolute
+// or holds "..", or a file that leads out of its folder through a link, is refused with an engine error.
+Templates::Template resolve_template_include(Templates::Environment& env, const std::filesystem::path& content_dir,
+                                             const std::filesystem::path& folder, const std::string& name);
+
+// The HTML of a Markdown text; the empty text for any other value.
+json render_markdown(const json& value);
+
+// The site configuration as templates see it: `__config_dir` removed from every object in `projects`.
+json projects_template_data(json config);
+
+}  // namespace Quillmark

@@ -1,0 +1,105 @@
+#include "studio/config/file_replace.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+namespace {
+
+// A name in the target's folder that no other writer of this process or another picks at the same time.
+fs::path temporary_name(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++);
+    return target.parent_path() / name;
+}
+
+bool write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The file that a write of the path lands in: the path itself, or where its symbolic link points.
+std::optional<fs::path> write_target(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return path;
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
+bool write_file(const fs::path& path, const std::string& bytes, bool may_replace) {
+    auto target = write_target(path);
+    if (!target || target->filename().empty()) return false;
+
+    struct stat existing {};
+    bool exists = ::stat(target->c_str(), &existing) == 0;
+    if (exists && (!may_replace || !S_ISREG(existing.st_mode))) return false;
+    // The rename would replace a file that its permissions protect from this process; refuse as a
+    // write into it would be refused.
+    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
+
+    fs::path temp;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = temporary_name(*target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    bool ok = write_all(fd, bytes);
+    if (ok && exists) {
+        // Owner first (allowed only to root or where it changes nothing), since it may clear mode bits.
+        (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    }
+    // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
+    if (ok) ok = ::fdatasync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        if (may_replace) {
+            ok = ::rename(temp.c_str(), target->c_str()) == 0;
+        } else {
+            // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
+            ok = ::link(temp.c_str(), target->c_str()) == 0;
+        }
+    }
+    if (!ok || !may_replace) ::unlink(temp.c_str());
+    return ok;
+}
+
+}  // namespace
+
+bool replace_file(const fs::path& path, const std::string& bytes) { return write_file(path, bytes, true); }
+
+bool create_file(const fs::path& path, const std::string& bytes) { return write_file(path, bytes, false); }
+
+std::optional<std::string> read_file_bytes(const fs::path& path) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace Quillmark

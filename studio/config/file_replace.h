@@ -1,0 +1,23 @@
+// Whole-file writes that either put every byte in place or leave what was there untouched.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Quillmark {
+
+// Writes the bytes to a temporary file beside the target, flushes and checks it, then renames it over
+// the target, which keeps its owner and permissions; a target that is a symbolic link is written through
+// the link, and one that this process may not write is refused.
+// On any failure the target is left byte for byte as it was, the temporary file is removed and the
+// result is false. No folder is created.
+bool replace_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The same, for a file that must not exist yet: false, with nothing changed, when anything is at the path.
+bool create_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The file's bytes, or nothing when it cannot be opened or read.
+std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
+
+}  // namespace Quillmark

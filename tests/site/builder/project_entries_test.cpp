@@ -1,0 +1,160 @@
+// Loading a site: the output folder, merged project configurations, page paths, parents, families and
+// the slugs that are refused.
+#include "builder_fixture.h"
+
+#include "site/builder/project_entries.h"
+
+namespace buildertest {
+namespace {
+
+using Quillmark::project_entry_json;
+
+class ProjectEntries : public SiteTest {
+protected:
+    const json& projects() { return builder.config["projects"]; }
+};
+
+TEST_F(ProjectEntries, OutputFolderIsResolvedAgainstTheConfigurationFolder) {
+    ASSERT_TRUE(load({{"output", "./public/../site"}}));
+    EXPECT_EQ(builder.output_dir(), (site() / "site").string());
+    struct Case {
+        std::string config;
+        std::string output;
+    };
+    const Case cases[] = {{R"({"output": "/tmp/x/../y"})", "/tmp/y"}, {"{}", ""}, {R"({"projects": 5})", ""}};
+    for (const Case& c : cases) {
+        file("other/.quillmark-site", c.config);
+        Quillmark::SiteBuilder other;
+        ASSERT_TRUE(other.load((dir / "other/.quillmark-site").string()));
+        EXPECT_EQ(other.output_dir(), c.output);
+    }
+}
+
+TEST_F(ProjectEntries, ProjectConfigurationsAreMergedOrDroppedWithOneLine) {
+    file("site/lib/.quillmark-project", R"({"format": 1, "name": "Long", "slug": "lib", "tagline": "t"})");
+    file("site/bad/.quillmark-project", R"({"name": )");
+    file("site/new/.quillmark-project", R"({"format": 2})");
+    file("site/zero/.quillmark-project", R"({"format": 0})");
+    file("site/text/.quillmark-project", R"({"format": "1"})");
+    file("site/list/.quillmark-project", R"([1, 2])");
+    ASSERT_TRUE(load({{"projects",
+                       {{{"config", "lib/.quillmark-project"}, {"name", "Short"}},
+                        {{"config", "missing/.quillmark-project"}},
+                        {{"config", "bad/.quillmark-project"}},
+                        {{"config", "new/.quillmark-project"}},
+                        {{"config", "zero/.quillmark-project"}},
+                        {{"config", "text/.quillmark-project"}},
+                        {{"config", "list/.quillmark-project"}},
+                        {{"config", 7}},
+                        {{"slug", "plain"}},
+                        "not an object"}}}));
+    const std::string s = site().string();
+    const std::vector<std::string> expected = {
+        "[Site] Project config not found: " + s + "/missing/.quillmark-project",
+        "[Site] Invalid project config " + s + "/bad/.quillmark-project: ",
+        "[Site] Skipping project config " + s +
+            "/new/.quillmark-project: declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)",
+        "[Site] Skipping project config " + s + "/zero/.quillmark-project: declares format 0; this Quillmark reads up to format 1",
+        "[Site] Skipping project config " + s +
+            "/text/.quillmark-project: 'format' must be an integer (this Quillmark reads up to format 1)",
+        "[Site] Skipping project config " + s + "/list/.quillmark-project: not a JSON object",
+        "[Site] Skipping project entry: 'config' must be a text, not 7",
+    };
+    std::vector<std::string> logged = errors();
+    ASSERT_EQ(logged.size(), expected.size());
+    // The reader's own message follows the path of the unparsable file.
+    EXPECT_EQ(logged[1].rfind(expected[1] + "[json.exception.parse_error", 0), 0u) << logged[1];
+    logged[1] = expected[1];
+    EXPECT_EQ(logged, expected);
+
+    ASSERT_EQ(projects().size(), 3u);
+    const json lib = {{"__config_dir", s + "/lib"}, {"format", 1},     {"name", "Short"},
+                      {"slug", "lib"},              {"tagline", "t"}, {"url_path", "lib"}};
+    EXPECT_EQ(projects()[0], lib);
+    EXPECT_EQ(projects()[1], json({{"slug", "plain"}, {"url_path", "plain"}}));
+    EXPECT_EQ(projects()[2], "not an object");
+}
+
+TEST_F(ProjectEntries, FamiliesParentsAndPagePaths) {
+    const json head = {{"slug", "suite"}, {"name", "Suite"}, {"logo", "/images/s.svg"}, {"tagline", "All"}};
+    const json members = {{{"slug", "a"}, {"name", "A"}, {"parent_slug", "suite"}, {"family_label", "Alpha"}},
+                          {{"slug", "b"}, {"parent_slug", "suite"}, {"url_path", "ignored"}}};
+    const json parent = {{"slug", "suite"}, {"name", "Suite"}, {"logo", "/images/s.svg"}};
+    const json a = {{"label", "Alpha"}, {"url_path", "suite/a"}, {"name", "A"}};
+    const json b = {{"label", ""}, {"url_path", "suite/b"}};
+
+    ASSERT_TRUE(load({{"projects", {head, members[0], members[1], {{"slug", "lone"}, {"url_path", "x/y"}}}}}));
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(projects()[0]["family"], json({a, b}));
+    EXPECT_EQ(projects()[0]["is_family_index"], true);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(projects()[i]["parent"], parent);
+        EXPECT_EQ(projects()[i]["family"], json({a, b}));
+        EXPECT_FALSE(projects()[i].contains("is_family_index"));
+    }
+    EXPECT_EQ(projects()[2]["url_path"], "suite/b");
+    EXPECT_EQ(projects()[3], json({{"slug", "lone"}, {"url_path", "lone"}}));
+
+    // Without a family index the head is the first of its own family.
+    json listed = head;
+    listed["family_index"] = false;
+    ASSERT_TRUE(load({{"projects", {listed, members[0], members[1]}}}));
+    const json self = {{"label", "Suite"}, {"url_path", "suite"}, {"name", "Suite"}, {"tagline", "All"},
+                       {"logo", "/images/s.svg"}};
+    for (int i : {0, 1, 2}) {
+        EXPECT_EQ(projects()[i]["family"], json({self, a, b}));
+        EXPECT_FALSE(projects()[i].contains("is_family_index"));
+    }
+}
+
+TEST_F(ProjectEntries, ParentsThatAreMembersOrMissing) {
+    ASSERT_TRUE(load({{"projects",
+                       {{{"slug", "top"}},
+                        {{"slug", "mid"}, {"parent_slug", "top"}},
+                        {{"slug", "leaf"}, {"parent_slug", "mid"}},
+                        {{"slug", "orphan"}, {"parent_slug", "nobody"}}}}}));
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Project 'orphan' parent_slug 'nobody' not found"});
+    // A member cannot head a family: leaf gets its parent and page path, but nobody gets a family from it.
+    EXPECT_EQ(projects()[2]["parent"], json({{"slug", "mid"}, {"name", ""}, {"logo", ""}}));
+    EXPECT_EQ(projects()[2]["url_path"], "mid/leaf");
+    EXPECT_FALSE(projects()[2].contains("family"));
+    EXPECT_EQ(projects()[1]["family"].size(), 1u);
+    EXPECT_EQ(projects()[3]["url_path"], "nobody/orphan");
+    EXPECT_FALSE(projects()[3].contains("parent"));
+    EXPECT_FALSE(projects()[3].contains("family"));
+}
+
+TEST_F(ProjectEntries, SlugsThatWouldLeaveTheOutputFolderAreSkipped) {
+    const std::string rule = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
+    struct Case {
+        json entry;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"slug", ".."}}, "[Site] Skipping project \"..\": " + rule},
+        {{{"slug", "."}}, "[Site] Skipping project \".\": " + rule},
+        {{{"slug", "a/b"}}, "[Site] Skipping project \"a/b\": " + rule},
+        {{{"slug", "a\\b"}}, "[Site] Skipping project \"a\\\\b\": " + rule},
+        {{{"slug", "a\nb"}}, "[Site] Skipping project \"a\\nb\": " + rule},
+        {{{"slug", "a\x7f"}}, "[Site] Skipping project \"a\x7f\": " + rule},
+        {{{"slug", "ok"}, {"parent_slug", "../x"}},
+         "[Site] Skipping project \"ok\": its parent_slug \"../x\" breaks the rule: " + rule},
+        {{{"slug", 3}}, "[Site] Skipping project entry: 'slug' must be a text, not 3"},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        ASSERT_TRUE(load({{"projects", {c.entry, {{"slug", "good"}}}}}));
+        EXPECT_EQ(errors(), std::vector<std::string>{c.error}) << c.entry.dump();
+        EXPECT_EQ(projects(), json::array({{{"slug", "good"}, {"url_path", "good"}}})) << c.entry.dump();
+    }
+}
+
+TEST(ProjectEntryJson, SummaryKeysAndDefaults) {
+    EXPECT_EQ(project_entry_json({{"slug", "s"}}), json({{"label", ""}, {"url_path", "s"}}));
+    EXPECT_EQ(project_entry_json({{"name", "N"}, {"family_label", ""}, {"tagline", ""}, {"logo", "l"}, {"url_path", "p/s"}}),
+              json({{"label", ""}, {"url_path", "p/s"}, {"name", "N"}, {"logo", "l"}}));
+    EXPECT_EQ(project_entry_json({{"name", "N"}, {"slug", "s"}}), json({{"label", "N"}, {"url_path", "s"}, {"name", "N"}}));
+}
+
+}  // namespace
+}  // namespace buildertest

@@ -1,0 +1,96 @@
+// Whole-file writes: a failure at any point leaves the file as it was and no stray file behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "studio/config/file_replace.h"
+#include "tests/support/test_support.h"
+#include "write_failures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Quillmark;
+using testsupport::read_file;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FileReplace, ReplacesTheBytesAndKeepsThePermissions) {
+    TempDir dir;
+    const fs::path file = dir / "site.json";
+    write_file(file, "old text that is longer than the new one\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(replace_file(file, "new\n"));
+    EXPECT_EQ(read_file(file), "new\n");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"site.json"});
+}
+
+TEST(FileReplace, NewFileFollowsTheUmaskAndCreateNeverReplaces) {
+    TempDir dir;
+    mode_t previous = umask(022);
+    EXPECT_TRUE(create_file(dir / "a", "one"));
+    umask(previous);
+    EXPECT_EQ(fs::status(dir / "a").permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                       fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(create_file(dir / "a", "two"));
+    EXPECT_EQ(read_file(dir / "a"), "one");
+    EXPECT_FALSE(replace_file(dir / "missing" / "a", "x"));  // no folder is created
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"a"});
+}
+
+TEST(FileReplace, WritesThroughASymbolicLink) {
+    TempDir dir;
+    write_file(dir / "real" / "config", "old");
+    fs::create_directory_symlink("real", dir / "alias");
+    fs::create_symlink("real/config", dir / "link");
+    ASSERT_TRUE(replace_file(dir / "link", "new"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link"));
+    EXPECT_EQ(read_file(dir / "real" / "config"), "new");
+    ASSERT_TRUE(replace_file(dir / "alias" / "config", "newer"));
+    EXPECT_EQ(read_file(dir / "real" / "config"), "newer");
+}
+
+TEST(FileReplace, FolderThatRefusesWritesLeavesTheFile) {
+    TempDir dir;
+    const fs::path folder = dir / "site";
+    write_file(folder / "config", "original");
+    {
+        studiotest::UnwritableFolder locked(folder);
+        EXPECT_FALSE(replace_file(folder / "config", "changed"));
+        EXPECT_FALSE(create_file(folder / "other", "x"));
+    }
+    EXPECT_EQ(read_file(folder / "config"), "original");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"config"});
+}
+
+TEST(FileReplace, ReadOnlyFileIsNotReplaced) {
+    TempDir dir;
+    write_file(dir / "config", "protected");
+    fs::permissions(dir / "config", fs::perms::owner_read | fs::perms::group_read);
+    {
+        studiotest::NoPermissionOverride as_user;
+        EXPECT_FALSE(replace_file(dir / "config", "changed"));
+    }
+    EXPECT_EQ(read_file(dir / "config"), "protected");
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"config"});
+}
+
+TEST(FileReplace, WriteThatFailsPartWayLeavesTheFile) {
+    TempDir dir;
+    studiotest::FullDiskFolder disk(dir / "disk", 16 * 1024);
+    const std::string original(3000, 'o');
+    write_file(disk.path() / "config", original);
+    disk.arm();
+    EXPECT_FALSE(replace_file(disk.path() / "config", std::string(64 * 1024, 'n')));
+    EXPECT_EQ(read_file(disk.path() / "config"), original);
+    EXPECT_EQ(names_in(disk.path()), std::vector<std::string>{"config"});
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// Text clean-up and checks, asset paths, and the short reads of configurations.
+#include <gtest/gtest.h>
+
+#include "studio/config/asset_paths.h"
+#include "studio/config/config_readers.h"
+#include "studio/config/text_helpers.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Quillmark;
+using testsupport::read_file;
+using testsupport::TempDir;
+using testsupport::write_file;
+
+TEST(TextHelpers, TrimAndSlugify) {
+    EXPECT_EQ(trim_blanks(" \t x y\t \t"), "x y");
+    EXPECT_EQ(trim_blanks("\n x "), "\n x");
+    EXPECT_EQ(trim_blanks(" \t "), "");
+    struct Case {
+        const char* in;
+        const char* slug;
+    } cases[] = {
+        {"Hello, World!", "hello-world"}, {" -- A - B -- ", "a-b"}, {"\xC3\x84pfel 2", "pfel-2"},
+        {"?!.,", ""},                     {"Core2API", "core2api"}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(slugify(c.in), c.slug) << c.in;
+}
+
+TEST(TextHelpers, LogoHeights) {
+    for (const char* valid : {"", "0", "40", "040", "12p", "12PX", "7Px", "12pX"})
+        EXPECT_TRUE(is_valid_logo_height(valid)) << valid;
+    for (const char* invalid : {"41", "0040", "12 px", " 12", "px", "12pt", "1.5", "12pxx", "-1"})
+        EXPECT_FALSE(is_valid_logo_height(invalid)) << invalid;
+    struct Case {
+        const char* in;
+        int px;
+    } cases[] = {{" 32px\t", 32}, {"32 px", 28}, {"px", 28}, {"1000", 28}, {"007", 7},
+                 {"999PX", 999}, {"", 28},       {"x", 28},  {"4", 4}};
+    for (const Case& c : cases) EXPECT_EQ(parse_height_px(c.in, 28), c.px) << c.in;
+}
+
+TEST(TextHelpers, StatusLabelsAndValueTexts) {
+    EXPECT_EQ(version_status_label("excluded"), "Excluded");
+    EXPECT_EQ(version_status_label("pending"), "Pending");
+    EXPECT_EQ(version_status_label("complete"), "Complete");
+    EXPECT_EQ(version_status_label("preview"), "Preview");
+    EXPECT_EQ(version_status_label("Pending"), "Pending");
+    EXPECT_EQ(version_status_label("latest"), "latest");
+    const ordered_json v = ordered_json::parse(R"({"s": "x", "n": 28, "b": true, "z": null, "o": {"a": [1, 2]}})");
+    EXPECT_EQ(config_value_text(v, "s"), "x");
+    EXPECT_EQ(config_value_text(v, "n"), "28");
+    EXPECT_EQ(config_value_text(v, "b"), "true");
+    EXPECT_EQ(config_value_text(v, "z"), "");
+    EXPECT_EQ(config_value_text(v, "o"), R"({"a":[1,2]})");
+    EXPECT_EQ(config_value_text(v, "missing"), "");
+    EXPECT_EQ(config_value_text(ordered_json::array(), "s"), "");
+}
+
+TEST(AssetPaths, RelativeAndSiteFolders) {
+    EXPECT_EQ(relative_to_base("/site", "/site/sub/logo.png"), "sub/logo.png");
+    EXPECT_EQ(relative_to_base("/site/a/", "/site/./b/../c/x.png"), "../c/x.png");
+    EXPECT_EQ(relative_to_base("/site", "rel/./x.png"), "rel/x.png");  // no relative form between the two
+
+    TempDir dir;
+    write_file(dir / "site" / ".quillmark-site", "{}");
+    fs::create_directories(dir / "site" / "projects" / "core");
+    fs::create_directories(dir / "alone");
+    EXPECT_EQ(find_site_dir_above((dir / "site" / "projects" / "core").string()), (dir / "site").string());
+    EXPECT_EQ(find_site_dir_above((dir / "site").string()), (dir / "site").string());
+    EXPECT_EQ(find_site_dir_above((dir / "alone").string()), (dir / "alone").string());
+}
+
+TEST(AssetPaths, ResolveAssets) {
+    TempDir dir;
+    const std::string site = (dir / "site").string();
+    write_file(dir / "site" / "images" / "logo.svg", "<svg/>");
+    write_file(dir / "site" / ".quillmark-site", "{}");
+    write_file(dir / "lone" / "icon.png", "png");
+    const std::string logo = (dir / "site" / "images" / "logo.svg").string();
+    EXPECT_EQ(resolve_site_asset(site, "/images/logo.svg"), logo);
+    EXPECT_EQ(resolve_site_asset(site, "//images/./logo.svg"), logo);
+    EXPECT_EQ(resolve_site_asset(site, "images/missing.svg"), "");
+    EXPECT_EQ(resolve_site_asset(site, "/images"), (dir / "site" / "images").string());
+    EXPECT_EQ(resolve_site_asset(site, "///"), "");
+    EXPECT_EQ(resolve_site_asset(site, ""), "");
+    EXPECT_EQ(resolve_project_asset((dir / "site" / "projects" / "core").string(), "/images/logo.svg"), logo);
+    EXPECT_EQ(resolve_project_asset((dir / "lone").string(), "icon.png"), (dir / "lone" / "icon.png").string());
+}
+
+TEST(AssetPaths, CopyFileIntoDir) {
+    TempDir dir;
+    write_file(dir / "pick" / "logo.png", "new");
+    write_file(dir / "site" / "images" / "logo.png", "old");
+    const std::string target = (dir / "site" / "images" / "logo.png").string();
+    EXPECT_EQ(copy_file_into_dir((dir / "site" / "images").string(), (dir / "pick" / "logo.png").string()), target);
+    EXPECT_EQ(read_file(target), "new");
+    // Already in place, also when named through another spelling of the folder.
+    EXPECT_EQ(copy_file_into_dir((dir / "site" / "images").string(), (dir / "site" / "images" / ".." / "images" / "logo.png").string()),
+              target);
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(copy_file_into_dir((dir / "fresh" / "deep").string(), (dir / "pick" / "logo.png").string()),
+              (dir / "fresh" / "deep" / "logo.png").string());
+    EXPECT_EQ(copy_file_into_dir((dir / "site").string(), (dir / "pick" / "missing.png").string()), "");
+    write_file(dir / "blocker", "a file where a folder should be");
+    EXPECT_EQ(copy_file_into_dir((dir / "blocker").string(), (dir / "pick" / "logo.png").string()), "");
+}
+
+TEST(ConfigReaders, DisplayNamesAndSiteLogo) {
+    TempDir dir;
+    write_file(dir / "widgets" / ".quillmark-project", R"({"slug": "w"})");
+    write_file(dir / "named" / ".quillmark-project", R"({"name": "Named", "title": "T"})");
+    write_file(dir / "site" / ".quillmark-site", R"({"title": "My Site", "branding": {"logo_path": "/img/l.svg"}})");
+    write_file(dir / "site" / "img" / "l.svg", "<svg/>");
+    write_file(dir / "broken" / ".quillmark-site", R"({"title": 5, "branding": {"logo_path": "/none.svg"}})");
+    EXPECT_EQ(config_display_name((dir / "widgets" / ".quillmark-project").string(), true), "widgets");
+    EXPECT_EQ(config_display_name((dir / "named" / ".quillmark-project").string(), ConfigKind::Project), "Named");
+    EXPECT_EQ(config_display_name((dir / "named" / ".quillmark-project").string(), ConfigKind::Site), "T");
+    EXPECT_EQ(config_display_name((dir / "site" / ".quillmark-site").string(), false), "My Site");
+    EXPECT_EQ(config_display_name((dir / "broken" / ".quillmark-site").string(), false), "broken");
+    EXPECT_EQ(config_display_name((dir / "gone" / "x").string(), false), "gone");
+    EXPECT_EQ(config_display_name(".quillmark-site", false), "");
+    EXPECT_EQ(site_logo_file((dir / "site" / ".quillmark-site").string()), (dir / "site" / "img" / "l.svg").string());
+    EXPECT_EQ(site_logo_file((dir / "broken" / ".quillmark-site").string()), "");
+    EXPECT_EQ(site_logo_file((dir / "widgets" / ".quillmark-project").string()), "");
+}
+
+TEST(ConfigReaders, ProjectIdentity) {
+    TempDir dir;
+    write_file(dir / "projects" / "a" / ".quillmark-project",
+               R"({"slug": 3, "tagline": "T", "parent_slug": "core", "family_label": "API", "logo": "l.png"})");
+    write_file(dir / "projects" / "b" / ".quillmark-project", R"({"tagline": null})");
+    ProjectIdentity a = read_project_identity(dir.path().string(), "./projects/x/../a/.quillmark-project");
+    EXPECT_EQ(a.config_path, (dir / "projects" / "a" / ".quillmark-project").string());
+    EXPECT_EQ(a.slug, "3");
+    EXPECT_EQ(a.name, "3");
+    EXPECT_EQ(a.tagline, "T");
+    EXPECT_EQ(a.parent_slug, "core");
+    EXPECT_EQ(a.family_label, "API");
+    EXPECT_EQ(a.logo, "l.png");
+    ProjectIdentity b = read_project_identity(dir.path().string(), "projects/b/.quillmark-project");
+    EXPECT_EQ(b.name, "projects/b/.quillmark-project");
+    EXPECT_EQ(b.tagline, "");
+    ProjectIdentity missing = read_project_identity("", (dir / "none" / ".quillmark-project").string());
+    EXPECT_EQ(missing.config_path, (dir / "none" / ".quillmark-project").string());
+    EXPECT_EQ(missing.name, missing.config_path);
+    ProjectIdentity empty = read_project_identity(dir.path().string(), "");
+    EXPECT_TRUE(empty.config_path.empty() && empty.name.empty());
+}
+
+TEST(ConfigReaders, SourceManifestAndMemberLogo) {
+    TempDir dir;
+    const std::string config = (dir / ".quillmark-project").string();
+    write_file(dir / "src" / ".quillmark", R"({"format": 1, "build": {"z": 1, "a": 2}})");
+    EXPECT_EQ(read_source_manifest(config, "src").dump(), R"({"format":1,"build":{"z":1,"a":2}})");
+    write_file(dir / "src" / ".quillmark", R"({"format": 2, "build": {}})");
+    EXPECT_EQ(read_source_manifest(config, "src").dump(), "{}");
+    write_file(dir / ".quillmark", "[1]");
+    EXPECT_EQ(read_source_manifest(config, "").dump(), "{}");
+    EXPECT_EQ(read_source_manifest(config, "nowhere").dump(), "{}");
+
+    EXPECT_EQ(active_member_logo({}), "");
+    EXPECT_EQ(active_member_logo({{"a", "A", false, "a.png", ""}, {"b", "B", true, "b.png", ""}}), "b.png");
+    EXPECT_EQ(active_member_logo({{"a", "A", false, "a.png", ""}, {"b", "B", false, "b.png", ""}}), "a.png");
+}
+
+}  // namespace
