@@ -1,5 +1,7 @@
-// Writing render nodes, patches and themes as JSON.
+// Writing render nodes, patches and themes as JSON, and reading render nodes back.
 #include "render_json.h"
+
+#include <type_traits>
 
 namespace lumoratest {
 
@@ -81,6 +83,80 @@ ordered_json theme_json(const ThemeData& theme) {
     for (const auto& [name, value] : theme.values) values[name] = value_json(value);
     out["values"] = std::move(values);
     return out;
+}
+
+namespace {
+
+bool fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
+template <class Member>
+bool read_member(const ordered_json& value, Member& member) {
+    if constexpr (std::is_same_v<Member, std::string>) {
+        if (!value.is_string()) return false;
+    } else if constexpr (std::is_same_v<Member, bool>) {
+        if (!value.is_boolean()) return false;
+    } else {
+        if (!value.is_number()) return false;
+    }
+    member = value.get<Member>();
+    return true;
+}
+
+}  // namespace
+
+bool node_from_json(const ordered_json& json, RenderNode& out, std::string* error, const std::string& parent_path) {
+    if (!json.is_object()) return fail(error, "a node must be an object");
+    RenderNode node;
+    for (const auto& [key, value] : json.items()) {
+        if (key == "kind") {
+            bool known = false;
+            for (int kind = 0; kind <= static_cast<int>(NodeKind::ComboBox) && !known; ++kind) {
+                known = value.is_string() && value.get<std::string>() == node_kind_name(static_cast<NodeKind>(kind));
+                if (known) node.kind = static_cast<NodeKind>(kind);
+            }
+            if (!known) return fail(error, "unknown kind " + value.dump());
+        } else if (key == "name" || key == "path" || key == "text" || key == "selected") {
+            std::string& member = key == "name" ? node.name : key == "path" ? node.path : key == "text" ? node.text : node.selected;
+            if (!read_member(value, member)) return fail(error, "\"" + key + "\" must be a string");
+        } else if (key == "options") {
+            if (!value.is_array()) return fail(error, "\"options\" must be an array of pairs");
+            for (const ordered_json& pair : value) {
+                if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+                    return fail(error, "\"options\" must be an array of pairs");
+                node.options.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
+            }
+        } else if (key != "props" && key != "children") {
+            return fail(error, "unknown member \"" + key + "\"");
+        }
+    }
+    if (!json.contains("path")) node.path = parent_path.empty() ? node.name : parent_path + "/" + node.name;
+    if (auto props = json.find("props"); props != json.end()) {
+        if (!props->is_object()) return fail(error, "\"props\" must be an object");
+        std::size_t read = 0;
+        bool ok = true;
+        for_each_prop(node.props, [&](const char* name, auto& member) {
+            auto value = props->find(name);
+            if (value == props->end() || !ok) return;
+            ok = read_member(*value, member);
+            if (!ok) fail(error, std::string("property \"") + name + "\" has the wrong type");
+            ++read;
+        });
+        if (!ok) return false;
+        if (read != props->size()) return fail(error, "unknown property in " + props->dump());
+    }
+    if (auto children = json.find("children"); children != json.end()) {
+        if (!children->is_array()) return fail(error, "\"children\" must be an array");
+        for (const ordered_json& child_json : *children) {
+            RenderNode child;
+            if (!node_from_json(child_json, child, error, node.path)) return false;
+            node.children.push_back(std::move(child));
+        }
+    }
+    out = std::move(node);
+    return true;
 }
 
 }  // namespace lumoratest

@@ -1,4 +1,5 @@
-// Render nodes, patches and themes as JSON, for the probe and the tests that read its output.
+// Render nodes, patches and themes as JSON, for the probe and the tests that read its output, and render
+// nodes read back from JSON for the tests that start from a tree.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -84,5 +85,12 @@ ordered_json patch_json(const Lumora::Patch& patch);
 ordered_json theme_json(const Lumora::ThemeData& theme);
 
 const char* patch_kind_name(Lumora::PatchKind kind);
+
+// Reads a node in the form node_json writes: "kind" by its widget name (Box when absent), properties by
+// member name (the others keep their defaults), options, selected and children. A node without "path"
+// gets its parent's path, "/" and its name (its name alone at the root), so that test trees stay short.
+// False, with a message naming the key, for an unknown kind or property and for a value of the wrong type.
+bool node_from_json(const ordered_json& json, Lumora::RenderNode& out, std::string* error,
+                    const std::string& parent_path = "");
 
 }  // namespace lumoratest
