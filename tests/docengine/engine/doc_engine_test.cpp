@@ -184,5 +184,31 @@ TEST_F(ParseRun, EmptyProjectStillRunsEveryOutputStep) {
     EXPECT_EQ(testsupport::read_file(dir.path() / "out" / "api.json"), "[]\n");
 }
 
+TEST_F(ParseRun, SpecialisationsLeaveThePrimaryTemplatesPage) {
+    testsupport::write_file(dir.path() / "fmt" / "format.h", R"(#pragma once
+/// The primary.
+template <class T> struct formatter { void format(const T& value); };
+struct bigint { int digits; };
+/// A specialisation.
+template <> struct formatter<bigint> { void format_big(); };
+template <int N, class T> struct vec { T data[N]; };
+template struct vec<1, float>;
+)");
+    config.includes = {"fmt"};
+    config.output = (dir.path() / "out").string();
+    DocEngine engine;
+    recorder.listen_to(engine.logger());
+    engine.generate(config);
+    const fs::path out = dir.path() / "out";
+    const std::string primary = testsupport::read_file(out / "formatter.html");
+    EXPECT_NE(primary.find("The primary."), std::string::npos);
+    EXPECT_EQ(primary.find("format_big"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(out / "vec.html").find("data"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out / "formatter-2.html"));
+    EXPECT_FALSE(fs::exists(out / "vec-2.html"));
+    EXPECT_TRUE(recorder.texts(Level::Error).empty());
+    EXPECT_TRUE(recorder.texts_starting(Level::Info, "[Engine] Classes ").empty());
+}
+
 }  // namespace
 }  // namespace Quillmark
