@@ -172,6 +172,43 @@ TEST_F(ParseRun, FailedFilesAreDropped) {
     EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] ").back(), "[Engine] Parsing complete: 2 classes from 2 files");
 }
 
+TEST(ParsePool, WorkersAreBoundedByThreadsAndMemory) {
+    constexpr std::uint64_t MiB = 1ull << 20;
+    struct Case {
+        std::size_t threads;
+        std::uint64_t budget;
+        std::uint64_t unit;
+        std::size_t workers;
+    };
+    const Case cases[] = {
+        {64, 4096 * MiB, 140 * MiB, 29},  // many cores, little memory
+        {15, 5888 * MiB, 30 * MiB, 15},   // the threads bound first
+        {15, 0, 140 * MiB, 15},           // memory unknown
+        {8, 1024 * MiB, 2048 * MiB, 1},   // a unit larger than the budget still parses
+        {8, 1024 * MiB, 0, 8},            // nothing measured
+        {0, 1024 * MiB, 1 * MiB, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_worker_limit({c.threads, c.budget}, c.unit), c.workers) << c.threads << " " << c.budget;
+}
+
+// With room for one unit, the files are parsed one after the other, and the model is the same.
+TEST_F(ParseRun, AMemoryBudgetForOneUnitParsesOneFileAtATime) {
+    const CppParser parser(recorder.logger, {});
+    const std::vector<std::string> files = {(root / "a_heavy.h").string(), (root / "b_light.h").string(),
+                                            (root / "nested/e.hpp").string()};
+    const ApiModel serial = parse_all(parser, files, recorder.logger, {4, 1});
+    std::vector<std::string> order;
+    for (const auto& line : recorder.lines) {
+        if (line.text.rfind("[Parser] Parsing: ", 0) == 0) order.push_back("parse");
+        if (line.text == "[Parser] Cleanup complete") order.push_back("done");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"parse", "done", "parse", "done", "parse", "done"}));
+    const ApiModel parallel = parse_all(parser, files, recorder.logger, {4, 0});
+    EXPECT_EQ(serial.parsed_files, parallel.parsed_files);
+    EXPECT_EQ(serial.classes.size(), parallel.classes.size());
+}
+
 TEST_F(ParseRun, EmptyProjectStillRunsEveryOutputStep) {
     config.includes = {"nothing-here"};
     config.output = (dir.path() / "out").string();
