@@ -117,13 +117,16 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     unsigned flags = CXTranslationUnit_DetailedPreprocessingRecord;
     if (options.skip_function_bodies) flags |= CXTranslationUnit_SkipFunctionBodies;
     // A missing file fails like one that libclang cannot open, not as an error inside the main file.
-    std::error_code ec;
     const MainFile main_file = main_file_for(path);
     UnitHandle unit;
+    std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
-        CXUnsavedFile unsaved{main_file.name.c_str(), main_file.text.c_str(), static_cast<unsigned long>(main_file.text.size())};
-        unit.reset(clang_parseTranslationUnit(index.get(), main_file.name.c_str(), argv.data(), static_cast<int>(argv.size()),
-                                              main_file.in_memory ? &unsaved : nullptr, main_file.in_memory ? 1 : 0, flags));
+        CXUnsavedFile unsaved{main_file.name.c_str(), main_file.text.c_str(),
+                              static_cast<unsigned long>(main_file.text.size())};
+        const unsigned unsaved_count = main_file.in_memory ? 1 : 0;
+        unit.reset(clang_parseTranslationUnit(index.get(), main_file.name.c_str(), argv.data(),
+                                              static_cast<int>(argv.size()), unsaved_count ? &unsaved : nullptr,
+                                              unsaved_count, flags));
     }
     if (!unit) {
         result.error = "Failed to parse translation unit";
