@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
-# Times the engine's parse run on two header sets against the floor of the same files checked by
-# `clang++ -fsyntax-only` in parallel, and reports wall time, peak memory and the ratio.
-#   (a) 400 generated headers, each including <map>, <regex> and <string> with one documented struct;
-#   (b) the headers of an installed library (nlohmann-json3-dev's /usr/include/nlohmann).
-# Runs bin/quillmark-cli build <config> --porcelain on a legacy configuration over each set.
-# Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3; the best run counts),
-# BENCH_LIBRARY (default /usr/include/nlohmann).
+# Times the engine's parse run on three header sets against the floor of the same files checked by
+# `clang++ -fsyntax-only` in parallel, and reports wall time, peak memory, the ratio and the Error lines.
+#   generated: 400 headers, each including <map>, <regex> and <string> with one documented struct;
+#   nlohmann:  the headers of nlohmann-json3-dev (/usr/include/nlohmann);
+#   spdlog:    the headers of libspdlog-dev (/usr/include/spdlog), with the defines of `pkg-config --cflags spdlog`.
+# Runs bin/quillmark-cli build <config> --porcelain on a legacy configuration over each set. Build and floor
+# run back to back, so that a machine that other work shares slows both alike; the best run of each counts.
+# Afterwards each Error line's location is looked up among the errors that clang++ reports for the same
+# header compiled as an included file: "not from clang++" counts those it does not report.
+# Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLMARK_BUILD_DIR:-$root/build}"
 runs="${BENCH_RUNS:-3}"
-library="${BENCH_LIBRARY:-/usr/include/nlohmann}"
 threads="$(nproc)"
 
 [ -x /usr/bin/time ] || { echo "parse_bench: GNU time is missing (scripts/install-deps installs it)" >&2; exit 1; }
 command -v clang++ >/dev/null || { echo "parse_bench: clang++ is missing" >&2; exit 1; }
-[ -d "$library" ] || { echo "parse_bench: $library is missing (apt-get install nlohmann-json3-dev)" >&2; exit 1; }
+for dir in /usr/include/nlohmann /usr/include/spdlog; do
+  [ -d "$dir" ] || { echo "parse_bench: $dir is missing (scripts/install-deps installs it)" >&2; exit 1; }
+done
 
 "$root/scripts/build" >/dev/null
-engine=("$build/bin/quillmark-cli" build)
-engine_tail=(--porcelain)
-engine_name="bin/quillmark-cli build --porcelain"
+cli="$build/bin/quillmark-cli"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quillmark-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -43,43 +45,68 @@ struct Record$i {
 EOF
 done
 
-# A legacy single-file configuration over one include entry.
-write_config() {  # name include_dir
-  printf '{\n  "includes": [\n    "%s"\n  ],\n  "output": "%s"\n}' "$2" "$work/out-$1" >"$work/$1.quillmark"
+# A legacy single-file configuration over one include entry, with the defines given (NAME or NAME=VALUE).
+write_config() {  # name include_dir define...
+  local name="$1" dir="$2" defines="" d
+  shift 2
+  for d in "$@"; do defines+="${defines:+, }\"$d\""; done
+  printf '{\n  "defines": [%s],\n  "includes": [\n    "%s"\n  ],\n  "output": "%s"\n}' \
+    "$defines" "$dir" "$work/out-$name" >"$work/$name.quillmark"
 }
 
-# Runs a command under GNU time; prints "<wall seconds> <peak KiB>".
-measure() {
-  /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+# Runs a command under GNU time; prints "<wall seconds> <peak KiB>". Its standard output goes to $2.
+measure() {  # output_file command...
+  local output="$1"
+  shift
+  /usr/bin/time -v -o "$work/time.txt" "$@" >"$output" 2>/dev/null || true
   awk -F': ' '
     /Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; wall = s }
     /Maximum resident set size/ { peak = $2 }
     END { printf "%.2f %d\n", wall, peak }' "$work/time.txt"
 }
 
-best_of() {  # runs the measurement $runs times, keeps the fastest
-  local best="" line
-  for _ in $(seq 1 "$runs"); do
-    line="$(measure "$@")"
-    if [ -z "$best" ] || awk -v a="${line%% *}" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then best="$line"; fi
-  done
-  echo "$best"
-}
+faster() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
-bench_set() {  # name folder
-  local name="$1" dir="$2" files count
-  write_config "$name" "$dir"
+bench_set() {  # name folder define...
+  local name="$1" dir="$2" files count flags=() d run
+  shift 2
+  for d in "$@"; do flags+=("-D$d"); done
+  write_config "$name" "$dir" "$@"
   files="$work/$name.files"
   find "$dir" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) | sort >"$files"
   count="$(wc -l <"$files")"
 
-  read -r engine_wall engine_peak < <(best_of "${engine[@]}" "$work/$name.quillmark" "${engine_tail[@]}")
-  read -r floor_wall _ < <(best_of xargs -a "$files" -P "$threads" -n 1 clang++ -fsyntax-only -x c++ -std=c++17)
-  awk -v n="$name" -v c="$count" -v ew="$engine_wall" -v ep="$engine_peak" -v fw="$floor_wall" 'BEGIN {
-    printf "%-10s %5d files   engine %7.2f s  peak %7.1f MiB   floor %7.2f s   ratio %5.2f\n",
-           n, c, ew, ep / 1024, fw, (fw > 0 ? ew / fw : 0) }'
+  local best_engine="" best_floor="" line
+  for run in $(seq 1 "$runs"); do
+    line="$(measure "$work/$name.log" "$cli" build "$work/$name.quillmark" --porcelain)"
+    if [ -z "$best_engine" ] || faster "${line%% *}" "${best_engine%% *}"; then best_engine="$line"; fi
+    line="$(measure /dev/null xargs -a "$files" -P "$threads" -n 1 clang++ -fsyntax-only -x c++ -std=c++17 "${flags[@]}")"
+    if [ -z "$best_floor" ] || faster "${line%% *}" "${best_floor%% *}"; then best_floor="$line"; fi
+  done
+
+  # Error locations (file:line:col) of the build, and of clang++ on each header included from a main file.
+  local errors unexplained=0
+  errors="$(grep -cP '^E\t' "$work/$name.log" || true)"
+  if [ "$errors" -gt 0 ]; then
+    grep -P '^E\t\[Parser\] ' "$work/$name.log" | sed -E 's/^E\t\[Parser\] ([^ ]+:[0-9]+:[0-9]+): .*/\1/' |
+      sort -u >"$work/$name.engine-errors" || true
+    # shellcheck disable=SC2016
+    xargs -a "$files" -P "$threads" -n 1 bash -c 'header="${*: -1}"; set -- "${@:1:$#-1}"
+      printf "#include \"%s\"\n" "$header" | clang++ -fsyntax-only -x c++ -std=c++17 "$@" - 2>&1 || true' \
+      bash "${flags[@]}" | grep -E 'error: ' | sed -E 's/^([^ ]+:[0-9]+:[0-9]+): .*/\1/' | sort -u >"$work/$name.clang-errors" || true
+    unexplained="$(comm -23 "$work/$name.engine-errors" "$work/$name.clang-errors" | wc -l)"
+  fi
+
+  read -r engine_wall engine_peak <<<"$best_engine"
+  read -r floor_wall _ <<<"$best_floor"
+  awk -v n="$name" -v c="$count" -v ew="$engine_wall" -v ep="$engine_peak" -v fw="$floor_wall" -v e="$errors" \
+    -v u="$unexplained" 'BEGIN {
+    printf "%-10s %5d files   build %7.2f s  peak %7.1f MiB   floor %7.2f s   ratio %5.2f   Error lines %4d (%d not from clang++)\n",
+           n, c, ew, ep / 1024, fw, (fw > 0 ? ew / fw : 0), e, u }'
 }
 
-echo "engine: $engine_name; floor: clang++ -fsyntax-only, xargs -P $threads; best of $runs runs"
+echo "build: bin/quillmark-cli build --porcelain; floor: clang++ -fsyntax-only, xargs -P $threads; best of $runs runs, back to back"
+mapfile -t spdlog_defines < <(pkg-config --cflags-only-other spdlog 2>/dev/null | tr ' ' '\n' | sed -n 's/^-D//p')
 bench_set generated "$work/generated"
-bench_set library "$library"
+bench_set nlohmann /usr/include/nlohmann
+bench_set spdlog /usr/include/spdlog "${spdlog_defines[@]}"

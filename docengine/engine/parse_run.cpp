@@ -1,9 +1,9 @@
 #include "docengine/engine/parse_run.h"
 
+#include "docengine/engine/system_memory.h"
 #include "docengine/parser/system_include_probe.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -99,18 +99,95 @@ ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
     return parse_all(parser, files, logger);
 }
 
-ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger) {
-    const std::size_t count = files.size();
-    std::vector<std::optional<ParseResult>> finished(count);
-    std::mutex finished_mutex;
-    std::condition_variable finished_signal;
-    std::atomic<std::size_t> next{0};
+ParsePoolLimits default_pool_limits() {
+    ParsePoolLimits limits;
+    limits.hardware_threads = std::max(1u, std::thread::hardware_concurrency());
+    limits.memory_budget = physical_memory_bytes() / 4;
+    return limits;
+}
 
-    // Files are handed out in list order, so the first file starts first and is merged first; a bounded
-    // number of workers keeps only that many translation units alive at once.
-    auto parse_one = [&parser, &logger](const std::string& path) {
+std::size_t parse_worker_limit(const ParsePoolLimits& limits, std::uint64_t unit_bytes) {
+    std::size_t workers = std::max<std::size_t>(1, limits.hardware_threads);
+    if (limits.memory_budget > 0 && unit_bytes > 0)
+        workers = std::min<std::uint64_t>(workers, std::max<std::uint64_t>(1, limits.memory_budget / unit_bytes));
+    return workers;
+}
+
+namespace {
+
+// Before any unit is measured: about what a header that pulls in much of the standard library takes.
+constexpr std::uint64_t ASSUMED_UNIT_BYTES = 256ull << 20;
+
+// Hands out the files in list order, so the first file starts first and is merged first, and keeps no more
+// parses in flight than the limit of the largest unit measured so far allows.
+class ParsePool {
+public:
+    ParsePool(std::size_t count, const ParsePoolLimits& limits)
+        : finished(count), limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+
+    // The next file to parse, or none when every file is taken or the pool stops.
+    std::optional<std::size_t> take() {
+        std::unique_lock<std::mutex> lock(mutex);
+        slot_free.wait(lock, [&] { return stopped || next >= finished.size() || in_flight < allowed; });
+        if (stopped || next >= finished.size()) return std::nullopt;
+        ++in_flight;
+        return next++;
+    }
+
+    void done(std::size_t index, ParseResult result, std::uint64_t unit_bytes) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished[index] = std::move(result);
+            --in_flight;
+            // A file that built no unit says nothing about the others.
+            if (unit_bytes > largest_unit) {
+                largest_unit = unit_bytes;
+                allowed = parse_worker_limit(limits, largest_unit);
+            }
+        }
+        slot_free.notify_all();
+        result_ready.notify_all();
+    }
+
+    ParseResult wait_for(std::size_t index) {
+        std::unique_lock<std::mutex> lock(mutex);
+        result_ready.wait(lock, [&] { return finished[index].has_value(); });
+        ParseResult result = std::move(*finished[index]);
+        finished[index].reset();
+        return result;
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopped = true;
+        }
+        slot_free.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable slot_free;
+    std::condition_variable result_ready;
+    std::vector<std::optional<ParseResult>> finished;
+    const ParsePoolLimits limits;
+    std::size_t next = 0;
+    std::size_t in_flight = 0;
+    std::size_t allowed;
+    std::uint64_t largest_unit = 0;  // 0 until a unit has been measured
+    bool stopped = false;
+};
+
+}  // namespace
+
+ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
+                   const ParsePoolLimits& limits) {
+    const std::size_t count = files.size();
+    ParsePool pool(count, limits);
+
+    auto parse_one = [&parser, &logger](const std::string& path, std::uint64_t& unit_bytes) {
         try {
-            return parser.parse_file(path);
+            return parser.parse_file(path, &unit_bytes);
         } catch (const std::exception& e) {
             logger.error("[Engine] Parsing " + path + " failed: " + e.what());
         } catch (...) {
@@ -122,28 +199,25 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         return failed;
     };
     auto work = [&] {
-        for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            ParseResult result = parse_one(files[i]);
-            {
-                std::lock_guard<std::mutex> lock(finished_mutex);
-                finished[i] = std::move(result);
-            }
-            finished_signal.notify_all();
+        while (const std::optional<std::size_t> i = pool.take()) {
+            std::uint64_t unit_bytes = 0;
+            ParseResult result = parse_one(files[*i], unit_bytes);
+            pool.done(*i, std::move(result), unit_bytes);
         }
     };
 
+    // Threads beyond what the memory allows wait for a free slot; they hold no unit while they wait.
     std::vector<std::thread> workers;
-    const std::size_t wanted = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), count);
     struct JoinAll {
         std::vector<std::thread>& threads;
-        std::atomic<std::size_t>& next;
-        std::size_t count;
+        ParsePool& pool;
         ~JoinAll() {
-            next.store(count);
+            pool.stop();
             for (auto& t : threads)
                 if (t.joinable()) t.join();
         }
-    } join_all{workers, next, count};
+    } join_all{workers, pool};
+    const std::size_t wanted = std::min(std::max<std::size_t>(1, limits.hardware_threads), count);
     for (std::size_t i = 0; i < wanted; ++i) {
         try {
             workers.emplace_back(work);
@@ -157,13 +231,7 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
     // Merging happens here, on the calling thread only: the model needs no lock of its own.
     ApiModel model;
     for (std::size_t i = 0; i < count; ++i) {
-        ParseResult result;
-        {
-            std::unique_lock<std::mutex> lock(finished_mutex);
-            finished_signal.wait(lock, [&] { return finished[i].has_value(); });
-            result = std::move(*finished[i]);
-            finished[i].reset();
-        }
+        ParseResult result = pool.wait_for(i);
         if (!result.ok || !holds_something(result)) continue;
         for (auto& info : result.classes) model.classes.push_back(std::move(info));
         model.headers.push_back(std::move(result.header));

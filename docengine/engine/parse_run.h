@@ -6,6 +6,8 @@
 #include "docengine/model/api_model.h"
 #include "docengine/parser/cpp_parser.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,26 @@ namespace Quillmark {
 // Collects the sources of `config.includes` (sorted, each once), asks the compiler for its system include
 // folders and parses every file.
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger);
-// One task per file on a pool of about one worker per hardware thread; results are merged on the calling
-// thread in list order, so the model does not depend on which file finishes first.
-ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger);
+// What bounds the parse pool: the hardware threads, and the memory that the translation units in flight may
+// use together (0: no bound by memory).
+struct ParsePoolLimits {
+    std::size_t hardware_threads = 1;
+    std::uint64_t memory_budget = 0;
+};
+
+// One worker per hardware thread, and a quarter of the physical memory for the units in flight.
+ParsePoolLimits default_pool_limits();
+
+// How many files may be parsed at once when a translation unit takes `unit_bytes`: no more than the
+// hardware threads, no more units than fit in the budget, and never fewer than one.
+std::size_t parse_worker_limit(const ParsePoolLimits& limits, std::uint64_t unit_bytes);
+
+// One task per file on a bounded pool: until a unit has been measured, each is taken to be as large as a
+// unit of the standard library with its function bodies; then the largest unit measured so far counts.
+// Results are merged on the calling thread in list order, so the model does not depend on which file
+// finishes first.
+ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
+                   const ParsePoolLimits& limits = default_pool_limits());
 
 // The parser settings of a run: the configured defines, the include and external entries as folders, and the
 // system include folders.

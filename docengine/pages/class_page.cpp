@@ -18,7 +18,7 @@ PageLinks page_links(const ClassInfo& info, const ClassPageContext& context, con
     LinkMap own;
     for (std::size_t i = 0; i < info.enums.size(); ++i) own[info.enums[i].name] = "#" + anchors.enums[i];
     for (std::size_t i = 0; i < info.aliases.size(); ++i) own[info.aliases[i].name] = "#" + anchors.aliases[i];
-    for (const ClassInfo* nested : context.nested) own[nested->name] = page_file_name(*nested);
+    for (const ClassPageRef& nested : context.nested) own[nested.info->name] = nested.page;
     return PageLinks(context.links, std::move(own));
 }
 
@@ -90,17 +90,17 @@ void ApiPageWriter::write_inheritance_row(HtmlWriter& out, const std::string& la
 }
 
 void ApiPageWriter::write_public_types(HtmlWriter& out, const ClassInfo& info,
-                                       const std::vector<const ClassInfo*>& nested, const ClassAnchors& anchors,
+                                       const std::vector<ClassPageRef>& nested, const ClassAnchors& anchors,
                                        const PageLinks& links) const {
     if (nested.empty() && info.enums.empty() && info.aliases.empty()) return;
     open_section(out, "Public Types", "PublicTypes");
     if (!nested.empty()) {
         out.open_tag("lumora-surface", "name=\"Types Table\"");
         out.open_tag("table", "class=\"func_table\"");
-        for (const ClassInfo* type : nested) {
+        for (const ClassPageRef& type : nested) {
             out.open_tag("tr");
-            out.write_element("td", class_kind_text(*type));
-            out.write_element("td", page_link(page_file_name(*type), escape_html(type->name)));
+            out.write_element("td", class_kind_text(*type.info));
+            out.write_element("td", page_link(type.page, escape_html(type.info->name)));
             out.close_tag("tr");
         }
         out.close_tag("table");

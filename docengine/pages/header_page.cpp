@@ -43,8 +43,8 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
     if (!context.classes.empty()) {
         open_section(out, "Types", "Types");
         write_type_table(out, [&] {
-            for (const ClassInfo* type : context.classes)
-                write_type_row(out, class_kind_text(*type), page_file_name(*type), type->name, type->comment);
+            for (const ClassPageRef& type : context.classes)
+                write_type_row(out, class_kind_text(*type.info), type.page, type.info->name, type.info->comment);
         });
         close_section(out);
     }

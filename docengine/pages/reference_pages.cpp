@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -67,20 +69,25 @@ bool wildcard_match(const std::string& pattern, const std::string& text) {
     return p == pattern.size();
 }
 
-// Two records that would be written to one page: the later one is dropped with an Error naming both, so
-// neither page silently replaces the other.
-class PageClaims {
+// Page names of one run, unique the way heading ids are: the first record keeps the name, a later one gets
+// "-2", "-3", ... before ".html", so no record is lost and no page replaces another.
+class PageNames {
 public:
-    bool claim(Logger& logger, const std::string& page, const std::string& owner, const char* kind) {
-        auto [it, inserted] = owners.emplace(page, owner);
-        if (!inserted)
-            logger.error(std::string("[Engine] ") + kind + " " + it->second + " and " + owner + " both get the page " +
-                         page + "; only the first is written");
-        return inserted;
+    // `wanted` ends with ".html".
+    std::string claim(Logger& logger, const std::string& wanted, const std::string& owner, const char* kind) {
+        auto [it, inserted] = owners.emplace(wanted, owner);
+        if (inserted) return wanted;
+        const std::string stem = wanted.substr(0, wanted.size() - std::string_view(".html").size());
+        std::string page;
+        for (int n = 2; page.empty() || owners.count(page) != 0; ++n) page = stem + "-" + std::to_string(n) + ".html";
+        owners.emplace(page, owner);
+        logger.info(std::string("[Engine] ") + kind + " " + it->second + " and " + owner + " would share the page " +
+                    wanted + "; the second gets " + page);
+        return page;
     }
 
 private:
-    std::map<std::string, std::string> owners;
+    std::map<std::string, std::string> owners;  // page -> what it documents
 };
 
 std::string class_owner(const ClassInfo& info) { return qualified_class_name(info) + " (" + info.header + ")"; }
@@ -93,26 +100,27 @@ typename Map::mapped_type found_or_empty(const Map& map, const typename Map::key
 
 // Everything the pages of one run are written from, settled before the first page is written.
 struct ReferencePlan {
-    std::vector<ClassInfo> classes;  // by name, each with a page of its own
+    std::vector<ClassInfo> classes;  // by name
+    std::vector<std::string> class_pages;  // the page of each class, in the same order
     std::vector<HeaderEntry> headers;  // by include path, named and grouped
     std::map<std::string, std::string> header_pages;  // HeaderInfo.file -> page
     std::map<std::string, std::vector<std::string>> group_paths;  // HeaderInfo.file -> group path
     LinkMap links;
     std::map<std::string, std::vector<std::string>> derived_by_base;
-    std::map<std::string, std::vector<const ClassInfo*>> nested_by_scope;
+    // (header, scope) -> the classes nested there; classes of one name in two headers keep their own
+    std::map<std::pair<std::string, std::string>, std::vector<ClassPageRef>> nested_by_scope;
     // (HeaderInfo.file, name) -> the classes of that name declared at namespace level in that file
-    std::map<std::pair<std::string, std::string>, std::vector<const ClassInfo*>> top_level_classes;
+    std::map<std::pair<std::string, std::string>, std::vector<ClassPageRef>> top_level_classes;
 };
 
 // Sorted by name (equal names keep their merge order, so runs over the same sources write the same pages);
-// a class whose page another one already has is dropped with an Error.
-std::vector<ClassInfo> claim_class_pages(const std::vector<ClassInfo>& classes, PageClaims& claims, Logger& logger) {
-    std::vector<ClassInfo> sorted = classes;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const ClassInfo& a, const ClassInfo& b) { return a.name < b.name; });
-    std::vector<ClassInfo> claimed;
-    for (ClassInfo& info : sorted)
-        if (claims.claim(logger, page_file_name(info), class_owner(info), "Classes")) claimed.push_back(std::move(info));
-    return claimed;
+// each class gets a page of its own.
+void name_class_pages(ReferencePlan& plan, const std::vector<ClassInfo>& classes, PageNames& names, Logger& logger) {
+    plan.classes = classes;
+    std::stable_sort(plan.classes.begin(), plan.classes.end(),
+                     [](const ClassInfo& a, const ClassInfo& b) { return a.name < b.name; });
+    for (const ClassInfo& info : plan.classes)
+        plan.class_pages.push_back(names.claim(logger, page_file_name(info), class_owner(info), "Classes"));
 }
 
 // The headers that declare something, sorted by include path (the file path when no root holds them).
@@ -134,10 +142,9 @@ std::vector<HeaderEntry> header_entries(const std::vector<HeaderInfo>& headers, 
 
 // A file name shared by several headers is shown as the include path; the page name is the shown name with
 // its separators turned into "-".
-std::vector<HeaderEntry> name_header_pages(std::vector<HeaderEntry> entries, PageClaims& claims, Logger& logger) {
+std::vector<HeaderEntry> name_header_pages(std::vector<HeaderEntry> entries, PageNames& names, Logger& logger) {
     std::map<std::string, int> name_counts;
     for (const HeaderEntry& entry : entries) ++name_counts[last_element(entry.header->file)];
-    std::vector<HeaderEntry> named;
     for (HeaderEntry& entry : entries) {
         const std::string& file = entry.header->file;
         if (name_counts[last_element(file)] < 2)
@@ -147,10 +154,9 @@ std::vector<HeaderEntry> name_header_pages(std::vector<HeaderEntry> entries, Pag
         entry.page = entry.display_name;
         std::replace(entry.page.begin(), entry.page.end(), '/', '-');
         std::replace(entry.page.begin(), entry.page.end(), '\\', '-');
-        entry.page += ".html";
-        if (claims.claim(logger, entry.page, entry.display_name + " (" + file + ")", "Headers")) named.push_back(std::move(entry));
+        entry.page = names.claim(logger, entry.page + ".html", entry.display_name + " (" + file + ")", "Headers");
     }
-    return named;
+    return entries;
 }
 
 void assign_groups(std::vector<HeaderEntry>& entries, const ProjectConfig& config, Logger& logger) {
@@ -166,21 +172,24 @@ void assign_groups(std::vector<HeaderEntry>& entries, const ProjectConfig& confi
 }
 
 // The link map, classes first (a header-level name never replaces a class's), and the cross-references.
+// Of two classes with one qualified name (in different namespaces), the name links to the first one's page.
 void link_pages(ReferencePlan& plan, bool grouped) {
-    for (const ClassInfo& info : plan.classes) {
+    for (std::size_t c = 0; c < plan.classes.size(); ++c) {
+        const ClassInfo& info = plan.classes[c];
         const std::string qualified = qualified_class_name(info);
-        const std::string page = page_file_name(info);
+        const std::string& page = plan.class_pages[c];
         const ClassAnchors anchors = class_anchors(info);
-        plan.links[qualified] = page;
+        plan.links.emplace(qualified, page);
         for (std::size_t i = 0; i < info.enums.size(); ++i)
-            plan.links[qualified + "::" + info.enums[i].name] = page + "#" + anchors.enums[i];
+            plan.links.emplace(qualified + "::" + info.enums[i].name, page + "#" + anchors.enums[i]);
         for (std::size_t i = 0; i < info.aliases.size(); ++i)
-            plan.links[qualified + "::" + info.aliases[i].name] = page + "#" + anchors.aliases[i];
+            plan.links.emplace(qualified + "::" + info.aliases[i].name, page + "#" + anchors.aliases[i]);
         for (const std::string& base : info.bases) plan.derived_by_base[base].push_back(info.name);
+        const ClassPageRef ref{&info, page};
         if (!info.scope.empty())
-            plan.nested_by_scope[info.scope].push_back(&info);
+            plan.nested_by_scope[{info.header, info.scope}].push_back(ref);
         else
-            plan.top_level_classes[{info.header, info.name}].push_back(&info);
+            plan.top_level_classes[{info.header, info.name}].push_back(ref);
     }
     for (const HeaderEntry& entry : plan.headers) {
         plan.header_pages[entry.header->file] = entry.page;
@@ -196,15 +205,16 @@ void link_pages(ReferencePlan& plan, bool grouped) {
 // Every page is logged as generated, also one that could not be written (its writer has said so).
 void write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
                        const std::string& output, Logger& logger) {
-    for (const ClassInfo& info : plan.classes) {
+    for (std::size_t c = 0; c < plan.classes.size(); ++c) {
+        const ClassInfo& info = plan.classes[c];
         ClassPageContext context;
         context.include_path = header_include_path(config, info.header);
         context.links = &plan.links;
         context.header_page = found_or_empty(plan.header_pages, info.header);
         context.group_path = found_or_empty(plan.group_paths, info.header);
         context.derived = found_or_empty(plan.derived_by_base, info.name);
-        context.nested = found_or_empty(plan.nested_by_scope, qualified_class_name(info));
-        const std::string page = page_file_name(info);
+        context.nested = found_or_empty(plan.nested_by_scope, {info.header, qualified_class_name(info)});
+        const std::string& page = plan.class_pages[c];
         writer.write_class_page(output + "/" + page, info, config, context);
         logger.info("[Engine] Generated: " + page);
     }
@@ -218,7 +228,9 @@ void write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, 
         context.include_path = entry.include_path;
         context.group_path = entry.group_path;
         context.links = &plan.links;
+        std::set<std::string> listed;  // two classes of one name in one file: both are found by the first
         for (const std::string& name : entry.header->classes) {
+            if (!listed.insert(name).second) continue;
             auto found = plan.top_level_classes.find({entry.header->file, name});
             if (found != plan.top_level_classes.end())
                 context.classes.insert(context.classes.end(), found->second.begin(), found->second.end());
@@ -231,11 +243,12 @@ void write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, 
 // Classes in name order, then headers by group rank (equal ranks keep their path order).
 std::vector<ApiIndexEntry> api_index_entries(const ReferencePlan& plan) {
     std::vector<ApiIndexEntry> index;
-    for (const ClassInfo& info : plan.classes) {
+    for (std::size_t c = 0; c < plan.classes.size(); ++c) {
+        const ClassInfo& info = plan.classes[c];
         ApiIndexEntry item;
         item.name = info.scope.empty() ? info.name : qualified_class_name(info);
         item.kind = info.is_struct ? "struct" : "class";
-        item.href = page_file_name(info);
+        item.href = plan.class_pages[c];
         item.parent = info.scope;
         item.header = found_or_empty(plan.header_pages, info.header);
         index.push_back(std::move(item));
@@ -353,9 +366,9 @@ void write_reference_pages(const ApiModel& model, const ProjectConfig& config, L
     prune_generated_pages(logger, output);
 
     ReferencePlan plan;
-    PageClaims claims;
-    plan.classes = claim_class_pages(model.classes, claims, logger);
-    plan.headers = name_header_pages(header_entries(model.headers, config), claims, logger);
+    PageNames names;
+    name_class_pages(plan, model.classes, names, logger);
+    plan.headers = name_header_pages(header_entries(model.headers, config), names, logger);
     assign_groups(plan.headers, config, logger);
     link_pages(plan, !config.api_groups.empty());
 

@@ -5,7 +5,9 @@
 
 #include <clang-c/Index.h>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <type_traits>
 
 namespace Quillmark {
@@ -21,6 +23,30 @@ struct UnitDisposer {
 };
 using IndexHandle = std::unique_ptr<void, IndexDisposer>;
 using UnitHandle = std::unique_ptr<std::remove_pointer_t<CXTranslationUnit>, UnitDisposer>;
+
+// A header parsed as the main file of its unit escapes its own `#pragma once` and include guard, so one
+// that the library includes back is defined twice. Parsing it through a main file that only includes it
+// makes it an ordinary included file. A path that an include line cannot spell is parsed as the main file.
+struct MainFile {
+    std::string name;
+    std::string text;
+    bool in_memory = false;
+};
+
+MainFile main_file_for(const std::string& path) {
+    std::error_code ec;
+    const std::string absolute = std::filesystem::absolute(path, ec).string();
+    if (ec || absolute.find_first_of("\"\n\r") != std::string::npos) return {path, "", false};
+    return {absolute + ".quillmark-main.cpp", "#include \"" + absolute + "\"\n", true};
+}
+
+std::uint64_t unit_memory(CXTranslationUnit unit) {
+    CXTUResourceUsage usage = clang_getCXTUResourceUsage(unit);
+    std::uint64_t bytes = 0;
+    for (unsigned i = 0; i < usage.numEntries; ++i) bytes += usage.entries[i].amount;
+    clang_disposeCXTUResourceUsage(usage);
+    return bytes;
+}
 
 void log_summary(const CppParser& parser, const std::string& path, const std::vector<ClassInfo>& classes,
                  const HeaderInfo& header) {
@@ -71,9 +97,10 @@ std::vector<std::string> CppParser::compiler_arguments() const {
     return args;
 }
 
-ParseResult CppParser::parse_file(const std::string& path) const {
+ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_bytes) const {
     ParseResult result;
     result.file = path;
+    if (unit_bytes) *unit_bytes = 0;
     log("Parsing: " + path, false);
 
     IndexHandle index(clang_createIndex(0, 0));
@@ -87,13 +114,26 @@ ParseResult CppParser::parse_file(const std::string& path) const {
     std::vector<const char*> argv;
     argv.reserve(args.size());
     for (const auto& arg : args) argv.push_back(arg.c_str());
-    UnitHandle unit(clang_parseTranslationUnit(index.get(), path.c_str(), argv.data(), static_cast<int>(argv.size()),
-                                               nullptr, 0, CXTranslationUnit_DetailedPreprocessingRecord));
+    unsigned flags = CXTranslationUnit_DetailedPreprocessingRecord;
+    if (options.skip_function_bodies) flags |= CXTranslationUnit_SkipFunctionBodies;
+    // A missing file fails like one that libclang cannot open, not as an error inside the main file.
+    const MainFile main_file = main_file_for(path);
+    UnitHandle unit;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        CXUnsavedFile unsaved{main_file.name.c_str(), main_file.text.c_str(),
+                              static_cast<unsigned long>(main_file.text.size())};
+        const unsigned unsaved_count = main_file.in_memory ? 1 : 0;
+        unit.reset(clang_parseTranslationUnit(index.get(), main_file.name.c_str(), argv.data(),
+                                              static_cast<int>(argv.size()), unsaved_count ? &unsaved : nullptr,
+                                              unsaved_count, flags));
+    }
     if (!unit) {
         result.error = "Failed to parse translation unit";
         log(result.error, false);
         return result;
     }
+    if (unit_bytes) *unit_bytes = unit_memory(unit.get());
 
     std::vector<std::string> errors;
     for (unsigned i = 0; i < clang_getNumDiagnostics(unit.get()); ++i) {

@@ -4,6 +4,7 @@
 #include "common/logger.h"
 #include "docengine/model/api_model.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@ struct ParseOptions {
     std::vector<std::string> defines;              // each becomes -D<define>
     std::vector<std::string> include_dirs;         // -I, in order
     std::vector<std::string> system_include_dirs;  // -isystem, in order, before the -I folders
+    // Reference pages need declarations only; a body's errors say nothing about the API.
+    bool skip_function_bodies = true;
 };
 
 // Shared read-only by every parse task of a run: no libclang object outlives one parse_file call.
@@ -22,7 +25,8 @@ class CppParser {
 public:
     CppParser(Logger& logger, ParseOptions options) : logger(logger), options(std::move(options)) {}
 
-    ParseResult parse_file(const std::string& path) const;
+    // With `unit_bytes`, also the memory the translation unit held (0 when none was built).
+    ParseResult parse_file(const std::string& path, std::uint64_t* unit_bytes = nullptr) const;
     // "[Parser] " + text at Detail or Info.
     void log(const std::string& text, bool detail) const;
     // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes.

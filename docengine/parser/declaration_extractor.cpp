@@ -75,6 +75,10 @@ Record described(CXCursor cursor) {
     return record;
 }
 
+// An explicit specialisation or explicit instantiation is a class cursor named like its template; taking it
+// would give it the template's page. Partial specialisations have a cursor kind of their own and are never taken.
+bool is_specialisation(CXCursor cursor) { return !clang_Cursor_isNull(clang_getSpecializedCursorTemplate(cursor)); }
+
 bool names_no_declaration(CXCursor declaration) {
     return clang_Cursor_isNull(declaration) || clang_isInvalid(clang_getCursorKind(declaration));
 }
@@ -104,6 +108,10 @@ CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor, CXClientData data)
     const std::string name = cursor_spelling(cursor);
     if (is_class_kind(kind)) {
         if (!has_usable_name(cursor, name)) return CXChildVisit_Continue;
+        if (is_specialisation(cursor)) {
+            context.log("Skipping specialisation: " + name);
+            return CXChildVisit_Continue;
+        }
         if (is_forward_or_empty(cursor)) {
             context.log("Skipping forward declaration: " + name);
             return CXChildVisit_Continue;
@@ -173,7 +181,9 @@ CXChildVisitResult visit_class_member(CXCursor cursor, CXCursor, CXClientData da
     const std::string name = cursor_spelling(cursor);
     const Access access = access_of(cursor);
     if (is_class_kind(kind)) {
-        if (access == Access::Public && has_usable_name(cursor, name) && !is_forward_or_empty(cursor)) {
+        if (is_specialisation(cursor)) {
+            context.log("  Skipping specialisation: " + name);
+        } else if (access == Access::Public && has_usable_name(cursor, name) && !is_forward_or_empty(cursor)) {
             const ClassInfo& outer = owner();
             const std::string scope = outer.scope.empty() ? outer.name : outer.scope + "::" + outer.name;
             extract_class(context, cursor, scope);

@@ -172,6 +172,43 @@ TEST_F(ParseRun, FailedFilesAreDropped) {
     EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] ").back(), "[Engine] Parsing complete: 2 classes from 2 files");
 }
 
+TEST(ParsePool, WorkersAreBoundedByThreadsAndMemory) {
+    constexpr std::uint64_t MiB = 1ull << 20;
+    struct Case {
+        std::size_t threads;
+        std::uint64_t budget;
+        std::uint64_t unit;
+        std::size_t workers;
+    };
+    const Case cases[] = {
+        {64, 4096 * MiB, 140 * MiB, 29},  // many cores, little memory
+        {15, 5888 * MiB, 30 * MiB, 15},   // the threads bound first
+        {15, 0, 140 * MiB, 15},           // memory unknown
+        {8, 1024 * MiB, 2048 * MiB, 1},   // a unit larger than the budget still parses
+        {8, 1024 * MiB, 0, 8},            // nothing measured
+        {0, 1024 * MiB, 1 * MiB, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_worker_limit({c.threads, c.budget}, c.unit), c.workers) << c.threads << " " << c.budget;
+}
+
+// With room for one unit, the files are parsed one after the other, and the model is the same.
+TEST_F(ParseRun, AMemoryBudgetForOneUnitParsesOneFileAtATime) {
+    const CppParser parser(recorder.logger, {});
+    const std::vector<std::string> files = {(root / "a_heavy.h").string(), (root / "b_light.h").string(),
+                                            (root / "nested/e.hpp").string()};
+    const ApiModel serial = parse_all(parser, files, recorder.logger, {4, 1});
+    std::vector<std::string> order;
+    for (const auto& line : recorder.lines) {
+        if (line.text.rfind("[Parser] Parsing: ", 0) == 0) order.push_back("parse");
+        if (line.text == "[Parser] Cleanup complete") order.push_back("done");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"parse", "done", "parse", "done", "parse", "done"}));
+    const ApiModel parallel = parse_all(parser, files, recorder.logger, {4, 0});
+    EXPECT_EQ(serial.parsed_files, parallel.parsed_files);
+    EXPECT_EQ(serial.classes.size(), parallel.classes.size());
+}
+
 TEST_F(ParseRun, EmptyProjectStillRunsEveryOutputStep) {
     config.includes = {"nothing-here"};
     config.output = (dir.path() / "out").string();
@@ -182,6 +219,32 @@ TEST_F(ParseRun, EmptyProjectStillRunsEveryOutputStep) {
               (std::vector<std::string>{"[Engine] Parsing complete: 0 classes from 0 files",
                                         "[Engine] Generated: api.json", "[Engine] Doc comment coverage:"}));
     EXPECT_EQ(testsupport::read_file(dir.path() / "out" / "api.json"), "[]\n");
+}
+
+TEST_F(ParseRun, SpecialisationsLeaveThePrimaryTemplatesPage) {
+    testsupport::write_file(dir.path() / "fmt" / "format.h", R"(#pragma once
+/// The primary.
+template <class T> struct formatter { void format(const T& value); };
+struct bigint { int digits; };
+/// A specialisation.
+template <> struct formatter<bigint> { void format_big(); };
+template <int N, class T> struct vec { T data[N]; };
+template struct vec<1, float>;
+)");
+    config.includes = {"fmt"};
+    config.output = (dir.path() / "out").string();
+    DocEngine engine;
+    recorder.listen_to(engine.logger());
+    engine.generate(config);
+    const fs::path out = dir.path() / "out";
+    const std::string primary = testsupport::read_file(out / "formatter.html");
+    EXPECT_NE(primary.find("The primary."), std::string::npos);
+    EXPECT_EQ(primary.find("format_big"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(out / "vec.html").find("data"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out / "formatter-2.html"));
+    EXPECT_FALSE(fs::exists(out / "vec-2.html"));
+    EXPECT_TRUE(recorder.texts(Level::Error).empty());
+    EXPECT_TRUE(recorder.texts_starting(Level::Info, "[Engine] Classes ").empty());
 }
 
 }  // namespace

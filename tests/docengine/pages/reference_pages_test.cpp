@@ -360,30 +360,84 @@ TEST_F(ReferencePages, GroupPatterns) {
     for (const Case& c : cases) EXPECT_EQ(match_group_pattern(c.pattern, c.file), c.match) << c.pattern << " ~ " << c.file;
 }
 
-TEST_F(ReferencePages, ClassesSharingAPageAreReportedAndNotOverwritten) {
-    ClassInfo a;
-    a.name = "Widget";
-    a.header = header_path("a/widget.h");
-    a.comment = "/// From a.";
-    ClassInfo b = a;
-    b.header = header_path("b/widget.h");
-    b.comment = "/// From b.";
-    ClassInfo lower = a;
-    lower.name = "widget";
-    lower.header = header_path("c/lower.h");
-    model.classes = {a, b, lower};
-    write_reference_pages(model, config, logger);
-    const std::vector<std::string> expected = {
-        "[Engine] Classes Widget (" + a.header + ") and Widget (" + b.header +
-            ") both get the page widget.html; only the first is written",
-        "[Engine] Classes Widget (" + a.header + ") and widget (" + lower.header +
-            ") both get the page widget.html; only the first is written",
+// a::Widget and b::Widget (namespaces never enter the model), a second Widget in a's header and a class
+// widget: each keeps a page of its own, named like repeated heading ids.
+TEST_F(ReferencePages, ClassesSharingAPageNameEachGetAPage) {
+    config.includes = {"include"};
+    auto make = [&](const std::string& name, const std::string& header, const std::string& comment) {
+        ClassInfo info;
+        info.name = name;
+        info.header = header_path(header);
+        info.comment = comment;
+        return info;
     };
-    EXPECT_EQ(errors(), expected);
-    EXPECT_NE(read_out("widget.html").find("From a."), std::string::npos);
-    EXPECT_EQ(api_json().size(), 1u);
-    const auto generated = infos();
-    EXPECT_EQ(std::count(generated.begin(), generated.end(), "[Engine] Generated: widget.html"), 1);
+    const ClassInfo a = make("Widget", "a/widget.h", "/// From a.");
+    const ClassInfo b = make("Widget", "b/widget.h", "/// From b.");
+    const ClassInfo again = make("Widget", "a/widget.h", "/// Again in a.");
+    const ClassInfo lower = make("widget", "c/lower.h", "");
+    ClassInfo part = make("Part", "b/widget.h", "/// Part of b.");
+    part.scope = "Widget";
+    model.classes = {a, b, part, again, lower};
+    auto header = [&](const std::string& file, std::vector<std::string> classes) {
+        HeaderInfo info;
+        info.file = header_path(file);
+        info.classes = std::move(classes);
+        return info;
+    };
+    model.headers = {header("a/widget.h", {"Widget", "Widget"}), header("b/widget.h", {"Widget"}),
+                     header("c/lower.h", {"widget"})};
+    write_reference_pages(model, config, logger);
+
+    EXPECT_TRUE(errors().empty());
+    for (const auto& [owner, page] : std::vector<std::pair<std::string, std::string>>{
+             {"Widget (" + b.header + ")", "widget-2.html"},
+             {"Widget (" + again.header + ")", "widget-3.html"},
+             {"widget (" + lower.header + ")", "widget-4.html"}})
+        EXPECT_TRUE(logged("[Engine] Classes Widget (" + a.header + ") and " + owner +
+                           " would share the page widget.html; the second gets " + page))
+            << page;
+    const std::vector<std::pair<std::string, std::string>> pages = {
+        {"widget.html", "From a."}, {"widget-2.html", "From b."}, {"widget-3.html", "Again in a."}};
+    for (const auto& [page, text] : pages) EXPECT_NE(read_out(page).find(text), std::string::npos) << page;
+    EXPECT_TRUE(out_exists("widget-4.html"));
+    // The nested class is listed on its own outer class's page only.
+    EXPECT_NE(read_out("widget-2.html").find("href=\"widget-part.html\""), std::string::npos);
+    EXPECT_EQ(read_out("widget.html").find("widget-part.html"), std::string::npos);
+
+    std::vector<std::string> hrefs;
+    for (const auto& entry : api_json())
+        if (entry["kind"] == "class") hrefs.push_back(entry["href"]);
+    EXPECT_EQ(hrefs, (std::vector<std::string>{"widget-part.html", "widget.html", "widget-2.html", "widget-3.html",
+                                               "widget-4.html"}));
+    EXPECT_TRUE(logged("[Engine]   classes: 4 of 5 documented (1 undocumented)"));
+    // Each header page lists its own classes, each once.
+    const std::string a_page = read_out("a-widget.h.html");
+    for (const char* href : {"href=\"widget.html\"", "href=\"widget-3.html\""}) {
+        const std::size_t first = a_page.find(href);
+        EXPECT_NE(first, std::string::npos) << href;
+        EXPECT_EQ(a_page.find(href, first + 1), std::string::npos) << href;
+    }
+    EXPECT_EQ(a_page.find("widget-2.html"), std::string::npos);
+    EXPECT_NE(read_out("b-widget.h.html").find("href=\"widget-2.html\""), std::string::npos);
+}
+
+// a/b.h and c/b.h are shown by include path, so a/b.h wants the page of the header a-b.h.
+TEST_F(ReferencePages, HeadersSharingAPageNameEachGetAPage) {
+    config.includes = {"include"};
+    for (const char* file : {"a-b.h", "a/b.h", "c/b.h"}) {
+        HeaderInfo info;
+        info.file = header_path(file);
+        info.aliases = {AliasInfo{std::string("T") + file[0], "int", "", 1, ""}};
+        model.headers.push_back(info);
+    }
+    write_reference_pages(model, config, logger);
+    EXPECT_TRUE(errors().empty());
+    EXPECT_TRUE(logged("[Engine] Headers a-b.h (" + header_path("a-b.h") + ") and a/b.h (" + header_path("a/b.h") +
+                       ") would share the page a-b.h.html; the second gets a-b.h-2.html"));
+    std::vector<std::string> entries;
+    for (const auto& entry : api_json()) entries.push_back(entry["name"].get<std::string>() + " " + entry["href"].get<std::string>());
+    EXPECT_EQ(entries, (std::vector<std::string>{"a-b.h a-b.h.html", "a/b.h a-b.h-2.html", "c/b.h c-b.h.html"}));
+    EXPECT_NE(read_out("a-b.h-2.html").find("a/b.h Header"), std::string::npos);
 }
 
 TEST_F(ReferencePages, HeaderFileNamesThatAreNotUtf8DoNotStopTheIndex) {

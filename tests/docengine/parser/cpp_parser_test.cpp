@@ -48,6 +48,60 @@ struct Holder {
     ASSERT_EQ(result.classes.size(), 1u);
     ASSERT_EQ(result.classes[0].fields.size(), 2u);
     EXPECT_EQ(result.classes[0].fields[0].type, "int");
+    expect_same_model_with_bodies(path, {}, result);
+}
+
+// Each header is an included file of its unit, so its own `#pragma once` or guard holds when the library
+// includes it back.
+TEST(CppParser, HeadersThatIncludeEachOtherParseWithoutErrors) {
+    struct Case {
+        const char* style;
+        std::string header;
+        std::string other;
+    };
+    const Case cases[] = {
+        {"pragma once", "#pragma once\n#include \"other.h\"\nstruct Mine { Other* other; };\n",
+         "#pragma once\n#include \"snippet.h\"\nstruct Mine;\nstruct Other { Mine* mine; };\n"},
+        {"guards", "#ifndef SNIPPET_H\n#define SNIPPET_H\n#include \"other.h\"\nstruct Mine { Other* other; };\n#endif\n",
+         "#ifndef OTHER_H\n#define OTHER_H\n#include \"snippet.h\"\nstruct Mine;\nstruct Other { Mine* mine; };\n#endif\n"},
+    };
+    for (const Case& c : cases) {
+        const ParsedSnippet parsed = parse_snippet_with(c.header, {{"other.h", c.other}});
+        std::vector<std::string> errors;
+        for (const auto& line : parsed.lines)
+            if (line.level == Level::Error) errors.push_back(line.text);
+        EXPECT_TRUE(errors.empty()) << c.style << ": " << (errors.empty() ? "" : errors[0]);
+        ASSERT_TRUE(parsed.result.ok) << c.style;
+        // Only the header's own declarations are taken, its lines as in the file.
+        ASSERT_EQ(parsed.result.classes.size(), 1u) << c.style;
+        EXPECT_EQ(parsed.result.classes[0].name, "Mine") << c.style;
+        EXPECT_EQ(parsed.result.classes[0].line, c.style == std::string("guards") ? 4 : 3) << c.style;
+        EXPECT_EQ(parsed.result.classes[0].fields[0].type, "Other *") << c.style;
+    }
+}
+
+TEST(CppParser, ErrorsInsideFunctionBodiesAreNotReported) {
+    const std::string source = R"(struct Local {
+    int value() const { return undeclared_helper(); }
+    constexpr int twice(int v) const { if (v > 0) return v * 2; }
+};
+inline void run() { struct Hidden { int h; }; Missing m; }
+)";
+    const ParsedSnippet parsed = parse_snippet(source);
+    for (const auto& line : parsed.lines) EXPECT_NE(line.level, Level::Error) << line.text;
+    ASSERT_TRUE(parsed.result.ok);
+    ASSERT_EQ(parsed.result.classes.size(), 1u);
+    EXPECT_EQ(parsed.result.classes[0].method_signatures, (std::set<std::string>{"twice(int)", "value()"}));
+
+    // Kept bodies report their errors: skipping them is what silences these.
+    testsupport::TempDir dir;
+    const std::string path = (dir / "bodies.h").string();
+    testsupport::write_file(path, source);
+    RecordingLogger recorder;
+    ParseOptions options;
+    options.skip_function_bodies = false;
+    CppParser(recorder.logger, options).parse_file(path);
+    EXPECT_FALSE(recorder.texts(Level::Error).empty());
 }
 
 TEST(CppParser, InfoLinesOfASuccessfulParse) {
@@ -81,6 +135,7 @@ void free_function();
         "[Parser] Cleanup complete",
     };
     EXPECT_EQ(recorder.texts(Level::Info), expected);
+    expect_same_model_with_bodies(path, {}, CppParser(recorder.logger, {}).parse_file(path));
 }
 
 TEST(CppParser, UnparsableFileFails) {
@@ -106,6 +161,7 @@ TEST(CppParser, WithoutASinkTheResultIsTheSame) {
     ASSERT_EQ(result.classes.size(), 1u);
     EXPECT_EQ(result.classes[0].header, path);
     EXPECT_EQ(result.classes[0].method_signatures, (std::set<std::string>{"f()"}));
+    expect_same_model_with_bodies(path, {}, result);
 }
 
 }  // namespace

@@ -280,6 +280,42 @@ namespace { struct Hidden { int h; }; }
     EXPECT_FALSE(any_mentions(details, "Bits"));
 }
 
+// Explicit specialisations and instantiations are named like their template; only the primary is taken.
+TEST(DeclarationExtraction, SpecialisationsAndInstantiationsAreSkipped) {
+    const ParsedSnippet parsed = parse_snippet(R"(
+/// The primary.
+template <class T> struct formatter { void format(const T& value); };
+struct bigint { int digits; };
+template <> struct formatter<bigint> { void format_big(); };
+template <class T> struct formatter<T*> { void format_pointer(); };
+template <int N, class T> struct vec { T data[N]; };
+template struct vec<1, float>;
+extern template struct vec<2, float>;
+class Outer {
+public:
+    template <class T> struct In { T t; };
+    template <> struct In<int> { int special; };
+};
+template <> struct Outer::In<char> { char other; };
+)");
+    const ParseResult& r = parsed.result;
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"formatter", "bigint", "vec", "Outer", "Outer::In"}));
+    EXPECT_EQ(r.header.classes, (std::vector<std::string>{"formatter", "bigint", "vec", "Outer"}));
+    const ClassInfo* primary = find_class(r, "formatter");
+    ASSERT_TRUE(primary);
+    EXPECT_EQ(primary->comment, "/// The primary.");
+    EXPECT_EQ(primary->method_signatures, (std::set<std::string>{"format(const T &)"}));
+    EXPECT_EQ(find_class(r, "Outer::In")->fields.size(), 1u);
+
+    const auto details = parsed.details();
+    EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping specialisation: formatter"), 1);
+    EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping specialisation: vec"), 2);
+    EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping specialisation: In"), 1);
+    EXPECT_TRUE(contains(details, "[Parser]   Skipping specialisation: In"));
+    EXPECT_FALSE(any_mentions(details, "format_big"));
+}
+
 TEST(DeclarationExtraction, EnumsAndTheirValues) {
     const ParsedSnippet parsed = parse_snippet(R"(
 namespace n { using u8 = unsigned char; }
