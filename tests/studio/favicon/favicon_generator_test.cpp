@@ -170,4 +170,17 @@ TEST(FaviconSet, ReachedThroughTheProcessWideHook) {
     favicon_hook() = nullptr;
 }
 
+// The set the configurator writes into a site's favicon folder is what the site build publishes.
+TEST(FaviconSet, PublishedBySiteBuild) {
+    TempDir dir;
+    const fs::path site = dir / "site";
+    ASSERT_EQ(generate_favicon_set({wide_logo(dir.path()).string(), (site / "favicon").string(), "#102030"}), "");
+    write_file(site / ".quillmark-site", "{\n  \"title\": \"T\",\n  \"output\": \"out\"\n}\n");
+    const auto run = testsupport::run_program(
+        {testsupport::built_program("quillmark-cli"), "site", "build", (site / ".quillmark-site").string(), "--porcelain"});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("I\t[Site] Favicon: 6 files\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_regular_file(site / "out" / "favicon.ico"));
+}
+
 }  // namespace
