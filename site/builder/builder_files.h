@@ -5,6 +5,9 @@
 
 namespace Quillmark {
 
+// The comment that heads every runtime stylesheet and script; valid in both.
+extern const char* const RUNTIME_BANNER;
+
 // Whether anything (a file, a folder, a link, even a dangling one) is at the path.
 inline bool entry_exists(const std::filesystem::path& path) {
     std::error_code error;

@@ -115,9 +115,6 @@ void SiteBuilder::build() {
     log.info("[Site] Build complete.");
 }
 
-// The page renderer does not exist yet: the run goes on without framework chrome, which is not an error.
-void SiteBuilder::setup_renderer() {}
-
 // The web manifest reads the renderer's themes; without a renderer there is nothing to write it from.
 void SiteBuilder::write_webmanifest() {}
 
@@ -126,8 +123,5 @@ void SiteBuilder::render_content_templates() {}
 void SiteBuilder::render_content_pages() {}
 void SiteBuilder::render_policies() {}
 void SiteBuilder::render_projects() {}
-
-// Runtime assets are written only with a renderer, whose stylesheet they carry.
-void SiteBuilder::write_runtime_assets() {}
 
 }  // namespace Quillmark

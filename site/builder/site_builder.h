@@ -6,24 +6,18 @@
 
 #include "common/json_io.h"
 #include "common/logger.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace Quillmark {
-
-enum class HomeSectionKind : std::int32_t { Description = 0, Projects = 1, Socials = 2, Custom = 3 };
-
-// One prepared section of the home page; the projects and socials sections are built by the home page itself.
-struct HomeSection {
-    HomeSectionKind kind = HomeSectionKind::Description;
-    std::string html;
-};
 
 class SiteBuilder {
 public:
@@ -104,6 +98,8 @@ public:
     std::string settings_html;
     std::string themes_json;
     std::string default_theme;
+    // Created by step 2; absent before it and after a failed set-up, and then pages carry no chrome.
+    std::unique_ptr<SitePageRenderer> renderer;
     Logger log;
 
 private:

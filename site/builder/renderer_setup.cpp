@@ -1,0 +1,70 @@
+#include "site/builder/site_builder.h"
+#include "site/builder/builder_files.h"
+
+#include "site/pages/site_page_renderer.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+namespace {
+
+const char* const DEFAULT_THEME_KEY = "Dark (viravurododazede)";
+
+std::string configured_theme(const json& config) {
+    if (!config.is_object() || !config.contains("lumora")) return DEFAULT_THEME_KEY;
+    const json& lumora = config["lumora"];
+    // A `lumora` that is not an object, or a key that is not text, names no theme.
+    if (!lumora.is_object() || !lumora.contains("default_theme") || !lumora["default_theme"].is_string())
+        return DEFAULT_THEME_KEY;
+    return lumora["default_theme"].get<std::string>();
+}
+
+bool make_folder(const fs::path& folder, Logger& log) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!ec) return true;
+    log.error("[Site] create_directories: " + folder.string() + ": " + ec.message());
+    return false;
+}
+
+}  // namespace
+
+void SiteBuilder::setup_renderer() {
+    fs::path pages = fs::path(templates_dir) / "site/pages";
+    fs::path images = fs::path(templates_dir) / "site/framework/images";
+    renderer = std::make_unique<SitePageRenderer>();
+    if (!renderer->init(framework_dir, pages.string(), images.string(), output_path, configured_theme(config))) {
+        log.error("[Site] framework/page styles failed to load — pages will emit without their Universal "
+                  "Lumora chrome.");
+        renderer.reset();
+        return;
+    }
+    renderer->render_chrome(config);
+    settings_html = renderer->settings_html;
+    themes_json = renderer->themes_json();
+    default_theme = renderer->default_theme;
+    log.info("[Site] Renderer ready (footer + settings emitted)");
+}
+
+void SiteBuilder::write_runtime_assets() {
+    if (!renderer) return;
+    fs::path css = fs::path(output_path) / "css";
+    if (!make_folder(css, log)) return;
+    {
+        std::ofstream out(css / ("ul_" + stamp + ".css"), std::ios::binary | std::ios::trunc);
+        if (out) out << RUNTIME_BANNER << renderer->stylesheet();
+    }
+    copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_site.css", css / ("ul_site_" + stamp + ".css"));
+    fs::path scripts = fs::path(output_path) / "scripts";
+    if (!make_folder(scripts, log)) return;
+    copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_shell.js",
+                       scripts / ("ul_shell_" + stamp + ".js"));
+    log.info("[Site] Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
+}
+
+}  // namespace Quillmark
