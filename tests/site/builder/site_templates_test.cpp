@@ -4,6 +4,8 @@
 
 #include "common/provenance.h"
 
+#include <algorithm>
+
 namespace buildertest {
 namespace {
 
@@ -78,10 +80,15 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
                       {"policies", {{{"slug", "privacy"}, {"file", "legal/privacy.md"}, {"title", "Privacy"}}}}}));
     builder.build();
     EXPECT_EQ(errors(), std::vector<std::string>{});
-    for (const char* line : {"[Site] Content: 1 pages", "[Site] Content pages: 1 rendered", "[Site] Policies: 1 rendered"})
-        EXPECT_TRUE(log.logged(line)) << line;
+    // Steps 14, 15 and 16 in their order, between the home sections and the end of the run.
+    const auto all = lines();
+    const auto home = std::find(all.begin(), all.end(), "[Site] Home: no sections configured");
+    ASSERT_NE(home, all.end());
+    EXPECT_EQ(std::vector<std::string>(home + 1, all.end()),
+              (std::vector<std::string>{"[Site] Content: 1 pages", "[Site] Content pages: 1 rendered",
+                                        "[Site] Policies: 1 rendered", "[Site] Build complete."}));
 
-    const std::string home = read_file(out() / "index.html");
+    const std::string home_page = read_file(out() / "index.html");
     for (const char* part : {"<meta name=\"description\" content=\"Site-wide\" />",
                              "<link rel=\"stylesheet\" href=\"css/site.css\" />", "<title>Tools \"and\" more</title>",
                              "<img src=\"images/logo.svg\" alt=\"\" height=\"25\" /> Tools</a>",
@@ -90,9 +97,9 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
                              "<a class=\"menu_item\" href=\"https://code.example/us\" target=\"_blank\" rel=\"noopener\">Code</a>",
                              "<a class=\"footer_link\" href=\"privacy.html\">Privacy</a>\n"
                              "      <p class=\"copyright\">(c) Us</p>"})
-        EXPECT_NE(home.find(part), std::string::npos) << part << "\n" << home;
-    EXPECT_EQ(home.find("member"), std::string::npos) << home;
-    EXPECT_EQ(home.find("no link"), std::string::npos) << home;
+        EXPECT_NE(home_page.find(part), std::string::npos) << part << "\n" << home_page;
+    EXPECT_EQ(home_page.find("member"), std::string::npos) << home_page;
+    EXPECT_EQ(home_page.find("no link"), std::string::npos) << home_page;
 
     const std::string about = read_file(out() / "guide/about.html");
     for (const char* part : {"<meta name=\"description\" content=\"About &quot;us&quot;\" />",
