@@ -51,6 +51,21 @@ void SiteBuilder::setup_renderer() {
     log.info("[Site] Renderer ready (footer + settings emitted)");
 }
 
+PageTab SiteBuilder::page_brand(const std::string& label, const std::string& icon, const std::string& href,
+                                const std::string& close_href) const {
+    PageTab tab;
+    tab.show = true;
+    tab.label = label;
+    tab.href = href;
+    tab.close_href = close_href;
+    const std::string name = renderer ? renderer->icon_for_image(icon) : std::string();
+    if (name.empty())
+        tab.logo = icon;
+    else
+        tab.icon = name;
+    return tab;
+}
+
 void SiteBuilder::write_runtime_assets() {
     if (!renderer) return;
     fs::path css = fs::path(output_path) / "css";

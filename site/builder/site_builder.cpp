@@ -115,13 +115,11 @@ void SiteBuilder::build() {
     log.info("[Site] Build complete.");
 }
 
-// The web manifest reads the renderer's themes; without a renderer there is nothing to write it from.
-void SiteBuilder::write_webmanifest() {}
+void SiteBuilder::write_webmanifest() { guarded("Web manifest", [&] { write_manifest_file(); }); }
 
-// The page steps need the page writer and the page renderer; until then they write nothing.
-void SiteBuilder::render_content_templates() {}
-void SiteBuilder::render_content_pages() {}
-void SiteBuilder::render_policies() {}
+void SiteBuilder::render_content_templates() { guarded("Content", [&] { render_content_folder(); }); }
+void SiteBuilder::render_content_pages() { guarded("Content pages", [&] { render_content_page_entries(); }); }
+void SiteBuilder::render_policies() { guarded("Policies", [&] { render_policy_entries(); }); }
 void SiteBuilder::render_projects() {}
 
 }  // namespace Quillmark

@@ -19,6 +19,10 @@
 
 namespace Quillmark {
 
+namespace Templates {
+class Environment;
+}
+
 class SiteBuilder {
 public:
     SiteBuilder();
@@ -42,6 +46,9 @@ public:
     json page_chrome(const std::string& titlebar_html, const std::string& page_html,
                      const std::string& doc_open_html, const std::string& doc_close_html) const;
     // Any template file rendered with the data; the empty text (after logging) when it fails.
+    // The tab of a page in the titlebar; an image that the renderer can show as a themed icon becomes its icon.
+    PageTab page_brand(const std::string& label, const std::string& icon, const std::string& href,
+                       const std::string& close_href) const;
     std::string render_fragment(const std::filesystem::path& file, const json& data);
     // A template of the content folder rendered with the page's template data and the extras laid over it;
     // nothing (after logging "[Site] Failed to render <name>: ...") when it fails.
@@ -81,6 +88,29 @@ public:
     const json* find_downloads_source() const;
     // Sizes the project's staged downloads and writes latest.json beside its platform files.
     void write_update_manifest(json& project, const std::string& page_path);
+
+    // --- Pages: the page writer, content templates, content pages, policies, the web manifest ---
+    // Writes one page; a whole HTML document gets its site-absolute links made relative to the page's own
+    // folder. False, after logging, when the page lies outside the output folder or cannot be written.
+    bool write_page(const std::filesystem::path& page, const std::string& text);
+    // The output folder joined with a page path made from configuration text; none, after logging
+    // "[Site] Page path refused: ...", when the text is rooted or holds "..".
+    std::optional<std::filesystem::path> output_page_path(const std::string& relative);
+    // A template of the content folder rendered with the page's template data and the extras laid over it,
+    // written to output_path below the output folder; false when it failed to render or to be written.
+    bool render_page(const std::string& template_name, const std::string& output_path, const json& extras);
+    // `pages.home_title`, else `title`, else "Home".
+    std::string home_title() const;
+    // The bodies of steps 3, 14, 15 and 16; `build` runs each inside its step guard.
+    void write_manifest_file();
+    void render_content_folder();
+    void render_content_page_entries();
+    void render_policy_entries();
+    // One template of an environment that several pages share, rendered with the data; none, after logging
+    // failure + the engine's text, when it fails.
+    std::optional<std::string> render_in(Templates::Environment& env, const std::filesystem::path& file,
+                                         const json& data, const std::string& failure);
+    // --- end of the pages block ---
 
     json config;
     std::string config_path;
