@@ -125,7 +125,7 @@ void SiteBuilder::write_webmanifest() {}
 void SiteBuilder::render_content_templates() {}
 void SiteBuilder::render_content_pages() {}
 void SiteBuilder::render_policies() {}
-void SiteBuilder::render_projects() {}
+void SiteBuilder::render_projects() { render_project_entries(); }
 
 // Runtime assets are written only with a renderer, whose stylesheet they carry.
 void SiteBuilder::write_runtime_assets() {}

@@ -88,6 +88,37 @@ public:
     // Sizes the project's staged downloads and writes latest.json beside its platform files.
     void write_update_manifest(json& project, const std::string& page_path);
 
+    // --- Projects: their pages, published docs and downloads ---
+    // The projects step over every entry of `projects`.
+    void render_project_entries();
+    // One project's pages and files; false when the entry was skipped before anything was written.
+    bool render_project(const json& entry);
+    // A template of content/__project__ rendered for the project; output name "index.html" (or a template
+    // "index.html") writes <url_path>.html, any other <url_path>/<name>.
+    void write_project_page(const json& project, const std::string& url_path, const std::string& template_name,
+                            const std::string& output_name = "");
+    // The docs index, every published version's docs and docs/latest.
+    void render_project_docs(const json& project, const std::string& url_path);
+    void publish_version_docs(const json& project, const json& version, const std::string& url_path,
+                              const std::string& label);
+    // Replaces `downloads` by what is served, sets `downloads_version` and per-version lists, stages files.
+    void collect_downloads(json& project);
+    // True when the file behind the URL is in the output's downloads folder (copied now or earlier this run).
+    bool stage_downloads(const std::string& url);
+    // The output folder joined with below (when given) and a relative text from a configuration; nothing
+    // (after one "[Site]" error naming the text) when the text is empty or rooted, the join climbs out with
+    // "..", or it leads out through a link.
+    std::optional<std::filesystem::path> output_subpath(const std::string& relative, const std::string& below = "");
+    // Makes <docs>/latest a link to the label's folder; where no link can be made, a redirect page.
+    void link_latest_docs(const std::string& url_path, const std::string& latest_label);
+    // How the latest docs link is made; replaceable so that a file system without links can be tried.
+    std::function<void(const std::filesystem::path& target, const std::filesystem::path& link, std::error_code&)>
+        make_directory_link = [](const std::filesystem::path& target, const std::filesystem::path& link,
+                                 std::error_code& error) { std::filesystem::create_directory_symlink(target, link, error); };
+    // Until the page writer lands: creates the page's folders and writes the text.
+    void write_page(const std::filesystem::path& page, const std::string& text);
+    // --- end of projects ---
+
     json config;
     std::string config_path;
     std::string config_dir;

@@ -67,7 +67,7 @@ TEST_F(BuildRun, StepsRunInTheirOrder) {
     for (const char* line : {"[Site] Framework: 1 files", "[Site] Static: 1 files", "[Site] Images: 1 files",
                              "[Site] Site assets: 1 files", "[Site] Favicon: 1 files", "[Site] Static dirs: 1 files",
                              "[Site] Nav menus: 2 derived", "[Site] Menus: 2 prepared", "[Site] Slots: 1 prepared",
-                             "[Site] Home: 1 sections", "[Site] Build complete."})
+                             "[Site] Home: 1 sections", "[Site] Projects: 0 rendered", "[Site] Build complete."})
         expected.push_back(line);
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(errors(), std::vector<std::string>{});
