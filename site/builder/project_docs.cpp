@@ -141,8 +141,10 @@ void SiteBuilder::render_project_docs(const json& entry, const std::string& url_
             publish_version_docs(project, version, url_path, version.is_object() ? string_member(version, "label") : "");
 
     const std::string latest = string_member(project, "latest_label");
+    // Only a folder this build published: a refused one (no sentinel) is not the newest docs.
     std::error_code error;
-    if (!latest.empty() && fs::is_directory(fs::path(output_path) / url_path / "docs" / latest, error))
+    const fs::path newest = fs::path(output_path) / url_path / "docs" / latest;
+    if (!latest.empty() && fs::is_directory(newest, error) && entry_exists(newest / GENERATED_SENTINEL))
         link_latest_docs(url_path, latest);
 }
 
