@@ -9,26 +9,19 @@
 #include "site/builder/api_groups.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
+#include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
 #include "site/builder/template_setup.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 
 namespace fs = std::filesystem;
 
 namespace Quillmark {
 
 namespace {
-
-// The whole file, or nothing when it does not open.
-std::optional<std::string> read_file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Any JSON value of the file; null when it is missing or does not parse.
 json read_json_or_null(const fs::path& path) {
@@ -61,7 +54,8 @@ json markdown_toc_json(const std::string& page_href, const std::string& markdown
 }
 
 void add_version_docs(json& version, const fs::path& folder) {
-    const auto license = read_file_text(folder / "LICENSE.md");
+    std::optional<std::string> license;
+    if (entry_exists(folder / "LICENSE.md")) license = read_text_file(folder / "LICENSE.md");
     if (license) version["license_md"] = *license;
 
     json topics = read_json_or_null(folder / "topics.json");
@@ -72,7 +66,7 @@ void add_version_docs(json& version, const fs::path& folder) {
         if (href.empty()) continue;
         const fs::path markdown = (folder / href).replace_extension(".md");
         std::error_code error;
-        if (fs::is_regular_file(markdown, error)) topic["sections"] = markdown_toc_json(href, read_file_text(markdown).value_or(""));
+        if (fs::is_regular_file(markdown, error)) topic["sections"] = markdown_toc_json(href, read_text_file(markdown));
     }
     if (license)
         topics.push_back({{"label", "License"}, {"href", "license.html"}, {"sections", markdown_toc_json("license.html", *license)}});
@@ -217,7 +211,7 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
             continue;
         }
         const fs::path markdown = file.parent_path() / (file.stem().string() + ".md");
-        data["markdown"] = entry_exists(markdown) ? read_file_text(markdown).value_or("") : "";
+        data["markdown"] = read_text_file(markdown);
         std::string text;
         try {
             text = env.render(env.parse_template(file), data);

@@ -5,24 +5,17 @@
 #include "site/builder/api_groups.h"
 #include "site/builder/asset_copy.h"
 #include "site/builder/builder_files.h"
+#include "site/builder/page_writer.h"
 #include "site/builder/project_entries.h"
 #include "site/builder/site_builder.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace Quillmark {
 
 namespace {
-
-std::string read_whole_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool only_blanks(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
@@ -41,21 +34,19 @@ bool string_key(const json& entry, const char* key) { return entry.contains(key)
 }  // namespace
 
 std::optional<fs::path> SiteBuilder::output_subpath(const std::string& relative, const std::string& below) {
-    const fs::path joined = (below.empty() ? fs::path(relative) : fs::path(below) / fs::path(relative).relative_path())
-                                .lexically_normal();
-    bool climbs = false;
-    for (const fs::path& part : fs::path(relative))
-        if (part == "..") climbs = true;
-    if (relative.empty() || fs::path(relative).has_root_path() || climbs || joined.empty() || joined == ".") {
+    // Both parts are checked on their own: a rooted text must not turn into a relative one by the join.
+    const auto inner = page_path_below_output(relative);
+    const auto outer = below.empty() ? std::optional<fs::path>(fs::path()) : page_path_below_output(below);
+    if (!inner || !outer) {
         log.error("[Site] Refusing path outside the output folder: " + json_quote(relative));
         return std::nullopt;
     }
-    if (!confine_real_path(output_path, fs::path(output_path) / joined)) {
-        log.error("[Site] Refusing path outside the output folder: " + json_quote(relative) +
-                  " leads out through a link");
+    const fs::path path = (fs::path(output_path) / *outer / *inner).lexically_normal();
+    if (!confine_real_path(output_path, path)) {
+        log.error("[Site] Refusing path outside the output folder: " + json_quote(relative) + " leads out through a link");
         return std::nullopt;
     }
-    return fs::path(output_path) / joined;
+    return path;
 }
 
 void SiteBuilder::render_project_entries() {
@@ -107,7 +98,7 @@ bool SiteBuilder::render_project(const json& entry) {
     data["project"].erase("__config_dir");
 
     std::string readme;
-    if (!latest.label.empty()) readme = read_whole_text(config_folder / "versions" / latest.label / "README.md");
+    if (!latest.label.empty()) readme = read_text_file(config_folder / "versions" / latest.label / "README.md");
     if (only_blanks(readme)) readme.clear();
     project["readme_md"] = readme;
     data["project"]["readme_md"] = readme;

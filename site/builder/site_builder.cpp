@@ -118,14 +118,12 @@ void SiteBuilder::build() {
 // The page renderer does not exist yet: the run goes on without framework chrome, which is not an error.
 void SiteBuilder::setup_renderer() {}
 
-// The web manifest reads the renderer's themes; without a renderer there is nothing to write it from.
-void SiteBuilder::write_webmanifest() {}
+void SiteBuilder::write_webmanifest() { guarded("Web manifest", [&] { write_manifest_file(); }); }
 
-// The page steps need the page writer and the page renderer; until then they write nothing.
-void SiteBuilder::render_content_templates() {}
-void SiteBuilder::render_content_pages() {}
-void SiteBuilder::render_policies() {}
-void SiteBuilder::render_projects() { render_project_entries(); }
+void SiteBuilder::render_content_templates() { guarded("Content", [&] { render_content_folder(); }); }
+void SiteBuilder::render_content_pages() { guarded("Content pages", [&] { render_content_page_entries(); }); }
+void SiteBuilder::render_policies() { guarded("Policies", [&] { render_policy_entries(); }); }
+void SiteBuilder::render_projects() { guarded("Projects", [&] { render_project_entries(); }); }
 
 // Runtime assets are written only with a renderer, whose stylesheet they carry.
 void SiteBuilder::write_runtime_assets() {}

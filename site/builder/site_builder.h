@@ -88,6 +88,25 @@ public:
     // Sizes the project's staged downloads and writes latest.json beside its platform files.
     void write_update_manifest(json& project, const std::string& page_path);
 
+    // --- Pages: the page writer, content templates, content pages, policies, the web manifest ---
+    // Writes one page; a whole HTML document gets its site-absolute links made relative to the page's own
+    // folder. False, after logging, when the page lies outside the output folder or cannot be written.
+    bool write_page(const std::filesystem::path& page, const std::string& text);
+    // The output folder joined with a page path made from configuration text; none, after logging
+    // "[Site] Page path refused: ...", when the text is rooted or holds "..".
+    std::optional<std::filesystem::path> output_page_path(const std::string& relative);
+    // A template of the content folder rendered with the page's template data and the extras laid over it,
+    // written to output_path below the output folder; false when it failed to render or to be written.
+    bool render_page(const std::string& template_name, const std::string& output_path, const json& extras);
+    // `pages.home_title`, else `title`, else "Home".
+    std::string home_title() const;
+    // The bodies of steps 3, 14, 15 and 16; `build` runs each inside its step guard.
+    void write_manifest_file();
+    void render_content_folder();
+    void render_content_page_entries();
+    void render_policy_entries();
+    // --- end of the pages block ---
+
     // --- Projects: their pages, published docs and downloads ---
     // The projects step over every entry of `projects`.
     void render_project_entries();
@@ -115,8 +134,6 @@ public:
     std::function<void(const std::filesystem::path& target, const std::filesystem::path& link, std::error_code&)>
         make_directory_link = [](const std::filesystem::path& target, const std::filesystem::path& link,
                                  std::error_code& error) { std::filesystem::create_directory_symlink(target, link, error); };
-    // Until the page writer lands: creates the page's folders and writes the text.
-    void write_page(const std::filesystem::path& page, const std::string& text);
     // --- end of projects ---
 
     json config;

@@ -57,6 +57,7 @@ TEST_F(AssetCopy, SiteStylesheetsAndScriptsAreStampedByExactExtension) {
     EXPECT_EQ(builder.stamped_asset_path("a/b.js"), fs::path("a/" + stamped("b", ".js")));
     EXPECT_EQ(builder.stamped_asset_path("a/b.Js"), fs::path("a/b.Js"));
     EXPECT_EQ(builder.stamped_asset_path("b.css.map"), fs::path("b.css.map"));
+    EXPECT_EQ(builder.stamped_asset_path("lib.min.mjs"), fs::path("lib.min.mjs"));
 }
 
 TEST_F(AssetCopy, StaticFilesStayInsideTheOutputFolder) {
@@ -187,6 +188,8 @@ TEST(StaticDirDestination, NormalisedRelativePaths) {
         {{{"src", "a"}, {"dest", "//b/./c/"}}, "b/c"},
         {{{"src", "/abs/dl"}}, "abs/dl"},
         {{{"dest", "downloads/"}}, "downloads"},
+        {{{"src", "docs-extra"}, {"dest", "/downloads/"}}, "downloads"},
+        {{{"dest", "a/./b//c/"}}, "a/b/c"},
         {{{"dest", "x/../../y"}}, "../y"},
         {json::object(), ""},
         {{{"src", "a"}, {"dest", 1}}, std::nullopt},

@@ -67,12 +67,12 @@ TEST_F(BuildRun, StepsRunInTheirOrder) {
     for (const char* line : {"[Site] Framework: 1 files", "[Site] Static: 1 files", "[Site] Images: 1 files",
                              "[Site] Site assets: 1 files", "[Site] Favicon: 1 files", "[Site] Static dirs: 1 files",
                              "[Site] Nav menus: 2 derived", "[Site] Menus: 2 prepared", "[Site] Slots: 1 prepared",
-                             "[Site] Home: 1 sections", "[Site] Projects: 0 rendered", "[Site] Build complete."})
+                             "[Site] Home: 1 sections", "[Site] Content: 0 pages", "[Site] Projects: 0 rendered", "[Site] Build complete."})
         expected.push_back(line);
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(errors(), std::vector<std::string>{});
     EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + builder.stamp + ".css", "css/site_" + builder.stamp + ".css",
-                                                            "extra/e.txt", "favicon.ico", "images/a.png", "robots.txt"}));
+                                                            "extra/e.txt", "favicon.ico", "images/a.png", "robots.txt", "site.webmanifest"}));
 }
 
 TEST_F(BuildRun, FailingStepsDoNotStopTheRun) {
@@ -109,6 +109,7 @@ TEST(BuildRunInstalled, AssetsBesideTheExecutable) {
     const std::string config = (dir / "s/.quillmark-site").string();
 
     testsupport::write_file(bin / "assets/templates/site/framework/images/x.svg", "<svg/>");
+    testsupport::write_file(bin / "assets/templates/site/content/includes/head.html", "");
     auto run = run_program({cli, "site", "build", "--strict", "--porcelain", config});
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("I\t[Site] Templates: " + std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates\n"),
