@@ -279,6 +279,62 @@ TEST_F(VersionDocs, WithoutLinksARedirectPageStandsIn) {
     EXPECT_EQ(fs::read_symlink(docs() / "latest"), fs::path("1.0"));
 }
 
+// The bundled project templates: every page renders, with links relative to its own folder.
+class BundledProjectTemplates : public ProjectsStep {
+protected:
+    void SetUp() override { builder.templates_dir = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates"; }
+};
+
+TEST_F(BundledProjectTemplates, ProjectDocsAndVersionsPages) {
+    built("1.1", "1.1.2", "May 1, 2024");
+    built("1.0", "1.0.0");
+    vfile("1.1", "README.md", "## Hello\n");
+    vfile("1.1", "topics.json", R"([{"label": "Guide", "href": "guide.html"}])");
+    vfile("1.1", "api.json", R"([{"name": "a.h", "kind": "header", "href": "a.h.html", "group": ["Core"]},
+                                {"name": "A", "kind": "class", "href": "a.html", "header": "a.h.html"}])");
+    vfile("1.1", "guide.html", "<!DOCTYPE html>\n<html>\n{% include \"__project__/docs/includes/doc_body_open.html\" %}"
+                               "{{ render_markdown(markdown) }}{% include \"__project__/docs/includes/doc_body_close.html\" %}</html>\n");
+    vfile("1.1", "guide.md", "## Steps\n");
+    ASSERT_TRUE(load_acme({{"tagline", "Tools"}}));
+    builder.render_projects();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+
+    const std::string project_page = read_file(out() / "acme.html");
+    EXPECT_EQ(project_page.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(project_page.find("<a href=\"acme/docs/index.html\">Documentation</a>"), std::string::npos) << project_page;
+    EXPECT_NE(project_page.find("<a href=\"acme/versions.html\">Versions</a>"), std::string::npos);
+    EXPECT_NE(project_page.find("<h2 id=\"hello\">Hello</h2>"), std::string::npos);
+    EXPECT_NE(project_page.find("<meta name=\"description\" content=\"Tools\">"), std::string::npos);
+
+    const std::string versions_page = read_file(out() / "acme/versions.html");
+    EXPECT_NE(versions_page.find("<h2>1.0</h2>\n        <p>archived, "), std::string::npos) << versions_page;
+
+    const std::string docs_index = read_file(docs() / "index.html");
+    EXPECT_NE(docs_index.find("<a href=\"../../acme/docs/1.1/guide.html\">Guide</a>"), std::string::npos) << docs_index;
+    EXPECT_NE(docs_index.find("<li class=\"api_group\">Core"), std::string::npos);
+    EXPECT_NE(docs_index.find("<a href=\"../../acme/docs/1.1/a.h.html\">a.h</a>"), std::string::npos);
+    EXPECT_NE(docs_index.find("<a href=\"../../acme/docs/index.html\">1.0</a>"), std::string::npos);
+
+    const std::string guide = read_file(docs() / "1.1/guide.html");
+    EXPECT_NE(guide.find("<body class=\"doc_page\">"), std::string::npos) << guide;
+    EXPECT_NE(guide.find("<h2 id=\"steps\">Steps</h2>"), std::string::npos);
+    EXPECT_NE(guide.find("<a href=\"../../../acme/docs/1.1/guide.html\">1.1</a>"), std::string::npos);
+    EXPECT_NE(guide.find("</main>\n    </div>\n"), std::string::npos);
+    EXPECT_NE(guide.find("</body>"), std::string::npos);
+}
+
+TEST_F(BundledProjectTemplates, FamilyPage) {
+    file("site/suite/.quillmark-project", json({{"slug", "suite"}, {"name", "Suite"}}).dump());
+    file("site/tool/.quillmark-project",
+         json({{"slug", "tool"}, {"name", "Tool"}, {"tagline", "Cuts"}, {"parent_slug", "suite"}}).dump());
+    ASSERT_TRUE(load({{"projects", json::array({{{"config", "suite/.quillmark-project"}}, {{"config", "tool/.quillmark-project"}}})}}));
+    builder.render_projects();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    const std::string page = read_file(out() / "suite.html");
+    EXPECT_NE(page.find("<li><a href=\"suite/tool.html\">Tool</a> <span class=\"tagline\">Cuts</span></li>"), std::string::npos)
+        << page;
+}
+
 TEST(VersionDocsData, TopicsLicenceAndApiLists) {
     testsupport::TempDir dir;
     const fs::path v = dir.path();
