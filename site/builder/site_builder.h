@@ -6,6 +6,7 @@
 
 #include "common/json_io.h"
 #include "common/logger.h"
+#include "site/builder/downloads.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -134,6 +135,8 @@ public:
     std::function<void(const std::filesystem::path& target, const std::filesystem::path& link, std::error_code&)>
         make_directory_link = [](const std::filesystem::path& target, const std::filesystem::path& link,
                                  std::error_code& error) { std::filesystem::create_directory_symlink(target, link, error); };
+    // The digest of a staged download for the update manifest; replaceable so that a failing read can be tried.
+    std::function<std::string(const std::filesystem::path&)> file_digest = sha256_file;
     // --- end of projects ---
 
     json config;

@@ -174,6 +174,55 @@ TEST_F(DownloadSets, WithoutVersionedEntriesDownloadsVersionStays) {
     EXPECT_EQ(lines(), std::vector<std::string>{});
 }
 
+// What the project page lists and what latest.json vouches for are the staged files themselves.
+TEST_F(DownloadSets, ManifestOfTheServedSetCarriesSizesAndDigestsOfTheStagedFiles) {
+    dl("app-1.4.2-win.zip", std::string(70000, 'w'));
+    dl("app-1.4.2-mac.zip", "mac");
+    ASSERT_TRUE(load({{"url", "https://ex.org"}}));
+    builder.reset_downloads();
+    json downloads = win_mac();
+    downloads[0]["platform_key"] = "windows";
+    downloads[1]["platform_key"] = "macos";
+    json p = project(downloads, {{"1.4", "1.4.2"}}, "1.4.2");
+    builder.collect_downloads(p);
+    builder.write_update_manifest(p, "app");
+    json manifest;
+    ASSERT_EQ(read_json_file(out() / "downloads/latest.json", manifest), ReadStatus::Ok);
+    for (const auto& [key, name] : {std::pair<std::string, std::string>{"windows", "app-1.4.2-win.zip"}, {"macos", "app-1.4.2-mac.zip"}}) {
+        const fs::path staged = out() / "downloads" / name;
+        const auto run = testsupport::run_program({"sha256sum", staged.string()});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(manifest["platforms"][key]["sha256"], run.out.substr(0, 64)) << key;
+        EXPECT_EQ(manifest["platforms"][key]["size"], fs::file_size(staged)) << key;
+    }
+    EXPECT_EQ(manifest["version"], "1.4.2");
+    EXPECT_EQ(p["downloads"][0]["size"], "68 KB");
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(DownloadSets, AFileWhoseDigestCannotBeReadIsLeftOutOfTheManifest) {
+    dl("app-1.4.2-win.zip", "win");
+    dl("app-1.4.2-mac.zip", "mac");
+    ASSERT_TRUE(load({{"url", "https://ex.org"}}));
+    builder.reset_downloads();
+    // A read that fails part-way gives no digest at all.
+    builder.file_digest = [](const fs::path& file) {
+        return file.filename() == "app-1.4.2-win.zip" ? std::string() : sha256_file(file);
+    };
+    json downloads = win_mac();
+    downloads[0]["platform_key"] = "windows";
+    downloads[1]["platform_key"] = "macos";
+    json p = project(downloads, {{"1.4", "1.4.2"}}, "1.4.2");
+    builder.collect_downloads(p);
+    builder.write_update_manifest(p, "app");
+    json manifest;
+    ASSERT_EQ(read_json_file(out() / "downloads/latest.json", manifest), ReadStatus::Ok);
+    EXPECT_FALSE(manifest["platforms"].contains("windows"));
+    EXPECT_TRUE(manifest["platforms"].contains("macos"));
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not read " + (out() / "downloads/app-1.4.2-win.zip").string() +
+                                                 " for its digest; 'windows' is left out of the update manifest"});
+}
+
 class Staging : public DownloadSets {};
 
 TEST_F(Staging, CopiesOnceIntoSubfoldersAndRefusesClimbing) {
