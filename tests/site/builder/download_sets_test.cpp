@@ -70,6 +70,21 @@ protected:
         return json::array({{{"url", "/downloads/app-{version}-win.zip"}, {"label", "Windows"}},
                             {{"url", "/downloads/app-{version}-mac.zip"}, {"label", "macOS"}}});
     }
+    // The two platform files of 1.4.2 with their platform keys.
+    json platform_project() {
+        json downloads = win_mac();
+        downloads[0]["platform_key"] = "windows";
+        downloads[1]["platform_key"] = "macos";
+        return project(downloads, {{"1.4", "1.4.2"}}, "1.4.2");
+    }
+    // Serves the project's downloads and reads back the update manifest written for them.
+    json manifest_of(json& p) {
+        builder.collect_downloads(p);
+        builder.write_update_manifest(p, "app");
+        json manifest;
+        EXPECT_EQ(read_json_file(out() / "downloads/latest.json", manifest), ReadStatus::Ok);
+        return manifest;
+    }
     void ready() {
         ASSERT_TRUE(load(json::object()));
         builder.reset_downloads();
@@ -180,14 +195,8 @@ TEST_F(DownloadSets, ManifestOfTheServedSetCarriesSizesAndDigestsOfTheStagedFile
     dl("app-1.4.2-mac.zip", "mac");
     ASSERT_TRUE(load({{"url", "https://ex.org"}}));
     builder.reset_downloads();
-    json downloads = win_mac();
-    downloads[0]["platform_key"] = "windows";
-    downloads[1]["platform_key"] = "macos";
-    json p = project(downloads, {{"1.4", "1.4.2"}}, "1.4.2");
-    builder.collect_downloads(p);
-    builder.write_update_manifest(p, "app");
-    json manifest;
-    ASSERT_EQ(read_json_file(out() / "downloads/latest.json", manifest), ReadStatus::Ok);
+    json p = platform_project();
+    const json manifest = manifest_of(p);
     for (const auto& [key, name] : {std::pair<std::string, std::string>{"windows", "app-1.4.2-win.zip"}, {"macos", "app-1.4.2-mac.zip"}}) {
         const fs::path staged = out() / "downloads" / name;
         const auto run = testsupport::run_program({"sha256sum", staged.string()});
@@ -209,14 +218,8 @@ TEST_F(DownloadSets, AFileWhoseDigestCannotBeReadIsLeftOutOfTheManifest) {
     builder.file_digest = [](const fs::path& file) {
         return file.filename() == "app-1.4.2-win.zip" ? std::string() : sha256_file(file);
     };
-    json downloads = win_mac();
-    downloads[0]["platform_key"] = "windows";
-    downloads[1]["platform_key"] = "macos";
-    json p = project(downloads, {{"1.4", "1.4.2"}}, "1.4.2");
-    builder.collect_downloads(p);
-    builder.write_update_manifest(p, "app");
-    json manifest;
-    ASSERT_EQ(read_json_file(out() / "downloads/latest.json", manifest), ReadStatus::Ok);
+    json p = platform_project();
+    const json manifest = manifest_of(p);
     EXPECT_FALSE(manifest["platforms"].contains("windows"));
     EXPECT_TRUE(manifest["platforms"].contains("macos"));
     EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not read " + (out() / "downloads/app-1.4.2-win.zip").string() +
