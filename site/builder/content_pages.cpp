@@ -1,8 +1,63 @@
 // The free content pages that the site configuration lists, all through one page template.
 #include "site/builder/site_builder.h"
+#include "site/builder/template_setup.h"
+
+#include <exception>
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-void SiteBuilder::render_content_page_entries() {}
+std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, const fs::path& file, const json& data,
+                                                  const std::string& failure) {
+    try {
+        return env.render(env.parse_template(file), data);
+    } catch (const std::exception& e) {
+        log.error(failure + e.what());
+        return std::nullopt;
+    }
+}
+
+void SiteBuilder::render_content_page_entries() {
+    if (!config.is_object() || !config.contains("content_pages") || !config["content_pages"].is_array()) return;
+    const fs::path page_template = content_dir() / "__page__" / "index.html";
+    if (!fs::exists(page_template)) {
+        log.error("[Site] content page template missing: " + page_template.string());
+        return;
+    }
+    Templates::Environment env;
+    configure_environment(env, content_dir());
+    int count = 0;
+    for (const json& entry : config["content_pages"]) {
+        if (!entry.is_object()) continue;
+        const std::string slug = string_member(entry, "slug");
+        if (slug.empty()) continue;
+
+        json data = template_data();
+        data["page"] = entry;
+        const std::string description = string_member(entry, "description");
+        if (!description.empty()) data["meta_description"] = description;
+        if (const json* tab = object_member(entry, "tab")) {
+            json page_tab = *tab;
+            if (!page_tab.contains("close_href")) page_tab["close_href"] = "/";
+            data["page_tab"] = std::move(page_tab);
+        }
+        // In this order, so that each fragment sees the ones rendered before it.
+        for (const char* key : {"body", "sidebar", "extra_head"}) {
+            const auto value = entry.find(key);
+            if (value == entry.end() || !value->is_string()) continue;
+            const std::string html = render_content_page_fragment(value->get<std::string>(), data);
+            data["page"][std::string(key) + "_html"] = html;
+        }
+        // The framework's titlebar and content-page chrome go into "ul" once the builder has a page renderer.
+
+        const auto html = render_in(env, page_template, data, "[Site] content_page '" + slug + "' render failed: ");
+        if (!html) continue;
+        const auto page = output_page_path(slug + ".html");
+        if (page && write_page(*page, *html)) ++count;
+    }
+    if (count > 0) log.info("[Site] Content pages: " + std::to_string(count) + " rendered");
+}
 
 }  // namespace Quillmark

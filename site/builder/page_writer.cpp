@@ -111,6 +111,13 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
         log.error("[Site] Page refused: " + page.string() + " lies outside the output folder " + output_path);
         return false;
     }
+    // The downloads folder is reset and guarded by its sentinel; a page there could land in a folder the
+    // build must leave alone.
+    const auto downloads = confine_to_root(fs::path(output_path) / "downloads", page);
+    if (downloads) {
+        log.error("[Site] Page refused: " + page.string() + " lies in the downloads folder, which holds downloads only");
+        return false;
+    }
     auto fail = [&](const std::string& why) {
         log.error("[Site] Could not write page " + page.string() + ": " + why);
         return false;

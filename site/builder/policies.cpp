@@ -1,9 +1,77 @@
 // The policy pages: each a Markdown file beside the site configuration, rendered through a body template
 // and a wrapper.
 #include "site/builder/site_builder.h"
+#include "site/builder/page_writer.h"
+#include "site/builder/template_setup.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-void SiteBuilder::render_policy_entries() {}
+namespace {
+
+const char* const DEFAULT_POLICY_ICON = "/images/policies.svg";
+
+}  // namespace
+
+void SiteBuilder::render_policy_entries() {
+    if (!config.is_object() || !config.contains("policies") || !config["policies"].is_array()) return;
+    const fs::path folder = content_dir() / "__policy__";
+    const fs::path wrapper = folder / "index.html";
+    const fs::path body_template = folder / "body.html";
+    if (!fs::exists(wrapper)) {
+        log.error("[Site] policy wrapper template missing: " + wrapper.string());
+        return;
+    }
+    if (!fs::exists(body_template)) {
+        log.error("[Site] policy body template missing: " + body_template.string());
+        return;
+    }
+    Templates::Environment env;
+    configure_environment(env, content_dir());
+    int count = 0;
+    for (const json& entry : config["policies"]) {
+        if (!entry.is_object()) continue;
+        const std::string slug = string_member(entry, "slug");
+        if (slug.empty()) {
+            log.error("[Site] Policy missing 'slug'");
+            continue;
+        }
+        const std::string file = string_member(entry, "file");
+        if (file.empty()) {
+            log.error("[Site] Policy '" + slug + "' missing 'file'");
+            continue;
+        }
+        const std::string title = entry.contains("title") ? string_member(entry, "title") : slug;
+
+        json policy = entry;
+        if (!policy.contains("icon")) policy["icon"] = DEFAULT_POLICY_ICON;
+        if (!policy.contains("name")) policy["name"] = title;
+        const fs::path markdown = fs::path(config_dir) / file;
+        if (fs::is_regular_file(markdown))
+            policy["md_content"] = read_text_file(markdown);
+        else
+            log.error("[Site] Policy '" + slug + "' markdown not found: " + markdown.string());
+
+        json body_data = template_data();
+        body_data["policy"] = policy;
+        const auto body = render_in(env, body_template, body_data, "[Site] Policy '" + slug + "' body render failed: ");
+        if (!body) continue;
+
+        json data = template_data();
+        data["page"] = {{"slug", slug}, {"title", title}, {"body_html", *body}};
+        data["policy"] = policy;
+        // The framework's titlebar with the policy's page tab and the content-page chrome go into "ul" once
+        // the builder has a page renderer.
+
+        const auto html = render_in(env, wrapper, data, "[Site] Policy '" + slug + "' render failed: ");
+        if (!html) continue;
+        const auto page = output_page_path(slug + ".html");
+        if (page && write_page(*page, *html)) ++count;
+    }
+    if (count > 0) log.info("[Site] Policies: " + std::to_string(count) + " rendered");
+}
 
 }  // namespace Quillmark

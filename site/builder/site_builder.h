@@ -18,6 +18,10 @@
 
 namespace Quillmark {
 
+namespace Templates {
+class Environment;
+}
+
 enum class HomeSectionKind : std::int32_t { Description = 0, Projects = 1, Socials = 2, Custom = 3 };
 
 // One prepared section of the home page; the projects and socials sections are built by the home page itself.
@@ -106,6 +110,10 @@ public:
     void render_content_folder();
     void render_content_page_entries();
     void render_policy_entries();
+    // One template of an environment that several pages share, rendered with the data; none, after logging
+    // failure + the engine's text, when it fails.
+    std::optional<std::string> render_in(Templates::Environment& env, const std::filesystem::path& file,
+                                         const json& data, const std::string& failure);
     // --- end of the pages block ---
 
     // --- Projects: their pages, published docs and downloads ---

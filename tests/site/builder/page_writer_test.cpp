@@ -121,11 +121,18 @@ TEST_F(PageWriter, PagesOutsideTheOutputFolderAreRefused) {
     ASSERT_FALSE(builder.write_page(out() / "linked/p.html", "<html>"));
     EXPECT_FALSE(fs::exists(dir / "elsewhere/p.html"));
 
+    // The downloads folder holds staged downloads and their sentinel, never a page.
+    ASSERT_FALSE(builder.write_page(out() / "downloads/p.html", "<html>"));
+    EXPECT_FALSE(fs::exists(out() / "downloads"));
+    ASSERT_TRUE(builder.write_page(out() / "downloads-page.html", "<html>"));
+
     EXPECT_EQ(errors(), (std::vector<std::string>{
                             "[Site] Page refused: " + (out() / "../escape.html").string() +
                                 " lies outside the output folder " + out().string(),
                             "[Site] Page refused: " + (out() / "linked/p.html").string() +
-                                " lies outside the output folder " + out().string()}));
+                                " lies outside the output folder " + out().string(),
+                            "[Site] Page refused: " + (out() / "downloads/p.html").string() +
+                                " lies in the downloads folder, which holds downloads only"}));
 }
 
 TEST_F(PageWriter, FailuresAreReportedNotThrown) {

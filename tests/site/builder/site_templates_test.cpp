@@ -1,0 +1,170 @@
+// The site templates that ship with the program: the starter site builds with them, every key that a page
+// has only sometimes is asked for before it is used, and framework chrome takes the place of the plain one.
+#include "builder_fixture.h"
+
+#include "common/provenance.h"
+
+#include <algorithm>
+
+namespace buildertest {
+namespace {
+
+using testsupport::read_file;
+using testsupport::run_program;
+
+const std::string SHIPPED_TEMPLATES = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates";
+
+class SiteTemplates : public SiteTest {
+protected:
+    SiteTemplates() { builder.templates_dir = SHIPPED_TEMPLATES; }
+};
+
+TEST(StarterSite, BuildsStrictWithTheShippedTemplates) {
+    testsupport::TempDir dir;
+    const std::string cli = testsupport::built_program("quillmark-cli");
+    ASSERT_EQ(run_program({cli, "site", "init", (dir / "s").string()}).code, 0);
+    const auto run = run_program({cli, "site", "build", "--strict", "--porcelain", (dir / "s/.quillmark-site").string()});
+    ASSERT_EQ(run.code, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("I\t[Site] Content: 1 pages\n"), std::string::npos) << run.out;
+    EXPECT_EQ(read_file(dir / "s/output/index.html"),
+              "<!DOCTYPE html>\n"
+              "<html lang=\"en\">\n"
+              "  <head>\n"
+              "    <meta charset=\"utf-8\" />\n"
+              "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n"
+              "    <meta name=\"description\" content=\"A new site\" />\n"
+              "    <link rel=\"manifest\" href=\"site.webmanifest\" />\n"
+              "    <title>My Site</title>\n"
+              "  </head>\n"
+              "  <body class=\"site_home\">\n"
+              "    <header class=\"site_titlebar\">\n"
+              "      <a class=\"site_brand\" href=\"index.html\">My Site</a>\n"
+              "    </header>\n"
+              "    <main class=\"site_page\">\n"
+              "      <h1>My Site</h1>\n"
+              "      <p class=\"description\">A new site</p>\n"
+              "    </main>\n"
+              "    <footer class=\"site_footer\">\n"
+              "      <p class=\"copyright\">(c) " +
+                  Quillmark::local_date("%Y") +
+                  " My Site</p>\n"
+                  "    </footer>\n"
+                  "  </body>\n"
+                  "</html>\n");
+    EXPECT_TRUE(fs::exists(dir / "s/output/site.webmanifest"));
+}
+
+TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
+    file("site/fragments/about.html", "<p>We write libraries.</p>");
+    file("site/fragments/side.html", "<a href=\"/legal.html\">Legal</a>");
+    file("site/fragments/head.html", "<link rel=\"stylesheet\" href=\"/css/about.css\" />");
+    file("site/fragments/site_head.html", "<link rel=\"stylesheet\" href=\"/css/site.css\" />");
+    file("site/legal/privacy.md", "# Privacy\n\n## Data we keep\n\nNone.\n");
+    ASSERT_TRUE(load({{"title", "Tools \"and\" more"},
+                      {"description", "Site-wide"},
+                      {"copyright", "(c) Us"},
+                      {"branding", {{"tab_text", "Tools"}, {"logo_path", "/images/logo.svg"}}},
+                      {"footer_links", {{{"label", "Privacy"}, {"href", "/privacy.html"}}, {{"label", "no link"}}}},
+                      {"projects", {{{"slug", "lib"}, {"name", "Lib"}, {"tagline", "Small"}},
+                                    {{"slug", "member"}, {"parent_slug", "lib"}},
+                                    "not an object"}},
+                      {"socials", {{{"label", "Code"}, {"url", "https://code.example/us"}, {"external", true}}}},
+                      {"slots", {{"head", "fragments/site_head.html"}}},
+                      {"content_pages", {{{"slug", "guide/about"},
+                                          {"description", "About \"us\""},
+                                          {"tab", {{"name", "About"}}},
+                                          {"body", "/fragments/about.html"},
+                                          {"sidebar", "fragments/side.html"},
+                                          {"extra_head", "fragments/head.html"}}}},
+                      {"policies", {{{"slug", "privacy"}, {"file", "legal/privacy.md"}, {"title", "Privacy"}}}}}));
+    builder.build();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    // Steps 14, 15 and 16 in their order, between the home sections and the end of the run.
+    const auto all = lines();
+    const auto home = std::find(all.begin(), all.end(), "[Site] Home: no sections configured");
+    ASSERT_NE(home, all.end());
+    EXPECT_EQ(std::vector<std::string>(home + 1, all.end()),
+              (std::vector<std::string>{"[Site] Content: 1 pages", "[Site] Content pages: 1 rendered",
+                                        "[Site] Policies: 1 rendered", "[Site] Projects: 0 rendered", "[Site] Build complete."}));
+
+    const std::string home_page = read_file(out() / "index.html");
+    for (const char* part : {"<meta name=\"description\" content=\"Site-wide\" />",
+                             "<link rel=\"stylesheet\" href=\"css/site.css\" />", "<title>Tools \"and\" more</title>",
+                             "<img src=\"images/logo.svg\" alt=\"\" height=\"25\" /> Tools</a>",
+                             "<summary>Projects</summary>", "<summary>Socials</summary>",
+                             "<a class=\"menu_item\" href=\"lib.html\">Lib <span class=\"menu_item_note\">Small</span></a>",
+                             "<a class=\"menu_item\" href=\"https://code.example/us\" target=\"_blank\" rel=\"noopener\">Code</a>",
+                             "<a class=\"footer_link\" href=\"privacy.html\">Privacy</a>\n"
+                             "      <p class=\"copyright\">(c) Us</p>"})
+        EXPECT_NE(home_page.find(part), std::string::npos) << part << "\n" << home_page;
+    EXPECT_EQ(home_page.find("member"), std::string::npos) << home_page;
+    EXPECT_EQ(home_page.find("no link"), std::string::npos) << home_page;
+
+    const std::string about = read_file(out() / "guide/about.html");
+    for (const char* part : {"<meta name=\"description\" content=\"About &quot;us&quot;\" />",
+                             "<title>About - Tools \"and\" more</title>",
+                             "<link rel=\"stylesheet\" href=\"../css/about.css\" />",
+                             "<span class=\"page_tab\">About <a class=\"page_tab_close\" href=\"../index.html\"",
+                             "<article class=\"content_body\">\n<p>We write libraries.</p>\n      </article>",
+                             "<aside class=\"content_sidebar\">\n<a href=\"../legal.html\">Legal</a>\n      </aside>"})
+        EXPECT_NE(about.find(part), std::string::npos) << part << "\n" << about;
+
+    const std::string privacy = read_file(out() / "privacy.html");
+    for (const char* part : {"<title>Privacy - Tools \"and\" more</title>",
+                             "<span class=\"page_tab\">Privacy <a class=\"page_tab_close\" href=\"index.html\"",
+                             "<h1>Privacy</h1>\n<h2 id=\"data-we-keep\">Data we keep</h2>\n<p>None.</p>"})
+        EXPECT_NE(privacy.find(part), std::string::npos) << part << "\n" << privacy;
+}
+
+TEST_F(SiteTemplates, EveryTemplateRendersWithTheKeysItIsSureToGet) {
+    ASSERT_TRUE(load(json::object()));
+    // Menu includes are rendered before the slot step, when slots_html is still null.
+    for (const char* name : {"projects.html", "socials.html"})
+        EXPECT_TRUE(builder.render_page_html(name, {{"site", {{"projects", json::array()}, {"socials", json::array()}}}}))
+            << name;
+    // Shared includes serve pages of every kind, the reference pages of a version among them.
+    for (const char* name : {"includes/head_content.html", "includes/lumora_head.html", "includes/titlebar.html",
+                             "includes/footer.html", "index.html"})
+        EXPECT_TRUE(builder.render_page_html(name, json::object())) << name;
+    EXPECT_TRUE(builder.render_page_html("__page__/index.html", {{"page", {{"slug", "s"}}}}));
+    EXPECT_TRUE(builder.render_page_html("__policy__/body.html", {{"policy", {{"slug", "p"}}}}));
+    EXPECT_TRUE(builder.render_page_html("__policy__/index.html",
+                                         {{"page", {{"slug", "p"}, {"title", "P"}, {"body_html", ""}}}, {"policy", json::object()}}));
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+TEST_F(SiteTemplates, FrameworkChromeTakesThePlaceOfThePlainOne) {
+    ASSERT_TRUE(load({{"title", "T"}}));
+    builder.settings_html = "<div id=\"settings\"></div>";
+    builder.default_theme = "Dark (x)";
+    builder.themes_json = "[{\"id\":\"Dark (x)\"}]";
+    const json chrome = builder.page_chrome("<nav id=\"titlebar\"></nav>", "<div id=\"page\"></div>", "", "");
+    const std::string stamp = builder.stamp;
+    struct Case {
+        const char* name;
+        json extras;
+    };
+    const Case cases[] = {
+        {"index.html", {{"ul", chrome}}},
+        {"__page__/index.html", {{"ul", chrome}, {"page", {{"slug", "s"}, {"body_html", "plain body"}}}}},
+        {"__policy__/index.html", {{"ul", chrome}, {"page", {{"slug", "p"}, {"title", "P"}, {"body_html", "plain body"}}}}},
+    };
+    for (const Case& c : cases) {
+        const auto html = builder.render_page_html(c.name, c.extras);
+        ASSERT_TRUE(html) << c.name;
+        for (const std::string& part : {std::string("<nav id=\"titlebar\"></nav>\n<div id=\"page\"></div>\n"
+                                                   "<div id=\"settings\"></div>\n  </body>"),
+                                       "<link rel=\"stylesheet\" href=\"/css/ul_site_" + stamp + ".css\" />",
+                                       "<link rel=\"stylesheet\" href=\"/css/ul_" + stamp + ".css\" />",
+                                       std::string("<script type=\"application/json\" id=\"ul-themes\" "
+                                                   "data-default-theme=\"Dark (x)\">[{\"id\":\"Dark (x)\"}]</script>"),
+                                       "<script src=\"/scripts/ul_shell_" + stamp + ".js\" defer></script>"})
+            EXPECT_NE(html->find(part), std::string::npos) << c.name << ": " << part << "\n" << *html;
+        for (const char* plain : {"site_titlebar", "site_footer", "plain body"})
+            EXPECT_EQ(html->find(plain), std::string::npos) << c.name << ": " << plain << "\n" << *html;
+    }
+}
+
+}  // namespace
+}  // namespace buildertest
