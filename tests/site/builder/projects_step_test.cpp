@@ -224,6 +224,27 @@ TEST_F(VersionDocs, PagesAreRenderedAndOtherFilesCopied) {
                            ": a symbolic link that leads out of " + (site() / "acme/versions/2.1").string()));
 }
 
+TEST_F(VersionDocs, MissingSourcesAndOlderGenerators) {
+    built("3.0", "3.0.0");
+    vfile("3.0", "old.html", "<script>marked.parse(text)</script>");
+    vfile("3.0", "old2.html", "marked.parse(");
+    ASSERT_TRUE(load_acme());
+    const json version = {{"label", "3.0"}};
+    builder.publish_version_docs(json::object(), version, "acme", "3.0");
+    const json project = {{"__config_dir", (site() / "acme").string()}};
+    builder.publish_version_docs(project, {{"label", "2.9"}}, "acme", "2.9");
+    builder.publish_version_docs(project, version, "acme", "3.0");
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[Site] version '3.0' has no __config_dir to source files from",
+                            "[Site] version source dir not found: " + (site() / "acme/versions/2.9").string(),
+                            "[Site] acme 3.0: built by an older Quillmark that renders Markdown in the browser, so its "
+                            "topics and descriptions will be blank. Rebuild this version to fix it."}));
+    // Each refused or sourceless version still has its folder, sentinel and an empty API index.
+    EXPECT_EQ(files_below(docs() / "2.9"), (std::vector<std::string>{".quillmark-generated", "api.json"}));
+    EXPECT_EQ(read_file(docs() / "2.9/api.json"), "[]\n");
+    EXPECT_EQ(read_file(docs() / "3.0/old.html"), "<script>marked.parse(text)</script>");
+}
+
 TEST_F(VersionDocs, FolderWithoutSentinelIsLeftAlone) {
     built("2.1", "2.1.0");
     built("2.0", "2.0.0");
