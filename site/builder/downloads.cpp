@@ -151,9 +151,14 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
                       "' \xe2\x80\x94 keeping the first");
             continue;
         }
-        json platform = {{"url", absolute_url(base, url)}, {"size", size}};
-        const std::string digest = sha256_file(file);
-        if (!digest.empty()) platform["sha256"] = digest;
+        // A manifest entry without its digest would let an updater take any file; none is published.
+        const std::string digest = file_digest(file);
+        if (digest.empty()) {
+            log.error("[Site] Could not read " + file.string() + " for its digest; '" + key +
+                      "' is left out of the update manifest");
+            continue;
+        }
+        json platform = {{"url", absolute_url(base, url)}, {"size", size}, {"sha256", digest}};
         platforms[key] = std::move(platform);
         const std::string dir = relative.parent_path().generic_string();
         if (folder.empty())

@@ -39,6 +39,22 @@ std::string version_status_name(int status) {
     return "archived";
 }
 
+json docs_tab(const std::string& url_path) {
+    return {{"slug", "docs"},
+            {"label", "Documentation"},
+            {"icon", "/images/definitions.svg"},
+            {"subtext", "Read to learn more"},
+            {"href", "/" + url_path + "/docs/"}};
+}
+
+json versions_tab(const std::string& url_path) {
+    return {{"slug", "versions"},
+            {"label", "Versions"},
+            {"icon", "/images/versions.svg"},
+            {"subtext", "Need a different version?"},
+            {"href", "/" + url_path + "/versions.html"}};
+}
+
 namespace {
 
 const char* const kSlugRule = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";

@@ -16,4 +16,8 @@ bool is_safe_slug(const std::string& slug);
 // "latest" for 0, "supported" for 1, else "archived".
 std::string version_status_name(int status);
 
+// The built-in tabs of a project page, linking below the project's url_path.
+json docs_tab(const std::string& url_path);
+json versions_tab(const std::string& url_path);
+
 }  // namespace Quillmark

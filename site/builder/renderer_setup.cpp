@@ -66,6 +66,18 @@ PageTab SiteBuilder::page_brand(const std::string& label, const std::string& ico
     return tab;
 }
 
+PageTab SiteBuilder::brand_of_project(const json& project) const {
+    // A family member's tab shows its family.
+    if (project.is_object() && project.contains("parent") && project["parent"].is_object()) {
+        const json& parent = project["parent"];
+        const std::string link = "/" + string_member(parent, "slug") + ".html";
+        return page_brand(string_member(parent, "name"), string_member(parent, "logo"), link, link);
+    }
+    std::string url_path = string_member(project, "url_path");
+    if (url_path.empty()) url_path = string_member(project, "slug");
+    return page_brand(string_member(project, "name"), string_member(project, "logo"), "/" + url_path + ".html", "/");
+}
+
 void SiteBuilder::write_runtime_assets() {
     if (!renderer) return;
     fs::path css = fs::path(output_path) / "css";

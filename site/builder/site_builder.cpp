@@ -120,6 +120,6 @@ void SiteBuilder::write_webmanifest() { guarded("Web manifest", [&] { write_mani
 void SiteBuilder::render_content_templates() { guarded("Content", [&] { render_content_folder(); }); }
 void SiteBuilder::render_content_pages() { guarded("Content pages", [&] { render_content_page_entries(); }); }
 void SiteBuilder::render_policies() { guarded("Policies", [&] { render_policy_entries(); }); }
-void SiteBuilder::render_projects() {}
+void SiteBuilder::render_projects() { guarded("Projects", [&] { render_project_entries(); }); }
 
 }  // namespace Quillmark

@@ -6,6 +6,7 @@
 
 #include "common/json_io.h"
 #include "common/logger.h"
+#include "site/builder/downloads.h"
 #include "site/pages/site_page_renderer.h"
 
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     // The tab of a page in the titlebar; an image that the renderer can show as a themed icon becomes its icon.
     PageTab page_brand(const std::string& label, const std::string& icon, const std::string& href,
                        const std::string& close_href) const;
+    // The tab of a project's pages: the family's for a family member, else the project's own.
+    PageTab brand_of_project(const json& project) const;
     std::string render_fragment(const std::filesystem::path& file, const json& data);
     // A template of the content folder rendered with the page's template data and the extras laid over it;
     // nothing (after logging "[Site] Failed to render <name>: ...") when it fails.
@@ -111,6 +114,37 @@ public:
     std::optional<std::string> render_in(Templates::Environment& env, const std::filesystem::path& file,
                                          const json& data, const std::string& failure);
     // --- end of the pages block ---
+
+    // --- Projects: their pages, published docs and downloads ---
+    // The projects step over every entry of `projects`.
+    void render_project_entries();
+    // One project's pages and files; false when the entry was skipped before anything was written.
+    bool render_project(const json& entry);
+    // A template of content/__project__ rendered for the project; output name "index.html" (or a template
+    // "index.html") writes <url_path>.html, any other <url_path>/<name>.
+    void write_project_page(const json& project, const std::string& url_path, const std::string& template_name,
+                            const std::string& output_name = "");
+    // The docs index, every published version's docs and docs/latest.
+    void render_project_docs(const json& project, const std::string& url_path);
+    void publish_version_docs(const json& project, const json& version, const std::string& url_path,
+                              const std::string& label);
+    // Replaces `downloads` by what is served, sets `downloads_version` and per-version lists, stages files.
+    void collect_downloads(json& project);
+    // True when the file behind the URL is in the output's downloads folder (copied now or earlier this run).
+    bool stage_downloads(const std::string& url);
+    // The output folder joined with below (when given) and a relative text from a configuration; nothing
+    // (after one "[Site]" error naming the text) when the text is empty or rooted, the join climbs out with
+    // "..", or it leads out through a link.
+    std::optional<std::filesystem::path> output_subpath(const std::string& relative, const std::string& below = "");
+    // Makes <docs>/latest a link to the label's folder; where no link can be made, a redirect page.
+    void link_latest_docs(const std::string& url_path, const std::string& latest_label);
+    // How the latest docs link is made; replaceable so that a file system without links can be tried.
+    std::function<void(const std::filesystem::path& target, const std::filesystem::path& link, std::error_code&)>
+        make_directory_link = [](const std::filesystem::path& target, const std::filesystem::path& link,
+                                 std::error_code& error) { std::filesystem::create_directory_symlink(target, link, error); };
+    // The digest of a staged download for the update manifest; replaceable so that a failing read can be tried.
+    std::function<std::string(const std::filesystem::path&)> file_digest = sha256_file;
+    // --- end of projects ---
 
     json config;
     std::string config_path;

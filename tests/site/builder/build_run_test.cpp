@@ -64,13 +64,13 @@ TEST_F(BuildRun, StepsRunInTheirOrder) {
     ASSERT_TRUE(load(full_config()));
     builder.build();
     std::vector<std::string> expected = announcement();
-    for (const char* line : {"[Site] Framework: 1 files", "[Site] Static: 1 files", "[Site] Images: 1 files",
+    for (const char* line : {"[Site] Framework: 1 files", RENDERER_FAILED, "[Site] Static: 1 files", "[Site] Images: 1 files",
                              "[Site] Site assets: 1 files", "[Site] Favicon: 1 files", "[Site] Static dirs: 1 files",
                              "[Site] Nav menus: 2 derived", "[Site] Menus: 2 prepared", "[Site] Slots: 1 prepared",
-                             "[Site] Home: 1 sections", "[Site] Content: 0 pages", "[Site] Build complete."})
+                             "[Site] Home: 1 sections", "[Site] Content: 0 pages", "[Site] Projects: 0 rendered", "[Site] Build complete."})
         expected.push_back(line);
     EXPECT_EQ(lines(), expected);
-    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
     EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + builder.stamp + ".css", "css/site_" + builder.stamp + ".css",
                                                             "extra/e.txt", "favicon.ico", "images/a.png", "robots.txt", "site.webmanifest"}));
 }
@@ -89,13 +89,14 @@ TEST_F(BuildRun, FailingStepsDoNotStopTheRun) {
     EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 3), announcement());
     EXPECT_EQ(all.back(), "[Site] Build complete.");
     const std::vector<std::string> failures = errors();
-    ASSERT_EQ(failures.size(), 3u);
+    ASSERT_EQ(failures.size(), 4u);
     EXPECT_EQ(failures[0], "[Site] Framework templates not found: " + (templates() / "site/framework").string());
-    EXPECT_EQ(failures[1], "[Site] File not found: " + (site() / "robots.txt").string());
-    EXPECT_EQ(failures[2].rfind("[Site] Images: ", 0), 0u) << failures[2];
-    EXPECT_NE(failures[2].find((out() / "images").string()), std::string::npos) << failures[2];
+    EXPECT_EQ(failures[1], RENDERER_FAILED);
+    EXPECT_EQ(failures[2], "[Site] File not found: " + (site() / "robots.txt").string());
+    EXPECT_EQ(failures[3].rfind("[Site] Images: ", 0), 0u) << failures[3];
+    EXPECT_NE(failures[3].find((out() / "images").string()), std::string::npos) << failures[3];
     EXPECT_TRUE(log.logged("[Site] Home: 1 sections"));
-    EXPECT_EQ(builder.log.errors_logged(), 3);
+    EXPECT_EQ(builder.log.errors_logged(), 4);
 }
 
 // The installed layout: assets beside the executable are used only when both folders are there.
@@ -116,7 +117,10 @@ TEST(BuildRunInstalled, AssetsBesideTheExecutable) {
               std::string::npos)
         << run.out;
 
-    fs::create_directories(bin / "assets/lumora/styles");
+    // A whole installed framework and page components beside the executable.
+    fs::copy(std::string(QUILLMARK_SOURCE_DIR) + "/assets/lumora", bin / "assets/lumora", fs::copy_options::recursive);
+    fs::copy(std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates/site/pages", bin / "assets/templates/site/pages",
+             fs::copy_options::recursive);
     run = run_program({cli, "site", "build", "--strict", "--porcelain", config});
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_NE(run.out.find("I\t[Site] Templates: " + (bin / "assets/templates").string() + "\n"), std::string::npos)

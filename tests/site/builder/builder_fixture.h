@@ -18,6 +18,10 @@ namespace fs = std::filesystem;
 using Quillmark::json;
 using Level = Quillmark::Logger::Level;
 
+// Logged by a run whose framework or page components do not load (the fixture's framework folder is empty).
+inline const char* const RENDERER_FAILED =
+    "[Site] framework/page styles failed to load — pages will emit without their Universal Lumora chrome.";
+
 class SiteTest : public ::testing::Test {
 protected:
     SiteTest();

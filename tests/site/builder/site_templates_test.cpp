@@ -27,31 +27,15 @@ TEST(StarterSite, BuildsStrictWithTheShippedTemplates) {
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("I\t[Site] Content: 1 pages\n"), std::string::npos) << run.out;
-    EXPECT_EQ(read_file(dir / "s/output/index.html"),
-              "<!DOCTYPE html>\n"
-              "<html lang=\"en\">\n"
-              "  <head>\n"
-              "    <meta charset=\"utf-8\" />\n"
-              "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n"
-              "    <meta name=\"description\" content=\"A new site\" />\n"
-              "    <link rel=\"manifest\" href=\"site.webmanifest\" />\n"
-              "    <title>My Site</title>\n"
-              "  </head>\n"
-              "  <body class=\"site_home\">\n"
-              "    <header class=\"site_titlebar\">\n"
-              "      <a class=\"site_brand\" href=\"index.html\">My Site</a>\n"
-              "    </header>\n"
-              "    <main class=\"site_page\">\n"
-              "      <h1>My Site</h1>\n"
-              "      <p class=\"description\">A new site</p>\n"
-              "    </main>\n"
-              "    <footer class=\"site_footer\">\n"
-              "      <p class=\"copyright\">(c) " +
-                  Quillmark::local_date("%Y") +
-                  " My Site</p>\n"
-                  "    </footer>\n"
-                  "  </body>\n"
-                  "</html>\n");
+    // The shipped framework loads, so the home page carries its chrome and the run writes the runtime files.
+    EXPECT_NE(run.out.find("I\t[Site] Renderer ready (footer + settings emitted)\n"), std::string::npos) << run.out;
+    const std::string stamp = Quillmark::local_date("%Y%m%d");
+    const std::string home = read_file(dir / "s/output/index.html");
+    for (const std::string& part : {std::string("<title>My Site</title>"), std::string("id=\"ul-titlebar\""),
+                                   std::string("A new site"), "css/ul_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
+        EXPECT_NE(home.find(part), std::string::npos) << part;
+    for (const std::string& file : {"css/ul_" + stamp + ".css", "css/ul_site_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
+        EXPECT_TRUE(fs::exists(dir / "s/output" / file)) << file;
     EXPECT_TRUE(fs::exists(dir / "s/output/site.webmanifest"));
 }
 
@@ -79,14 +63,15 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
                                           {"extra_head", "fragments/head.html"}}}},
                       {"policies", {{{"slug", "privacy"}, {"file", "legal/privacy.md"}, {"title", "Privacy"}}}}}));
     builder.build();
-    EXPECT_EQ(errors(), std::vector<std::string>{});
+    // The fixture's framework folder is empty: no renderer, so every page keeps the plain chrome.
+    EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
     // Steps 14, 15 and 16 in their order, between the home sections and the end of the run.
     const auto all = lines();
     const auto home = std::find(all.begin(), all.end(), "[Site] Home: no sections configured");
     ASSERT_NE(home, all.end());
     EXPECT_EQ(std::vector<std::string>(home + 1, all.end()),
               (std::vector<std::string>{"[Site] Content: 1 pages", "[Site] Content pages: 1 rendered",
-                                        "[Site] Policies: 1 rendered", "[Site] Build complete."}));
+                                        "[Site] Policies: 1 rendered", "[Site] Projects: 0 rendered", "[Site] Build complete."}));
 
     const std::string home_page = read_file(out() / "index.html");
     for (const char* part : {"<meta name=\"description\" content=\"Site-wide\" />",

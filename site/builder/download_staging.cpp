@@ -1,0 +1,67 @@
+// Staging: copying a served download from the downloads source folder into the output, once per run, under
+// the sentinel rule of the output's downloads folder.
+#include "common/files.h"
+#include "common/paths.h"
+#include "site/builder/builder_files.h"
+#include "site/builder/downloads.h"
+#include "site/builder/site_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+bool write_generated_sentinel(const fs::path& folder) {
+    return write_text_file(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT);
+}
+
+bool SiteBuilder::stage_downloads(const std::string& url) {
+    if (staged_downloads.count(url)) return true;
+    // Root and leading separators dropped; ".." then cancels what it follows, so it can only climb to the top.
+    std::size_t start = 0;
+    while (start < url.size() && (url[start] == '/' || url[start] == '\\')) ++start;
+    const fs::path relative = fs::path(url.substr(start)).relative_path().lexically_normal();
+    if (relative.empty() || *relative.begin() != "downloads") return false;
+    for (const fs::path& part : relative)
+        if (part == "..") return false;
+    const fs::path below = relative.lexically_relative("downloads");
+
+    const fs::path source = fs::path(downloads_source) / below;
+    std::error_code error;
+    if (!fs::is_regular_file(source, error)) {
+        log.error("[Site] Download not found: " + source.string());
+        return false;
+    }
+    const fs::path output_downloads = fs::path(output_path) / "downloads";
+    if (!downloads_writable) {
+        if (!downloads_refusal_logged)
+            log.error("[Site] Refusing to stage downloads: " + output_downloads.string() + " exists without " +
+                      GENERATED_SENTINEL + " sentinel");
+        downloads_refusal_logged = true;
+        return false;
+    }
+    if (!entry_exists(output_downloads / GENERATED_SENTINEL)) {
+        fs::create_directories(output_downloads, error);
+        if (error || !write_generated_sentinel(output_downloads)) {
+            log.error("[Site] Could not stage " + source.string() + ": " +
+                      (error ? error.message() : "cannot write " + (output_downloads / GENERATED_SENTINEL).string()));
+            return false;
+        }
+    }
+    const fs::path target = fs::path(output_path) / relative;
+    // A link inside the output's downloads folder must not carry the copy elsewhere.
+    if (!confine_real_path(output_downloads, target)) {
+        log.error("[Site] Could not stage " + source.string() + ": " + target.string() +
+                  " leads out of " + output_downloads.string());
+        return false;
+    }
+    fs::create_directories(target.parent_path(), error);
+    if (!error) fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        log.error("[Site] Could not stage " + source.string() + ": " + error.message());
+        return false;
+    }
+    staged_downloads.insert(url);
+    return true;
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,266 @@
+// A project's published docs: what each version folder offers the pages (licence, topics, API lists), the
+// docs index, each version's pages rendered into the site, and docs/latest.
+#include "site/builder/project_docs.h"
+
+#include "common/files.h"
+#include "common/paths.h"
+#include "common/provenance.h"
+#include "markdown/markdown.h"
+#include "site/builder/api_groups.h"
+#include "site/builder/builder_files.h"
+#include "site/builder/downloads.h"
+#include "site/builder/page_writer.h"
+#include "site/builder/site_builder.h"
+#include "site/builder/template_setup.h"
+
+#include <exception>
+#include <map>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+namespace {
+
+// Any JSON value of the file; null when it is missing or does not parse.
+json read_json_or_null(const fs::path& path) {
+    json value;
+    if (read_json_file(path, value) != ReadStatus::Ok) return nullptr;
+    return value;
+}
+
+json type_item(const json& entry) {
+    return {{"name", string_member(entry, "name")},
+            {"href", string_member(entry, "href")},
+            {"kind", string_member(entry, "kind") == "struct" ? "struct" : "class"}};
+}
+
+bool any_version_has(const json& versions, const char* key) {
+    for (const json& version : versions)
+        if (version.is_object() && bool_member(version, key)) return true;
+    return false;
+}
+
+const char* const OLD_GENERATOR_MARK = "marked.parse(";
+
+}  // namespace
+
+json markdown_toc_json(const std::string& page_href, const std::string& markdown) {
+    json sections = json::array();
+    for (const TocEntry& entry : markdown_to_html_with_toc(markdown))
+        sections.push_back({{"label", entry.label}, {"href", page_href + "#" + entry.id}});
+    return sections;
+}
+
+void add_version_docs(json& version, const fs::path& folder) {
+    std::optional<std::string> license;
+    if (entry_exists(folder / "LICENSE.md")) license = read_text_file(folder / "LICENSE.md");
+    if (license) version["license_md"] = *license;
+
+    json topics = read_json_or_null(folder / "topics.json");
+    if (!topics.is_array()) topics = json::array();
+    for (json& topic : topics) {
+        if (!topic.is_object()) continue;
+        const std::string href = string_member(topic, "href");
+        if (href.empty()) continue;
+        const fs::path markdown = (folder / href).replace_extension(".md");
+        std::error_code error;
+        if (fs::is_regular_file(markdown, error)) topic["sections"] = markdown_toc_json(href, read_text_file(markdown));
+    }
+    if (license)
+        topics.push_back({{"label", "License"}, {"href", "license.html"}, {"sections", markdown_toc_json("license.html", *license)}});
+    version["has_topics"] = !topics.empty();
+    version["topics"] = std::move(topics);
+
+    json headers = json::array();
+    json types = json::array();
+    std::vector<std::vector<std::string>> group_paths;
+    std::map<std::string, std::size_t> index;
+    const json api = read_json_or_null(folder / "api.json");
+    if (api.is_array()) {
+        for (const json& entry : api) {
+            if (!entry.is_object() || string_member(entry, "kind") != "header") continue;
+            const std::string href = string_member(entry, "href");
+            index.emplace(href, headers.size());
+            headers.push_back({{"name", string_member(entry, "name")}, {"href", href}, {"types", json::array()}});
+            group_paths.push_back(read_group_path(entry));
+        }
+        for (const json& entry : api) {
+            if (!entry.is_object() || entry.contains("parent") || string_member(entry, "kind") == "header") continue;
+            const auto header = index.find(string_member(entry, "header"));
+            if (header != index.end())
+                headers[header->second]["types"].push_back(type_item(entry));
+            else
+                types.push_back(type_item(entry));
+        }
+    } else {
+        const json classes = read_json_or_null(folder / "classes.json");
+        if (classes.is_object())
+            for (const auto& [name, href] : classes.items())
+                types.push_back({{"name", name}, {"href", href.is_string() ? href.get<std::string>() : ""}, {"kind", "class"}});
+    }
+
+    json groups = json::array();
+    json ungrouped = json::array();
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        if (group_paths[i].empty())
+            ungrouped.push_back(headers[i]);
+        else
+            build_api_group_tree(groups, group_paths[i], 0, headers[i]);
+    }
+    version["has_api"] = !headers.empty() || !types.empty();
+    version["api_groups"] = std::move(groups);
+    version["api_headers"] = std::move(ungrouped);
+    version["api_types"] = std::move(types);
+}
+
+void SiteBuilder::render_project_docs(const json& entry, const std::string& url_path) {
+    json project = entry;
+    const fs::path config_folder = string_member(project, "__config_dir");
+    if (project.contains("versions") && project["versions"].is_array()) {
+        for (json& version : project["versions"]) {
+            const std::string label = version.is_object() ? string_member(version, "label") : "";
+            if (label.empty()) continue;
+            add_version_docs(version, config_folder / "versions" / label);
+        }
+        project["has_topics"] = any_version_has(project["versions"], "has_topics");
+        project["has_api"] = any_version_has(project["versions"], "has_api");
+    }
+
+    write_project_page(project, url_path, "docs/index.html");
+
+    if (project.contains("versions") && project["versions"].is_array())
+        for (const json& version : project["versions"])
+            publish_version_docs(project, version, url_path, version.is_object() ? string_member(version, "label") : "");
+
+    const std::string latest = string_member(project, "latest_label");
+    // Only a folder this build published: a refused one (no sentinel) is not the newest docs.
+    std::error_code error;
+    const fs::path newest = fs::path(output_path) / url_path / "docs" / latest;
+    if (!latest.empty() && fs::is_directory(newest, error) && entry_exists(newest / GENERATED_SENTINEL))
+        link_latest_docs(url_path, latest);
+}
+
+void SiteBuilder::publish_version_docs(const json& project, const json& version, const std::string& url_path,
+                                       const std::string& label) {
+    const std::string where = url_path + "/docs/" + label;
+    const auto target = output_subpath(label, url_path + "/docs");
+    if (!target) return;
+    const fs::path sentinel = *target / GENERATED_SENTINEL;
+    if (entry_exists(*target) && !entry_exists(sentinel)) {
+        log.error("[Site] Refusing to write " + where + " \xe2\x80\x94 directory exists without " + GENERATED_SENTINEL +
+                  " sentinel");
+        return;
+    }
+    std::error_code error;
+    fs::create_directories(*target, error);
+    if (error || (!entry_exists(sentinel) && !write_generated_sentinel(*target))) {
+        log.error("[Site] Could not create " + target->string() + (error ? ": " + error.message() : ""));
+        return;
+    }
+    if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json"))
+        write_text_file(*target / "api.json", "[]\n");
+
+    const std::string config_folder = string_member(project, "__config_dir");
+    if (config_folder.empty()) {
+        log.error("[Site] version '" + label + "' has no __config_dir to source files from");
+        return;
+    }
+    const fs::path source = fs::path(config_folder) / "versions" / label;
+    if (!fs::is_directory(source, error)) {
+        log.error("[Site] version source dir not found: " + source.string());
+        return;
+    }
+
+    Templates::Environment env;
+    configure_environment(env, content_dir());
+    json data = template_data();
+    data["project"] = project;
+    data["project"].erase("__config_dir");
+    const std::string tagline = string_member(project, "tagline");
+    if (!tagline.empty()) data["meta_description"] = tagline;
+    data["version"] = version;
+    data["is_docs_index"] = false;
+    if (renderer) {
+        const auto [open, close] = renderer->render_doc_page(data["project"], version);
+        data["ul"] = page_chrome(renderer->render_titlebar(brand_of_project(data["project"])), "", open, close);
+    }
+
+    bool old_generator = false;
+    fs::recursive_directory_iterator walk(source, error), end;
+    for (; !error && walk != end; walk.increment(error)) {
+        const fs::directory_entry& item = *walk;
+        const fs::path& file = item.path();
+        std::error_code status_error;
+        if (item.is_symlink(status_error) && !confine_real_path(source, file)) {
+            log.error("[Site] Skipping " + file.string() + ": a symbolic link that leads out of " + source.string());
+            continue;
+        }
+        if (!item.is_regular_file(status_error) || file.filename() == PROVENANCE_FILE_NAME) continue;
+        // Lexically from the walk root, so a link inside the folder keeps its own place.
+        const fs::path relative = file.lexically_relative(source);
+        const fs::path destination = *target / relative;
+        fs::create_directories(destination.parent_path(), status_error);
+        if (status_error) {
+            log.error("[Site] Could not create " + destination.parent_path().string() + ": " + status_error.message());
+            continue;
+        }
+        if (file.extension() != ".html") {
+            fs::copy_file(file, destination, fs::copy_options::overwrite_existing, status_error);
+            if (status_error)
+                log.error("[Site] Could not copy " + file.string() + " to " + destination.string() + ": " +
+                          status_error.message());
+            continue;
+        }
+        const fs::path markdown = file.parent_path() / (file.stem().string() + ".md");
+        data["markdown"] = read_text_file(markdown);
+        std::string text;
+        try {
+            text = env.render(env.parse_template(file), data);
+        } catch (const std::exception& e) {
+            log.error("[Site] version file render failed (" + file.filename().string() + "): " + e.what());
+            continue;
+        }
+        if (text.find(OLD_GENERATOR_MARK) != std::string::npos) old_generator = true;
+        write_page(destination, text);
+    }
+    if (error) log.error("[Site] Could not read " + source.string() + ": " + error.message());
+    if (old_generator)
+        log.error("[Site] " + url_path + " " + label +
+                  ": built by an older Quillmark that renders Markdown in the browser, so its topics and descriptions "
+                  "will be blank. Rebuild this version to fix it.");
+}
+
+void SiteBuilder::link_latest_docs(const std::string& url_path, const std::string& latest_label) {
+    const std::string where = url_path + "/docs/latest";
+    const fs::path link = fs::path(output_path) / url_path / "docs" / "latest";
+    std::error_code error;
+    if (fs::is_symlink(link, error)) fs::remove(link, error);
+    // A redirect folder of an earlier run on a file system without links carries the sentinel.
+    if (!fs::is_symlink(link, error) && entry_exists(link / GENERATED_SENTINEL)) fs::remove_all(link, error);
+    if (entry_exists(link)) {
+        log.error("[Site] Refusing to write " + where + " \xe2\x80\x94 a real file or directory is in the way");
+        return;
+    }
+    error.clear();
+    make_directory_link(latest_label, link, error);
+    if (!error) {
+        log.info("[Site] " + where + " -> " + latest_label);
+        return;
+    }
+    log.error("[Site] Could not create " + where + " symlink: " + error.message());
+    // Without a link the newest docs are still one step away.
+    std::error_code write_error;
+    fs::create_directories(link, write_error);
+    if (write_error || !write_generated_sentinel(link)) return;
+    const std::string href = "../" + latest_label + "/index.html";
+    write_page(link / "index.html",
+               "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\">\n"
+               "    <meta http-equiv=\"refresh\" content=\"0; url=" + href + "\">\n    <title>" + latest_label +
+                   "</title>\n  </head>\n  <body>\n    <p><a href=\"" + href + "\">" + latest_label +
+                   "</a></p>\n  </body>\n</html>\n");
+    log.info("[Site] " + where + " is a redirect page to " + latest_label);
+}
+
+}  // namespace Quillmark
