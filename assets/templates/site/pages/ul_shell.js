@@ -278,7 +278,8 @@
 
   // ---- Current page and versions ---------------------------------------------------------------------
 
-  function withoutHash(url) { var at = url.indexOf("#"); return at < 0 ? url : url.slice(0, at); }
+  // Two addresses name the same page when they differ only in query and fragment.
+  function samePage(a) { return a.origin === location.origin && a.pathname === location.pathname; }
 
   function docsRoot() {
     var at = location.pathname.lastIndexOf("/docs/");
@@ -297,11 +298,10 @@
   function markCurrentRow() {
     var sidebar = doc.getElementById("ul-doc-sidebar");
     if (!sidebar) return null;
-    var here = withoutHash(location.href);
     var found = null;
     Array.prototype.forEach.call(sidebar.querySelectorAll("a[href]"), function (a) {
       if (found || a.getAttribute("href").indexOf("#") >= 0 || a.closest("[hidden]")) return;
-      if (withoutHash(a.href) !== here) return;
+      if (!samePage(a)) return;
       found = a;
     });
     if (!found) return null;
