@@ -1,9 +1,10 @@
-// Test tool: writes a documentation page made from the shipped page components, the way the site build
-// lays one out (provenance theme, responsive variants, theme variables), for the headless-browser test.
+// Test tool: writes pages made from the shipped page components, the way the site build lays them out
+// (provenance theme, responsive variants, theme variables), for the headless-browser test.
 //
 //   assets_page_fixture OUTPUT_DIR
 //
-// Writes OUTPUT_DIR/proj/docs/1.0/guide.html and OUTPUT_DIR/css/ul.css; the test adds the runtime files.
+// Writes the home page index.html, the project page proj.html, proj/versions.html, the docs index
+// proj/docs/index.html, the doc page proj/docs/1.0/guide.html and css/ul.css; the test adds the runtime files.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,7 +23,8 @@ namespace fs = std::filesystem;
 const fs::path ASSETS = fs::path(QUILLMARK_SOURCE_DIR) / "assets";
 const std::string PREFIX = "--strata-theme";
 const std::string DOC = "Site Doc Page";
-const std::string SIDEBAR = DOC + "/Body/Doc Sidebar";
+const std::string INDEX = "Site Docs Index Page";
+const std::string SIDEBAR = "/Body/Doc Sidebar";
 
 // A Markdown block as a layout would give it, with the parts that must never run.
 const char* const MARKDOWN =
@@ -99,11 +101,15 @@ int main(int argc, char** argv) {
     config.asset_roots = {(ASSETS / "templates/site/framework").string()};
     config.colour_map = Lumora::register_provenance_theme(page.app, PREFIX);
     config.hidden_paths = {"Site Settings Menu", "Site Titlebar/Bar/Projects Button/Nav Menu",
-                           "Site Titlebar/Bar/Socials Button/Nav Menu", DOC + "/Docs Bar/Crumbs/Parent Crumb",
-                           DOC + "/Docs Bar/Crumbs/Crumb Sep", SIDEBAR + "/Switcher/Switcher Options",
-                           SIDEBAR + "/Version Switcher/Switcher Options", SIDEBAR + "/Topics Switcher/Switcher Options",
-                           SIDEBAR + "/API Switcher/Switcher Options", "Site API Group/Switcher Options",
-                           "Site Doc Topic/Topic Sections"};
+                           "Site Titlebar/Bar/Socials Button/Nav Menu", "Site API Group/Switcher Options",
+                           "Site Doc Topic/Topic Sections", "Site Project Page/Page/Sidebar/Switcher/Switcher Options"};
+    for (const std::string& doc : {DOC, INDEX})
+        for (const char* part : {"/Docs Bar/Crumbs/Parent Crumb", "/Docs Bar/Crumbs/Crumb Sep",
+                                 "/Body/Doc Sidebar/Switcher/Switcher Options",
+                                 "/Body/Doc Sidebar/Version Switcher/Switcher Options",
+                                 "/Body/Doc Sidebar/Topics Switcher/Switcher Options",
+                                 "/Body/Doc Sidebar/API Switcher/Switcher Options"})
+            config.hidden_paths.insert(doc + part);
     Lumora::StaticWebEmitter emitter(std::move(config));
     page.emitter = &emitter;
     Lumora::VApp& app = page.app;
@@ -147,7 +153,7 @@ int main(int argc, char** argv) {
     app.set_text_override("Site API Group/Switcher Options/Tray/Blocks", api_html);
     api_html += page.row("Site API Group");
 
-    // The doc page itself, with a Markdown block in its content.
+    // The doc page, with a Markdown block in its content, and the docs index with one block per version.
     Lumora::RenderNode markdown;
     markdown.kind = Lumora::NodeKind::Markdown;
     markdown.name = "Fixture Markdown";
@@ -156,29 +162,112 @@ int main(int argc, char** argv) {
     markdown.props.text_color = "#010203";  // the provenance foreground, as a themed layout gives it
     markdown.props.code_background = "#070809";
     app.set_list("familyMembers", {});
-    app.set_visible(SIDEBAR + "/Switcher", false);
     app.set_list("versionOptions", {entry("1.0", {{"label", "1.0"}}), entry("0.9", {{"label", "0.9 (archived)"}})});
-    app.set_text_override(SIDEBAR + "/Topics Switcher/Switcher Options/Tray/Blocks", topics_html);
-    app.set_text_override(SIDEBAR + "/API Switcher/Switcher Options/Tray/Blocks", api_html);
-    app.set_visible(DOC + "/Body/Doc Column/Page/Sections/Archived Banner", false);
-    app.set_visible(DOC + "/Body/Doc Column/Page/Sections/Select Prompt", false);
-    app.set_text_override(DOC + "/Body/Doc Column/Page/Sections/Content", CONTENT + emitter.emit_html(markdown));
-    app.set_text_override(DOC + "/Body/Doc Column/Footer", footer);
-    std::string doc = page.render(DOC, DOC + "/Docs Bar/Drawer Button");
+    std::map<std::string, std::string> pages;
+    for (const std::string& component : {DOC, INDEX}) {
+        const std::string sections = component + "/Body/Doc Column/Page/Sections";
+        const bool index = component == INDEX;
+        std::string topic_blocks = topics_html, api_blocks = api_html;
+        if (index) {
+            topic_blocks = "<div class=\"version_topics\" data-version=\"1.0\">\n" + topics_html + "</div>\n" +
+                           "<div class=\"version_topics\" data-version=\"0.9\" hidden>\n<p>Topics of 0.9</p></div>\n";
+            api_blocks = "<div class=\"version_api\" data-version=\"1.0\">\n" + api_html + "</div>\n" +
+                         "<div class=\"version_api\" data-version=\"0.9\" hidden>\n<p>API of 0.9</p></div>\n";
+        }
+        app.set_visible(component + SIDEBAR + "/Switcher", false);
+        app.set_text_override(component + SIDEBAR + "/Topics Switcher/Switcher Options/Tray/Blocks", topic_blocks);
+        app.set_text_override(component + SIDEBAR + "/API Switcher/Switcher Options/Tray/Blocks", api_blocks);
+        app.set_visible(sections + "/Archived Banner", false);
+        app.set_visible(sections + "/Select Prompt", index);
+        app.set_visible(sections + "/Content", !index);
+        app.set_text_override(sections + "/Content", CONTENT + emitter.emit_html(markdown));
+        app.set_text_override(component + "/Body/Doc Column/Footer", footer);
+        pages[index ? "proj/docs/index.html" : "proj/docs/1.0/guide.html"] =
+            page.render(component, component + "/Docs Bar/Drawer Button");
+    }
+
+    // The project page: every sidebar block filled, a README-like body.
+    const std::string C = "Site Project Page/Page/Sidebar";
+    app.set_visible(C + "/Switcher", false);
+    app.set_visible(C + "/Top", false);
+    app.set_visible(C + "/Bottom", false);
+    app.set_list("downloads", {entry("download0", {{"href", "/downloads/proj-1.0-x86_64-linux.tar.gz"},
+                                                   {"title", "Download Proj 1.0"}, {"platform", "Linux x86_64"},
+                                                   {"size", "1.2 MB"}})});
+    app.set_list("repoRows", {entry("repo", {{"href", "https://example.invalid/fixture/proj"}, {"platform", "Git"},
+                                             {"path", "fixture/proj-with-a-long-repository-name"},
+                                             {"external_icon", "/images/external-link.svg"}})});
+    app.set_list("projectTabs", {entry("tab-docs", {{"href", "/proj/docs/index.html"}, {"icon", "versions"},
+                                                    {"label", "Documentation"}, {"subtext", "Guides and API"}})});
+    app.set_list("facts", {entry("fact0", {{"label", "Latest:"}, {"value", "1.0.0"}, {"note", "(2026-12-01)"}}),
+                           entry("fact1", {{"label", "License:"}, {"value", "MIT"}, {"href", "/proj/license.html"}})});
+    app.set_list("requireCards", {entry("require0", {{"href", "https://example.invalid/"}, {"title", "A C++20 compiler"},
+                                                     {"external_icon", "/images/external-link.svg"}})});
+    app.set_text_override("Site Project Page/Page/Sections/Body", CONTENT);
+    app.set_text_override("Site Project Page/Footer", footer);
+    pages["proj.html"] = page.render("Site Project Page");
+
+    // The versions page with two cards.
+    std::string cards;
+    for (const auto& [label, status] : std::vector<std::pair<std::string, std::string>>{{"1.0", "Latest"}, {"0.9", "Archived"}}) {
+        app.set_text_override("Site Version Card/Card Head/Version Label", label);
+        app.set_text_override("Site Version Card/Card Head/Status Badge/Status Label", status);
+        app.set_text_override("Site Version Card/Release Line", label + ".0, released 2026-12-01");
+        app.set_href_override("Site Version Card/Card Links/Docs Link", "/proj/docs/#" + label);
+        app.set_href_override("Site Version Card/Card Links/Source Link", "https://example.invalid/src/tag/" + label);
+        app.set_list("versionDownloads", {entry("download0", {{"href", "/downloads/proj.tar.gz"},
+                                                              {"title", "Download Proj " + label + ".0"},
+                                                              {"platform", "Linux x86_64"}, {"size", "1.2 MB"}})});
+        cards += page.row("Site Version Card");
+    }
+    app.set_href_override("Site Versions Page/Page/Sections/Breadcrumb/Project Crumb", "/proj.html");
+    app.set_visible("Site Versions Page/Page/Sections/Breadcrumb/Docs Crumb", false);
+    app.set_text_override("Site Versions Page/Page/Sections/Version Cards", cards);
+    app.set_text_override("Site Versions Page/Footer", footer);
+    pages["proj/versions.html"] = page.render("Site Versions Page");
+
+    // The home page: a description and both card sections, three projects so that one pair is half full.
+    std::vector<std::map<std::string, std::string>> projects = {
+        {{"href", "/proj.html"}, {"title", "Proj"}, {"desc", "A library with a description long enough to wrap"}},
+        {{"href", "/other.html"}, {"title", "Other"}},
+        {{"href", "/third.html"}, {"title", "Third"}, {"desc", "Short"}}};
+    std::vector<Lumora::ListEntry> pairs;
+    for (std::size_t i = 0; 2 * i < projects.size(); ++i) {
+        Lumora::ListEntry pair{"pair" + std::to_string(i), {}};
+        for (const auto& [k, v] : projects[2 * i]) pair.fields["left_" + k] = v;
+        if (2 * i + 1 < projects.size())
+            for (const auto& [k, v] : projects[2 * i + 1]) pair.fields["right_" + k] = v;
+        pairs.push_back(pair);
+    }
+    app.set_list("projectPairs", pairs);
+    app.set_list("socialPairs", {entry("pair0", {{"left_href", "https://example.invalid/"}, {"left_title", "Chat"},
+                                                 {"left_external_icon", "/images/external-link.svg"}})});
+    std::string sections = "<section><h2>About</h2><p>Fixture site.</p></section>\n" +
+                           page.render("Site Home Sections/Projects Section") +
+                           page.render("Site Home Sections/Socials Section");
+    app.set_text_override("Site Home Page/Column/Sections", sections);
+    app.set_text_override("Site Home Page/Column/Footer", footer);
+    pages["index.html"] = page.render("Site Home Page");
 
     std::string css = emitter.base_stylesheet() + page.variants + Lumora::emit_theme_css(app, default_theme, PREFIX);
-    std::string html = "<!doctype html>\n<html lang=\"en\" data-theme=\"" + default_theme +
-                       "\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                       "<title>Guide</title>\n<link rel=\"stylesheet\" href=\"/css/ul.css\">\n"
-                       "<link rel=\"stylesheet\" href=\"/css/ul_site.css\">\n"
-                       "<script src=\"/scripts/ul_shell.js\"></script>\n</head>\n<body>\n"
-                       "<script type=\"application/json\" id=\"ul-themes\">" + Lumora::emit_themes_json(app) +
-                       "</script>\n" + titlebar + doc + settings +
-                       "<script src=\"/scripts/test_driver.js\"></script>\n</body>\n</html>\n";
-    if (!write(out / "proj/docs/1.0/guide.html", html) || !write(out / "css/ul.css", css)) {
+    if (!write(out / "css/ul.css", css)) {
         std::cerr << "assets_page_fixture: cannot write into " << out << "\n";
         return 1;
+    }
+    for (const auto& [file, body] : pages) {
+        std::string html = "<!doctype html>\n<html lang=\"en\" data-theme=\"" + default_theme +
+                           "\">\n<head>\n<meta charset=\"utf-8\">\n"
+                           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                           "<title>Fixture</title>\n<link rel=\"stylesheet\" href=\"/css/ul.css\">\n"
+                           "<link rel=\"stylesheet\" href=\"/css/ul_site.css\">\n"
+                           "<script src=\"/scripts/ul_shell.js\"></script>\n</head>\n<body>\n"
+                           "<script type=\"application/json\" id=\"ul-themes\">" + Lumora::emit_themes_json(app) +
+                           "</script>\n" + titlebar + body + settings +
+                           "<script src=\"/scripts/test_driver.js\"></script>\n</body>\n</html>\n";
+        if (!write(out / file, html)) {
+            std::cerr << "assets_page_fixture: cannot write " << (out / file) << "\n";
+            return 1;
+        }
     }
     return 0;
 }

@@ -261,8 +261,16 @@ TEST(PageAssets, ThemesGiveBodyTextAAContrastOnEverySurface) {
     EXPECT_TRUE(light) << "no light theme";
 }
 
+// A border shows through a transparent fill (the emitter draws it as the lower background layer), so a
+// bordered node without a fill would be a solid block.
+void find_unfilled_borders(const Lumora::RenderNode& node, std::vector<std::string>& found) {
+    if (node.props.border_thickness > 0 && !node.props.border_fill.empty() && node.props.fill.empty())
+        found.push_back(node.path);
+    for (const Lumora::RenderNode& child : node.children) find_unfilled_borders(child, found);
+}
+
 // Renders every component under the provenance theme, as the site build does, and reads the CSS.
-std::string render_all_components(Loaded& model, std::string& html) {
+std::string render_all_components(Loaded& model, std::string& html, std::vector<std::string>* unfilled = nullptr) {
     Lumora::StaticWebConfig config;
     config.icon_dirs = {(FRAMEWORK / "icons").string(), (ASSETS / "templates/site/framework/images").string()};
     config.asset_roots = {(ASSETS / "templates/site/framework").string()};
@@ -274,7 +282,9 @@ std::string render_all_components(Loaded& model, std::string& html) {
           "Site Doc Topics", "Site Doc Topic", "Site API Headers", "Site API Header", "Site API Types",
           "Site API Group", "Site Versions Page", "Site Version Card"}) {
         model.app.set_root(component);
-        html += emitter.emit_html(model.app.build_render_tree());
+        Lumora::RenderNode tree = model.app.build_render_tree();
+        if (unfilled) find_unfilled_borders(tree, *unfilled);
+        html += emitter.emit_html(tree);
     }
     return emitter.base_stylesheet();
 }
@@ -305,6 +315,15 @@ TEST(PageAssets, EveryColourOfTheComponentsFollowsTheTheme) {
     EXPECT_EQ(html.find("<span class=\"ul-projects-icon\"></span>"), std::string::npos);
     std::regex empty_icon("<span class=\"[a-z0-9-]*icon[a-z0-9-]*\"></span>");
     EXPECT_FALSE(std::regex_search(html, found, empty_icon)) << found.str();
+}
+
+TEST(PageAssets, BorderedPartsHaveAFill) {
+    Loaded& model = loaded();
+    ASSERT_TRUE(model.ok);
+    std::string html;
+    std::vector<std::string> unfilled;
+    render_all_components(model, html, &unfilled);
+    EXPECT_TRUE(unfilled.empty()) << unfilled.front();
 }
 
 TEST(PageAssets, IconsAreSingleColourFilledShapes) {

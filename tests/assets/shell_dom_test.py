@@ -121,13 +121,28 @@ def main():
                 if not keys.get(flag):
                     fail("keyboard: %s is false in %r" % (flag, keys))
 
-            for width in (1200, 800, 500):
-                result, _ = run_page(browser, profile, base, width)
-                if result["overflow"] > 0:
-                    fail("the page overflows by %dpx at %dpx" % (result["overflow"], width))
+            origin = "http://127.0.0.1:%d/" % server.server_address[1]
+            index = origin + "proj/docs/index.html"
+            shown, _ = run_page(browser, profile, index, 1200)
+            if shown["versions"] != ["1.0", "1.0"] or shown["selectedVersion"] != "1.0":
+                fail("docs index: %r" % shown)
+            picked, _ = run_page(browser, profile, index + "?pick=0.9", 1200)
+            if picked["versions"] != ["0.9", "0.9"] or picked["selectedVersion"] != "0.9" or picked["hash"] != "#0.9":
+                fail("docs index after picking 0.9: %r" % picked)
+            linked, _ = run_page(browser, profile, index + "#0.9", 1200)
+            if linked["versions"] != ["0.9", "0.9"]:
+                fail("docs index opened at #0.9: %r" % linked)
+
+            for page_name in ("index.html", "proj.html", "proj/versions.html", "proj/docs/index.html",
+                              "proj/docs/1.0/guide.html"):
+                for width in (1200, 800, 500):
+                    result, _ = run_page(browser, profile, origin + page_name, width)
+                    if result["overflow"] > 0:
+                        fail("%s overflows by %dpx at %dpx" % (page_name, result["overflow"], width))
         finally:
             server.shutdown()
-    print("PASS: Markdown sanitised, theme switch kept across a reload, keyboard switchers, no overflow")
+    print("PASS: Markdown sanitised, theme switch kept across a reload, keyboard switchers, version switch, "
+          "no overflow at 1200, 800 and 500 px")
     return 0
 
 

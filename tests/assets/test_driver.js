@@ -17,6 +17,10 @@
       crumbShown: !!document.querySelector("#ul-docs-bar nav a:not(.ul-hidden):last-child span") &&
         document.querySelectorAll("#ul-docs-bar nav .ul-hidden").length === 0,
       settingsOpen: settings ? !settings.classList.contains("ul-hidden") : null,
+      versions: Array.prototype.map.call(document.querySelectorAll(".version_topics:not([hidden]), .version_api:not([hidden])"),
+        function (el) { return el.getAttribute("data-version"); }),
+      selectedVersion: Array.prototype.map.call(document.querySelectorAll("[data-ul*=\"/Version Options/\"].ul-s-selected"),
+        function (el) { return el.getAttribute("data-ul").split("/").pop(); }).join(","),
       themeOptions: Array.prototype.map.call(document.querySelectorAll("[data-ul-theme]:not(.ul-hidden)"),
         function (el) { return el.getAttribute("data-ul-theme"); })
     };
@@ -56,6 +60,12 @@
       extra.menuOpenClass = projects.classList.contains("ul-menu-open");
       key(projects, "Escape");
       extra.menuClosedByEscape = !projects.classList.contains("ul-menu-open");
+    }
+    var pick = params.get("pick");
+    if (pick) {
+      var option = document.querySelector("[data-ul$=\"/Version Options/" + pick + "\"]");
+      if (option) option.click();
+      extra.hash = location.hash;
     }
     setTimeout(function () { finish(extra); }, 400);
   });

@@ -444,9 +444,12 @@
 
   // ---- Start -----------------------------------------------------------------------------------------
 
-  function measureTitlebar() {
+  // The sticky bars' heights place the sidebar and the drawer below them.
+  function measureBars() {
     var bar = doc.getElementById("ul-titlebar");
+    var docsBar = doc.getElementById("ul-docs-bar");
     if (bar) root.style.setProperty("--ul-titlebar-height", bar.offsetHeight + "px");
+    if (docsBar) root.style.setProperty("--ul-docs-bar-height", docsBar.offsetHeight + "px");
   }
 
   function start() {
@@ -459,8 +462,8 @@
     fillCrumbs(markCurrentRow());
     wireVersions();
     renderMarkdown();
-    measureTitlebar();
-    window.addEventListener("resize", measureTitlebar);
+    measureBars();
+    window.addEventListener("resize", measureBars);
   }
 
   if (doc.readyState === "loading") doc.addEventListener("DOMContentLoaded", start);
