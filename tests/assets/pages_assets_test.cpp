@@ -14,6 +14,7 @@
 #include "lumora/core/vapp.h"
 #include "lumora/static_web/static_web_emitter.h"
 #include "lumora/static_web/theme_css.h"
+#include "lumora/static_web/variant_css.h"
 #include "strata/attribute.h"
 #include "strata/layer.h"
 #include "strata/log.h"
@@ -324,6 +325,43 @@ TEST(PageAssets, BorderedPartsHaveAFill) {
     std::vector<std::string> unfilled;
     render_all_components(model, html, &unfilled);
     EXPECT_TRUE(unfilled.empty()) << unfilled.front();
+}
+
+// The state variants select a node and its subtree; the entries listed inside (an open menu's links, a
+// selected topic's sections) must keep their own look, or every entry would read as the current one.
+TEST(PageAssets, SelectingANodeLeavesTheEntriesListedInsideItAlone) {
+    Loaded& model = loaded();
+    ASSERT_TRUE(model.ok);
+    Lumora::VApp& app = model.app;
+    Lumora::StaticWebEmitter emitter(Lumora::StaticWebConfig{});
+    app.set_list("projectCards", {{"card0", {{"href", "/a.html"}, {"title", "A"}}}});
+    app.set_list("socialCards", {{"card0", {{"href", "/b"}, {"title", "B"}}}});
+    app.set_list("topicSections", {{"t.html#x", {{"label", "X"}, {"href", "t.html#x"}}}});
+    struct Case {
+        std::string component, selected, list;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Site Titlebar", "Site Titlebar/Bar/Projects Button", "Site Titlebar/Bar/Projects Button/Nav Menu"},
+             {"Site Titlebar", "Site Titlebar/Bar/Socials Button", "Site Titlebar/Bar/Socials Button/Nav Menu"},
+             {"Site Doc Topic", "Site Doc Topic", "Site Doc Topic/Topic Sections"}}) {
+        SCOPED_TRACE(c.selected);
+        app.set_root(c.component);
+        Lumora::RenderNode base = app.build_render_tree();
+        app.toggle_state(c.selected, "Selected");
+        Lumora::RenderNode variant = app.build_render_tree();
+        app.toggle_state(c.selected, "Selected");
+        std::map<std::string, const Lumora::RenderNode*> before, after;
+        Lumora::index_nodes_by_path(base, before);
+        Lumora::index_nodes_by_path(variant, after);
+        int entries = 0;
+        for (const auto& [path, node] : before) {
+            if (path.rfind(c.list + "/", 0) != 0) continue;
+            ++entries;
+            ASSERT_TRUE(after.count(path)) << path;
+            EXPECT_EQ(emitter.node_declarations(*node), emitter.node_declarations(*after.at(path))) << path;
+        }
+        EXPECT_GT(entries, 0);
+    }
 }
 
 TEST(PageAssets, IconsAreSingleColourFilledShapes) {
