@@ -3,7 +3,7 @@
 //
 //   assets_page_fixture OUTPUT_DIR
 //
-// Writes the home page index.html, the project page proj.html, proj/versions.html, the docs index
+// Writes the home page index.html, a content page about.html, a family page family.html, the project page proj.html, proj/versions.html, the docs index
 // proj/docs/index.html, the doc page proj/docs/1.0/guide.html and css/ul.css; the test adds the runtime files.
 #include <filesystem>
 #include <fstream>
@@ -225,6 +225,22 @@ int main(int argc, char** argv) {
     app.set_text_override("Site Versions Page/Page/Sections/Version Cards", cards);
     app.set_text_override("Site Versions Page/Footer", footer);
     pages["proj/versions.html"] = page.render("Site Versions Page");
+
+    // A content page with a sidebar, and a family page with three members.
+    app.set_text_override("Site Content Page/Page/Sidebar", "<nav><a href=\"#a\">Section A</a></nav>");
+    app.set_text_override("Site Content Page/Page/Sections/Body", CONTENT);
+    app.set_text_override("Site Content Page/Footer", footer);
+    pages["about.html"] = page.render("Site Content Page");
+    const std::string head = "Site Family Page/Page/Sections/Family Section/Family Panel/Section Head";
+    app.set_visible(head + "/Family Logo", false);
+    app.set_text_override(head + "/Family Title", "The Fixture Family");
+    app.set_list("familyPairs", {entry("pair0", {{"left_href", "/a.html"}, {"left_title", "Member A"},
+                                                 {"right_href", "/b.html"}, {"right_title", "Member B"},
+                                                 {"right_desc", "The second member of the family"}}),
+                                 entry("pair1", {{"left_href", "/c.html"}, {"left_title", "Member C"}})});
+    app.set_text_override("Site Family Page/Page/Sections/Body", CONTENT);
+    app.set_text_override("Site Family Page/Footer", footer);
+    pages["family.html"] = page.render("Site Family Page");
 
     // The home page: a description and both card sections, three projects so that one pair is half full.
     std::vector<std::map<std::string, std::string>> projects = {

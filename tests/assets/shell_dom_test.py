@@ -5,6 +5,7 @@ Usage: shell_dom_test.py FIXTURE_TOOL STAGED_ASSETS
 Serves the page from a local HTTP server on a free port (localStorage needs an http origin); Chromium is
 kept off every other host. Exits 77 (skipped) when Chromium is not installed.
 """
+import concurrent.futures
 import html
 import http.server
 import json
@@ -133,12 +134,24 @@ def main():
             if linked["versions"] != ["0.9", "0.9"]:
                 fail("docs index opened at #0.9: %r" % linked)
 
-            for page_name in ("index.html", "proj.html", "proj/versions.html", "proj/docs/index.html",
-                              "proj/docs/1.0/guide.html"):
-                for width in (1200, 800, 500):
-                    result, _ = run_page(browser, profile, origin + page_name, width)
-                    if result["overflow"] > 0:
-                        fail("%s overflows by %dpx at %dpx" % (page_name, result["overflow"], width))
+            drawer, _ = run_page(browser, profile, base + "?drawer=1", 500)
+            if not drawer.get("drawerShown") or not drawer.get("drawerClosedByEscape"):
+                fail("drawer: %r" % drawer)
+
+            # Each page at each width, a few browsers at a time, each with its own profile.
+            runs = [(name, width) for name in ("index.html", "about.html", "family.html", "proj.html",
+                                                "proj/versions.html", "proj/docs/index.html",
+                                                "proj/docs/1.0/guide.html") for width in (1200, 800, 500)]
+
+            def measure(run):
+                name, width = run
+                own = os.path.join(work, "profile-%s-%d" % (name.replace("/", "_"), width))
+                return name, width, run_page(browser, own, origin + name, width)[0]["overflow"]
+
+            with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+                for name, width, overflow in pool.map(measure, runs):
+                    if overflow > 0:
+                        fail("%s overflows by %dpx at %dpx" % (name, overflow, width))
         finally:
             server.shutdown()
     print("PASS: Markdown sanitised, theme switch kept across a reload, keyboard switchers, version switch, "

@@ -61,6 +61,17 @@
       key(projects, "Escape");
       extra.menuClosedByEscape = !projects.classList.contains("ul-menu-open");
     }
+    if (params.get("drawer")) {
+      var sidebar = document.getElementById("ul-doc-sidebar");
+      var button = document.querySelector("[data-ul$=\"/Drawer Button\"]");
+      extra.drawerHiddenFirst = getComputedStyle(sidebar).display === "none";
+      button.click();
+      extra.drawerShown = extra.drawerHiddenFirst && getComputedStyle(sidebar).display !== "none" &&
+        button.getAttribute("aria-expanded") === "true";
+      key(document.body, "Escape");
+      extra.drawerClosedByEscape = getComputedStyle(sidebar).display === "none" &&
+        button.getAttribute("aria-expanded") === "false";
+    }
     var pick = params.get("pick");
     if (pick) {
       var option = document.querySelector("[data-ul$=\"/Version Options/" + pick + "\"]");

@@ -143,25 +143,28 @@
     });
   }
 
+  var drawerButtons = [];
+
+  function setDrawer(open) {
+    root.classList.toggle("ul-drawer-open", open);
+    drawerButtons.forEach(function (el) { el.setAttribute("aria-expanded", open ? "true" : "false"); });
+  }
+
   function wireDrawer() {
     Array.prototype.forEach.call(doc.querySelectorAll("[data-ul]"), function (el) {
       if (!endsWith(pathOf(el), "/Drawer Button")) return;
+      drawerButtons.push(el);
       el.setAttribute("aria-expanded", "false");
       el.setAttribute("aria-label", "Contents");
-      el.addEventListener("click", function () {
-        var open = !root.classList.contains("ul-drawer-open");
-        root.classList.toggle("ul-drawer-open", open);
-        el.setAttribute("aria-expanded", open ? "true" : "false");
-      });
+      el.addEventListener("click", function () { setDrawer(!root.classList.contains("ul-drawer-open")); });
     });
+    // A link chosen in the drawer, or a click beside it, closes it.
     doc.addEventListener("click", function (event) {
-      if (!root.classList.contains("ul-drawer-open")) return;
+      if (!root.classList.contains("ul-drawer-open") || !event.target.closest) return;
       var sidebar = doc.getElementById("ul-doc-sidebar");
-      var link = event.target.closest && event.target.closest("a[href]");
-      if ((sidebar && link && sidebar.contains(link)) ||
-          (sidebar && !sidebar.contains(event.target) && !event.target.closest("#ul-drawer-button"))) {
-        root.classList.remove("ul-drawer-open");
-      }
+      if (!sidebar || event.target.closest("#ul-drawer-button")) return;
+      var link = event.target.closest("a[href]");
+      if ((link && sidebar.contains(link)) || !sidebar.contains(event.target)) setDrawer(false);
     });
   }
 
@@ -248,9 +251,19 @@
         el.click();
         return;
       }
+      if (event.key === "Tab" && openDialog) {
+        // Focus stays inside the open dialog.
+        var inside = Array.prototype.filter.call(openDialog.wrapper.querySelectorAll("a[href], [tabindex], button"),
+          function (item) { return !item.closest("." + HIDDEN) && item.offsetParent !== null; });
+        if (!inside.length) return;
+        var first = inside[0], last = inside[inside.length - 1];
+        if (event.shiftKey && (el === first || !openDialog.wrapper.contains(el))) { event.preventDefault(); last.focus(); }
+        else if (!event.shiftKey && (el === last || !openDialog.wrapper.contains(el))) { event.preventDefault(); first.focus(); }
+        return;
+      }
       if (event.key === "Escape") {
         if (openDialog) { hideDialog(); return; }
-        if (root.classList.contains("ul-drawer-open")) { root.classList.remove("ul-drawer-open"); return; }
+        if (root.classList.contains("ul-drawer-open")) { setDrawer(false); return; }
         trays.forEach(function (entry) {
           if (entry.menu && isOpen(entry)) { setOpen(entry, false); entry.trigger.focus(); }
         });
