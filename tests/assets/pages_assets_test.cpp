@@ -312,6 +312,8 @@ TEST(PageAssets, EveryColourOfTheComponentsFollowsTheTheme) {
         EXPECT_FALSE(std::regex_search(body, found, literal)) << name << ": " << found.str();
     }
     EXPECT_GT(rules, 50);
+    // Components carry no script of their own: behaviour comes from ul_shell.js, loaded as a file.
+    EXPECT_EQ(html.find("<script"), std::string::npos);
     // Every icon the components name was found and inlined.
     EXPECT_EQ(html.find("<span class=\"ul-projects-icon\"></span>"), std::string::npos);
     std::regex empty_icon("<span class=\"[a-z0-9-]*icon[a-z0-9-]*\"></span>");
@@ -386,6 +388,8 @@ TEST(PageAssets, RuntimeFilesSitBesideTheComponents) {
         ASSERT_TRUE(fs::is_regular_file(PAGES / name)) << name;
         EXPECT_FALSE(read_file(PAGES / name).empty()) << name;
     }
+    // The page script calls marked by another name, so that its text never reads like inline page script.
+    EXPECT_EQ(read_file(PAGES / "ul_shell.js").find("marked.parse("), std::string::npos);
     // The renderer links this icon from social and requirement cards.
     EXPECT_TRUE(fs::is_regular_file(ASSETS / "templates/site/framework/images/external-link.svg"));
 }
