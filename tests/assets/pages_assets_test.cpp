@@ -14,6 +14,7 @@
 #include "lumora/core/vapp.h"
 #include "lumora/static_web/static_web_emitter.h"
 #include "lumora/static_web/theme_css.h"
+#include "lumora/static_web/variant_css.h"
 #include "strata/attribute.h"
 #include "strata/layer.h"
 #include "strata/log.h"
@@ -261,8 +262,16 @@ TEST(PageAssets, ThemesGiveBodyTextAAContrastOnEverySurface) {
     EXPECT_TRUE(light) << "no light theme";
 }
 
+// A border shows through a transparent fill (the emitter draws it as the lower background layer), so a
+// bordered node without a fill would be a solid block.
+void find_unfilled_borders(const Lumora::RenderNode& node, std::vector<std::string>& found) {
+    if (node.props.border_thickness > 0 && !node.props.border_fill.empty() && node.props.fill.empty())
+        found.push_back(node.path);
+    for (const Lumora::RenderNode& child : node.children) find_unfilled_borders(child, found);
+}
+
 // Renders every component under the provenance theme, as the site build does, and reads the CSS.
-std::string render_all_components(Loaded& model, std::string& html) {
+std::string render_all_components(Loaded& model, std::string& html, std::vector<std::string>* unfilled = nullptr) {
     Lumora::StaticWebConfig config;
     config.icon_dirs = {(FRAMEWORK / "icons").string(), (ASSETS / "templates/site/framework/images").string()};
     config.asset_roots = {(ASSETS / "templates/site/framework").string()};
@@ -274,7 +283,9 @@ std::string render_all_components(Loaded& model, std::string& html) {
           "Site Doc Topics", "Site Doc Topic", "Site API Headers", "Site API Header", "Site API Types",
           "Site API Group", "Site Versions Page", "Site Version Card"}) {
         model.app.set_root(component);
-        html += emitter.emit_html(model.app.build_render_tree());
+        Lumora::RenderNode tree = model.app.build_render_tree();
+        if (unfilled) find_unfilled_borders(tree, *unfilled);
+        html += emitter.emit_html(tree);
     }
     return emitter.base_stylesheet();
 }
@@ -301,10 +312,58 @@ TEST(PageAssets, EveryColourOfTheComponentsFollowsTheTheme) {
         EXPECT_FALSE(std::regex_search(body, found, literal)) << name << ": " << found.str();
     }
     EXPECT_GT(rules, 50);
+    // Components carry no script of their own: behaviour comes from ul_shell.js, loaded as a file.
+    EXPECT_EQ(html.find("<script"), std::string::npos);
     // Every icon the components name was found and inlined.
     EXPECT_EQ(html.find("<span class=\"ul-projects-icon\"></span>"), std::string::npos);
     std::regex empty_icon("<span class=\"[a-z0-9-]*icon[a-z0-9-]*\"></span>");
     EXPECT_FALSE(std::regex_search(html, found, empty_icon)) << found.str();
+}
+
+TEST(PageAssets, BorderedPartsHaveAFill) {
+    Loaded& model = loaded();
+    ASSERT_TRUE(model.ok);
+    std::string html;
+    std::vector<std::string> unfilled;
+    render_all_components(model, html, &unfilled);
+    EXPECT_TRUE(unfilled.empty()) << unfilled.front();
+}
+
+// The state variants select a node and its subtree; the entries listed inside (an open menu's links, a
+// selected topic's sections) must keep their own look, or every entry would read as the current one.
+TEST(PageAssets, SelectingANodeLeavesTheEntriesListedInsideItAlone) {
+    Loaded& model = loaded();
+    ASSERT_TRUE(model.ok);
+    Lumora::VApp& app = model.app;
+    Lumora::StaticWebEmitter emitter(Lumora::StaticWebConfig{});
+    app.set_list("projectCards", {{"card0", {{"href", "/a.html"}, {"title", "A"}}}});
+    app.set_list("socialCards", {{"card0", {{"href", "/b"}, {"title", "B"}}}});
+    app.set_list("topicSections", {{"t.html#x", {{"label", "X"}, {"href", "t.html#x"}}}});
+    struct Case {
+        std::string component, selected, list;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Site Titlebar", "Site Titlebar/Bar/Projects Button", "Site Titlebar/Bar/Projects Button/Nav Menu"},
+             {"Site Titlebar", "Site Titlebar/Bar/Socials Button", "Site Titlebar/Bar/Socials Button/Nav Menu"},
+             {"Site Doc Topic", "Site Doc Topic", "Site Doc Topic/Topic Sections"}}) {
+        SCOPED_TRACE(c.selected);
+        app.set_root(c.component);
+        Lumora::RenderNode base = app.build_render_tree();
+        app.toggle_state(c.selected, "Selected");
+        Lumora::RenderNode variant = app.build_render_tree();
+        app.toggle_state(c.selected, "Selected");
+        std::map<std::string, const Lumora::RenderNode*> before, after;
+        Lumora::index_nodes_by_path(base, before);
+        Lumora::index_nodes_by_path(variant, after);
+        int entries = 0;
+        for (const auto& [path, node] : before) {
+            if (path.rfind(c.list + "/", 0) != 0) continue;
+            ++entries;
+            ASSERT_TRUE(after.count(path)) << path;
+            EXPECT_EQ(emitter.node_declarations(*node), emitter.node_declarations(*after.at(path))) << path;
+        }
+        EXPECT_GT(entries, 0);
+    }
 }
 
 TEST(PageAssets, IconsAreSingleColourFilledShapes) {
@@ -329,6 +388,8 @@ TEST(PageAssets, RuntimeFilesSitBesideTheComponents) {
         ASSERT_TRUE(fs::is_regular_file(PAGES / name)) << name;
         EXPECT_FALSE(read_file(PAGES / name).empty()) << name;
     }
+    // The page script calls marked by another name, so that its text never reads like inline page script.
+    EXPECT_EQ(read_file(PAGES / "ul_shell.js").find("marked.parse("), std::string::npos);
     // The renderer links this icon from social and requirement cards.
     EXPECT_TRUE(fs::is_regular_file(ASSETS / "templates/site/framework/images/external-link.svg"));
 }

@@ -143,25 +143,28 @@
     });
   }
 
+  var drawerButtons = [];
+
+  function setDrawer(open) {
+    root.classList.toggle("ul-drawer-open", open);
+    drawerButtons.forEach(function (el) { el.setAttribute("aria-expanded", open ? "true" : "false"); });
+  }
+
   function wireDrawer() {
     Array.prototype.forEach.call(doc.querySelectorAll("[data-ul]"), function (el) {
       if (!endsWith(pathOf(el), "/Drawer Button")) return;
+      drawerButtons.push(el);
       el.setAttribute("aria-expanded", "false");
       el.setAttribute("aria-label", "Contents");
-      el.addEventListener("click", function () {
-        var open = !root.classList.contains("ul-drawer-open");
-        root.classList.toggle("ul-drawer-open", open);
-        el.setAttribute("aria-expanded", open ? "true" : "false");
-      });
+      el.addEventListener("click", function () { setDrawer(!root.classList.contains("ul-drawer-open")); });
     });
+    // A link chosen in the drawer, or a click beside it, closes it.
     doc.addEventListener("click", function (event) {
-      if (!root.classList.contains("ul-drawer-open")) return;
+      if (!root.classList.contains("ul-drawer-open") || !event.target.closest) return;
       var sidebar = doc.getElementById("ul-doc-sidebar");
-      var link = event.target.closest && event.target.closest("a[href]");
-      if ((sidebar && link && sidebar.contains(link)) ||
-          (sidebar && !sidebar.contains(event.target) && !event.target.closest("#ul-drawer-button"))) {
-        root.classList.remove("ul-drawer-open");
-      }
+      if (!sidebar || event.target.closest("#ul-drawer-button")) return;
+      var link = event.target.closest("a[href]");
+      if ((link && sidebar.contains(link)) || !sidebar.contains(event.target)) setDrawer(false);
     });
   }
 
@@ -248,9 +251,19 @@
         el.click();
         return;
       }
+      if (event.key === "Tab" && openDialog) {
+        // Focus stays inside the open dialog.
+        var inside = Array.prototype.filter.call(openDialog.wrapper.querySelectorAll("a[href], [tabindex], button"),
+          function (item) { return !item.closest("." + HIDDEN) && item.offsetParent !== null; });
+        if (!inside.length) return;
+        var first = inside[0], last = inside[inside.length - 1];
+        if (event.shiftKey && (el === first || !openDialog.wrapper.contains(el))) { event.preventDefault(); last.focus(); }
+        else if (!event.shiftKey && (el === last || !openDialog.wrapper.contains(el))) { event.preventDefault(); first.focus(); }
+        return;
+      }
       if (event.key === "Escape") {
         if (openDialog) { hideDialog(); return; }
-        if (root.classList.contains("ul-drawer-open")) { root.classList.remove("ul-drawer-open"); return; }
+        if (root.classList.contains("ul-drawer-open")) { setDrawer(false); return; }
         trays.forEach(function (entry) {
           if (entry.menu && isOpen(entry)) { setOpen(entry, false); entry.trigger.focus(); }
         });
@@ -278,7 +291,8 @@
 
   // ---- Current page and versions ---------------------------------------------------------------------
 
-  function withoutHash(url) { var at = url.indexOf("#"); return at < 0 ? url : url.slice(0, at); }
+  // Two addresses name the same page when they differ only in query and fragment.
+  function samePage(a) { return a.origin === location.origin && a.pathname === location.pathname; }
 
   function docsRoot() {
     var at = location.pathname.lastIndexOf("/docs/");
@@ -297,11 +311,10 @@
   function markCurrentRow() {
     var sidebar = doc.getElementById("ul-doc-sidebar");
     if (!sidebar) return null;
-    var here = withoutHash(location.href);
     var found = null;
     Array.prototype.forEach.call(sidebar.querySelectorAll("a[href]"), function (a) {
       if (found || a.getAttribute("href").indexOf("#") >= 0 || a.closest("[hidden]")) return;
-      if (withoutHash(a.href) !== here) return;
+      if (!samePage(a)) return;
       found = a;
     });
     if (!found) return null;
@@ -444,9 +457,12 @@
 
   // ---- Start -----------------------------------------------------------------------------------------
 
-  function measureTitlebar() {
+  // The sticky bars' heights place the sidebar and the drawer below them.
+  function measureBars() {
     var bar = doc.getElementById("ul-titlebar");
+    var docsBar = doc.getElementById("ul-docs-bar");
     if (bar) root.style.setProperty("--ul-titlebar-height", bar.offsetHeight + "px");
+    if (docsBar) root.style.setProperty("--ul-docs-bar-height", docsBar.offsetHeight + "px");
   }
 
   function start() {
@@ -459,8 +475,8 @@
     fillCrumbs(markCurrentRow());
     wireVersions();
     renderMarkdown();
-    measureTitlebar();
-    window.addEventListener("resize", measureTitlebar);
+    measureBars();
+    window.addEventListener("resize", measureBars);
   }
 
   if (doc.readyState === "loading") doc.addEventListener("DOMContentLoaded", start);
