@@ -191,7 +191,8 @@ class Tab {
         break;
       }
       case 'Network.responseReceived':
-        if (p.response.status >= 400) this.problem('request', `${p.response.url} answered ${p.response.status}`);
+        // The browser asks for /favicon.ico by itself when a page names no icon; the page did not.
+        if (p.response.status >= 400 && p.response.url !== `${this.origin}/favicon.ico`) this.problem('request', `${p.response.url} answered ${p.response.status}`);
         break;
       case 'Runtime.consoleAPICalled':
         if (p.type === 'error' || p.type === 'assert') {
@@ -353,7 +354,10 @@ const PAGE = {
     if (r.width <= 0 || r.height <= 0) return null;
     const x = r.left + Math.min(r.width / 2, 10), y = r.top + r.height / 2;
     const top = document.elementFromPoint(x, y);
-    return top && (top === el || el.contains(top)) ? { x, y } : null;
+    if (!top || !(top === el || el.contains(top))) return null;
+    // A link inside the hook (an entry of its opened menu) would take the tab to another page.
+    const link = top.closest('a[href]');
+    return link && link !== el && el.contains(link) ? null : { x, y };
   },
 
   theme: function () { return document.documentElement.getAttribute('data-theme'); },
@@ -482,13 +486,21 @@ function expectations(root, page) {
   return want;
 }
 
+// A class page is one that the api.json beside it lists as a class.
+function isClassPage(root, page) {
+  try {
+    const api = JSON.parse(fs.readFileSync(path.join(root, path.dirname(page), 'api.json'), 'utf8'));
+    return api.some((e) => e.kind === 'class' && e.href === path.basename(page));
+  } catch { return false; }
+}
+
 // Home, a class page, and the narrow layout with the drawer open.
 async function screenshots(tab, pages, dir) {
   fs.mkdirSync(dir, { recursive: true });
   const shots = [];
   const home = pages.includes('index.html') ? 'index.html' : pages[0];
-  const classPage = pages.find((p) => /(^|\/)(class|struct)[-_]/.test(p)) ||
-    pages.find((p) => fs.readFileSync(path.join(tab.root, p), 'utf8').includes('Drawer Button'));
+  const classPage = pages.find((p) => isClassPage(tab.root, p)) ||
+    pages.find((p) => fs.readFileSync(path.join(tab.root, p), 'utf8').includes('/Docs Bar/Drawer Button'));
   const url = (p) => `${tab.origin}/${p.split(path.sep).map(encodeURIComponent).join('/')}`;
   if (home) { await tab.load(url(home)); await tab.screenshot(path.join(dir, 'site-home.png')); shots.push('site-home.png'); }
   if (classPage) {
