@@ -5,7 +5,8 @@
 # memory (GNU time) for both, and where the site build spends its CPU time (perf samples with call
 # stacks, each counted in the innermost part it falls in).
 # Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3), PROJECTS, VERSIONS, CLASSES.
-# Hugo comes from Debian's hugo package, installed here when missing; it is used by nothing else.
+# Hugo and perf come from Debian's hugo and linux-perf packages, installed here when missing; nothing
+# else uses them.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLMARK_BUILD_DIR:-$root/build}"
@@ -13,9 +14,12 @@ runs="${BENCH_RUNS:-3}"
 cli="$build/bin/quillmark-cli"
 
 [ -x /usr/bin/time ] || { echo "site_bench: GNU time is missing (scripts/install-deps installs it)" >&2; exit 1; }
-if ! command -v hugo >/dev/null 2>&1; then
+missing=()
+command -v hugo >/dev/null 2>&1 || missing+=(hugo)
+command -v perf >/dev/null 2>&1 || missing+=(linux-perf)
+if [ ${#missing[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends hugo >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target quillmark-cli >/dev/null

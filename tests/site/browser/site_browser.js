@@ -305,8 +305,6 @@ const PAGE = {
       }
     };
     for (const s of document.styleSheets) { try { walk(s.cssRules); } catch (e) { /* not readable */ } }
-    const themeItems = [...document.querySelectorAll('[data-ul]')].filter((el) => themes.has(el.getAttribute('data-ul').split('/').pop()))
-      .map((el) => ({ id: mark(el), theme: el.getAttribute('data-ul').split('/').pop() }));
     return {
       menus: hooks('[data-ul="Site Titlebar/Bar/Projects Button"],[data-ul="Site Titlebar/Bar/Socials Button"],[data-ul="Site Titlebar/Bar/Settings Button"]'),
       versionSwitcher: hooks('[data-ul*="/Version Switcher/"]').filter((h) => !h.path.includes('/Switcher Options')),
@@ -317,7 +315,7 @@ const PAGE = {
         const rendered = [...el.childNodes].some((c) => (c.nodeType === 1 && c.tagName !== 'SCRIPT') || (c.nodeType === 3 && c.textContent.trim()));
         return { rendered, empty: !raw || !raw.textContent.trim() };
       }),
-      themes: [...themes], themeItems,
+      themes: [...themes],
       theme: document.documentElement.getAttribute('data-theme'),
     };
   },
@@ -361,6 +359,19 @@ const PAGE = {
   },
 
   theme: function () { return document.documentElement.getAttribute('data-theme'); },
+
+  // The items that choose a theme: a hook whose path ends in a theme's key (the list item of the
+  // layout), or an element that names the theme in data-theme / data-theme-id (a list the script made).
+  themeItems: function (themes) {
+    const out = [];
+    for (const el of document.querySelectorAll('[data-ul], body [data-theme], [data-theme-id]')) {
+      const key = el.getAttribute('data-theme-id') || el.getAttribute('data-theme') || (el.getAttribute('data-ul') || '').split('/').pop();
+      if (!themes.includes(key)) continue;
+      if (!el.dataset.utId) el.dataset.utId = 't' + out.length;
+      out.push({ id: el.dataset.utId, theme: key });
+    }
+    return out;
+  },
 };
 
 // ---- checks --------------------------------------------------------------------------------------
@@ -439,20 +450,24 @@ async function checkPage(tab, root, page, notes) {
     await tab.resize(WIDE.width, WIDE.height);
   } else skip('drawer');
 
-  const items = s.themeItems.filter((t) => t.theme !== (s.theme || ''));
+  const current = s.theme || '';
+  const pick = async () => (await tab.eval(PAGE.themeItems, s.themes)).filter((t) => t.theme !== current);
+  let items = s.themes.length ? await pick() : [];
+  // The theme list may sit in a menu, or be made when the menu opens: open what may hold it.
+  const reachable = async () => { for (const t of items) if (await tab.eval(PAGE.clickPoint, t.id)) return t; return null; };
+  let item = await reachable();
+  for (const opener of [...s.menus, ...s.dialogs]) {
+    if (item) break;
+    await tab.click(opener.id);
+    items = await pick();
+    item = await reachable();
+  }
   if (items.length) {
     ran.add('theme');
-    const item = items.find((t) => t.theme !== s.themes[0]) || items[0];
-    // The theme list may sit in a menu: open whatever holds it first.
-    let reachable = await tab.eval(PAGE.clickPoint, item.id);
-    for (const opener of [...s.menus, ...s.dialogs]) {
-      if (reachable) break;
-      await tab.click(opener.id);
-      reachable = await tab.eval(PAGE.clickPoint, item.id);
-    }
-    if (!reachable || !(await tab.click(item.id))) tab.problem('theme', `the item of theme "${item.theme}" cannot be clicked`);
-    else if ((await tab.eval(PAGE.theme)) !== item.theme) tab.problem('theme', `choosing "${item.theme}" left data-theme at "${await tab.eval(PAGE.theme)}"`);
-    else {
+    if (!item) tab.problem('theme', `no item of the themes ${items.map((t) => `"${t.theme}"`).join(', ')} can be clicked`);
+    else if (!(await tab.click(item.id)) || (await tab.eval(PAGE.theme)) !== item.theme) {
+      tab.problem('theme', `choosing "${item.theme}" left data-theme at "${await tab.eval(PAGE.theme)}"`);
+    } else {
       await tab.load(null);
       const after = await tab.eval(PAGE.theme);
       if (after !== item.theme) tab.problem('theme', `after a reload data-theme is "${after}", not "${item.theme}"`);
