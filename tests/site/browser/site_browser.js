@@ -78,7 +78,7 @@ class Browser {
       '--no-first-run', '--no-default-browser-check', '--disable-gpu', '--disable-extensions',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-default-apps', '--disable-breakpad', '--disable-features=Translate,MediaRouter',
-      '--metrics-recording-only', '--mute-audio', '--hide-scrollbars',
+      '--metrics-recording-only', '--mute-audio', '--hide-scrollbars', '--disable-dev-shm-usage',
       // Whatever slips past request interception goes to a dead loopback proxy, never out.
       '--proxy-server=127.0.0.1:9', '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
       `--window-size=${WIDE.width},${WIDE.height}`, 'about:blank',
@@ -88,8 +88,12 @@ class Browser {
     this.proc = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.stderr = '';
     this.proc.stderr.on('data', (d) => { this.stderr = (this.stderr + d).slice(-4000); });
-    this.proc.on('error', (e) => this.died(`cannot start ${exe}: ${e.message}`));
-    this.exited = new Promise((ok) => this.proc.on('exit', (code) => { this.died(`chromium exited (${code})\n${this.stderr}`); ok(); }));
+    this.proc.on('error', (e) => { this.died(`cannot start ${exe}: ${e.message}`); this.startFailed(); });
+    this.exited = new Promise((ok) => {
+      this.startFailed = ok;
+      this.proc.on('exit', (code) => { this.died(`chromium exited (${code})\n${this.stderr}`); ok(); });
+    });
+    for (const pipe of [this.proc.stdio[3], this.proc.stdio[4]]) pipe.on('error', (e) => this.died(`pipe to chromium: ${e.message}`));
     let buffer = '';
     this.proc.stdio[4].on('data', (chunk) => {
       buffer += chunk.toString('utf8');
@@ -102,6 +106,7 @@ class Browser {
   }
 
   died(why) {
+    if (this.dead) return;
     this.dead = why;
     for (const { reject } of this.pending.values()) reject(new Error(why));
     this.pending.clear();
@@ -124,7 +129,11 @@ class Browser {
     const msg = { id, method, params };
     if (sessionId) msg.sessionId = sessionId;
     this.proc.stdio[3].write(JSON.stringify(msg) + '\0');
-    return new Promise((resolve, reject) => this.pending.set(id, { resolve, reject, method }));
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => { this.pending.delete(id); reject(new Error(`${method}: no answer in ${2 * STEP_TIMEOUT_MS} ms`)); }, 2 * STEP_TIMEOUT_MS);
+      const done = (f) => (v) => { clearTimeout(timer); f(v); };
+      this.pending.set(id, { resolve: done(resolve), reject: done(reject), method });
+    });
   }
 
   async close() {
@@ -586,4 +595,4 @@ async function main() {
   return failed ? 1 : 0;
 }
 
-main().then((code) => process.exit(code), (e) => { console.log(`site_browser: ${e.stack || e}`); process.exit(1); });
+main().then((code) => process.exit(code), (e) => { console.log(`site_browser: ${e.message || e}`); process.exit(1); });
