@@ -56,7 +56,7 @@ if perf record -q -e cpu-clock -F 999 --call-graph dwarf -o "$work/perf.data" --
   shares=$(perf script -i "$work/perf.data" -F ip,sym 2>/dev/null | awk '
     function part(s) {
       if (s ~ /^(Quillmark::)?Templates::/) return "template engine"
-      if (s ~ /^(Quillmark::)?SitePageRenderer|^Lumora::|^Strata::/) return "page renderer"
+      if (s ~ /^(Quillmark::)?(SitePageRenderer|make_numbered_cards|make_entry_pairs|make_link_entries|make_api_item_entries|list_item_paths)|^Lumora::|^Strata::/) return "page renderer"
       if (s ~ /^(Quillmark::)?(markdown_to_html|add_heading_anchors)|^md_/) return "markdown"
       if (s ~ /^(__GI_)?(__libc_)?(write|pwrite64|writev|open64|openat64|close|fsync|fdatasync|copy_file_range|sendfile|rename|unlink|mkdir|read|pread64|__libc_write|__write)$/ ||
           s ~ /^std::(filesystem|__basic_file|basic_filebuf|basic_ofstream|basic_ifstream|basic_fstream)/ ||

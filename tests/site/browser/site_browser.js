@@ -156,6 +156,7 @@ class Tab {
     this.problems = [];
     this.inflight = new Set();
     this.blocked = new Set();
+    this.urls = new Map();
     this.lastActivity = Date.now();
     this.loaded = null;
   }
@@ -191,11 +192,11 @@ class Tab {
         }
         break;
       }
-      case 'Network.requestWillBeSent': this.inflight.add(p.requestId); break;
+      case 'Network.requestWillBeSent': this.inflight.add(p.requestId); this.urls.set(p.requestId, p.request.url); break;
       case 'Network.loadingFinished': this.inflight.delete(p.requestId); break;
       case 'Network.loadingFailed': {
         this.inflight.delete(p.requestId);
-        const url = this.urls && this.urls.get(p.requestId);
+        const url = this.urls.get(p.requestId);
         if (!p.canceled && !(url && this.blocked.has(url))) this.problem('request', `${url || p.requestId} failed: ${p.errorText}`);
         break;
       }
@@ -221,7 +222,6 @@ class Tab {
         break;
       case 'Page.loadEventFired': if (this.loaded) this.loaded(); break;
     }
-    if (method === 'Network.requestWillBeSent') (this.urls || (this.urls = new Map())).set(p.requestId, p.request.url);
   }
 
   // Navigates (or reloads) and waits for the load event and a quiet network.
@@ -253,8 +253,8 @@ class Tab {
     await this.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   }
 
-  // A real mouse click in the middle of the element marked data-ut-id=<id>; false when it cannot be
-  // clicked because it is not visible or something else covers it.
+  // A real mouse click on the element marked data-ut-id=<id>, 10 px in from its left edge (clear of a
+  // menu it opens below or beside it); false when it is not visible or something else covers it.
   async click(id) {
     const at = await this.eval(PAGE.clickPoint, id);
     if (!at) return false;
