@@ -334,8 +334,14 @@ const PAGE = {
     return [...document.querySelectorAll('[data-ut-h]')].filter((el) => el.checkVisibility({ checkOpacity: true, checkVisibilityCSS: true })).map((el) => { if (!el.dataset.utId) el.dataset.utId = 'h' + Math.random().toString(36).slice(2); return el.dataset.utId; });
   },
 
+  // Elements one can see in the viewport now: a drawer that opens adds some, whether it is shown or slid in.
   visibleCount: function () {
-    return [...document.body.querySelectorAll('*')].filter((el) => el.checkVisibility({ checkVisibilityCSS: true })).length;
+    const w = window.innerWidth, h = window.innerHeight;
+    return [...document.body.querySelectorAll('*')].filter((el) => {
+      if (!el.checkVisibility({ checkOpacity: true, checkVisibilityCSS: true })) return false;
+      const r = el.getBoundingClientRect();
+      return r.width > 0 && r.height > 0 && r.right > 0 && r.bottom > 0 && r.left < w && r.top < h;
+    }).length;
   },
 
   hasClass: function (name) { return document.getElementsByClassName(name).length > 0; },
