@@ -85,7 +85,7 @@ void SitePageRenderer::render_chrome(const json& config) {
 
     auto emit_once = [this](const char* component) {
         app->set_root(component);
-        return emitter->emit_html(build_tree());
+        return has_component(component) ? emitter->emit_html(build_tree()) : std::string();
     };
     footer_html = emit_once("Site Footer");
     separator_html = emit_once("Site Separator");

@@ -60,6 +60,11 @@ bool SitePageRenderer::init(const std::string& framework_dir, const std::string&
     output_dir = output_folder;
     app = std::make_unique<Lumora::VApp>();
     app->app_states.insert("Web");
+    // Without the widgets or the page components every page would be empty boxes.
+    std::error_code error;
+    if (!std::filesystem::is_directory(framework_dir + "/styles", error) ||
+        !std::filesystem::is_directory(pages_dir, error))
+        return false;
     if (!app->load(framework_dir + "/themes", framework_dir + "/styles", theme_key, {pages_dir})) return false;
     default_theme = app->active_theme;
 
@@ -84,9 +89,15 @@ Lumora::RenderNode SitePageRenderer::build_tree() {
     return tree;
 }
 
+bool SitePageRenderer::has_component(const std::string& name) const { return app->find_layer(name) != nullptr; }
+
 std::string SitePageRenderer::render_component(const std::string& name) {
     if (!ready()) return {};
     app->set_root(name);
+    if (!has_component(name)) {
+        last_tree.reset();
+        return {};
+    }
     last_tree = std::make_unique<Lumora::RenderNode>(build_tree());
     return emitter->emit_html(*last_tree);
 }

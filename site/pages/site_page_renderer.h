@@ -126,6 +126,8 @@ public:
 
 private:
     bool ready() const { return app && emitter; }
+    // A site's templates may lack a component: it then gives no HTML rather than an empty box.
+    bool has_component(const std::string& name) const;
     // A render tree of the current root; theme-list items of the provenance theme are left out.
     Lumora::RenderNode build_tree();
 };

@@ -30,6 +30,10 @@ const StateVariant TITLEBAR_STATES[] = {
 std::string SitePageRenderer::render_responsive(const std::string& component, const std::string& kind) {
     if (!ready()) return {};
     app->set_root(component);
+    if (!has_component(component)) {
+        last_tree.reset();
+        return {};
+    }
     Lumora::RenderNode base = build_tree();
     std::string html = emitter->emit_html(base);
 

@@ -75,7 +75,7 @@ std::string SitePageRenderer::render_version_card(const json& project, const jso
     app->set_list("versionDownloads", std::move(downloads));
 
     app->set_root(card);
-    return emitter->emit_html(build_tree());
+    return has_component(card) ? emitter->emit_html(build_tree()) : std::string();
 }
 
 }  // namespace Quillmark

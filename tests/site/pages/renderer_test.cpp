@@ -80,6 +80,28 @@ TEST(RendererInit, NoLoadableThemeFailsAndRendersNothing) {
     EXPECT_EQ(renderer.stylesheet(), "");
 }
 
+TEST(RendererInit, MissingWidgetsOrPageComponentsFail) {
+    testsupport::TempDir out;
+    for (const std::string missing : {"framework", "pages"}) {
+        SCOPED_TRACE(missing);
+        Quillmark::SitePageRenderer renderer;
+        const std::string framework = fixture_path(missing == "framework" ? "no-such-folder" : "framework");
+        const std::string pages = fixture_path(missing == "pages" ? "no-such-folder" : "pages");
+        EXPECT_FALSE(renderer.init(framework, pages, fixture_path("images"), out.path().string(), ""));
+        EXPECT_EQ(renderer.emitter, nullptr);
+    }
+}
+
+TEST_F(RendererTest, AMissingComponentGivesNoHtml) {
+    renderer.render_component("Site Footer");
+    EXPECT_EQ(renderer.render_component("Site Nothing"), "");
+    EXPECT_EQ(renderer.last_tree, nullptr);
+    renderer.emit_selection_css("doctopic", {"Site Nothing"});
+    EXPECT_TRUE(renderer.styled_selections.empty());
+    EXPECT_EQ(renderer.render_responsive("Site Nothing", "nothing"), "");
+    EXPECT_FALSE(renderer.styled_kinds.count("nothing"));
+}
+
 TEST_F(RendererTest, EmitterHiddenPathsAreEmittedWithTheHidingClass) {
     EXPECT_EQ(renderer.emitter->hidden_paths, std::set<std::string>(EMITTER_HIDDEN.begin(), EMITTER_HIDDEN.end()));
     std::string html;
