@@ -151,5 +151,35 @@ TEST_F(SiteTemplates, FrameworkChromeTakesThePlaceOfThePlainOne) {
     }
 }
 
+// A project page's body when the project names none: the newest release, the way into its docs and its README.
+TEST_F(SiteTemplates, TheDefaultProjectBodyShowsTheReleaseTheDocsAndTheReadme) {
+    ASSERT_TRUE(load(json::object()));
+    const json published = {{"slug", "acme"},
+                            {"url_path", "tools/acme"},
+                            {"name", "Acme"},
+                            {"tagline", "Small tools"},
+                            {"versions", {{{"label", "2.1"}}, {{"label", "2.0"}}}},
+                            {"latest_label", "2.1"},
+                            {"latest_tag", "2.1.3"},
+                            {"latest_date", "May 1, 2024"},
+                            {"readme_md", "# Acme\n\nUse *it*.\n"}};
+    const auto html = builder.render_page_html("__project__/body.html", {{"project", published}});
+    ASSERT_TRUE(html);
+    for (const char* part : {"<h1 class=\"project_title\">Acme</h1>", "<p class=\"project_tagline\">Small tools</p>",
+                             "Version 2.1.3, released May 1, 2024</p>", "href=\"/tools/acme/docs/\"",
+                             "href=\"/tools/acme/versions.html\">All 2 versions</a>", "<p>Use <em>it</em>.</p>"})
+        EXPECT_NE(html->find(part), std::string::npos) << part << "\n" << *html;
+
+    // Nothing published yet: no links to pages that are not written, and no README.
+    const json bare = {{"slug", "acme"}, {"url_path", "acme"}, {"versions", json::array()}, {"latest_label", ""},
+                       {"latest_tag", ""}, {"latest_date", ""}, {"readme_md", ""}};
+    const auto empty = builder.render_page_html("__project__/body.html", {{"project", bare}});
+    ASSERT_TRUE(empty);
+    EXPECT_NE(empty->find("<h1 class=\"project_title\">acme</h1>"), std::string::npos) << *empty;
+    for (const char* absent : {"/docs/", "versions.html", "project_readme", "project_tagline"})
+        EXPECT_EQ(empty->find(absent), std::string::npos) << absent << "\n" << *empty;
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace buildertest
