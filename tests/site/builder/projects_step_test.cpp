@@ -325,7 +325,7 @@ TEST_F(BundledProjectTemplates, ProjectDocsAndVersionsPages) {
     EXPECT_NE(project_page.find("<a href=\"acme/docs/index.html\">Documentation</a>"), std::string::npos) << project_page;
     EXPECT_NE(project_page.find("<a href=\"acme/versions.html\">Versions</a>"), std::string::npos);
     EXPECT_NE(project_page.find("<h2 id=\"hello\">Hello</h2>"), std::string::npos);
-    EXPECT_NE(project_page.find("<meta name=\"description\" content=\"Tools\">"), std::string::npos);
+    EXPECT_NE(project_page.find("<meta name=\"description\" content=\"Tools\" />"), std::string::npos);
 
     const std::string versions_page = read_file(out() / "acme/versions.html");
     EXPECT_NE(versions_page.find("<h2>1.0</h2>\n        <p>archived, "), std::string::npos) << versions_page;

@@ -7,6 +7,10 @@
 (function () {
   "use strict";
 
+  // A page that names this file twice is wired once, else every click would toggle twice.
+  if (window.__ulShell) return;
+  window.__ulShell = true;
+
   var doc = document;
   var root = doc.documentElement;
   var HIDDEN = "ul-hidden";
