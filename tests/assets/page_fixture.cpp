@@ -4,7 +4,8 @@
 //   assets_page_fixture OUTPUT_DIR
 //
 // Writes the home page index.html, a content page about.html, a family page family.html, the project page proj.html, proj/versions.html, the docs index
-// proj/docs/index.html, the doc page proj/docs/1.0/guide.html and css/ul.css; the test adds the runtime files.
+// proj/docs/index.html, the doc page proj/docs/1.0/guide.html, the same page as the sidebar's type page (it names
+// the page script twice) and css/ul.css; the test adds the runtime files.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,7 @@ const std::string PREFIX = "--strata-theme";
 const std::string DOC = "Site Doc Page";
 const std::string INDEX = "Site Docs Index Page";
 const std::string SIDEBAR = "/Body/Doc Sidebar";
+const std::string TYPE_PAGE = "proj/docs/1.0/DocumentationGeneratorConfigurationBuilder.html";
 
 // A Markdown block as a layout would give it, with the parts that must never run.
 const char* const MARKDOWN =
@@ -185,6 +187,8 @@ int main(int argc, char** argv) {
         pages[index ? "proj/docs/index.html" : "proj/docs/1.0/guide.html"] =
             page.render(component, component + "/Docs Bar/Drawer Button");
     }
+    // The page of the sidebar's type row, written as a template that names the page script twice.
+    pages[TYPE_PAGE] = pages["proj/docs/1.0/guide.html"];
 
     // The project page: every sidebar block filled, a README-like body.
     const std::string C = "Site Project Page/Page/Sidebar";
@@ -279,6 +283,7 @@ int main(int argc, char** argv) {
                            "<script src=\"/scripts/ul_shell.js\"></script>\n</head>\n<body>\n"
                            "<script type=\"application/json\" id=\"ul-themes\">" + Lumora::emit_themes_json(app) +
                            "</script>\n" + titlebar + body + settings +
+                           (file == TYPE_PAGE ? "<script src=\"/scripts/ul_shell.js\"></script>\n" : "") +
                            "<script src=\"/scripts/test_driver.js\"></script>\n</body>\n</html>\n";
         if (!write(out / file, html)) {
             std::cerr << "assets_page_fixture: cannot write " << (out / file) << "\n";

@@ -225,6 +225,17 @@ TEST(PageAssets, ScriptHooksAreButtonsWithTheirIntents) {
               NodeKind::Button);
 }
 
+// The docs crumb leads to the docs index without the script: a version page sits one folder below it.
+TEST(PageAssets, DocsCrumbLeadsToTheIndexFromEitherDocsPage) {
+    Loaded& model = loaded();
+    ASSERT_TRUE(model.ok);
+    EXPECT_EQ(text_of(model.app.find_layer("Site Doc Page/Docs Bar/Crumbs/Docs Crumb"), "Href"), "../");
+    EXPECT_EQ(text_of(model.app.find_layer("Site Docs Index Page/Docs Bar/Crumbs/Docs Crumb"), "Href"), "./");
+    // The index keeps the rest of the frame it shares with the version pages.
+    EXPECT_NE(model.app.find_layer("Site Docs Index Page/Docs Bar/Crumbs/Parent Crumb"), nullptr);
+    EXPECT_NE(model.app.find_layer("Site Docs Index Page/Docs Bar/Drawer Button"), nullptr);
+}
+
 // WCAG relative luminance of a #rrggbb text.
 double luminance(const std::string& colour) {
     auto channel = [&](int at) {

@@ -139,6 +139,15 @@ def main():
             if not drawer.get("drawerShown") or not drawer.get("drawerClosedByEscape"):
                 fail("drawer: %r" % drawer)
 
+            # A type row holds its kind and name on two lines; a page that names the script twice still
+            # opens its drawer with one click.
+            type_page = origin + "proj/docs/1.0/DocumentationGeneratorConfigurationBuilder.html"
+            typed, _ = run_page(browser, profile, type_page + "?drawer=1", 500)
+            if typed["crumb"] != "Class DocumentationGeneratorConfigurationBuilder":
+                fail("type page crumb: %r" % typed["crumb"])
+            if not typed.get("drawerShown") or not typed.get("drawerClosedByEscape"):
+                fail("drawer of a page that loads the script twice: %r" % typed)
+
             # Each page at each width, a few browsers at a time, each with its own profile.
             runs = [(name, width) for name in ("index.html", "about.html", "family.html", "proj.html",
                                                 "proj/versions.html", "proj/docs/index.html",

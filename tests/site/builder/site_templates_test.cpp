@@ -151,5 +151,71 @@ TEST_F(SiteTemplates, FrameworkChromeTakesThePlaceOfThePlainOne) {
     }
 }
 
+// A project page's body when the project names none: the newest release, the way into its docs and its README.
+TEST_F(SiteTemplates, TheDefaultProjectBodyShowsTheReleaseTheDocsAndTheReadme) {
+    ASSERT_TRUE(load(json::object()));
+    const json published = {{"slug", "acme"},
+                            {"url_path", "tools/acme"},
+                            {"name", "Acme"},
+                            {"tagline", "Small tools"},
+                            {"versions", {{{"label", "2.1"}}, {{"label", "2.0"}}}},
+                            {"latest_label", "2.1"},
+                            {"latest_tag", "2.1.3"},
+                            {"latest_date", "May 1, 2024"},
+                            {"readme_md", "# Acme\n\nUse *it*.\n"}};
+    const auto html = builder.render_page_html("__project__/body.html", {{"project", published}});
+    ASSERT_TRUE(html);
+    for (const char* part : {"<h1 class=\"project_title\">Acme</h1>", "<p class=\"project_tagline\">Small tools</p>",
+                             "Version 2.1.3, released May 1, 2024</p>", "href=\"/tools/acme/docs/\"",
+                             "href=\"/tools/acme/versions.html\">All 2 versions</a>", "<p>Use <em>it</em>.</p>"})
+        EXPECT_NE(html->find(part), std::string::npos) << part << "\n" << *html;
+
+    // Nothing published yet: no links to pages that are not written, and no README.
+    const json bare = {{"slug", "acme"}, {"url_path", "acme"}, {"versions", json::array()}, {"latest_label", ""},
+                       {"latest_tag", ""}, {"latest_date", ""}, {"readme_md", ""}};
+    const auto empty = builder.render_page_html("__project__/body.html", {{"project", bare}});
+    ASSERT_TRUE(empty);
+    EXPECT_NE(empty->find("<h1 class=\"project_title\">acme</h1>"), std::string::npos) << *empty;
+    for (const char* absent : {"/docs/", "versions.html", "project_readme", "project_tagline"})
+        EXPECT_EQ(empty->find(absent), std::string::npos) << absent << "\n" << *empty;
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+// Project and documentation pages load the page script and the stylesheets once: a second copy of the
+// script would wire every menu, tray and the drawer twice, so that each click opens and closes at once.
+TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
+    ASSERT_TRUE(load(json::object()));
+    builder.default_theme = "Dark (x)";
+    builder.themes_json = "[]";
+    file("site/reference.html",
+         "<head>{% include \"includes/head_content.html\" %}</head>\n"
+         "{% include \"__project__/docs/includes/doc_body_open.html\" %}<p>member</p>\n"
+         "{% include \"__project__/docs/includes/doc_body_close.html\" %}");
+    json data = builder.template_data();
+    data["ul"] = builder.page_chrome("<nav></nav>", "<div id=\"page\"></div>", "<div id=\"open\">", "</div>");
+    data["project"] = {{"slug", "acme"}, {"url_path", "acme"}, {"versions", json::array()}, {"latest_label", ""},
+                       {"latest_tag", ""}, {"latest_date", ""}, {"readme_md", ""}, {"tabs", json::array()}};
+    data["version"] = {{"label", "1.0"}};
+    std::vector<std::pair<std::string, std::string>> pages;
+    for (const char* name : {"__project__/index.html", "__project__/family.html", "__project__/versions.html",
+                             "__project__/docs/index.html"}) {
+        const auto html = builder.render_page_html(name, data);
+        ASSERT_TRUE(html) << name;
+        pages.emplace_back(name, *html);
+    }
+    pages.emplace_back("a reference page", builder.render_fragment(site() / "reference.html", data));
+    auto count = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    const std::string stamp = builder.stamp;
+    for (const auto& [name, html] : pages)
+        for (const std::string& part : {"/scripts/ul_shell_" + stamp + ".js", "/css/ul_site_" + stamp + ".css",
+                                       "/css/ul_" + stamp + ".css"})
+            EXPECT_EQ(count(html, part), 1u) << name << ": " << part << "\n" << html;
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace buildertest

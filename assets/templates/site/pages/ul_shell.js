@@ -7,6 +7,10 @@
 (function () {
   "use strict";
 
+  // A page that names this file twice is wired once, else every click would toggle twice.
+  if (window.__ulShell) return;
+  window.__ulShell = true;
+
   var doc = document;
   var root = doc.documentElement;
   var HIDDEN = "ul-hidden";
@@ -339,7 +343,8 @@
     var parent = links[links.length - 1];
     if (!parent || parent === links[0]) return;
     var label = parent.querySelector("span");
-    if (label) label.textContent = current.textContent.trim();
+    // A row holds a kind and a name on separate lines; the crumb reads them as one line.
+    if (label) label.textContent = current.textContent.replace(/\s+/g, " ").trim();
     parent.setAttribute("href", location.pathname);
     Array.prototype.forEach.call(bar.querySelectorAll("nav ." + HIDDEN), function (el) { el.classList.remove(HIDDEN); });
   }
