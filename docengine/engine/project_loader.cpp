@@ -54,6 +54,7 @@ bool load_project_config(Logger& logger, const std::string& config_path, const s
     switch (read_json_file(config_path, root, &parse_error)) {
     case ReadStatus::CannotOpen: return refuse("Cannot open project config: " + config_path);
     case ReadStatus::Invalid: return refuse("Invalid JSON in " + config_path + ": " + parse_error);
+    case ReadStatus::TooDeep: return refuse(parse_error);
     case ReadStatus::Ok: break;
     }
     std::string format_error;

@@ -146,6 +146,17 @@ TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
     EXPECT_EQ(r.err, RED + "Error: --working-tree needs a version label to build." + RESET + "\n");
 }
 
+// A manifest nested 300,000 levels deep is refused by name instead of exhausting the stack.
+TEST(CliBuild, DeepManifestIsRefused) {
+    Project p;
+    const fs::path manifest = p.repo.dir() / ".quillmark";
+    write_file(manifest, R"({"build":{"defines":)" + testsupport::nested_json_arrays(300000) + "}}");
+    auto r = run_cli({"build", "--working-tree", p.config.string(), "2.1", "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "E\t[Engine] " + manifest.string() + " is nested too deeply (more than 512 levels)\n");
+    EXPECT_FALSE(fs::exists(p.versions / "2.1"));
+}
+
 TEST(CliBuild, TagListingFailureIsAnError) {
     Project p;
     testsupport::RunOptions no_git;
