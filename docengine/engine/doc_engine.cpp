@@ -12,8 +12,9 @@ bool DocEngine::generate(const ProjectConfig& config) {
     if (!output_folder_usable(log, config)) return false;
     const ApiModel model = parse_sources(config, log);
     write_reference_pages(model, config, log);
-    write_topics(config, log);
-    write_readme(config, log);
+    CopiedResources copied;  // an image named by several topics and the README is copied once
+    write_topics(config, log, &copied);
+    write_readme(config, log, &copied);
     write_license(config, log);
     return true;
 }
