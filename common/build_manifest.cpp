@@ -28,6 +28,9 @@ bool load_manifest(const std::string& manifest_path, Json& out, std::string* err
     case ReadStatus::Invalid:
         message = "Invalid JSON in " + manifest_path + ": " + parse_error;
         break;
+    case ReadStatus::TooDeep:
+        message = parse_error;
+        break;
     case ReadStatus::Ok: {
         std::string format_error;
         if (check_config_format(out, &format_error)) return true;

@@ -30,6 +30,7 @@ bool read_json_config(const std::string& path, json& out, std::string* error) {
     switch (read_json_file(path, out, &parse_error)) {
     case ReadStatus::CannotOpen: return fail("Cannot open " + path);
     case ReadStatus::Invalid: return fail("Invalid JSON in " + path + ": " + parse_error);
+    case ReadStatus::TooDeep: return fail(parse_error);
     case ReadStatus::Ok: break;
     }
     std::string format_error;

@@ -1,6 +1,10 @@
 #include "common/json_io.h"
 
+#include "common/json_depth/json_depth.h"
+
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace Quillmark {
 
@@ -9,7 +13,14 @@ ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::str
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return ReadStatus::CannotOpen;
     try {
-        in >> out;
+        // Read whole and scanned first: a value nested past the limit is never built.
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!json_depth_within_limit(text)) {
+            if (error) *error = json_too_deep_message(path.string());
+            return ReadStatus::TooDeep;
+        }
+        std::istringstream stream(text);
+        stream >> out;
     } catch (const std::exception& e) {
         if (error) *error = e.what();
         return ReadStatus::Invalid;

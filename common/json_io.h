@@ -12,10 +12,11 @@ namespace Quillmark {
 using json = nlohmann::json;
 using ordered_json = nlohmann::ordered_json;
 
-enum class ReadStatus { Ok, CannotOpen, Invalid };
+enum class ReadStatus { Ok, CannotOpen, Invalid, TooDeep };
 
 // Reads one JSON value from the start of the file; trailing content is not looked at.
-// On Invalid, `error` (when given) receives the parser's own message.
+// On Invalid, `error` (when given) receives the parser's own message; on TooDeep (objects and arrays more
+// than MAX_JSON_DEPTH levels deep) the whole message, naming the file.
 template <class Json>
 ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string* error = nullptr);
 

@@ -53,6 +53,9 @@ bool read_provenance(const std::filesystem::path& folder, BuildProvenance& prove
     case ReadStatus::Invalid:
         message = "Invalid JSON in " + file.string() + ": " + parse_error;
         break;
+    case ReadStatus::TooDeep:
+        message = parse_error;
+        break;
     case ReadStatus::Ok:
         if (!check_config_format(doc, &message)) {
             message = file.string() + " " + message;

@@ -3,6 +3,7 @@
 #include <md4c-html.h>
 #include <md4c.h>
 
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -44,18 +45,26 @@ std::string add_heading_anchors(const std::string& html, std::vector<TocEntry>* 
     std::string result;
     result.reserve(html.size());
     std::set<std::string> used;
+    // The next number to try after each slug, so that many headings of one text number in linear time.
+    std::map<std::string, int> next_number;
     std::size_t copied = 0;
     std::size_t search = 0;
+    std::size_t close = 0;
     while (true) {
         std::size_t open = html.find(HEADING_OPEN, search);
         if (open == std::string::npos) break;
         std::size_t content = open + HEADING_OPEN.size();
-        std::size_t close = html.find(HEADING_CLOSE, content);
+        // Headings opened inside one heading share its end: it is looked for once.
+        if (close < content) close = html.find(HEADING_CLOSE, content);
         if (close == std::string::npos) break;
         std::string label = strip_tags(html.substr(content, close - content));
         std::string base = heading_slug(label);
         std::string id = base;
-        for (int n = 2; used.count(id) != 0; ++n) id = base + "-" + std::to_string(n);
+        if (used.count(id) != 0) {
+            int& n = next_number.try_emplace(base, 2).first->second;
+            do id = base + "-" + std::to_string(n++);
+            while (used.count(id) != 0);
+        }
         used.insert(id);
         result.append(html, copied, open - copied);
         result += "<h2 id=\"";

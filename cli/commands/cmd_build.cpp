@@ -31,7 +31,7 @@ bool build_legacy(const std::string& path, bool porcelain, SinkFunction sink) {
     load_legacy_config(engine.logger(), path, config);
     sink("[App] Loaded " + path, Logger::Level::Info);
     sink("[App] Starting build.", Logger::Level::Info);
-    engine.generate(config);
+    if (!engine.generate(config)) return false;
     sink("[App] Build complete.", Logger::Level::Info);
     return true;
 }
@@ -45,8 +45,7 @@ bool build_working_tree(const std::string& path, const fs::path& config_dir, con
         DocEngine engine;
         engine.logger().set_sink(sink);
         ProjectConfig config;
-        if (!load_project_config(engine.logger(), path, label, "", config)) return false;
-        engine.generate(config);
+        if (!load_project_config(engine.logger(), path, label, "", config) || !engine.generate(config)) return false;
     }
 
     BuildProvenance provenance;
@@ -99,7 +98,7 @@ bool build_version_from_tag(const std::string& config_path, const fs::path& conf
         engine.logger().set_sink(sink);
         ProjectConfig config;
         ok = load_project_config(engine.logger(), config_path, record.label, snapshot.string(), config);
-        if (ok) engine.generate(config);
+        ok = ok && engine.generate(config);
     }
 
     if (ok) {

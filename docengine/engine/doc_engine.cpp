@@ -1,18 +1,22 @@
 #include "docengine/engine/doc_engine.h"
 
 #include "docengine/engine/parse_run.h"
+#include "docengine/pages/output_paths.h"
 #include "docengine/pages/readme.h"
 #include "docengine/pages/reference_pages.h"
 #include "docengine/pages/topics.h"
 
 namespace Quillmark {
 
-void DocEngine::generate(const ProjectConfig& config) {
+bool DocEngine::generate(const ProjectConfig& config) {
+    if (!output_folder_usable(log, config)) return false;
     const ApiModel model = parse_sources(config, log);
     write_reference_pages(model, config, log);
-    write_topics(config, log);
-    write_readme(config, log);
+    CopiedResources copied;  // an image named by several topics and the README is copied once
+    write_topics(config, log, &copied);
+    write_readme(config, log, &copied);
     write_license(config, log);
+    return true;
 }
 
 }  // namespace Quillmark

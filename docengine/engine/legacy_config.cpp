@@ -31,6 +31,9 @@ void load_legacy_config(Logger& logger, const std::string& path, ProjectConfig& 
     case ReadStatus::Invalid:
         logger.error("[Engine] Invalid JSON in " + path + ": " + parse_error);
         break;
+    case ReadStatus::TooDeep:
+        logger.error("[Engine] " + parse_error);
+        break;
     case ReadStatus::Ok:
         if (!check_config_format(document, &format_error)) {
             logger.error("[Engine] " + path + " " + format_error);

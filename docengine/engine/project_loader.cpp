@@ -3,6 +3,7 @@
 #include "common/build_manifest.h"
 #include "common/config_files.h"
 #include "common/git_runner.h"
+#include "common/paths.h"
 
 #include <filesystem>
 
@@ -40,6 +41,17 @@ std::vector<TopicConfig> read_topics(const json& build, const std::function<std:
     return topics;
 }
 
+// Pages and the provenance go into versions/<label>: a link there, or one that the path leads out of the
+// versions folder through, would send them somewhere else. Empty when the folder may be written.
+std::string version_folder_problem(const fs::path& versions, const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(folder, ec)))
+        return "Version folder " + folder.string() + " is a symbolic link; nothing is written through it";
+    if (!confine_real_path(versions, folder))
+        return "Version folder " + folder.string() + " leads outside " + versions.string() + "; nothing is written there";
+    return {};
+}
+
 }  // namespace
 
 bool load_project_config(Logger& logger, const std::string& config_path, const std::string& version,
@@ -54,6 +66,7 @@ bool load_project_config(Logger& logger, const std::string& config_path, const s
     switch (read_json_file(config_path, root, &parse_error)) {
     case ReadStatus::CannotOpen: return refuse("Cannot open project config: " + config_path);
     case ReadStatus::Invalid: return refuse("Invalid JSON in " + config_path + ": " + parse_error);
+    case ReadStatus::TooDeep: return refuse(parse_error);
     case ReadStatus::Ok: break;
     }
     std::string format_error;
@@ -70,6 +83,9 @@ bool load_project_config(Logger& logger, const std::string& config_path, const s
     std::error_code ec;
     const fs::path absolute_config = fs::absolute(config_path, ec);
     if (ec) return refuse("Cannot resolve project config path " + config_path + ": " + ec.message());
+    const fs::path versions = absolute_config.parent_path() / "versions";
+    if (std::string problem = version_folder_problem(versions, versions / version); !problem.empty())
+        return refuse(problem);
 
     const std::string manifest_path = source_manifest_path(absolute_config.string(), root_folder);
     json manifest;
@@ -97,7 +113,7 @@ bool load_project_config(Logger& logger, const std::string& config_path, const s
     loaded.license = resolve(string_member(build, "license"));
     if (auto groups = build.find("api_groups"); groups != build.end()) loaded.api_groups = read_api_groups(*groups, resolve);
     loaded.topics = read_topics(build, resolve);
-    loaded.output = (absolute_config.parent_path() / "versions" / version).string();
+    loaded.output = (versions / version).string();
     loaded.source_root = root_folder;
     out = std::move(loaded);
     return true;

@@ -3,6 +3,8 @@
 #include "common/paths.h"
 #include "docengine/pages/image_references.h"
 
+#include <map>
+
 namespace fs = std::filesystem;
 
 namespace Quillmark {
@@ -44,28 +46,37 @@ ResolvedResource resolve_resource_path(const fs::path& folder, const std::string
 }
 
 std::string copy_markdown_resources(Logger& logger, const std::string& markdown, const std::string& source_path,
-                                    const std::string& output_dir, const fs::path& root) {
+                                    const std::string& output_dir, const fs::path& root, CopiedResources* copied) {
     const fs::path folder = fs::path(source_path).parent_path();
+    CopiedResources own;
+    CopiedResources& files = copied ? *copied : own;
+    // One text may name one file many times: each target is resolved (and a refusal logged) once.
+    std::map<std::string, ResolvedResource> resolved_targets;
     std::string out;
     out.reserve(markdown.size());
-    std::size_t copied = 0;
+    std::size_t written = 0;
     ImageReferenceScanner scanner(markdown);
     while (auto ref = scanner.next()) {
-        out.append(markdown, copied, ref->begin - copied);
-        copied = ref->end;
+        out.append(markdown, written, ref->begin - written);
+        written = ref->end;
         const std::string target = markdown.substr(ref->target_begin, ref->target_end - ref->target_begin);
-        ResolvedResource resolved = resolve_resource_path(folder, target, root);
+        auto [found_target, first_use] = resolved_targets.try_emplace(target);
+        if (first_use) found_target->second = resolve_resource_path(folder, target, root);
+        const ResolvedResource& resolved = found_target->second;
         std::string new_target = target;
         if (!resolved.file.empty()) {
             const std::string name = resolved.file.filename().string();
-            std::error_code ec;
-            fs::copy_file(resolved.file, fs::path(output_dir) / name, fs::copy_options::overwrite_existing, ec);
-            if (ec)
-                logger.error("[Engine] Failed to copy resource " + resolved.file.string() + ": " + ec.message());
-            else
-                logger.info("[Engine] Copied resource: " + name);
+            if (files.files.count(resolved.file) == 0) {
+                std::error_code ec;
+                fs::copy_file(resolved.file, fs::path(output_dir) / name, fs::copy_options::overwrite_existing, ec);
+                if (ec)
+                    logger.error("[Engine] Failed to copy resource " + resolved.file.string() + ": " + ec.message());
+                else
+                    logger.info("[Engine] Copied resource: " + name);
+                files.files.emplace(resolved.file, !ec);
+            }
             new_target = name;
-        } else if (!resolved.refused.empty()) {
+        } else if (!resolved.refused.empty() && first_use) {
             logger.error("[Engine] Resource outside the source root not copied: " + resolved.refused.string());
         }
         const bool found = !resolved.file.empty();
@@ -86,7 +97,7 @@ std::string copy_markdown_resources(Logger& logger, const std::string& markdown,
             break;
         }
     }
-    out.append(markdown, copied, std::string::npos);
+    out.append(markdown, written, std::string::npos);
     return out;
 }
 

@@ -4,14 +4,23 @@
 #include "common/logger.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace Quillmark {
 
+// The resource files one build has copied, and whether the copy succeeded: a file that many references
+// (in one text or in several) name is copied and reported once.
+struct CopiedResources {
+    std::map<std::filesystem::path, bool> files;
+};
+
 // Copies every local image the text refers to into the output folder and points the reference at the copy.
-// Only files inside `root` are copied; a reference that leads out stays as written and is logged.
+// Only files inside `root` are copied; a reference that leads out stays as written and is logged. Without
+// `copied`, each file is copied once for this text.
 std::string copy_markdown_resources(Logger& logger, const std::string& markdown, const std::string& source_path,
-                                    const std::string& output_dir, const std::filesystem::path& root);
+                                    const std::string& output_dir, const std::filesystem::path& root,
+                                    CopiedResources* copied = nullptr);
 
 struct ResolvedResource {
     std::filesystem::path file;     // empty: no local file

@@ -18,6 +18,14 @@ fs::path source_root_folder(const ProjectConfig& config) {
     return base;
 }
 
+bool output_folder_usable(Logger& logger, const ProjectConfig& config) {
+    const std::string folder = output_folder(config);
+    std::error_code ec;
+    if (folder.empty() || !fs::is_symlink(fs::symlink_status(folder, ec))) return true;
+    logger.error("[Engine] Output folder " + folder + " is a symbolic link; nothing is written through it");
+    return false;
+}
+
 bool create_output_folder(Logger& logger, const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -16,6 +16,10 @@ std::string output_folder(const ProjectConfig& config);
 // The source root resolved the way the configured paths were: against the configuration's folder.
 std::filesystem::path source_root_folder(const ProjectConfig& config);
 
+// False, after logging an Error naming it, when the output folder is a symbolic link: nothing is written
+// through one to wherever it points.
+bool output_folder_usable(Logger& logger, const ProjectConfig& config);
+
 // Creates the folder with its parents; a failure is logged as an Error and gives false.
 bool create_output_folder(Logger& logger, const std::string& folder);
 

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-void write_readme(const ProjectConfig& config, Logger& logger) {
+void write_readme(const ProjectConfig& config, Logger& logger, CopiedResources* copied) {
     if (config.readme.empty()) return;
     const std::string output = output_folder(config);
     if (!create_output_folder(logger, output)) return;
@@ -23,7 +23,7 @@ void write_readme(const ProjectConfig& config, Logger& logger) {
     // A folder passes the existence test and reads as empty text.
     std::string text;
     read_whole_file(source, text);
-    std::string published = copy_markdown_resources(logger, text, source, output, source_root_folder(config));
+    std::string published = copy_markdown_resources(logger, text, source, output, source_root_folder(config), copied);
     const fs::path target = fs::path(output) / "README.md";
     if (!write_text_file(target, published)) logger.error("[Engine] Cannot write " + target.string());
     logger.info("[Engine] Generated: README.md");

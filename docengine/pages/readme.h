@@ -3,11 +3,13 @@
 
 #include "common/logger.h"
 #include "common/project_config.h"
+#include "docengine/pages/markdown_resources.h"
 
 namespace Quillmark {
 
 // Each does nothing when its source is not configured; a source that cannot be published is an Error.
-void write_readme(const ProjectConfig& config, Logger& logger);
+// Images are copied once per `copied` (once for this call without it).
+void write_readme(const ProjectConfig& config, Logger& logger, CopiedResources* copied = nullptr);
 void write_license(const ProjectConfig& config, Logger& logger);
 
 }  // namespace Quillmark

@@ -5,6 +5,7 @@
 #include "docengine/pages/page_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <set>
@@ -69,20 +70,43 @@ bool wildcard_match(const std::string& pattern, const std::string& text) {
     return p == pattern.size();
 }
 
+// Most file systems hold names of up to 255 bytes. A longer page name keeps its first bytes (whole UTF-8
+// characters) and ends in a hash of the whole name, so it is the same in every run and apart from its
+// neighbours.
+constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
+
+std::string fitted_page_name(const std::string& page) {
+    if (page.size() <= MAX_FILE_NAME_BYTES) return page;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : page) hash = (hash ^ c) * 1099511628211ull;
+    static const char* const HEX = "0123456789abcdef";
+    std::string tail = "-";
+    for (int shift = 60; shift >= 0; shift -= 4) tail += HEX[(hash >> shift) & 15];
+    tail += ".html";
+    std::size_t keep = MAX_FILE_NAME_BYTES - tail.size();
+    while (keep > 0 && (static_cast<unsigned char>(page[keep]) & 0xC0) == 0x80) --keep;
+    return page.substr(0, keep) + tail;
+}
+
 // Page names of one run, unique the way heading ids are: the first record keeps the name, a later one gets
 // "-2", "-3", ... before ".html", so no record is lost and no page replaces another.
 class PageNames {
 public:
     // `wanted` ends with ".html".
     std::string claim(Logger& logger, const std::string& wanted, const std::string& owner, const char* kind) {
-        auto [it, inserted] = owners.emplace(wanted, owner);
-        if (inserted) return wanted;
+        const std::string first = fitted_page_name(wanted);
+        if (first != wanted)
+            logger.detail(std::string("[Engine] ") + kind + " " + owner + ": the page name is longer than " +
+                          std::to_string(MAX_FILE_NAME_BYTES) + " bytes; the page is " + first);
+        auto [it, inserted] = owners.emplace(first, owner);
+        if (inserted) return first;
         const std::string stem = wanted.substr(0, wanted.size() - std::string_view(".html").size());
         std::string page;
-        for (int n = 2; page.empty() || owners.count(page) != 0; ++n) page = stem + "-" + std::to_string(n) + ".html";
+        for (int n = 2; page.empty() || owners.count(page) != 0; ++n)
+            page = fitted_page_name(stem + "-" + std::to_string(n) + ".html");
         owners.emplace(page, owner);
         logger.info(std::string("[Engine] ") + kind + " " + it->second + " and " + owner + " would share the page " +
-                    wanted + "; the second gets " + page);
+                    first + "; the second gets " + page);
         return page;
     }
 

@@ -32,8 +32,10 @@ bool ApiPageWriter::write_topics_index(const std::string& output_dir, const std:
     return write_json_document(output_dir, "topics.json", index);
 }
 
-void write_topics(const ProjectConfig& config, Logger& logger) {
+void write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* copied) {
     if (config.topics.empty()) return;
+    CopiedResources own;
+    if (!copied) copied = &own;
     const std::string output = output_folder(config);
     if (!create_output_folder(logger, output)) return;
     const fs::path root = source_root_folder(config);
@@ -62,7 +64,7 @@ void write_topics(const ProjectConfig& config, Logger& logger) {
             if (state == SourceState::Present) {
                 std::string text;
                 read_whole_file(source, text);
-                std::string published_text = copy_markdown_resources(logger, text, source, output, root);
+                std::string published_text = copy_markdown_resources(logger, text, source, output, root, copied);
                 const fs::path target = fs::path(output) / (topic.slug + ".md");
                 if (!write_text_file(target, published_text)) logger.error("[Engine] Cannot write " + target.string());
             } else if (state == SourceState::Missing) {

@@ -3,13 +3,15 @@
 
 #include "common/logger.h"
 #include "common/project_config.h"
+#include "docengine/pages/markdown_resources.h"
 
 #include <string>
 
 namespace Quillmark {
 
 // Nothing when no topic is configured; a topic that cannot be published is an Error and the next one goes on.
-void write_topics(const ProjectConfig& config, Logger& logger);
+// Images are copied once per `copied` (once for this call without it).
+void write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* copied = nullptr);
 
 // Letters, digits, '.', '_' and '-', not starting with a dot: safe as a file name in the output folder.
 bool is_plain_file_name(const std::string& name);

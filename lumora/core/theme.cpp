@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "common/json_depth/json_depth.h"
 #include "lumora/core/number_text.h"
 
 namespace Lumora {
@@ -97,6 +98,7 @@ const Palette& default_palette() {
 }
 
 bool parse_theme_json(std::string_view text, ThemeData& out) {
+    if (!Quillmark::json_depth_within_limit(text)) return false;
     try {
         ordered_json json = ordered_json::parse(text, nullptr, false);
         if (json.is_discarded() || json.is_null()) return false;

@@ -93,6 +93,9 @@ void SiteBuilder::load_projects() {
         case ReadStatus::Invalid:
             log.error("[Site] Invalid project config " + path.string() + ": " + error);
             continue;
+        case ReadStatus::TooDeep:
+            log.error("[Site] " + error);
+            continue;
         case ReadStatus::Ok:
             break;
         }

@@ -38,6 +38,9 @@ bool SiteBuilder::load(const std::string& path) {
     case ReadStatus::Invalid:
         log.error("[Site] Invalid site config JSON: " + parse_error);
         return false;
+    case ReadStatus::TooDeep:
+        log.error("[Site] " + parse_error);
+        return false;
     case ReadStatus::Ok:
         break;
     }

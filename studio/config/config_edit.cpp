@@ -38,6 +38,7 @@ bool read_config_root(const std::string& path, ordered_json& root, std::string* 
     switch (read_json_file(path, root, &parse_error)) {
     case ReadStatus::CannotOpen: return edit_failed(error, "Cannot open config file: " + path);
     case ReadStatus::Invalid: return edit_failed(error, "Parse error: " + parse_error);
+    case ReadStatus::TooDeep: return edit_failed(error, parse_error);
     case ReadStatus::Ok: break;
     }
     if (!root.is_object()) return edit_failed(error, "Config root is not a JSON object.");

@@ -73,6 +73,7 @@ bool add_topic(const std::string& path, const TopicEntry& in, std::string* error
     switch (read_json_file(path, root, &parse_error)) {
     case ReadStatus::CannotOpen: root = ordered_json::object(); break;  // the write creates the manifest
     case ReadStatus::Invalid: return edit_failed(error, "Parse error: " + parse_error);
+    case ReadStatus::TooDeep: return edit_failed(error, parse_error);
     case ReadStatus::Ok: break;
     }
     if (!root.is_object()) return edit_failed(error, "Manifest root is not a JSON object.");

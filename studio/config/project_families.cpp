@@ -1,5 +1,6 @@
 #include "studio/config/project_families.h"
 
+#include "common/json_depth/json_depth.h"
 #include "studio/config/config_edit.h"
 #include "studio/config/file_replace.h"
 #include "studio/config/site_projects.h"
@@ -22,10 +23,15 @@ bool read_object(const fs::path& path, ordered_json& out) {
     return read_json_file(path, out) == ReadStatus::Ok && out.is_object();
 }
 
-// The project configuration with its bytes, which a rollback puts back exactly.
-bool read_object_keeping_bytes(const fs::path& path, ordered_json& out, std::string& bytes) {
+// The project configuration with its bytes, which a rollback puts back exactly; `problem` says why not.
+bool read_object_keeping_bytes(const fs::path& path, ordered_json& out, std::string& bytes, std::string& problem) {
+    problem = "Cannot read project config: " + path.string();
     std::optional<std::string> text = read_file_bytes(path);
     if (!text) return false;
+    if (!json_depth_within_limit(*text)) {
+        problem = json_too_deep_message(path.string());
+        return false;
+    }
     std::istringstream in(*text);
     try {
         in >> out;
@@ -193,8 +199,8 @@ bool promote_to_family(const std::string& site_config_path, const std::string& p
 
     ordered_json former;
     std::string former_bytes;
-    if (!read_object_keeping_bytes(project_config_path, former, former_bytes))
-        return edit_failed(error, "Cannot read project config: " + project_config_path);
+    std::string problem;
+    if (!read_object_keeping_bytes(project_config_path, former, former_bytes, problem)) return edit_failed(error, problem);
     const std::string old_slug = string_member(former, "slug");
     if (old_slug.empty()) return edit_failed(error, "The project's config has no slug.");
     if (!string_member(former, "parent_slug").empty()) return edit_failed(error, "This project is already a family member.");

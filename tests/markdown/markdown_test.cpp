@@ -46,6 +46,22 @@ TEST(Markdown, TableOfContentsListsOnlySecondLevelHeadingsInOrder) {
     EXPECT_EQ(html, "<h1>Title</h1>\n<h3>Sub</h3>\n");
 }
 
+// Numbers go on from the last one a slug got, past ids that other headings took first.
+TEST(Markdown, RepeatedSlugsNumberPastTakenIds) {
+    std::vector<TocEntry> toc;
+    add_heading_anchors("<h2>A</h2><h2>A-3</h2><h2>A</h2><h2>A</h2><h2>A 2</h2><h2>A</h2><h2>A-2-2</h2>", &toc);
+    std::vector<std::string> ids;
+    for (const TocEntry& entry : toc) ids.push_back(entry.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "a-3", "a-2", "a-4", "a-2-2", "a-5", "a-2-2-2"}));
+
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "## Same\n";
+    toc = markdown_to_html_with_toc(many);
+    ASSERT_EQ(toc.size(), 20000u);
+    EXPECT_EQ(toc[1].id, "same-2");
+    EXPECT_EQ(toc.back().id, "same-20000");
+}
+
 TEST(Markdown, OnlyTheExactOpeningTagIsAnchored) {
     EXPECT_EQ(add_heading_anchors("<h2 class=\"x\">A</h2><h2>B</h2>"), "<h2 class=\"x\">A</h2><h2 id=\"b\">B</h2>");
     // A heading without its closing tag ends the anchoring; the rest is copied unchanged.

@@ -1,6 +1,7 @@
 // Shared fixtures of the test programs: temporary folders, files, child runs and git repositories.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,6 +26,9 @@ private:
 
 void write_file(const std::filesystem::path& path, const std::string& text);
 std::string read_file(const std::filesystem::path& path);
+
+// `levels` nested JSON arrays around `inner`: "[[...inner...]]".
+std::string nested_json_arrays(std::size_t levels, const std::string& inner = "");
 
 struct RunResult {
     int code = -1;

@@ -146,6 +146,45 @@ TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
     EXPECT_EQ(r.err, RED + "Error: --working-tree needs a version label to build." + RESET + "\n");
 }
 
+// A manifest nested 300,000 levels deep is refused by name instead of exhausting the stack.
+TEST(CliBuild, DeepManifestIsRefused) {
+    Project p;
+    const fs::path manifest = p.repo.dir() / ".quillmark";
+    write_file(manifest, R"({"build":{"defines":)" + testsupport::nested_json_arrays(300000) + "}}");
+    auto r = run_cli({"build", "--working-tree", p.config.string(), "2.1", "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.err;
+    EXPECT_EQ(r.out, "E\t[Engine] " + manifest.string() + " is nested too deeply (more than 512 levels)\n");
+    EXPECT_FALSE(fs::exists(p.versions / "2.1"));
+}
+
+// A version folder that is a link would send the pages and the provenance wherever it points.
+TEST(CliBuild, LinkedVersionFolderIsRefused) {
+    Project p;
+    const fs::path elsewhere = p.dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directories(p.versions);
+    fs::create_directory_symlink(elsewhere, p.versions / "2.1");
+    fs::create_directory_symlink(elsewhere, p.versions / "1.1");
+    const std::string refused = " is a symbolic link; nothing is written through it\n";
+    auto r = run_cli({"build", "--working-tree", p.config.string(), "2.1", "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.out, "E\t[Engine] Version folder " + (p.versions / "2.1").string() + refused);
+    r = run_cli({"build", p.config.string(), "1.1", "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("E\t[Engine] Version folder " + (p.versions / "1.1").string() + refused), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+
+    // A versions folder that is itself a link is where the project keeps its versions.
+    testsupport::TempDir other;
+    fs::create_directories(other / "real");
+    Project q;
+    fs::create_directory_symlink(other / "real", q.versions);
+    r = run_cli({"build", "--working-tree", q.config.string(), "2.1", "--porcelain"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(fs::exists(other / "real/2.1/api.json"));
+}
+
 TEST(CliBuild, TagListingFailureIsAnError) {
     Project p;
     testsupport::RunOptions no_git;
@@ -169,4 +208,18 @@ TEST(CliBuild, LegacyConfigurationBuildsWithoutGit) {
     EXPECT_EQ(r.out.substr(r.out.size() - 24), "I\t[App] Build complete.\n");
     EXPECT_NE(read_file(dir / "out/api.json").find("Widget"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "out/.quillmark-built"));
+}
+
+TEST(CliBuild, LegacyOutputThatIsALinkIsRefused) {
+    testsupport::TempDir dir;
+    write_file(dir / "src/widget.h", header_for("1"));
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "out");
+    write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":[")" +
+                                          (dir / "src").string() + R"("]})");
+    auto r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_EQ(r.out, "I\t[App] Loaded " + (dir / "lib.quillmark").string() + "\nI\t[App] Starting build.\nE\t[Engine] Output folder " +
+                         (dir / "out").string() + " is a symbolic link; nothing is written through it\n");
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }

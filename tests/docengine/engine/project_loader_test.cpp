@@ -187,5 +187,15 @@ TEST_F(ProjectLoad, Refusals) {
     EXPECT_EQ(recorder.logger.errors_logged(), 14);
 }
 
+// A manifest nested past the limit is refused by name, before anything copies its value.
+TEST_F(ProjectLoad, DeepDocumentsAreRefused) {
+    const std::string manifest = (project / ".quillmark").string();
+    write_config(R"({"name": )" + testsupport::nested_json_arrays(513) + "}");
+    expect_refused("[Engine] " + config_path + " is nested too deeply (more than 512 levels)");
+    write_config(R"({"name": "W"})");
+    testsupport::write_file(manifest, R"({"build":{"defines":)" + testsupport::nested_json_arrays(300000) + "}}");
+    expect_refused("[Engine] " + manifest + " is nested too deeply (more than 512 levels)");
+}
+
 }  // namespace
 }  // namespace Quillmark

@@ -53,6 +53,32 @@ TEST_F(Publishing, ReadmeArrivesWithItsLocalImages) {
     EXPECT_TRUE(errors().empty());
 }
 
+// An image named 100,000 times, by two topics and the README, is copied once in the build.
+TEST_F(Publishing, AnImageNamedManyTimesIsCopiedOnce) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "![s](shot.png) ![[../../outside.png]]\n";
+    write_file(tmp / "outside.png", "outside");
+    write_project("docs/many.md", many);
+    write_project("docs/again.md", "![again](shot.png)\n");
+    write_project("docs/shot.png", "png");
+    write_project("README.md", "![readme](docs/shot.png)\n");
+    config.topics = {{"many", "Many", "", "", "docs/many.md"}, {"again", "Again", "", "", "docs/again.md"}};
+    config.readme = "README.md";
+    CopiedResources copied;
+    write_topics(config, logger, &copied);
+    write_readme(config, logger, &copied);
+    EXPECT_EQ(recorder.texts_starting(Logger::Level::Info, "[Engine] Copied resource: "),
+              std::vector<std::string>{"[Engine] Copied resource: shot.png"});
+    EXPECT_EQ(errors().size(), 1u) << "the reference that leads out is reported once for its text";
+    EXPECT_EQ(read_out("shot.png"), "png");
+    const std::string published = read_out("many.md");
+    std::size_t rewritten = 0;
+    for (auto at = published.find("![s](shot.png)"); at != std::string::npos; at = published.find("![s](shot.png)", at + 1))
+        ++rewritten;
+    EXPECT_EQ(rewritten, 100000u);
+    EXPECT_EQ(read_out("README.md"), "![readme](shot.png)\n");
+}
+
 TEST_F(Publishing, MissingSourcesAreErrorsAndTheOtherStepsStillRun) {
     config.readme = "NOPE.md";
     config.license = "NOLICENSE";

@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <set>
+
 namespace fs = std::filesystem;
 using namespace Quillmark;
 using testsupport::OutputFixture;
@@ -471,6 +474,61 @@ TEST_F(ReferencePages, AnUnwritableOutputFolderIsAnErrorAndTheRunGoesOn) {
     for (const std::string& error : errors())
         EXPECT_EQ(error.rfind("[Engine] Cannot create output folder " + config.output + ": ", 0), 0u) << error;
     EXPECT_TRUE(infos().empty());
+}
+
+// Names past the 255 bytes of a file name are shortened the same way in every run, and every page they
+// name is written and found from the index, the header page and the link map.
+TEST_F(ReferencePages, LongPageNamesAreShortenedAndStillLinked) {
+    config.includes = {"include"};
+    // Two headers of one file name are shown by include path; the cut falls inside the "\xc3\xa9".
+    const std::string name = std::string(81, 'b') + "\xc3\xa9" + std::string(100, 'f') + ".h";
+    const std::string file = header_path(std::string(150, 'd') + "/" + name);
+    ClassInfo first;
+    first.name = std::string(300, 'N');
+    first.header = file;
+    ClassInfo second;
+    second.name = "Second";
+    second.header = file;
+    second.bases = {first.name};
+    ClassInfo clash = first;  // the same long name in another header: its "-2" page is shortened too
+    clash.header = header_path("other.h");
+    HeaderInfo header;
+    header.file = file;
+    header.classes = {first.name, "Second"};
+    header.aliases = {AliasInfo{"Size", "int", "", 1, ""}};
+    HeaderInfo twin = header;
+    twin.file = header_path("x/" + name);
+    model.classes = {first, second, clash};
+    model.headers = {header, twin};
+
+    std::map<std::string, std::string> runs[2];  // "<name> <kind> <header page>" -> page
+    for (auto& pages : runs) {
+        clear_log();
+        write_reference_pages(model, config, logger);
+        EXPECT_TRUE(errors().empty());
+        for (const auto& entry : api_json())
+            pages[entry["name"].get<std::string>().substr(0, 8) + " " + entry["kind"].get<std::string>() + " " +
+                  entry.value("header", "")] = entry["href"].get<std::string>();
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    ASSERT_EQ(runs[0].size(), 5u);
+    std::set<std::string> distinct;
+    for (const auto& [key, page] : runs[0]) {
+        distinct.insert(page);
+        EXPECT_LE(page.size(), 255u) << key;
+        EXPECT_EQ(page.substr(page.size() - 5), ".html");
+        EXPECT_TRUE(out_exists(page)) << key;
+        EXPECT_FALSE(nlohmann::json::parse("\"" + page + "\"", nullptr, false).is_discarded()) << "whole UTF-8 characters";
+    }
+    EXPECT_EQ(distinct.size(), 5u);
+    const std::string header_page = runs[0]["dddddddd header "];
+    EXPECT_EQ(header_page.substr(0, 153), std::string(150, 'd') + "-bb");
+    const std::string first_page = runs[0]["NNNNNNNN class " + header_page];
+    ASSERT_FALSE(first_page.empty());
+    EXPECT_EQ(first_page.substr(0, 20), std::string(20, 'n'));
+    EXPECT_NE(read_out(header_page).find("href=\"" + first_page + "\""), std::string::npos);
+    EXPECT_NE(read_out(runs[0]["Second class " + header_page]).find("href=\"" + first_page + "\""), std::string::npos)
+        << "the base links to its page";
 }
 
 TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGenerated) {

@@ -1,4 +1,6 @@
 // Themes: keys, reading theme files, and the registry with activation into the "Theme" layer.
+#include "tests/support/test_support.h"
+
 #include <gtest/gtest.h>
 
 #include "lumora/core/theme.h"
@@ -83,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"empty object", "{}", "refused"}, ParseCase{"empty array", "[]", "refused"},
         ParseCase{"null", "null", "refused"}, ParseCase{"not JSON", "{\"A\": ", "refused"},
         ParseCase{"trailing text", R"({"A": {}} x)", "refused"},
-        ParseCase{"comment", "// dark\n{\"A\": {}}", "refused"}));
+        ParseCase{"comment", "// dark\n{\"A\": {}}", "refused"},
+        ParseCase{"512 levels", R"({"A": {"L": )" + testsupport::nested_json_arrays(510) + "}}",
+                  R"({"name": "A", "publisher": "", "uuid": "", "type": "", "values": {"L": null}})"},
+        ParseCase{"513 levels", R"({"A": {"L": )" + testsupport::nested_json_arrays(511) + "}}", "refused"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Gradient, ParseThemeJson,

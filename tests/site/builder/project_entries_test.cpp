@@ -30,6 +30,22 @@ TEST_F(ProjectEntries, OutputFolderIsResolvedAgainstTheConfigurationFolder) {
     }
 }
 
+TEST_F(ProjectEntries, DeepConfigurationsAreRefusedByName) {
+    const std::string deep = R"({"x": )" + testsupport::nested_json_arrays(300000) + "}";
+    file("site/deep/.quillmark-project", deep);
+    ASSERT_TRUE(load({{"projects", {{{"config", "deep/.quillmark-project"}}}}}));
+    const std::string project = (site() / "deep/.quillmark-project").string();
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] " + project + " is nested too deeply (more than 512 levels)"});
+    EXPECT_TRUE(projects().empty());
+
+    file("other/.quillmark-site", deep);
+    Quillmark::SiteBuilder other;
+    log.listen_to(other.log);
+    const std::string config = (dir / "other/.quillmark-site").string();
+    EXPECT_FALSE(other.load(config));
+    EXPECT_EQ(errors().back(), "[Site] " + config + " is nested too deeply (more than 512 levels)");
+}
+
 TEST_F(ProjectEntries, ProjectConfigurationsAreMergedOrDroppedWithOneLine) {
     file("site/lib/.quillmark-project", R"({"format": 1, "name": "Long", "slug": "lib", "tagline": "t"})");
     file("site/bad/.quillmark-project", R"({"name": )");

@@ -80,6 +80,17 @@ TEST(ConfigEdit, FailedReadsReportAndLeaveTheFile) {
     }
 }
 
+TEST(ConfigEdit, DeepDocumentIsRefusedByName) {
+    TempDir dir;
+    const std::string path = (dir / ".quillmark-site").string();
+    const std::string text = R"({"a": )" + testsupport::nested_json_arrays(300000) + "}";
+    write_file(path, text);
+    std::string message;
+    EXPECT_FALSE(add_social(path, {"GitHub", "", "https://example.org", "", false}, &message));
+    EXPECT_EQ(message, path + " is nested too deeply (more than 512 levels)");
+    EXPECT_EQ(read_file(path), text);
+}
+
 TEST(ConfigEdit, StrayTextAfterTheObjectIsDroppedByTheEdit) {
     TempDir dir;
     const std::string path = (dir / ".quillmark-site").string();

@@ -241,6 +241,9 @@ TEST(PromoteToFamily, UnreadableFiles) {
     std::string message;
     EXPECT_FALSE(promote_to_family(site.config_path(), site.project("core"), "api", "", nullptr, nullptr, &message));
     EXPECT_EQ(message, "Cannot read project config: " + site.project("core"));
+    write_file(site.project("core"), R"({"slug": "core", "x": )" + testsupport::nested_json_arrays(513) + "}");
+    EXPECT_FALSE(promote_to_family(site.config_path(), site.project("core"), "api", "", nullptr, nullptr, &message));
+    EXPECT_EQ(message, site.project("core") + " is nested too deeply (more than 512 levels)");
     write_file(site.config_path(), R"({"projects": "x"})");
     EXPECT_FALSE(promote_to_family(site.config_path(), site.project("core"), "api", "", nullptr, nullptr, &message));
     EXPECT_EQ(message, "'projects' is not an array in the site config.");
