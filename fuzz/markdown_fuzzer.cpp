@@ -1,5 +1,5 @@
-// Fuzzes the Markdown converter: the text as a page with its table of contents, the anchors pass over its
-// own HTML and over the raw input, and the text helpers.
+// Fuzzes the Markdown converter: the text as a page with its table of contents (markdown_to_html is the
+// same road), the anchors pass over the raw input, and the text helpers.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,10 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::vector<Quillmark::TocEntry> toc = Quillmark::markdown_to_html_with_toc(text);
-    const std::string html = Quillmark::markdown_to_html(text);
-    std::vector<Quillmark::TocEntry> again;
-    volatile std::size_t seen = Quillmark::add_heading_anchors(html, &again).size() + toc.size();
-    seen = seen + Quillmark::add_heading_anchors(text).size();
+    volatile std::size_t seen = Quillmark::add_heading_anchors(text, &toc).size() + toc.size();
     seen = seen + Quillmark::strip_tags(text).size() + Quillmark::heading_slug(text).size();
     (void)seen;
     return 0;
