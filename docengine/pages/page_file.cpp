@@ -15,7 +15,17 @@ void report_unwritable(Logger& logger, const std::string& path) { logger.error("
 
 }  // namespace
 
+
+// A link in a page's place could point anywhere outside the output; it is never written through.
+static bool refuse_link(Logger& logger, const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec))) return false;
+    logger.error("Error: Cannot write to output file " + path + ": it is a symbolic link, which is never written through");
+    return true;
+}
+
 bool open_page_file(Logger& logger, std::ofstream& file, const std::string& path) {
+    if (refuse_link(logger, path)) return false;
     file.open(path, std::ios::out | std::ios::trunc);
     if (file.is_open()) return true;
     report_unwritable(logger, path);
@@ -49,8 +59,10 @@ bool write_json_document(const std::string& output_dir, const std::string& file_
     std::error_code ec;
     fs::create_directories(output_dir, ec);
     if (ec) return false;
+    const fs::path file = fs::path(output_dir) / file_name;
+    if (fs::is_symlink(fs::symlink_status(file, ec))) return false;  // never written through
     std::string text = document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-    return write_text_file(fs::path(output_dir) / file_name, text);
+    return write_text_file(file, text);
 }
 
 }  // namespace Quillmark

@@ -1,3 +1,4 @@
+#include "docengine/pages/page_file.h"
 #include "docengine/pages/reference_pages.h"
 #include "docengine/pages/page_writer.h"
 #include "docengine/pages/readme.h"
@@ -538,17 +539,33 @@ TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGe
     full.name = "Full";
     model.classes = {locked, full};
     fs::create_directories(out("locked.html"));  // a folder in the page's place: the open fails
-    if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", out("full.html"));  // every write fails
+    testsupport::write_file(tmp / "elsewhere.html", "kept");
+    fs::create_symlink(tmp / "elsewhere.html", out("full.html"));  // a link out of the output
     testing::internal::CaptureStderr();
     write_reference_pages(model, config, logger);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // nothing bypasses the Logger
-    std::vector<std::string> expected = {"Error: Cannot write to output file " + out().string() + "/locked.html"};
-    if (fs::exists("/dev/full"))
-        expected.insert(expected.begin(), "Error: Cannot write to output file " + out().string() + "/full.html");
+    const std::vector<std::string> expected = {
+        "Error: Cannot write to output file " + out().string() +
+            "/full.html: it is a symbolic link, which is never written through",
+        "Error: Cannot write to output file " + out().string() + "/locked.html"};
     EXPECT_EQ(errors(), expected);
     EXPECT_EQ(logger.errors_logged(), static_cast<std::int64_t>(expected.size()));  // what --strict reads
+    EXPECT_EQ(testsupport::read_file(tmp / "elsewhere.html"), "kept");
     EXPECT_TRUE(logged("[Engine] Generated: locked.html"));
     EXPECT_TRUE(logged("[Engine] Generated: full.html"));
+}
+
+TEST_F(ReferencePages, AWriteThatFailsAfterTheOpenIsACountedError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ClassInfo full;
+    full.name = "Full";
+    model.classes = {full};
+    std::ofstream device;
+    // The page file itself opens fine; every write to it fails, as on a full disk.
+    ASSERT_TRUE(Quillmark::open_page_file(logger, device, "/dev/full"));
+    device << std::string(1 << 16, 'x');
+    EXPECT_FALSE(Quillmark::close_page_file(logger, device, "/dev/full"));
+    EXPECT_EQ(errors(), std::vector<std::string>{"Error: Cannot write to output file /dev/full"});
 }
 
 }  // namespace
