@@ -3,6 +3,7 @@
 #include "common/config_files.h"
 #include "common/executable_path.h"
 #include "common/provenance.h"
+#include "strata/log.h"
 
 #include <exception>
 #include <filesystem>
@@ -96,6 +97,9 @@ void SiteBuilder::build() {
     log.info("[Site] Output:    " + output_path);
     log.info("[Site] Stamp:     " + stamp);
 
+    // The layout language's diagnostics on the page components reach this run's log, not standard error.
+    const Strata::LogHook previous_hook =
+        Strata::set_strata_log_hook([this](const std::string& message) { log.detail("[Site] " + message); });
     copy_framework();
     setup_renderer();
     write_webmanifest();
@@ -114,6 +118,7 @@ void SiteBuilder::build() {
     render_policies();
     render_projects();
     write_runtime_assets();
+    Strata::set_strata_log_hook(previous_hook);
 
     log.info("[Site] Build complete.");
 }

@@ -107,3 +107,22 @@ TEST_F(RendererSetup, PageTabsShowFrameworkImagesAsIcons) {
 
 }  // namespace
 }  // namespace buildertest
+
+namespace buildertest {
+namespace {
+
+TEST_F(RendererSetup, LayoutDiagnosticsOfTheRunReachItsLog) {
+    builder.framework_dir = SOURCE + "/assets/lumora";
+    file("templates/site/pages/broken.sta", "Site Broken\n  ((((\n");
+    ASSERT_TRUE(load(json::object()));
+    testing::internal::CaptureStdout();
+    builder.build();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::vector<std::string> details = log.texts(Level::Detail);
+    ASSERT_FALSE(details.empty());
+    EXPECT_NE(details[0].find((templates() / "site/pages/broken.sta").string()), std::string::npos) << details[0];
+    EXPECT_EQ(details[0].rfind("[Site] ", 0), 0u) << details[0];
+}
+
+}  // namespace
+}  // namespace buildertest
