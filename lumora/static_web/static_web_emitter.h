@@ -50,6 +50,9 @@ public:
     bool markdown_used = false;
     // Every class handed out, so that two slugs that number into the same text never share one.
     std::set<std::string> issued_classes;
+    // Icon files do not change during a build: each is read and recoloured once per colour.
+    mutable std::map<std::string, std::string> inline_icon_cache;  // name + "\x01" + colour -> SVG
+    mutable std::map<std::string, double> icon_ratio_cache;
 
     // The class for this name and these declarations, created on first use.
     std::string register_class(const std::string& name, const DeclarationList& declarations);

@@ -249,10 +249,12 @@ std::string StaticWebEmitter::icon_file(const std::string& name) const {
 }
 
 std::string StaticWebEmitter::inline_icon_svg(const std::string& name, const std::string& colour) const {
+    const std::string key = name + '\x01' + colour;
+    if (auto cached = inline_icon_cache.find(key); cached != inline_icon_cache.end()) return cached->second;
     std::string file = icon_file(name);
     std::string svg = file.empty() ? std::string() : read_whole_file(file);
-    if (svg.empty()) return {};
-    return sanitize_svg(recolour_svg(std::move(svg), colour, ""));
+    if (!svg.empty()) svg = sanitize_svg(recolour_svg(std::move(svg), colour, ""));
+    return inline_icon_cache.emplace(key, std::move(svg)).first->second;
 }
 
 std::string StaticWebEmitter::inline_image_svg(const std::string& source, const std::string& colour,
@@ -267,8 +269,11 @@ std::string StaticWebEmitter::inline_image_svg(const std::string& source, const 
 }
 
 double StaticWebEmitter::icon_aspect_ratio(const std::string& name) const {
+    if (auto cached = icon_ratio_cache.find(name); cached != icon_ratio_cache.end()) return cached->second;
     std::string file = icon_file(name);
-    return file.empty() ? 0 : svg_aspect_ratio(read_whole_file(file));
+    const double ratio = file.empty() ? 0 : svg_aspect_ratio(read_whole_file(file));
+    icon_ratio_cache.emplace(name, ratio);
+    return ratio;
 }
 
 double StaticWebEmitter::image_aspect_ratio(const std::string& source) const {

@@ -210,6 +210,18 @@ TEST(SvgFiles, IconsFromTheFirstFolderThatHoldsThem) {
     }
 }
 
+TEST(SvgFiles, AnIconIsRecolouredForEachColourItIsAskedIn) {
+    Files f;
+    // Asked again, in another colour and then in the first: each answer has its own colour.
+    const std::string red = f.emitter.inline_icon_svg("star", "#ffff0000");
+    const std::string blue = f.emitter.inline_icon_svg("star", "#ff0000ff");
+    EXPECT_NE(red, blue);
+    EXPECT_NE(red.find("#ff0000"), std::string::npos) << red;
+    EXPECT_NE(blue.find("#0000ff"), std::string::npos) << blue;
+    EXPECT_EQ(f.emitter.inline_icon_svg("star", "#ffff0000"), red);
+    EXPECT_EQ(f.emitter.inline_icon_svg("missing", "#ffff0000"), "");
+}
+
 TEST(SvgFiles, ImageSourcesStayInTheirRoots) {
     Files f;
     struct Case {
