@@ -9,16 +9,6 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, const fs::path& file, const json& data,
-                                                  const std::string& failure) {
-    try {
-        return env.render(env.parse_template(file), data);
-    } catch (const std::exception& e) {
-        log.error(failure + e.what());
-        return std::nullopt;
-    }
-}
-
 void SiteBuilder::render_content_page_entries() {
     if (!config.is_object() || !config.contains("content_pages") || !config["content_pages"].is_array()) return;
     const fs::path page_template = content_dir() / "__page__" / "index.html";

@@ -215,15 +215,11 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         }
         const fs::path markdown = file.parent_path() / (file.stem().string() + ".md");
         data["markdown"] = read_text_file(markdown);
-        std::string text;
-        try {
-            text = env.render(env.parse_template(file), data);
-        } catch (const std::exception& e) {
-            log.error("[Site] version file render failed (" + file.filename().string() + "): " + e.what());
-            continue;
-        }
-        if (text.find(OLD_GENERATOR_MARK) != std::string::npos) old_generator = true;
-        write_page(destination, text);
+        const auto text =
+            render_in(env, file, data, "[Site] version file render failed (" + file.filename().string() + "): ");
+        if (!text) continue;
+        if (text->find(OLD_GENERATOR_MARK) != std::string::npos) old_generator = true;
+        write_page(destination, *text);
     }
     if (error) log.error("[Site] Could not read " + source.string() + ": " + error.message());
     if (old_generator)

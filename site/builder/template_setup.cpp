@@ -90,16 +90,21 @@ json SiteBuilder::template_data() const {
     return data;
 }
 
-std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
-                                                              const std::string& failure) {
+std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, const fs::path& file, const json& data,
+                                                  const std::string& failure) {
     try {
-        Templates::Environment env;
-        configure_environment(env, content_dir());
         return env.render(env.parse_template(file), data);
     } catch (const std::exception& e) {
-        log.error(failure + ": " + e.what());
+        log.error(failure + e.what());
         return std::nullopt;
     }
+}
+
+std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
+                                                              const std::string& failure) {
+    Templates::Environment env;
+    configure_environment(env, content_dir());
+    return render_in(env, file, data, failure + ": ");
 }
 
 std::string SiteBuilder::render_fragment(const fs::path& file, const json& data) {
