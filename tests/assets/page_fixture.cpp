@@ -15,14 +15,13 @@
 #include "lumora/core/render_node.h"
 #include "lumora/core/vapp.h"
 #include "lumora/static_web/static_web_emitter.h"
-#include "lumora/static_web/theme_css.h"
 #include "lumora/static_web/variant_css.h"
+#include "site/pages/site_page_renderer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 const fs::path ASSETS = fs::path(QUILLMARK_SOURCE_DIR) / "assets";
-const std::string PREFIX = "--strata-theme";
 const std::string DOC = "Site Doc Page";
 const std::string INDEX = "Site Docs Index Page";
 const std::string SIDEBAR = "/Body/Doc Sidebar";
@@ -45,7 +44,7 @@ const char* const CONTENT =
     "<p>A_name_that_has_no_break_opportunity_anywhere_inside_it_at_all_and_goes_on.</p>\n";
 
 struct Page {
-    Lumora::VApp app;
+    Lumora::VApp& app;
     Lumora::StaticWebEmitter* emitter = nullptr;
     std::string variants;
 
@@ -90,30 +89,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    Page page;
-    page.app.app_states.insert("Web");
-    if (!page.app.load((ASSETS / "lumora/themes").string(), (ASSETS / "lumora/styles").string(),
-                       "Dark (viravurododazede)", {(ASSETS / "templates/site/pages").string()})) {
+    // The site build's own set-up: model, themes, provenance colours and the initially hidden paths.
+    Quillmark::SitePageRenderer renderer;
+    if (!renderer.init((ASSETS / "lumora").string(), (ASSETS / "templates/site/pages").string(),
+                       (ASSETS / "templates/site/framework/images").string(), out.string(), "Dark (viravurododazede)")) {
         std::cerr << "assets_page_fixture: the shipped styles or themes did not load\n";
         return 1;
     }
-    const std::string default_theme = page.app.active_theme;
-    Lumora::StaticWebConfig config;
-    config.icon_dirs = {(ASSETS / "lumora/icons").string(), (ASSETS / "templates/site/framework/images").string()};
-    config.asset_roots = {(ASSETS / "templates/site/framework").string()};
-    config.colour_map = Lumora::register_provenance_theme(page.app, PREFIX);
-    config.hidden_paths = {"Site Settings Menu", "Site Titlebar/Bar/Projects Button/Nav Menu",
-                           "Site Titlebar/Bar/Socials Button/Nav Menu", "Site API Group/Switcher Options",
-                           "Site Doc Topic/Topic Sections", "Site Project Page/Page/Sidebar/Switcher/Switcher Options"};
-    for (const std::string& doc : {DOC, INDEX})
-        for (const char* part : {"/Docs Bar/Crumbs/Parent Crumb", "/Docs Bar/Crumbs/Crumb Sep",
-                                 "/Body/Doc Sidebar/Switcher/Switcher Options",
-                                 "/Body/Doc Sidebar/Version Switcher/Switcher Options",
-                                 "/Body/Doc Sidebar/Topics Switcher/Switcher Options",
-                                 "/Body/Doc Sidebar/API Switcher/Switcher Options"})
-            config.hidden_paths.insert(doc + part);
-    Lumora::StaticWebEmitter emitter(std::move(config));
-    page.emitter = &emitter;
+    const std::string default_theme = renderer.default_theme;
+    Page page{*renderer.app, renderer.emitter.get(), {}};
+    Lumora::StaticWebEmitter& emitter = *renderer.emitter;
     Lumora::VApp& app = page.app;
 
     // Chrome: footer, settings menu, titlebar with a page tab and both menus.
@@ -269,7 +254,8 @@ int main(int argc, char** argv) {
     app.set_text_override("Site Home Page/Column/Footer", footer);
     pages["index.html"] = page.render("Site Home Page");
 
-    std::string css = emitter.base_stylesheet() + page.variants + Lumora::emit_theme_css(app, default_theme, PREFIX);
+    renderer.variant_css += page.variants;
+    std::string css = renderer.stylesheet();
     if (!write(out / "css/ul.css", css)) {
         std::cerr << "assets_page_fixture: cannot write into " << out << "\n";
         return 1;
@@ -281,7 +267,7 @@ int main(int argc, char** argv) {
                            "<title>Fixture</title>\n<link rel=\"stylesheet\" href=\"/css/ul.css\">\n"
                            "<link rel=\"stylesheet\" href=\"/css/ul_site.css\">\n"
                            "<script src=\"/scripts/ul_shell.js\"></script>\n</head>\n<body>\n"
-                           "<script type=\"application/json\" id=\"ul-themes\">" + Lumora::emit_themes_json(app) +
+                           "<script type=\"application/json\" id=\"ul-themes\">" + renderer.themes_json() +
                            "</script>\n" + titlebar + body + settings +
                            (file == TYPE_PAGE ? "<script src=\"/scripts/ul_shell.js\"></script>\n" : "") +
                            "<script src=\"/scripts/test_driver.js\"></script>\n</body>\n</html>\n";
