@@ -14,6 +14,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
+const visitor = require('./visitor_checks');
 
 const NARROW_WIDTH = 500;
 const WIDE = { width: 1280, height: 900 };
@@ -201,8 +202,8 @@ class Tab {
         break;
       }
       case 'Network.responseReceived':
-        // The browser asks for /favicon.ico by itself when a page names no icon; the page did not.
-        if (p.response.status >= 400 && p.response.url !== `${this.origin}/favicon.ico`) this.problem('request', `${p.response.url} answered ${p.response.status}`);
+        // The favicon counts too: a page that names no icon makes the browser ask for /favicon.ico.
+        if (p.response.status >= 400) this.problem('request', `${p.response.url} answered ${p.response.status}`);
         break;
       case 'Runtime.consoleAPICalled':
         if (p.type === 'error' || p.type === 'assert') {
@@ -346,6 +347,24 @@ const PAGE = {
 
   hasClass: function (name) { return document.getElementsByClassName(name).length > 0; },
 
+  // Where focus is: on the drawer's toggle, inside the drawer (the docs sidebar), or elsewhere.
+  focusIn: function (toggleId) {
+    const el = document.activeElement;
+    if (el && el.dataset.utId === toggleId) return 'toggle';
+    const sidebar = document.getElementById('ul-doc-sidebar');
+    return sidebar && sidebar.contains(el) ? 'drawer' : 'page';
+  },
+
+  // The first link of the page leads past the titlebar to an element of the page.
+  skipLink: function () {
+    const first = document.body.querySelector('a[href], button, [tabindex]');
+    if (!first || !first.matches('a[href^="#"]')) return 'the first tab stop is not a link to the page\'s content';
+    const target = document.getElementById(decodeURIComponent(first.getAttribute('href').slice(1)));
+    return target ? '' : `the skip link names no element (${first.getAttribute('href')})`;
+  },
+
+  setTheme: function (key) { document.documentElement.setAttribute('data-theme', key); },
+
   // Visible close hooks inside the given opened elements.
   closeHooks: function (ids) {
     const out = [];
@@ -419,6 +438,10 @@ async function checkPage(tab, root, page, notes) {
   ran.add('links');
 
   const s = await tab.eval(PAGE.survey);
+  if (await tab.eval(PAGE.hasClass, 'ul-site-titlebar')) {
+    const why = await tab.eval(PAGE.skipLink);
+    if (why) tab.problem('a11y', why);
+  }
   const skip = (check) => notes.set(check, (notes.get(check) || 0) + 1);
 
   if (s.markdown.length) {
@@ -461,6 +484,15 @@ async function checkPage(tab, root, page, notes) {
     if (!(await tab.click(s.drawer[0].id))) tab.problem('drawer', `drawer button cannot be clicked at width ${NARROW_WIDTH}`);
     else if (!(await tab.eval(PAGE.hasClass, 'ul-drawer-open')) || (await tab.eval(PAGE.visibleCount)) <= before) {
       tab.problem('drawer', `drawer did not open at width ${NARROW_WIDTH}`);
+    } else {
+      // Focus goes into the drawer, stays there on Tab, and comes back to the toggle on Escape.
+      const where = () => tab.eval(PAGE.focusIn, s.drawer[0].id);
+      if ((await where()) !== 'drawer') tab.problem('drawer', 'focus did not move into the open drawer');
+      for (let i = 0; i < 12; i++) await tab.key('Tab', 'Tab', 9);
+      if ((await where()) === 'page') tab.problem('drawer', 'Tab moved focus out of the open drawer into the page behind it');
+      await tab.key('Escape', 'Escape', 27);
+      if (await tab.eval(PAGE.hasClass, 'ul-drawer-open')) tab.problem('drawer', 'Escape did not close the drawer');
+      else if ((await where()) !== 'toggle') tab.problem('drawer', 'closing the drawer did not give focus back to its toggle');
     }
     await tab.resize(WIDE.width, WIDE.height);
   } else skip('drawer');
@@ -491,6 +523,35 @@ async function checkPage(tab, root, page, notes) {
   return ran;
 }
 
+// axe-core on the page in each theme of the site, then with its dialogs and its drawer open.
+async function checkA11y(tab, page) {
+  const kind = visitor.pageKind(tab.root, page);
+  await tab.load(pageUrl(tab, page));
+  const s = await tab.eval(PAGE.survey);
+  const themes = s.themes.filter((t) => !t.startsWith('UlProvenance'));
+  for (const theme of themes.length ? themes : ['']) {
+    if (theme) await tab.eval(PAGE.setTheme, theme);
+    for (const p of await visitor.a11yProblems(tab, theme ? `theme "${theme}"` : 'page', kind)) tab.problem('a11y', p);
+  }
+  if (s.theme) await tab.eval(PAGE.setTheme, s.theme);
+  for (const hook of s.dialogs) {
+    if (!(await tab.click(hook.id))) continue;
+    for (const p of await visitor.a11yProblems(tab, `dialog ${hook.open} open`, kind)) tab.problem('a11y', p);
+    await tab.key('Escape', 'Escape', 27);
+  }
+  if (s.drawer.length) {
+    await tab.resize(NARROW_WIDTH, WIDE.height);
+    await tab.settle();
+    if (await tab.click(s.drawer[0].id)) {
+      for (const p of await visitor.a11yProblems(tab, `drawer open at ${NARROW_WIDTH} px`, kind)) tab.problem('a11y', p);
+      await tab.key('Escape', 'Escape', 27);
+    }
+    await tab.resize(WIDE.width, WIDE.height);
+  }
+}
+
+function pageUrl(tab, page) { return `${tab.origin}/${page.split(path.sep).map(encodeURIComponent).join('/')}`; }
+
 function htmlPages(root) {
   const out = [];
   const walk = (dir) => {
@@ -514,6 +575,11 @@ function expectations(root, page) {
     if (want[k] && v) v.split(',').forEach((x) => want[k].add(x));
   }
   return want;
+}
+
+function wants(root, page, check) {
+  const want = expectations(root, page);
+  return want.fail.has(check) || want.ran.has(check);
 }
 
 // A class page is one that the api.json beside it lists as a class.
@@ -576,10 +642,21 @@ async function main() {
       return 0;
     }
     const notes = new Map();
+    // axe-core runs once per kind of page (in every theme); in a self-test on the pages that ask for it.
+    const a11yPages = new Set(selfTest ? pages.filter((p) => wants(root, p, 'a11y')) : visitor.kindSamples(root, pages));
     for (const page of pages) {
       tab.problems = [];
       let ran = new Set();
       try { ran = await checkPage(tab, root, page, notes); } catch (e) { tab.problem('error', e.message); }
+      if (!selfTest || wants(root, page, 'html')) {
+        try {
+          for (const p of await visitor.htmlProblems(path.join(root, page))) tab.problem('html', p);
+          ran.add('html');
+        } catch (e) { tab.problem('error', e.message); }
+      }
+      if (a11yPages.has(page)) {
+        try { await checkA11y(tab, page); ran.add('a11y'); } catch (e) { tab.problem('error', `accessibility: ${e.message}`); }
+      }
       let bad = tab.problems;
       if (selfTest) {
         const want = expectations(root, page);
@@ -593,7 +670,22 @@ async function main() {
       if (bad.length) failed++;
     }
     for (const [check, n] of notes) console.log(`site_browser: note: ${check} skipped on ${n} of ${pages.length} pages (no hooks for it there)`);
-    console.log(`${pages.length - failed} passed, ${failed} failed`);
+    let checks = pages.length;
+    if (!selfTest && pages.includes('index.html')) {
+      // With the script disabled, every docs page of every version is still reached by links.
+      for (const width of [WIDE.width, NARROW_WIDTH]) {
+        checks++;
+        tab.problems = [];
+        let missed = [];
+        try { missed = await visitor.unreachedWithoutScript(tab, root, pages, width, WIDE.height); } catch (e) { tab.problem('error', e.message); }
+        const bad = [...tab.problems.filter((p) => !p.startsWith('request') && !p.startsWith('console')),
+                     ...missed.map((p) => `no-script: ${p} is not reached by a visible link`)];
+        console.log(`${bad.length ? 'FAIL' : 'ok  '} without the page script at ${width} px [links]`);
+        for (const p of bad.slice(0, 20)) console.log(`       ${p}`);
+        if (bad.length) failed++;
+      }
+    }
+    console.log(`${checks - failed} passed, ${failed} failed`);
   } finally {
     await browser.close();
     server.close();
