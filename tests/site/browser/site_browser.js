@@ -346,6 +346,7 @@ const PAGE = {
   },
 
   hasClass: function (name) { return document.getElementsByClassName(name).length > 0; },
+  hasId: function (id) { return !!document.getElementById(id); },
 
   // Where focus is: on the drawer's toggle, inside the drawer (the docs sidebar), or elsewhere.
   focusIn: function (toggleId) {
@@ -361,6 +362,20 @@ const PAGE = {
     if (!first || !first.matches('a[href^="#"]')) return 'the first tab stop is not a link to the page\'s content';
     const target = document.getElementById(decodeURIComponent(first.getAttribute('href').slice(1)));
     return target ? '' : `the skip link names no element (${first.getAttribute('href')})`;
+  },
+
+  versionHeader: function () {
+    const h = document.querySelector('#ul-version-switcher [data-ul$="/Switcher Header"]');
+    return h ? h.textContent.replace(/\s+/g, ' ').trim() : '';
+  },
+
+  // The switcher's header and the option of a version, marked for clicks.
+  versionHooks: function (label) {
+    const h = document.querySelector('#ul-version-switcher [data-ul$="/Switcher Header"]');
+    const o = [...document.querySelectorAll('[data-ul*="/Version Options/"]')].find((el) => el.getAttribute('data-ul').endsWith('/' + label));
+    if (!h || !o) return null;
+    h.dataset.utId = 'vh'; o.dataset.utId = 'vo';
+    return { header: 'vh', option: 'vo' };
   },
 
   setTheme: function (key) { document.documentElement.setAttribute('data-theme', key); },
@@ -484,8 +499,8 @@ async function checkPage(tab, root, page, notes) {
     if (!(await tab.click(s.drawer[0].id))) tab.problem('drawer', `drawer button cannot be clicked at width ${NARROW_WIDTH}`);
     else if (!(await tab.eval(PAGE.hasClass, 'ul-drawer-open')) || (await tab.eval(PAGE.visibleCount)) <= before) {
       tab.problem('drawer', `drawer did not open at width ${NARROW_WIDTH}`);
-    } else {
-      // Focus goes into the drawer, stays there on Tab, and comes back to the toggle on Escape.
+    } else if (await tab.eval(PAGE.hasId, 'ul-doc-sidebar')) {
+      // Focus goes into the drawer (the docs sidebar), stays there on Tab, and comes back to the toggle on Escape.
       const where = () => tab.eval(PAGE.focusIn, s.drawer[0].id);
       if ((await where()) !== 'drawer') tab.problem('drawer', 'focus did not move into the open drawer');
       for (let i = 0; i < 12; i++) await tab.key('Tab', 'Tab', 9);
@@ -548,6 +563,35 @@ async function checkA11y(tab, page) {
     }
     await tab.resize(WIDE.width, WIDE.height);
   }
+}
+
+// The version switcher of a page in an older version leads to the same page in the newest, and under
+// docs/latest/ it names the newest version. Checked once, on a page that both versions have.
+async function checkVersionPlace(tab, root, pages) {
+  const m = pages.map((p) => p.split(path.sep).join('/').match(/^(.*\/docs\/)([^/]+)\/([^/]+\.html)$/)).filter(Boolean);
+  const latestDir = m.find((x) => fs.existsSync(path.join(root, x[1], 'latest')));
+  if (!latestDir) return null;
+  const newest = path.basename(fs.realpathSync(path.join(root, latestDir[1], 'latest')));
+  const older = m.find((x) => x[2] !== newest && x[1] === latestDir[1] && fs.existsSync(path.join(root, x[1], newest, x[3])));
+  if (!older) return null;
+  const problems = [];
+  await tab.load(`${tab.origin}/${older[1]}latest/${older[3]}`);
+  const shown = await tab.eval(PAGE.versionHeader);
+  if (!shown.includes(newest)) problems.push(`under docs/latest/ the switcher shows "${shown}", not the newest version ${newest}`);
+  await tab.load(`${tab.origin}/${older[0]}`);
+  const ids = await tab.eval(PAGE.versionHooks, newest);
+  if (!ids || !(await tab.click(ids.header)) || !(await tab.click(ids.option))) {
+    problems.push(`the switcher on ${older[0]} offers no option ${newest} to click`);
+  } else {
+    const want = `/${older[1]}${newest}/${older[3]}`;
+    let at = '';
+    for (let i = 0; i < 40 && at !== want; i++) {
+      await sleep(100);
+      try { at = await tab.eval(function () { return location.pathname; }); } catch { /* between pages */ }
+    }
+    if (at !== want) problems.push(`choosing ${newest} on ${older[0]} went to ${at}, not ${want}`);
+  }
+  return { page: older[0], problems };
 }
 
 function pageUrl(tab, page) { return `${tab.origin}/${page.split(path.sep).map(encodeURIComponent).join('/')}`; }
@@ -671,6 +715,18 @@ async function main() {
     }
     for (const [check, n] of notes) console.log(`site_browser: note: ${check} skipped on ${n} of ${pages.length} pages (no hooks for it there)`);
     let checks = pages.length;
+    if (!selfTest) {
+      tab.problems = [];
+      let place = null;
+      try { place = await checkVersionPlace(tab, root, pages); } catch (e) { place = { page: '', problems: [e.message] }; }
+      if (place) {
+        checks++;
+        const bad = [...place.problems, ...tab.problems];
+        console.log(`${bad.length ? 'FAIL' : 'ok  '} version switcher keeps the page (${place.page}) [version]`);
+        for (const p of bad) console.log(`       ${p}`);
+        if (bad.length) failed++;
+      }
+    }
     if (!selfTest && pages.includes('index.html')) {
       // With the script disabled, every docs page of every version is still reached by links.
       for (const width of [WIDE.width, NARROW_WIDTH]) {

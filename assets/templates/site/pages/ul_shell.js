@@ -14,6 +14,7 @@
 
   var doc = document;
   var root = doc.documentElement;
+  root.classList.add("ul-js");  // also set by the head part; a page without it still gets the mark
   var HIDDEN = "ul-hidden";
   var SELECTED = "ul-s-selected";
   var THEME_KEY = "ul-theme";
@@ -382,7 +383,7 @@
     var bar = doc.getElementById("ul-docs-bar");
     var base = docsRoot();
     if (!bar) return;
-    var links = bar.querySelectorAll("nav a");
+    var links = bar.querySelectorAll("a");  // the crumbs are the docs bar's only links
     if (links[0] && base) links[0].setAttribute("href", base + "index.html");
     if (!current || !doc.getElementById("ul-doc-content")) return;
     var parent = links[links.length - 1];
@@ -391,7 +392,7 @@
     // A row holds a kind and a name on separate lines; the crumb reads them as one line.
     if (label) label.textContent = current.textContent.replace(/\s+/g, " ").trim();
     parent.setAttribute("href", location.pathname);
-    Array.prototype.forEach.call(bar.querySelectorAll("nav ." + HIDDEN), function (el) { el.classList.remove(HIDDEN); });
+    Array.prototype.forEach.call(bar.querySelectorAll("." + HIDDEN), function (el) { el.classList.remove(HIDDEN); });
   }
 
   function versionOptions() {
