@@ -17,6 +17,7 @@ const { spawn } = require('child_process');
 const visitor = require('./visitor_checks');
 
 const NARROW_WIDTH = 500;
+const SHOT_WIDTH = 1200;
 const WIDE = { width: 1280, height: 900 };
 const SETTLE_MS = 150;
 const STEP_TIMEOUT_MS = 15000;
@@ -634,23 +635,41 @@ function isClassPage(root, page) {
   } catch { return false; }
 }
 
-// Home, a class page, and the narrow layout with the drawer open.
+// Home, a class page (dark and light), the narrow layout with the drawer open, and the versions page
+// at phone width. QUILLMARK_SHOT_ALL=1 also writes every page kind in every theme at both widths.
 async function screenshots(tab, pages, dir) {
   fs.mkdirSync(dir, { recursive: true });
   const shots = [];
   const home = pages.includes('index.html') ? 'index.html' : pages[0];
   const classPage = pages.find((p) => isClassPage(tab.root, p)) ||
     pages.find((p) => fs.readFileSync(path.join(tab.root, p), 'utf8').includes('/Docs Bar/Drawer Button'));
-  const url = (p) => `${tab.origin}/${p.split(path.sep).map(encodeURIComponent).join('/')}`;
-  if (home) { await tab.load(url(home)); await tab.screenshot(path.join(dir, 'site-home.png')); shots.push('site-home.png'); }
+  const versionsPage = pages.find((p) => p.endsWith(`${path.sep}versions.html`) || p === 'versions.html');
+  const themes = JSON.parse(fs.readFileSync(path.join(tab.root, home), 'utf8').match(/id="ul-themes"[^>]*>([^<]*)</)?.[1] || '[]').map((t) => t.id);
+  const themeNamed = (name) => themes.find((t) => t.startsWith(name + ' ')) || '';
+  const shot = async (page, file, { width = SHOT_WIDTH, theme = '', drawer = false } = {}) => {
+    await tab.resize(width, WIDE.height);
+    await tab.load(pageUrl(tab, page));
+    await tab.eval(function (key) { if (key) localStorage.setItem('ul-theme', key); else localStorage.removeItem('ul-theme'); }, theme);
+    await tab.load(null);
+    if (drawer) { const s = await tab.eval(PAGE.survey); if (s.drawer.length) await tab.click(s.drawer[0].id); }
+    await tab.screenshot(path.join(dir, file));
+    shots.push(file);
+  };
+  if (home) await shot(home, 'site-home.png');
   if (classPage) {
-    await tab.load(url(classPage)); await tab.screenshot(path.join(dir, 'site-class.png')); shots.push('site-class.png');
-    await tab.resize(NARROW_WIDTH, WIDE.height);
-    await tab.load(url(classPage));
-    const s = await tab.eval(PAGE.survey);
-    if (s.drawer.length) await tab.click(s.drawer[0].id);
-    await tab.screenshot(path.join(dir, 'site-narrow-drawer.png')); shots.push('site-narrow-drawer.png');
+    await shot(classPage, 'site-class.png');
+    await shot(classPage, 'site-class-light.png', { theme: themeNamed('Light') });
+    await shot(classPage, 'site-narrow-drawer.png', { width: NARROW_WIDTH, drawer: true });
   }
+  if (versionsPage) await shot(versionsPage, 'site-versions-phone.png', { width: NARROW_WIDTH, theme: themeNamed('Light') });
+  if (process.env.QUILLMARK_SHOT_ALL) {
+    for (const page of visitor.kindSamples(tab.root, pages)) {
+      for (const theme of themes) for (const width of [SHOT_WIDTH, NARROW_WIDTH]) {
+        await shot(page, `all-${page.split(path.sep).join('_')}-${theme.split(' ')[0]}-${width}.png`, { width, theme });
+      }
+    }
+  }
+  await tab.resize(WIDE.width, WIDE.height);
   return shots;
 }
 
