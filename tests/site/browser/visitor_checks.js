@@ -142,4 +142,52 @@ async function unreachedWithoutScript(tab, root, pages, width, height) {
   return [...wanted].filter((p) => !reached.has(p)).sort();
 }
 
-module.exports = { htmlProblems, a11yProblems, kindSamples, pageKind, unreachedWithoutScript };
+// ---- The version switcher ---------------------------------------------------------------------------
+
+const VERSION_PAGE = {
+  versionHeader: function () {
+    const h = document.querySelector('#ul-version-switcher [data-ul$="/Switcher Header"]');
+    return h ? h.textContent.replace(/\s+/g, ' ').trim() : '';
+  },
+
+  // The switcher's header and the option of a version, marked for clicks.
+  versionHooks: function (label) {
+    const h = document.querySelector('#ul-version-switcher [data-ul$="/Switcher Header"]');
+    const o = [...document.querySelectorAll('[data-ul*="/Version Options/"]')].find((el) => el.getAttribute('data-ul').endsWith('/' + label));
+    if (!h || !o) return null;
+    h.dataset.utId = 'vh'; o.dataset.utId = 'vo';
+    return { header: 'vh', option: 'vo' };
+  },
+
+};
+
+// The version switcher of a page in an older version leads to the same page in the newest, and under
+// docs/latest/ it names the newest version. Checked once, on a page that both versions have.
+async function checkVersionPlace(tab, root, pages) {
+  const m = pages.map((p) => p.split(path.sep).join('/').match(/^(.*\/docs\/)([^/]+)\/([^/]+\.html)$/)).filter(Boolean);
+  const latestDir = m.find((x) => fs.existsSync(path.join(root, x[1], 'latest')));
+  if (!latestDir) return null;
+  const newest = path.basename(fs.realpathSync(path.join(root, latestDir[1], 'latest')));
+  const older = m.find((x) => x[2] !== newest && x[1] === latestDir[1] && fs.existsSync(path.join(root, x[1], newest, x[3])));
+  if (!older) return null;
+  const problems = [];
+  await tab.load(`${tab.origin}/${older[1]}latest/${older[3]}`);
+  const shown = await tab.eval(VERSION_PAGE.versionHeader);
+  if (!shown.includes(newest)) problems.push(`under docs/latest/ the switcher shows "${shown}", not the newest version ${newest}`);
+  await tab.load(`${tab.origin}/${older[0]}`);
+  const ids = await tab.eval(VERSION_PAGE.versionHooks, newest);
+  if (!ids || !(await tab.click(ids.header)) || !(await tab.click(ids.option))) {
+    problems.push(`the switcher on ${older[0]} offers no option ${newest} to click`);
+  } else {
+    const want = `/${older[1]}${newest}/${older[3]}`;
+    let at = '';
+    for (let i = 0; i < 40 && at !== want; i++) {
+      await new Promise((ok) => setTimeout(ok, 100));
+      try { at = await tab.eval(function () { return location.pathname; }); } catch { /* between pages */ }
+    }
+    if (at !== want) problems.push(`choosing ${newest} on ${older[0]} went to ${at}, not ${want}`);
+  }
+  return { page: older[0], problems };
+}
+
+module.exports = { htmlProblems, a11yProblems, kindSamples, pageKind, unreachedWithoutScript, checkVersionPlace };
