@@ -14,9 +14,9 @@
       overflow: document.documentElement.scrollWidth - window.innerWidth,
       width: window.innerWidth,
       currentRow: ((document.querySelector("li.ul-s-selected a") || {}).textContent || "").trim(),
-      crumb: ((document.querySelector("#ul-docs-bar nav a:last-child span") || {}).textContent || ""),
-      crumbShown: !!document.querySelector("#ul-docs-bar nav a:not(.ul-hidden):last-child span") &&
-        document.querySelectorAll("#ul-docs-bar nav .ul-hidden").length === 0,
+      crumb: ((document.querySelector("#ul-docs-bar a:last-child span") || {}).textContent || ""),
+      crumbShown: !!document.querySelector("#ul-docs-bar a:not(.ul-hidden):last-child span") &&
+        document.querySelectorAll("#ul-docs-bar .ul-hidden").length === 0,
       settingsOpen: settings ? !settings.classList.contains("ul-hidden") : null,
       versions: Array.prototype.map.call(document.querySelectorAll(".version_topics:not([hidden]), .version_api:not([hidden])"),
         function (el) { return el.getAttribute("data-version"); }),

@@ -14,8 +14,10 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { spawn } = require('child_process');
+const visitor = require('./visitor_checks');
 
 const NARROW_WIDTH = 500;
+const SHOT_WIDTH = 1200;
 const WIDE = { width: 1280, height: 900 };
 const SETTLE_MS = 150;
 const STEP_TIMEOUT_MS = 15000;
@@ -201,8 +203,8 @@ class Tab {
         break;
       }
       case 'Network.responseReceived':
-        // The browser asks for /favicon.ico by itself when a page names no icon; the page did not.
-        if (p.response.status >= 400 && p.response.url !== `${this.origin}/favicon.ico`) this.problem('request', `${p.response.url} answered ${p.response.status}`);
+        // The favicon counts too: a page that names no icon makes the browser ask for /favicon.ico.
+        if (p.response.status >= 400) this.problem('request', `${p.response.url} answered ${p.response.status}`);
         break;
       case 'Runtime.consoleAPICalled':
         if (p.type === 'error' || p.type === 'assert') {
@@ -345,6 +347,25 @@ const PAGE = {
   },
 
   hasClass: function (name) { return document.getElementsByClassName(name).length > 0; },
+  hasId: function (id) { return !!document.getElementById(id); },
+
+  // Where focus is: on the drawer's toggle, inside the drawer (the docs sidebar), or elsewhere.
+  focusIn: function (toggleId) {
+    const el = document.activeElement;
+    if (el && el.dataset.utId === toggleId) return 'toggle';
+    const sidebar = document.getElementById('ul-doc-sidebar');
+    return sidebar && sidebar.contains(el) ? 'drawer' : 'page';
+  },
+
+  // The first link of the page leads past the titlebar to an element of the page.
+  skipLink: function () {
+    const first = document.body.querySelector('a[href], button, [tabindex]');
+    if (!first || !first.matches('a[href^="#"]')) return 'the first tab stop is not a link to the page\'s content';
+    const target = document.getElementById(decodeURIComponent(first.getAttribute('href').slice(1)));
+    return target ? '' : `the skip link names no element (${first.getAttribute('href')})`;
+  },
+
+  setTheme: function (key) { document.documentElement.setAttribute('data-theme', key); },
 
   // Visible close hooks inside the given opened elements.
   closeHooks: function (ids) {
@@ -419,6 +440,10 @@ async function checkPage(tab, root, page, notes) {
   ran.add('links');
 
   const s = await tab.eval(PAGE.survey);
+  if (await tab.eval(PAGE.hasClass, 'ul-site-titlebar')) {
+    const why = await tab.eval(PAGE.skipLink);
+    if (why) tab.problem('a11y', why);
+  }
   const skip = (check) => notes.set(check, (notes.get(check) || 0) + 1);
 
   if (s.markdown.length) {
@@ -461,6 +486,15 @@ async function checkPage(tab, root, page, notes) {
     if (!(await tab.click(s.drawer[0].id))) tab.problem('drawer', `drawer button cannot be clicked at width ${NARROW_WIDTH}`);
     else if (!(await tab.eval(PAGE.hasClass, 'ul-drawer-open')) || (await tab.eval(PAGE.visibleCount)) <= before) {
       tab.problem('drawer', `drawer did not open at width ${NARROW_WIDTH}`);
+    } else if (await tab.eval(PAGE.hasId, 'ul-doc-sidebar')) {
+      // Focus goes into the drawer (the docs sidebar), stays there on Tab, and comes back to the toggle on Escape.
+      const where = () => tab.eval(PAGE.focusIn, s.drawer[0].id);
+      if ((await where()) !== 'drawer') tab.problem('drawer', 'focus did not move into the open drawer');
+      for (let i = 0; i < 12; i++) await tab.key('Tab', 'Tab', 9);
+      if ((await where()) === 'page') tab.problem('drawer', 'Tab moved focus out of the open drawer into the page behind it');
+      await tab.key('Escape', 'Escape', 27);
+      if (await tab.eval(PAGE.hasClass, 'ul-drawer-open')) tab.problem('drawer', 'Escape did not close the drawer');
+      else if ((await where()) !== 'toggle') tab.problem('drawer', 'closing the drawer did not give focus back to its toggle');
     }
     await tab.resize(WIDE.width, WIDE.height);
   } else skip('drawer');
@@ -491,6 +525,35 @@ async function checkPage(tab, root, page, notes) {
   return ran;
 }
 
+// axe-core on the page in each theme of the site, then with its dialogs and its drawer open.
+async function checkA11y(tab, page) {
+  const kind = visitor.pageKind(tab.root, page);
+  await tab.load(pageUrl(tab, page));
+  const s = await tab.eval(PAGE.survey);
+  const themes = s.themes.filter((t) => !t.startsWith('UlProvenance'));
+  for (const theme of themes.length ? themes : ['']) {
+    if (theme) await tab.eval(PAGE.setTheme, theme);
+    for (const p of await visitor.a11yProblems(tab, theme ? `theme "${theme}"` : 'page', kind)) tab.problem('a11y', p);
+  }
+  if (s.theme) await tab.eval(PAGE.setTheme, s.theme);
+  for (const hook of s.dialogs) {
+    if (!(await tab.click(hook.id))) continue;
+    for (const p of await visitor.a11yProblems(tab, `dialog ${hook.open} open`, kind)) tab.problem('a11y', p);
+    await tab.key('Escape', 'Escape', 27);
+  }
+  if (s.drawer.length) {
+    await tab.resize(NARROW_WIDTH, WIDE.height);
+    await tab.settle();
+    if (await tab.click(s.drawer[0].id)) {
+      for (const p of await visitor.a11yProblems(tab, `drawer open at ${NARROW_WIDTH} px`, kind)) tab.problem('a11y', p);
+      await tab.key('Escape', 'Escape', 27);
+    }
+    await tab.resize(WIDE.width, WIDE.height);
+  }
+}
+
+function pageUrl(tab, page) { return `${tab.origin}/${page.split(path.sep).map(encodeURIComponent).join('/')}`; }
+
 function htmlPages(root) {
   const out = [];
   const walk = (dir) => {
@@ -516,6 +579,11 @@ function expectations(root, page) {
   return want;
 }
 
+function wants(root, page, check) {
+  const want = expectations(root, page);
+  return want.fail.has(check) || want.ran.has(check);
+}
+
 // A class page is one that the api.json beside it lists as a class.
 function isClassPage(root, page) {
   try {
@@ -524,23 +592,41 @@ function isClassPage(root, page) {
   } catch { return false; }
 }
 
-// Home, a class page, and the narrow layout with the drawer open.
+// Home, a class page (dark and light), the narrow layout with the drawer open, and the versions page
+// at phone width. QUILLMARK_SHOT_ALL=1 also writes every page kind in every theme at both widths.
 async function screenshots(tab, pages, dir) {
   fs.mkdirSync(dir, { recursive: true });
   const shots = [];
   const home = pages.includes('index.html') ? 'index.html' : pages[0];
   const classPage = pages.find((p) => isClassPage(tab.root, p)) ||
     pages.find((p) => fs.readFileSync(path.join(tab.root, p), 'utf8').includes('/Docs Bar/Drawer Button'));
-  const url = (p) => `${tab.origin}/${p.split(path.sep).map(encodeURIComponent).join('/')}`;
-  if (home) { await tab.load(url(home)); await tab.screenshot(path.join(dir, 'site-home.png')); shots.push('site-home.png'); }
+  const versionsPage = pages.find((p) => p.endsWith(`${path.sep}versions.html`) || p === 'versions.html');
+  const themes = JSON.parse(fs.readFileSync(path.join(tab.root, home), 'utf8').match(/id="ul-themes"[^>]*>([^<]*)</)?.[1] || '[]').map((t) => t.id);
+  const themeNamed = (name) => themes.find((t) => t.startsWith(name + ' ')) || '';
+  const shot = async (page, file, { width = SHOT_WIDTH, theme = '', drawer = false } = {}) => {
+    await tab.resize(width, WIDE.height);
+    await tab.load(pageUrl(tab, page));
+    await tab.eval(function (key) { if (key) localStorage.setItem('ul-theme', key); else localStorage.removeItem('ul-theme'); }, theme);
+    await tab.load(null);
+    if (drawer) { const s = await tab.eval(PAGE.survey); if (s.drawer.length) await tab.click(s.drawer[0].id); }
+    await tab.screenshot(path.join(dir, file));
+    shots.push(file);
+  };
+  if (home) await shot(home, 'site-home.png');
   if (classPage) {
-    await tab.load(url(classPage)); await tab.screenshot(path.join(dir, 'site-class.png')); shots.push('site-class.png');
-    await tab.resize(NARROW_WIDTH, WIDE.height);
-    await tab.load(url(classPage));
-    const s = await tab.eval(PAGE.survey);
-    if (s.drawer.length) await tab.click(s.drawer[0].id);
-    await tab.screenshot(path.join(dir, 'site-narrow-drawer.png')); shots.push('site-narrow-drawer.png');
+    await shot(classPage, 'site-class.png');
+    await shot(classPage, 'site-class-light.png', { theme: themeNamed('Light') });
+    await shot(classPage, 'site-narrow-drawer.png', { width: NARROW_WIDTH, drawer: true });
   }
+  if (versionsPage) await shot(versionsPage, 'site-versions-phone.png', { width: NARROW_WIDTH, theme: themeNamed('Light') });
+  if (process.env.QUILLMARK_SHOT_ALL) {
+    for (const page of visitor.kindSamples(tab.root, pages)) {
+      for (const theme of themes) for (const width of [SHOT_WIDTH, NARROW_WIDTH]) {
+        await shot(page, `all-${page.split(path.sep).join('_')}-${theme.split(' ')[0]}-${width}.png`, { width, theme });
+      }
+    }
+  }
+  await tab.resize(WIDE.width, WIDE.height);
   return shots;
 }
 
@@ -576,10 +662,21 @@ async function main() {
       return 0;
     }
     const notes = new Map();
+    // axe-core runs once per kind of page (in every theme); in a self-test on the pages that ask for it.
+    const a11yPages = new Set(selfTest ? pages.filter((p) => wants(root, p, 'a11y')) : visitor.kindSamples(root, pages));
     for (const page of pages) {
       tab.problems = [];
       let ran = new Set();
       try { ran = await checkPage(tab, root, page, notes); } catch (e) { tab.problem('error', e.message); }
+      if (!selfTest || wants(root, page, 'html')) {
+        try {
+          for (const p of await visitor.htmlProblems(path.join(root, page))) tab.problem('html', p);
+          ran.add('html');
+        } catch (e) { tab.problem('error', e.message); }
+      }
+      if (a11yPages.has(page)) {
+        try { await checkA11y(tab, page); ran.add('a11y'); } catch (e) { tab.problem('error', `accessibility: ${e.message}`); }
+      }
       let bad = tab.problems;
       if (selfTest) {
         const want = expectations(root, page);
@@ -593,7 +690,34 @@ async function main() {
       if (bad.length) failed++;
     }
     for (const [check, n] of notes) console.log(`site_browser: note: ${check} skipped on ${n} of ${pages.length} pages (no hooks for it there)`);
-    console.log(`${pages.length - failed} passed, ${failed} failed`);
+    let checks = pages.length;
+    if (!selfTest) {
+      tab.problems = [];
+      let place = null;
+      try { place = await visitor.checkVersionPlace(tab, root, pages); } catch (e) { place = { page: '', problems: [e.message] }; }
+      if (place) {
+        checks++;
+        const bad = [...place.problems, ...tab.problems];
+        console.log(`${bad.length ? 'FAIL' : 'ok  '} version switcher keeps the page (${place.page}) [version]`);
+        for (const p of bad) console.log(`       ${p}`);
+        if (bad.length) failed++;
+      }
+    }
+    if (!selfTest && pages.includes('index.html')) {
+      // With the script disabled, every docs page of every version is still reached by links.
+      for (const width of [WIDE.width, NARROW_WIDTH]) {
+        checks++;
+        tab.problems = [];
+        let missed = [];
+        try { missed = await visitor.unreachedWithoutScript(tab, root, pages, width, WIDE.height); } catch (e) { tab.problem('error', e.message); }
+        const bad = [...tab.problems.filter((p) => !p.startsWith('request') && !p.startsWith('console')),
+                     ...missed.map((p) => `no-script: ${p} is not reached by a visible link`)];
+        console.log(`${bad.length ? 'FAIL' : 'ok  '} without the page script at ${width} px [links]`);
+        for (const p of bad.slice(0, 20)) console.log(`       ${p}`);
+        if (bad.length) failed++;
+      }
+    }
+    console.log(`${checks - failed} passed, ${failed} failed`);
   } finally {
     await browser.close();
     server.close();

@@ -26,12 +26,16 @@ TEST(StarterSite, BuildsStrictWithTheShippedTemplates) {
     const auto run = run_program({cli, "site", "build", "--strict", "--porcelain", (dir / "s/.quillmark-site").string()});
     ASSERT_EQ(run.code, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("I\t[Site] Content: 1 pages\n"), std::string::npos) << run.out;
+    // The home page and the page a host shows for a missing address.
+    EXPECT_NE(run.out.find("I\t[Site] Content: 2 pages\n"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::exists(dir / "s/output/404.html"));
     // The shipped framework loads, so the home page carries its chrome and the run writes the runtime files.
     EXPECT_NE(run.out.find("I\t[Site] Renderer ready (footer + settings emitted)\n"), std::string::npos) << run.out;
     const std::string stamp = Quillmark::local_date("%Y%m%d");
     const std::string home = read_file(dir / "s/output/index.html");
+    // A site without a favicon set names an empty icon, so the browser asks for none.
     for (const std::string& part : {std::string("<title>My Site</title>"), std::string("id=\"ul-titlebar\""),
+                                   std::string("<link rel=\"icon\" href=\"data:,\" />"),
                                    std::string("A new site"), "css/ul_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
         EXPECT_NE(home.find(part), std::string::npos) << part;
     for (const std::string& file : {"css/ul_" + stamp + ".css", "css/ul_site_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
@@ -70,7 +74,7 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
     const auto home = std::find(all.begin(), all.end(), "[Site] Home: no sections configured");
     ASSERT_NE(home, all.end());
     EXPECT_EQ(std::vector<std::string>(home + 1, all.end()),
-              (std::vector<std::string>{"[Site] Content: 1 pages", "[Site] Content pages: 1 rendered",
+              (std::vector<std::string>{"[Site] Content: 2 pages", "[Site] Content pages: 1 rendered",
                                         "[Site] Policies: 1 rendered", "[Site] Projects: 0 rendered", "[Site] Build complete."}));
 
     const std::string home_page = read_file(out() / "index.html");

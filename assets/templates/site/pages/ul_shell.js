@@ -3,7 +3,8 @@
    of the generated variants, the theme switch, the version switch of the docs index, and the Markdown
    blocks ("lmd"), rendered with the vendored marked and sanitised with DOMPurify. No network access:
    the two libraries are loaded from the site's own vendor folder when the page has not loaded them.
-   Load this file in the head: the stored theme is applied before the page is drawn. */
+   Load this file deferred in the head; its head part (ul_head.js, not deferred) applies the stored
+   theme before the page is drawn. */
 (function () {
   "use strict";
 
@@ -13,6 +14,7 @@
 
   var doc = document;
   var root = doc.documentElement;
+  root.classList.add("ul-js");  // also set by the head part; a page without it still gets the mark
   var HIDDEN = "ul-hidden";
   var SELECTED = "ul-s-selected";
   var THEME_KEY = "ul-theme";
@@ -148,10 +150,44 @@
   }
 
   var drawerButtons = [];
+  var drawerToggle = null;  // the button that opened the drawer; focus goes back to it
 
-  function setDrawer(open) {
+  function focusables(box) {
+    return Array.prototype.filter.call(box.querySelectorAll("a[href], button, [tabindex]"), function (item) {
+      return item.getAttribute("tabindex") !== "-1" && !item.closest("." + HIDDEN) && !item.closest("[hidden]") &&
+        item.offsetParent !== null;
+    });
+  }
+
+  function setDrawer(open, toggle) {
+    var wasOpen = root.classList.contains("ul-drawer-open");
     root.classList.toggle("ul-drawer-open", open);
     drawerButtons.forEach(function (el) { el.setAttribute("aria-expanded", open ? "true" : "false"); });
+    var sidebar = doc.getElementById("ul-doc-sidebar");
+    if (open && !wasOpen) {
+      drawerToggle = toggle || drawerButtons[0] || null;
+      var inside = sidebar ? focusables(sidebar) : [];
+      var current = sidebar && sidebar.querySelector("[aria-current=\"page\"]");
+      if (current && inside.indexOf(current) >= 0) current.focus(); else if (inside.length) inside[0].focus();
+    } else if (!open && wasOpen) {
+      var back = drawerToggle;
+      drawerToggle = null;
+      if (back && back.offsetParent !== null) back.focus();
+    }
+  }
+
+  // While the drawer is open, Tab moves between its links and its toggle only.
+  function trapDrawerFocus(event) {
+    var sidebar = doc.getElementById("ul-doc-sidebar");
+    if (!sidebar) return false;
+    var ring = focusables(sidebar);
+    if (drawerToggle) ring.unshift(drawerToggle);
+    if (!ring.length) return false;
+    var at = ring.indexOf(event.target);
+    var next = event.shiftKey ? (at <= 0 ? ring.length - 1 : at - 1) : (at < 0 || at === ring.length - 1 ? 0 : at + 1);
+    event.preventDefault();
+    ring[next].focus();
+    return true;
   }
 
   function wireDrawer() {
@@ -159,8 +195,7 @@
       if (!endsWith(pathOf(el), "/Drawer Button")) return;
       drawerButtons.push(el);
       el.setAttribute("aria-expanded", "false");
-      el.setAttribute("aria-label", "Contents");
-      el.addEventListener("click", function () { setDrawer(!root.classList.contains("ul-drawer-open")); });
+      el.addEventListener("click", function () { setDrawer(!root.classList.contains("ul-drawer-open"), el); });
     });
     // A link chosen in the drawer, or a click beside it, closes it.
     doc.addEventListener("click", function (event) {
@@ -188,6 +223,7 @@
   // ---- Dialogs ---------------------------------------------------------------------------------------
 
   var openDialog = null;  // {wrapper, opener}
+  var dialogTitles = 0;
 
   function dialogNamed(name) {
     var all = doc.querySelectorAll("[data-ul-dialog]");
@@ -205,6 +241,12 @@
       panel.classList.remove(HIDDEN);
       panel.setAttribute("role", "dialog");
       panel.setAttribute("aria-modal", "true");
+      // The dialog is named by its heading.
+      var heading = panel.querySelector("h1, h2, h3");
+      if (heading && !panel.hasAttribute("aria-labelledby")) {
+        if (!heading.id) heading.id = "ul-dialog-title-" + (++dialogTitles);
+        panel.setAttribute("aria-labelledby", heading.id);
+      }
     }
     openDialog = { wrapper: wrapper, opener: opener };
     var state = opener && stateOf(opener);
@@ -253,6 +295,10 @@
           el.hasAttribute("data-ul")) {
         event.preventDefault();
         el.click();
+        return;
+      }
+      if (event.key === "Tab" && !openDialog && root.classList.contains("ul-drawer-open")) {
+        trapDrawerFocus(event);
         return;
       }
       if (event.key === "Tab" && openDialog) {
@@ -337,7 +383,7 @@
     var bar = doc.getElementById("ul-docs-bar");
     var base = docsRoot();
     if (!bar) return;
-    var links = bar.querySelectorAll("nav a");
+    var links = bar.querySelectorAll("a");  // the crumbs are the docs bar's only links
     if (links[0] && base) links[0].setAttribute("href", base + "index.html");
     if (!current || !doc.getElementById("ul-doc-content")) return;
     var parent = links[links.length - 1];
@@ -346,7 +392,7 @@
     // A row holds a kind and a name on separate lines; the crumb reads them as one line.
     if (label) label.textContent = current.textContent.replace(/\s+/g, " ").trim();
     parent.setAttribute("href", location.pathname);
-    Array.prototype.forEach.call(bar.querySelectorAll("nav ." + HIDDEN), function (el) { el.classList.remove(HIDDEN); });
+    Array.prototype.forEach.call(bar.querySelectorAll("." + HIDDEN), function (el) { el.classList.remove(HIDDEN); });
   }
 
   function versionOptions() {
@@ -376,11 +422,39 @@
     return shown;
   }
 
+  // The page's place below its version folder ("shape.html"), and the version folder it is in.
+  function placeInVersion() {
+    var base = docsRoot();
+    if (!base) return null;
+    var rest = location.pathname.slice(base.length).split("/");
+    if (rest.length < 2) return null;
+    return { folder: decodeURIComponent(rest[0]), page: rest.slice(1).join("/") };
+  }
+
+  // The same page in another version when that version lists it (its API index or its topics),
+  // else that version's entry on the docs index.
+  function goToVersion(label, place) {
+    var base = docsRoot() || "../";
+    var fallback = base + "index.html#" + encodeURIComponent(label);
+    if (!place || !place.page || !window.fetch) { location.href = fallback; return; }
+    var folder = base + encodeURIComponent(label) + "/";
+    var lists = ["api.json", "topics.json"].map(function (name) {
+      return fetch(folder + name).then(function (r) { return r.ok ? r.json() : []; }).catch(function () { return []; });
+    });
+    Promise.all(lists).then(function (found) {
+      var listed = found.some(function (list) {
+        return Array.isArray(list) && list.some(function (e) { return e && e.href === place.page; });
+      });
+      location.href = listed ? folder + place.page + location.hash : fallback;
+    });
+  }
+
   function wireVersions() {
     var options = versionOptions();
     if (!options.length) return;
     var indexPage = !doc.getElementById("ul-doc-content");
     var current = "";
+    var place = null;
     if (indexPage) {
       var wanted = decodeURIComponent(location.hash.slice(1));
       var visible = doc.querySelector(".version_topics:not([hidden]), .version_api:not([hidden])");
@@ -390,8 +464,10 @@
         if (entry.tray.querySelector(".version_topics, .version_api")) setOpen(entry, true);
       });
     } else {
-      var parts = location.pathname.split("/");
-      options.forEach(function (el) { if (parts.indexOf(versionOf(el)) >= 0) current = versionOf(el); });
+      place = placeInVersion();
+      options.forEach(function (el) { if (place && place.folder === versionOf(el)) current = versionOf(el); });
+      // docs/latest/ is the newest version, which the switcher lists first.
+      if (!current && place && place.folder === "latest") current = versionOf(options[0]);
       if (current) showVersion(current);
     }
     options.forEach(function (el) {
@@ -401,7 +477,7 @@
           showVersion(label);
           if (history.replaceState) history.replaceState(null, "", "#" + encodeURIComponent(label));
         } else if (label !== current) {
-          location.href = (docsRoot() || "../") + "index.html#" + encodeURIComponent(label);
+          goToVersion(label, place);
         }
       });
     });

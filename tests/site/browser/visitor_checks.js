@@ -1,0 +1,193 @@
+// The checks of a built site that need more than one page or a library of their own: HTML validity
+// (html-validate), accessibility in every theme (axe-core), and reachability without the page script.
+// site_browser.js runs them; the libraries are pinned in package.json beside this file and installed
+// by scripts/install-deps (npm ci).
+'use strict';
+const fs = require('fs');
+const path = require('path');
+
+function library(name) {
+  try { return require(name); } catch {
+    throw new Error(`${name} is not installed: run "npm ci" in ${__dirname} (scripts/install-deps does)`);
+  }
+}
+
+// ---- HTML validity ---------------------------------------------------------------------------------
+
+// The recommended rules, less the purely stylistic ones. Ids follow the HTML standard (non-empty, no
+// white space): the reference pages name a destructor's anchor after it ("~Shape").
+const HTML_RULES = {
+  extends: ['html-validate:recommended'],
+  rules: {
+    'no-inline-style': 'off',          // the framework's inline SVG icons carry their fill as a style
+    'void-style': 'off',
+    'no-trailing-whitespace': 'off',
+    'prefer-tbody': 'off',
+    'attr-quotes': 'off',
+    'valid-id': ['error', { relaxed: true }],
+  },
+};
+
+let validator = null;
+
+async function htmlProblems(file) {
+  if (!validator) {
+    const { HtmlValidate } = library('html-validate');
+    validator = new HtmlValidate(HTML_RULES);
+  }
+  const report = await validator.validateString(fs.readFileSync(file, 'utf8'), file);
+  const out = [];
+  for (const result of report.results) {
+    for (const m of result.messages) if (m.severity === 2) out.push(`line ${m.line}: ${m.message} [${m.ruleId}]`);
+  }
+  return out;
+}
+
+// ---- Accessibility -----------------------------------------------------------------------------------
+
+// Findings of moderate impact that the reference pages' fixed markup gives (the documentation engine
+// writes it; the site only styles it): rule id -> why it may stay.
+const ALLOWED_MODERATE = {
+  // A reference page's title is the engine's page heading, not an h1.
+  'page-has-heading-one': 'doc_page',
+};
+
+let axeSource = null;
+
+// Violations of the page as it stands now (theme, open dialog or drawer as the caller left them).
+async function a11yProblems(tab, label, kind) {
+  if (!axeSource) axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js', { paths: [__dirname] }), 'utf8');
+  const loaded = await tab.send('Runtime.evaluate', { expression: `${axeSource}\n;typeof axe`, returnByValue: true });
+  if (!loaded.result || loaded.result.value !== 'object') return [`${label}: axe-core did not load`];
+  const found = await tab.eval(async function () {
+    const r = await window.axe.run(document, { resultTypes: ['violations'] });
+    return r.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')) }));
+  });
+  const out = [];
+  for (const v of found) {
+    const allowed = ALLOWED_MODERATE[v.id] !== undefined && (kind || '').startsWith(ALLOWED_MODERATE[v.id]);
+    if (v.impact === 'minor' || (v.impact === 'moderate' && allowed)) continue;
+    out.push(`${label}: ${v.impact} ${v.id}: ${v.help} (${v.nodes.join(', ')})`);
+  }
+  return out;
+}
+
+// The kind of a page, for running axe once per kind: its body class, and for a reference page what
+// the version's api.json and topics.json say it is.
+function pageKind(root, page) {
+  const html = fs.readFileSync(path.join(root, page), 'utf8');
+  const body = (html.match(/<body class="([^"]*)"/) || [])[1] || 'page';
+  if (body !== 'doc_page') return body;
+  const listed = (name) => {
+    try { return JSON.parse(fs.readFileSync(path.join(root, path.dirname(page), name), 'utf8')); } catch { return []; }
+  };
+  const entry = listed('api.json').find((e) => e.href === path.basename(page));
+  if (entry) return `doc_page ${entry.kind}`;
+  return listed('topics.json').some((t) => t.href === path.basename(page)) ? 'doc_page topic' : 'doc_page other';
+}
+
+function kindSamples(root, pages) {
+  const seen = new Map();
+  for (const p of pages) { const k = pageKind(root, p); if (!seen.has(k)) seen.set(k, p); }
+  return [...seen.values()];
+}
+
+// ---- Without the page script -------------------------------------------------------------------------
+
+// Every link one can see and follow on the page, resolved, without fragments.
+const visibleLinks = function () {
+  const out = new Set();
+  for (const a of document.querySelectorAll('a[href]')) {
+    if (!a.checkVisibility({ checkOpacity: true, checkVisibilityCSS: true })) continue;
+    const r = a.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) continue;
+    const u = new URL(a.getAttribute('href'), document.baseURI);
+    u.hash = '';
+    out.add(u.href);
+  }
+  return [...out];
+};
+
+// From the home page, following only links a visitor can see with the script disabled, at the given
+// width: the docs pages of every version that were not reached.
+async function unreachedWithoutScript(tab, root, pages, width, height) {
+  const wanted = new Set(pages.filter((p) => /(^|\/)docs\//.test(p.split(path.sep).join('/'))).map((p) => p.split(path.sep).join('/')));
+  await tab.send('Emulation.setScriptExecutionDisabled', { value: true });
+  await tab.resize(width, height);
+  const seen = new Set(['index.html']);
+  const queue = ['index.html'];
+  try {
+    while (queue.length) {
+      const page = queue.shift();
+      await tab.load(`${tab.origin}/${page}`);
+      for (const href of await tab.eval(visibleLinks)) {
+        if (!href.startsWith(tab.origin + '/')) continue;
+        let rel = decodeURIComponent(new URL(href).pathname.slice(1));
+        if (rel === '' || rel.endsWith('/')) rel += 'index.html';
+        if (!rel.endsWith('.html') || seen.has(rel) || !fs.existsSync(path.join(root, rel))) continue;
+        seen.add(rel);
+        queue.push(rel);
+      }
+    }
+  } finally {
+    await tab.send('Emulation.setScriptExecutionDisabled', { value: false });
+  }
+  // docs/latest/ repeats the newest version: reaching it there counts as reaching it.
+  const reached = new Set([...seen].map((p) => {
+    const m = p.match(/^(.*\/docs\/)latest\/(.*)$/);
+    if (!m) return p;
+    const real = path.relative(root, fs.realpathSync(path.join(root, p))).split(path.sep).join('/');
+    return real;
+  }));
+  return [...wanted].filter((p) => !reached.has(p)).sort();
+}
+
+// ---- The version switcher ---------------------------------------------------------------------------
+
+const VERSION_PAGE = {
+  versionHeader: function () {
+    const h = document.querySelector('#ul-version-switcher [data-ul$="/Switcher Header"]');
+    return h ? h.textContent.replace(/\s+/g, ' ').trim() : '';
+  },
+
+  // The switcher's header and the option of a version, marked for clicks.
+  versionHooks: function (label) {
+    const h = document.querySelector('#ul-version-switcher [data-ul$="/Switcher Header"]');
+    const o = [...document.querySelectorAll('[data-ul*="/Version Options/"]')].find((el) => el.getAttribute('data-ul').endsWith('/' + label));
+    if (!h || !o) return null;
+    h.dataset.utId = 'vh'; o.dataset.utId = 'vo';
+    return { header: 'vh', option: 'vo' };
+  },
+
+};
+
+// The version switcher of a page in an older version leads to the same page in the newest, and under
+// docs/latest/ it names the newest version. Checked once, on a page that both versions have.
+async function checkVersionPlace(tab, root, pages) {
+  const m = pages.map((p) => p.split(path.sep).join('/').match(/^(.*\/docs\/)([^/]+)\/([^/]+\.html)$/)).filter(Boolean);
+  const latestDir = m.find((x) => fs.existsSync(path.join(root, x[1], 'latest')));
+  if (!latestDir) return null;
+  const newest = path.basename(fs.realpathSync(path.join(root, latestDir[1], 'latest')));
+  const older = m.find((x) => x[2] !== newest && x[1] === latestDir[1] && fs.existsSync(path.join(root, x[1], newest, x[3])));
+  if (!older) return null;
+  const problems = [];
+  await tab.load(`${tab.origin}/${older[1]}latest/${older[3]}`);
+  const shown = await tab.eval(VERSION_PAGE.versionHeader);
+  if (!shown.includes(newest)) problems.push(`under docs/latest/ the switcher shows "${shown}", not the newest version ${newest}`);
+  await tab.load(`${tab.origin}/${older[0]}`);
+  const ids = await tab.eval(VERSION_PAGE.versionHooks, newest);
+  if (!ids || !(await tab.click(ids.header)) || !(await tab.click(ids.option))) {
+    problems.push(`the switcher on ${older[0]} offers no option ${newest} to click`);
+  } else {
+    const want = `/${older[1]}${newest}/${older[3]}`;
+    let at = '';
+    for (let i = 0; i < 40 && at !== want; i++) {
+      await new Promise((ok) => setTimeout(ok, 100));
+      try { at = await tab.eval(function () { return location.pathname; }); } catch { /* between pages */ }
+    }
+    if (at !== want) problems.push(`choosing ${newest} on ${older[0]} went to ${at}, not ${want}`);
+  }
+  return { page: older[0], problems };
+}
+
+module.exports = { htmlProblems, a11yProblems, kindSamples, pageKind, unreachedWithoutScript, checkVersionPlace };
