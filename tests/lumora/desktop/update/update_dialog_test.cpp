@@ -1,0 +1,207 @@
+// The update dialog on the application model: texts, visibility, buttons, skip, and the timers it arms.
+#include <gtest/gtest.h>
+
+#include "lumora/desktop/update/update_dialog.h"
+
+using namespace Lumora;
+
+namespace {
+
+const std::string kDialog = "App/Update Dialog";
+const std::string kStatus = kDialog + "/Body/Status";
+const std::string kActions = kDialog + "/Body/Actions";
+const std::string kDownload = kActions + "/Download Button";
+const std::string kNotes = kActions + "/Notes Button";
+const std::string kSkip = kActions + "/Skip Button";
+const std::string kLater = kActions + "/Later Button";
+const std::string kSection = "App/Quillmark Window/Settings Menu/App Settings/Version Section";
+const std::string kCheck = kSection + "/Actions/Check Updates Button";
+
+struct Harness {
+    VApp app;
+    std::string manifest = R"({"version": "2.0.0", "notes_url": "https://example.org/notes", "download_page": "https://example.org/get"})";
+    int status = 200;
+    std::vector<std::pair<int, std::function<void()>>> timers;
+    std::vector<std::string> opened;
+    std::map<std::string, std::string> stored;
+    int requests = 0;
+
+    explicit Harness(const std::string& hours = "24", const std::string& version = "1.9.3") {
+        app.app_version = version;
+        app.settings["update.manifest_url"] = "https://example.org/downloads/quillmark/latest.json";
+        app.settings["update.platform_key"] = "linux-x86_64";
+        app.settings["update.check_hours"] = hours;
+        app.timer_handler = [this](int ms, std::function<void()> run) { timers.emplace_back(ms, std::move(run)); };
+        app.http_handler = [this](const HttpRequest&, std::function<void(const HttpResponse&)> done) {
+            ++requests;
+            done(HttpResponse{status, manifest, ""});
+        };
+        app.open_url_handler = [this](const std::string& url) { opened.push_back(url); };
+        app.store_handler = [this](const std::string& key, const std::string& value) { stored[key] = value; };
+        install_update_dialog(app, "App", "Quillmark Window");
+    }
+    bool shown(const std::string& path) const { return !app.hidden_paths.count(path); }
+    std::string text(const std::string& path) const {
+        auto it = app.text_overrides.find(path);
+        return it == app.text_overrides.end() ? "<none>" : it->second;
+    }
+    void click(const std::string& path) { app.click_handlers.at(path)(); }
+    // Runs the first automatic check, armed 3000 ms after installation.
+    void run_first_check() {
+        ASSERT_FALSE(timers.empty());
+        ASSERT_EQ(timers[0].first, 3000);
+        auto run = timers[0].second;
+        run();
+    }
+};
+
+}  // namespace
+
+TEST(UpdateDialog, AutomaticCheckShowsANewerRelease) {
+    Harness h;
+    EXPECT_EQ(h.text(kSection + "/Current Version"), "Version 1.9.3");
+    EXPECT_FALSE(h.shown(kDialog));
+    h.run_first_check();
+    EXPECT_TRUE(h.shown(kDialog));
+    EXPECT_EQ(h.text(kStatus), "Version 2.0.0 is available. You have 1.9.3.");
+    EXPECT_TRUE(h.shown(kDownload));
+    EXPECT_TRUE(h.shown(kNotes));
+    EXPECT_TRUE(h.shown(kSkip));
+    EXPECT_EQ(h.text(kLater), "Later");
+    h.click(kNotes);
+    EXPECT_TRUE(h.shown(kDialog));
+    h.click(kDownload);
+    EXPECT_FALSE(h.shown(kDialog));
+    EXPECT_EQ(h.opened, (std::vector<std::string>{"https://example.org/notes", "https://example.org/get"}));
+}
+
+TEST(UpdateDialog, SkipSilencesThatReleaseOnly) {
+    Harness h;
+    h.run_first_check();
+    h.click(kSkip);
+    EXPECT_FALSE(h.shown(kDialog));
+    EXPECT_EQ(h.app.setting("update.skip_version"), "2.0.0");
+    EXPECT_EQ(h.stored["update.skip_version"], "2.0.0");
+    h.run_first_check();  // the same release again: silent
+    EXPECT_FALSE(h.shown(kDialog));
+    h.click(kCheck);  // asked for: shown all the same
+    EXPECT_TRUE(h.shown(kDialog));
+    EXPECT_EQ(h.text(kStatus), "Version 2.0.0 is available. You have 1.9.3.");
+    h.click(kLater);
+    h.manifest = R"({"version": "2.0.1"})";
+    h.run_first_check();
+    EXPECT_TRUE(h.shown(kDialog));
+    EXPECT_EQ(h.text(kStatus), "Version 2.0.1 is available. You have 1.9.3.");
+    EXPECT_FALSE(h.shown(kDownload));  // no address at all: only Skip and Later
+    EXPECT_FALSE(h.shown(kNotes));
+}
+
+TEST(UpdateDialog, InteractiveOutcomes) {
+    struct Case {
+        int status;
+        const char* manifest;
+        const char* version;
+        const char* text;
+    } cases[] = {
+        {200, R"({"version": "1.9.3"})", "1.9.3", "You're up to date (1.9.3)."},
+        {503, "", "1.9.3", "Could not check for updates: manifest fetch returned HTTP 503"},
+        {200, "[]", "1.9.3", "Could not check for updates: manifest is not a JSON object"},
+        {200, R"({"version": "9"})", "", "Could not check for updates: no app version set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Harness h("24", c.version);
+        h.status = c.status;
+        h.manifest = c.manifest;
+        h.click(kCheck);
+        EXPECT_TRUE(h.shown(kDialog));
+        EXPECT_EQ(h.text(kStatus), c.text);
+        EXPECT_FALSE(h.shown(kDownload));
+        EXPECT_FALSE(h.shown(kNotes));
+        EXPECT_FALSE(h.shown(kSkip));
+        EXPECT_EQ(h.text(kLater), "Close");
+        h.run_first_check();  // the silent check shows nothing of these
+        EXPECT_EQ(h.text(kStatus), c.text);
+    }
+    Harness empty("24", "");
+    EXPECT_EQ(empty.text(kSection + "/Current Version"), "Development Build");
+}
+
+TEST(UpdateDialog, CheckingShowsAtOnceThenTheOutcome) {
+    Harness h;
+    std::function<void(const HttpResponse&)> pending;
+    h.app.http_handler = [&](const HttpRequest&, std::function<void(const HttpResponse&)> done) { pending = done; };
+    h.click(kCheck);
+    EXPECT_EQ(h.text(kStatus), "Checking for updates...");
+    EXPECT_EQ(h.text(kLater), "Close");
+    pending(HttpResponse{200, R"({"version": "1.9.3"})", ""});
+    EXPECT_EQ(h.text(kStatus), "You're up to date (1.9.3).");
+}
+
+// A silent check that ends while a release is on screen must not change what its buttons do.
+TEST(UpdateDialog, ButtonsActOnTheReleaseOnScreen) {
+    Harness h;
+    h.run_first_check();
+    h.app.settings["update.skip_version"] = "1.5.0";
+    h.manifest = R"({"version": "1.9.3"})";  // now up to date: the silent check shows nothing
+    h.run_first_check();
+    EXPECT_EQ(h.text(kStatus), "Version 2.0.0 is available. You have 1.9.3.");
+    h.click(kDownload);
+    EXPECT_EQ(h.opened, (std::vector<std::string>{"https://example.org/get"}));
+    h.run_first_check();
+    h.manifest = R"({"version": "2.0.0"})";
+    h.click(kCheck);
+    h.manifest = "{}";
+    h.run_first_check();  // fails silently
+    h.click(kSkip);
+    EXPECT_EQ(h.app.setting("update.skip_version"), "2.0.0");
+}
+
+TEST(UpdateDialog, OnlyWebAddressesAreOpened) {
+    Harness h;
+    h.manifest = R"~({"version": "2.0.0", "notes_url": "file:///etc/passwd", "download_page": "javascript:alert(1)"})~";
+    h.run_first_check();
+    h.click(kNotes);
+    h.click(kDownload);
+    EXPECT_TRUE(h.opened.empty());
+}
+
+TEST(UpdateDialog, Timers) {
+    struct Case {
+        const char* hours;
+        std::vector<int> armed;  // after installation
+    } cases[] = {
+        {"24", {3000, 24 * 3600000}},
+        {"500", {3000, 168 * 3600000}},
+        {"1", {3000, 3600000}},
+        {"0", {3000}},
+        {"-5", {3000}},
+        {"2147483647", {3000, 168 * 3600000}},
+    };
+    for (const Case& c : cases) {
+        Harness h(c.hours);
+        std::vector<int> armed;
+        for (const auto& t : h.timers) armed.push_back(t.first);
+        EXPECT_EQ(armed, c.armed) << c.hours;
+    }
+    // The periodic check re-arms itself after every run.
+    Harness h("1");
+    auto periodic = h.timers[1].second;
+    periodic();
+    EXPECT_EQ(h.requests, 1);
+    ASSERT_EQ(h.timers.size(), 3u);
+    EXPECT_EQ(h.timers[2].first, 3600000);
+    EXPECT_EQ(update_check_interval_ms(168), 604800000);
+}
+
+TEST(UpdateDialog, OffWithoutAManifestAddress) {
+    VApp app;
+    app.app_version = "1.0";
+    int timers = 0;
+    app.timer_handler = [&](int, std::function<void()>) { ++timers; };
+    install_update_dialog(app, "App", "Quillmark Window");
+    EXPECT_TRUE(app.hidden_paths.count(kCheck));
+    EXPECT_TRUE(app.hidden_paths.count(kDialog));
+    EXPECT_EQ(timers, 0);
+    EXPECT_FALSE(app.click_handlers.count(kSkip));
+}
