@@ -42,6 +42,12 @@ QString current_svg_frame(const QString& svg, const SvgAnimation* animation, con
     return QString::fromStdString(render_svg_frame(*animation, double(clock.elapsed())));
 }
 
+SvgPaint svg_paint(const std::string& color) {
+    QColor parsed = QColor::fromString(QString::fromStdString(color));
+    if (color.empty() || !parsed.isValid()) return SvgPaint{color, 1};
+    return SvgPaint{parsed.name(QColor::HexRgb).toStdString(), parsed.alphaF()};
+}
+
 void IconWidget::load_model() {
     if (svg_text.isEmpty()) return;
     start_svg_animation(this, svg_text, animation, frame_timer, clock, [this] { reload_icon_frame(*this); });
@@ -64,7 +70,9 @@ void IconWidget::set_fit(const std::string& keyword) {
 
 void reload_icon_frame(IconWidget& icon) {
     QString text = current_svg_frame(icon.svg_text, icon.animation.get(), icon.clock);
-    icon.renderer.load(text.isEmpty() ? QByteArray() : recolor_svg(text, icon.color));
+    SvgPaint paint = svg_paint(icon.color);
+    icon.color_alpha = paint.alpha;
+    icon.renderer.load(text.isEmpty() ? QByteArray() : recolor_svg(text, paint.color));
     icon.update();
 }
 
@@ -82,7 +90,7 @@ void IconWidget::paintEvent(QPaintEvent*) {
     if (!renderer.isValid()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (opacity != 1) painter.setOpacity(clamp_opacity(opacity));
+    if (opacity != 1 || color_alpha != 1) painter.setOpacity(clamp_opacity(opacity) * color_alpha);
     QRectF bounds(rect());
     QRectF target = fit_svg_rect(bounds, renderer.defaultSize(), fit);
     if (!bounds.contains(target)) painter.setClipRect(bounds);

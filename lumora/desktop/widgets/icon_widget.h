@@ -34,6 +34,7 @@ public:
     QPointer<QTimer> frame_timer;
     QElapsedTimer clock;
     QSvgRenderer renderer;
+    double color_alpha = 1;  // of `color`, painted as opacity
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +54,14 @@ void start_svg_animation(QWidget* owner, const QString& svg, std::unique_ptr<Svg
 void stop_svg_animation(std::unique_ptr<SvgAnimation>& animation, QPointer<QTimer>& frame_timer);
 // The text to render now: the frame at the clock's time when animated, else the text itself.
 QString current_svg_frame(const QString& svg, const SvgAnimation* animation, const QElapsedTimer& clock);
+
+// A colour as Qt's SVG renderer reads it: the layouts' "#aarrggbb" becomes "#rrggbb" with the alpha
+// apart, to be painted as opacity. A text that is no colour is passed on as it is.
+struct SvgPaint {
+    std::string color;
+    double alpha = 1;
+};
+SvgPaint svg_paint(const std::string& color);
 
 // Where an SVG of the default size lands in a widget rectangle under a Fit keyword: empty keyword, the
 // whole rectangle; "Contain" and "Aspect" keep the aspect ratio, anything else covers; centred.

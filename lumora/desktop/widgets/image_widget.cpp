@@ -97,7 +97,9 @@ void ImageWidget::load_svg_file(const QString& path) {
 void reload_image_frame(ImageWidget& image) {
     if (image.svg_text.isEmpty()) return;
     QString text = current_svg_frame(image.svg_text, image.animation.get(), image.clock);
-    image.renderer.load(recolor_svg(text, image.props.text_color));
+    SvgPaint paint = svg_paint(image.props.text_color);
+    image.color_alpha = paint.alpha;
+    image.renderer.load(recolor_svg(text, paint.color));
 }
 
 QSize ImageWidget::natural_size() const { return renderer.isValid() ? renderer.defaultSize() : pixmap.size(); }
@@ -105,8 +107,10 @@ QSize ImageWidget::natural_size() const { return renderer.isValid() ? renderer.d
 void ImageWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint_clipped_fill(painter, QRectF(rect()), props, opacity);
-    if (renderer.isValid() && !renderer.defaultSize().isEmpty())
+    if (renderer.isValid() && !renderer.defaultSize().isEmpty()) {
+        painter.setOpacity(painter.opacity() * color_alpha);
         renderer.render(&painter, fitted_rect(*this, props.fit, renderer.defaultSize()));
+    }
     else if (!pixmap.isNull())
         painter.drawPixmap(fitted_rect(*this, props.fit, pixmap.size()), pixmap, QRectF(pixmap.rect()));
 }

@@ -57,6 +57,7 @@ public:
     QPointer<QTimer> frame_timer;
     QElapsedTimer clock;
     QSvgRenderer renderer;
+    double color_alpha = 1;  // of the SVG's colour, painted as opacity
 
 protected:
     void paintEvent(QPaintEvent* event) override;
