@@ -1,0 +1,209 @@
+// The render tree of one application model as Qt widgets: one widget (with its wrappers) and one record
+// per node, kept current by the patch lists of each render, with clicks, input and selections handed
+// back to the model, modal dialogs, floating bars, side sheets and one playing video.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariantAnimation>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "lumora/core/patch.h"
+#include "lumora/core/vapp.h"
+
+class QBoxLayout;
+class QGraphicsOpacityEffect;
+class QScrollArea;
+class QScrollBar;
+class QVBoxLayout;
+class QWidget;
+
+namespace Lumora {
+
+class ComboWidget;
+class EditorWidget;
+class IconWidget;
+class MarkdownWidget;
+class MediaWidget;
+class QrWidget;
+class RootContainer;
+class VBoxWidget;
+class VideoWidget;
+class WrapLabel;
+
+class DesktopView {
+public:
+    // One child of a box in child order. Floated bars, side sheets and modal dialogs are children that
+    // are not placed in the box's layout; positions in the layout count only the placed ones before.
+    struct ChildSlot {
+        QWidget* outer = nullptr;
+        std::uint64_t serial = 0;
+        bool placed = true;
+    };
+
+    struct DNode {
+        NodeKind kind = NodeKind::Box;
+        QWidget* widget = nullptr;
+        QWidget* outer = nullptr;
+        QVBoxLayout* margin_layout = nullptr;
+        QBoxLayout* box_layout = nullptr;
+        VBoxWidget* box = nullptr;
+        WrapLabel* label = nullptr;
+        IconWidget* icon = nullptr;
+        EditorWidget* editor = nullptr;
+        ComboWidget* combo = nullptr;
+        MediaWidget* media = nullptr;
+        MarkdownWidget* markdown = nullptr;
+        QrWidget* qr = nullptr;
+        int leading_items = 0;
+        int floated_children = 0;  // children not placed in box_layout
+        int trailing_stretch = 0;
+        double grow = 0;
+        bool has_growing_child = false;
+        bool is_row = false;
+        std::string align;
+        std::string justify;
+        bool has_scroll = false;
+        int inset = 0;
+        int bottom_inset = 0;
+        bool bar_floating = false;
+        bool bar_is_sheet = false;
+        bool bar_is_modal = false;
+        bool collapsed = false;
+        QPointer<QVariantAnimation> collapse_animation;
+        std::string host_path;
+        double bar_progress = 0;
+        bool animating = false;
+        QGraphicsOpacityEffect* bar_effect = nullptr;
+        double own_opacity = 1.0;
+        double effective_opacity = 1.0;
+        bool side_floating = false;
+        VBoxWidget* backdrop = nullptr;
+        QGraphicsOpacityEffect* backdrop_effect = nullptr;
+        double side_progress = 0;
+        double side_width = 0;
+
+        // Identity of the record: siblings that share a name share a path, so records are told apart by
+        // serial, and each knows the record it was made under.
+        std::uint64_t serial = 0;
+        std::uint64_t parent_serial = 0;
+        std::uint64_t host_serial = 0;
+        std::string path;
+        std::vector<ChildSlot> child_slots;
+        QScrollArea* scroll_area = nullptr;
+        bool trailing_added = false;
+    };
+
+    explicit DesktopView(VApp& model);
+    ~DesktopView();
+    DesktopView(const DesktopView&) = delete;
+    DesktopView& operator=(const DesktopView&) = delete;
+
+    QWidget* build();
+    void apply_patches(const PatchList& patches);
+    void apply_render();
+    void insert_node(const Patch& patch, int index);
+    // Removes the earliest record of the path (of same-named siblings, the first in the layout).
+    void remove_node(const std::string& path);
+    void remove_record(DNode& record);
+    void close_modal(const std::string& path);
+    void update_node(const Patch& patch);
+    QWidget* create_widget(const RenderNode& node, std::uint64_t parent_serial = 0);
+    QWidget* create_subtree(const RenderNode& node, std::uint64_t parent_serial = 0);
+    void insert_into_parent(QWidget* outer, const std::string& parent_path, int index, const RenderNode& node);
+    void schedule_refresh();
+
+    // Records.
+    DNode* find_record(const std::string& path);   // the latest of the path
+    DNode* first_record(const std::string& path);  // the earliest of the path
+    DNode* record_by_serial(std::uint64_t serial);
+    DNode* parent_record(const DNode& record);
+    int child_index_of(const DNode& record);
+
+    // Layout of boxes (view_layout.cpp).
+    void place_child(DNode& parent, QWidget* outer, int index, const RenderNode& node, std::uint64_t serial);
+    int layout_position(const DNode& parent, int slot_index) const;
+    void set_slot_placed(DNode& parent, std::uint64_t serial, bool placed);
+    void update_end_stretches(DNode& record);
+    void rewrap_node(DNode& record, const RenderNode& node);
+    void rebuild_box_layout(DNode& record);
+    void make_children_area(DNode& record, const RenderProps& props);
+    QWidget* wrap_widget(DNode& record, const RenderProps& props, bool capped_in_row);
+    void set_opacity(DNode& record, double opacity);
+    void push_opacity(DNode& record);
+    double inherited_opacity(const DNode& record);
+    void collapse(DNode& record, bool collapsed);
+    void apply_size_rule(DNode& record, const RenderProps& props);
+
+    // Events (view_events.cpp).
+    void click(const std::string& path);
+    void window_intent(const std::string& intent);
+    void on_scroll(QScrollBar* bar, int value);
+    void schedule_video_pass();
+    void update_active_video();
+
+    // Overlays (view_overlay.cpp).
+    void show_modal(const RenderNode& node, std::uint64_t parent_serial, int index);
+    void register_floats(const RenderNode& node);
+    void float_bar(DNode& record, const std::string& path, double progress);
+    void float_side(DNode& record, const std::string& path, double progress, double width);
+    void position_bar(DNode& record, double progress);
+    void position_side(DNode& record, double progress);
+    void animate_bar(const std::string& path, double from, double to);
+    void animate_side(const std::string& path, double from, double to);
+    // A 200 ms in-out slide of a floating record from one progress to another.
+    void start_slide(std::uint64_t serial, double from, double to, std::function<void(DNode&, double)> step,
+                     std::function<void(DNode&)> end);
+    void unfloat_bar(DNode& record, const RenderNode& node, const std::string& path);
+    void reserve_bottom(DNode& record, int height);
+    void layout_floats();
+    void update_overlay(DNode& record, const RenderNode& node);
+    void release_float(DNode& record);
+
+    void tear_down();
+
+    VApp* app = nullptr;
+    RootContainer* root = nullptr;
+    bool refresh_pending = false;
+    std::vector<VideoWidget*> videos;
+    bool video_pass_pending = false;
+    QVBoxLayout* root_layout = nullptr;
+    std::multimap<std::string, DNode> nodes;
+    std::map<std::string, std::pair<QWidget*, QWidget*>> modals;  // dialog, dim layer
+    std::map<QScrollBar*, int> scroll_positions;
+    std::unordered_map<std::uint64_t, DNode*> by_serial;
+    std::uint64_t next_serial = 1;
+    int renders = 0;  // patch lists applied, for tests and the benchmark
+
+private:
+    DNode& new_record(const RenderNode& node, std::uint64_t parent_serial);
+    void create_box(DNode& record, const RenderNode& node);
+    void erase_records(DNode& record);
+};
+
+// Makes the view of the model and returns its root widget, which owns the view: destroying the root
+// clears the model's change callback first. Destroy it before the model.
+QWidget* create_desktop_view(VApp& app);
+
+// Sets an editor's text from the program: no input event is reported.
+void set_widget_text(EditorWidget& editor, const std::string& text);
+
+// The cross-axis alignment of a child in a row or a column box.
+Qt::Alignment cross_alignment(bool is_row, const std::string& align);
+// (leading, trailing) stretch factors of a box's ends.
+std::pair<int, int> justify_factors(bool has_growing_child, bool has_scroll, const std::string& justify);
+
+// Size rules of nodes.
+void fixed_size_rule(QWidget* widget, const RenderProps& props);
+void natural_size_rule(QWidget* widget, const RenderProps& props, QSizeF natural);  // the icon-size rule
+
+// "background: transparent;" with the label's colour, faded by its opacity.
+void apply_label_style(WrapLabel& label);
+
+}  // namespace Lumora

@@ -1,0 +1,92 @@
+// Refreshes, the view's callbacks into the model, scrolling and the active video.
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+#include "lumora/desktop/view/desktop_view.h"
+#include "lumora/desktop/widgets/box_widget.h"
+#include "lumora/desktop/widgets/guard.h"
+#include "lumora/desktop/widgets/media_widget.h"
+
+namespace Lumora {
+
+void DesktopView::schedule_refresh() {
+    if (refresh_pending) return;
+    refresh_pending = true;
+    QTimer::singleShot(0, root, [this] {
+        refresh_pending = false;
+        apply_render();
+    });
+}
+
+void DesktopView::click(const std::string& path) {
+    dispatch_event(*app, path, "click");
+    apply_render();
+}
+
+void DesktopView::window_intent(const std::string& intent) {
+    QWidget* window = root->window();
+    if (!window) return;
+    if (intent == "window:minimize")
+        window->showMinimized();
+    else if (intent == "window:maximize")
+        window->isMaximized() ? window->showNormal() : window->showMaximized();
+    else if (intent == "window:close")
+        window->close();
+}
+
+void DesktopView::on_scroll(QScrollBar* bar, int value) {
+    auto known = scroll_positions.find(bar);
+    int old = known == scroll_positions.end() ? 0 : known->second;
+    scroll_positions[bar] = value;
+    if (value == old) return;
+    bool sliding = false;
+    for (const auto& [path, r] : nodes)
+        if (r.bar_floating && r.animating) sliding = true;
+    if (!sliding) {
+        bool changed = false;
+        run_guarded("swipe", [&] { changed = app->swipe(double(value - old)); });
+        if (changed) apply_render();
+    }
+    schedule_video_pass();
+}
+
+void DesktopView::schedule_video_pass() {
+    if (video_pass_pending || videos.empty()) return;
+    video_pass_pending = true;
+    QTimer::singleShot(50, root, [this] {
+        video_pass_pending = false;
+        update_active_video();
+    });
+}
+
+void DesktopView::update_active_video() {
+    VideoWidget* winner = nullptr;
+    double best = 0;
+    for (VideoWidget* video : videos) {
+        if (!video->isVisible()) continue;
+        QRectF rect(QPointF(video->mapToGlobal(QPoint(0, 0))), QSizeF(video->size()));
+        QRectF viewport;
+        QWidget* ancestor = video->parentWidget();
+        while (ancestor && !dynamic_cast<QScrollArea*>(ancestor)) ancestor = ancestor->parentWidget();
+        if (auto* scroll = dynamic_cast<QScrollArea*>(ancestor)) {
+            QWidget* port = scroll->viewport();
+            viewport = QRectF(QPointF(port->mapToGlobal(QPoint(0, 0))), QSizeF(port->size()));
+        } else if (QWidget* window = video->window()) {
+            viewport = QRectF(QPointF(window->mapToGlobal(QPoint(0, 0))), QSizeF(window->size()));
+        } else {
+            continue;
+        }
+        if (viewport.isEmpty() || !viewport.intersects(rect)) continue;
+        double distance = std::abs(rect.center().y() - viewport.center().y());
+        if (!winner || distance < best) {
+            winner = video;
+            best = distance;
+        }
+    }
+    std::vector<VideoWidget*> all = videos;
+    for (VideoWidget* video : all) run_guarded("video pass", [&] { video->set_active(video == winner); });
+}
+
+}  // namespace Lumora

@@ -1,0 +1,297 @@
+// Modal dialogs, floating bars and side sheets with their slide animations.
+#include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
+
+#include "lumora/core/diff.h"
+#include "lumora/desktop/view/desktop_view.h"
+#include "lumora/desktop/widgets/box_widget.h"
+#include "lumora/desktop/widgets/label_widgets.h"
+
+namespace Lumora {
+
+namespace {
+
+bool is_bar(const std::string& overlay) {
+    return overlay == "PinnedBottom" || overlay == "BottomSheet" || overlay == "ModalSheet";
+}
+
+}  // namespace
+
+void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial, int index) {
+    close_modal(node.path);
+    auto* dim = new QWidget(root);
+    dim->setAttribute(Qt::WA_StyledBackground);
+    dim->setStyleSheet("background-color: rgba(0, 0, 0, 0.5);");
+    dim->setGeometry(root->rect());
+    dim->show();
+    dim->raise();
+
+    auto* dialog = new QWidget(root, Qt::Dialog | Qt::FramelessWindowHint);
+    dialog->setAttribute(Qt::WA_TranslucentBackground);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* outer = create_subtree(node, parent_serial);
+    layout->addWidget(outer);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    dialog->adjustSize();
+    if (QWidget* window = root->window()) {
+        QRect frame = window->geometry();
+        dialog->move(frame.x() + (frame.width() - dialog->width()) / 2,
+                     frame.y() + (frame.height() - dialog->height()) / 2);
+    }
+    dialog->show();
+    modals[node.path] = {dialog, dim};
+
+    // The dialog is a child of its parent's box that takes no place in its layout.
+    DNode* parent = record_by_serial(parent_serial);
+    DNode* own = find_record(node.path);
+    if (parent && own) {
+        int slot = std::clamp(index, 0, int(parent->child_slots.size()));
+        parent->child_slots.insert(parent->child_slots.begin() + slot, ChildSlot{outer, own->serial, false});
+        ++parent->floated_children;
+    }
+}
+
+void DesktopView::register_floats(const RenderNode& node) {
+    if (DNode* r = find_record(node.path)) {
+        const RenderProps& p = node.props;
+        if (is_bar(p.overlay)) {
+            r->bar_is_sheet = p.overlay != "PinnedBottom";
+            r->bar_is_modal = p.overlay == "ModalSheet";
+            float_bar(*r, node.path, p.offset_y);
+        } else if (p.overlay == "SideSheet") {
+            float_side(*r, node.path, p.offset_x, p.max_width);
+        }
+    }
+    for (const RenderNode& child : node.children) register_floats(child);
+}
+
+void DesktopView::float_bar(DNode& r, const std::string& path, double progress) {
+    DNode* host = record_by_serial(r.parent_serial);
+    if (!host || !host->box || !r.outer || r.bar_floating) return;
+    r.host_path = parent_node_path(path);
+    r.host_serial = host->serial;
+    if (r.bar_is_sheet)
+        if (auto* container = dynamic_cast<MaxWidthContainer*>(r.outer)) container->set_capped(false);
+    host->box->on_resize = [this] { layout_floats(); };
+    if (host->box_layout) host->box_layout->removeWidget(r.outer);
+    r.outer->setParent(host->box);
+    if (!r.bar_effect) {
+        r.bar_effect = new QGraphicsOpacityEffect(r.outer);
+        r.outer->setGraphicsEffect(r.bar_effect);
+    }
+    r.outer->show();
+    r.outer->raise();
+    r.bar_floating = true;
+    r.animating = false;
+    set_slot_placed(*host, r.serial, false);
+    position_bar(r, progress);
+    r.outer->setVisible(r.bar_progress < 1);
+}
+
+void DesktopView::position_bar(DNode& r, double progress) {
+    DNode* host = record_by_serial(r.host_serial);
+    if (!host || !host->box || !r.outer) return;
+    int a = host->inset;
+    int width = std::max(0, host->box->width() - 2 * a);
+    int height = r.outer->hasHeightForWidth() ? r.outer->heightForWidth(width) : 0;
+    if (height <= 0) height = r.outer->sizeHint().height();
+    QRect place(a, host->box->height() + int(height * progress) - a - height, width, height);
+    if (r.outer->geometry() != place) r.outer->setGeometry(place);
+    r.outer->raise();
+    r.bar_progress = progress;
+    if (r.bar_effect) r.bar_effect->setOpacity(1 - progress);
+    reserve_bottom(r, r.bar_is_sheet ? 0 : int((1 - progress) * height));
+}
+
+void DesktopView::reserve_bottom(DNode& r, int height) {
+    DNode* host = record_by_serial(r.host_serial);
+    if (!host || !host->box_layout) return;
+    QMargins margins = host->box_layout->contentsMargins();
+    int bottom = height + host->bottom_inset;
+    if (margins.bottom() != bottom) host->box_layout->setContentsMargins(margins.left(), margins.top(), margins.right(), bottom);
+}
+
+void DesktopView::start_slide(std::uint64_t serial, double from, double to, std::function<void(DNode&, double)> step,
+                              std::function<void(DNode&)> end) {
+    auto* animation = new QVariantAnimation(root);
+    animation->setDuration(200);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(from);
+    animation->setEndValue(to);
+    // The record is looked up on every value: it may be gone, or stopped floating, by then.
+    QObject::connect(animation, &QVariantAnimation::valueChanged, root, [this, serial, step](const QVariant& value) {
+        if (DNode* record = record_by_serial(serial)) step(*record, value.toDouble());
+    });
+    QObject::connect(animation, &QVariantAnimation::finished, root, [this, serial, end] {
+        if (DNode* record = record_by_serial(serial)) end(*record);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void DesktopView::animate_bar(const std::string& path, double from, double to) {
+    DNode* r = find_record(path);
+    if (!r || !r->outer) return;
+    r->outer->setVisible(true);
+    r->animating = true;
+    start_slide(
+        r->serial, from, to,
+        [this](DNode& record, double value) {
+            if (record.bar_floating) position_bar(record, value);
+        },
+        [this, to](DNode& record) {
+            if (!record.bar_floating) return;
+            record.animating = false;
+            position_bar(record, to);
+            record.outer->setVisible(record.bar_progress < 1);
+        });
+}
+
+void DesktopView::unfloat_bar(DNode& r, const RenderNode& node, const std::string& path) {
+    (void)path;
+    if (!r.bar_floating) return;
+    r.bar_floating = r.bar_is_sheet = r.bar_is_modal = r.animating = false;
+    if (DNode* host = record_by_serial(r.host_serial)) {
+        reserve_bottom(r, 0);
+        set_slot_placed(*host, r.serial, true);
+    }
+    r.host_path.clear();
+    r.host_serial = 0;
+    r.outer->setGraphicsEffect(nullptr);
+    r.bar_effect = nullptr;
+    r.outer->setVisible(true);
+    r.bar_progress = 0;
+    r.outer->setParent(nullptr);
+    DNode* parent = parent_record(r);
+    if (parent && parent->box_layout) {
+        // Back at its own place among its siblings.
+        int slot = child_index_of(r);
+        bool capped = node.props.max_width > 0;
+        int stretch = parent->is_row && capped ? 0 : int(node.props.grow);
+        Qt::Alignment alignment = capped ? Qt::Alignment() : cross_alignment(parent->is_row, parent->align);
+        parent->box_layout->insertWidget(layout_position(*parent, std::max(slot, 0)), r.outer, stretch, alignment);
+        if (auto* container = dynamic_cast<MaxWidthContainer*>(r.outer); container && parent->is_row)
+            container->set_capped(true);
+        r.outer->show();
+        update_end_stretches(*parent);
+    } else if (r.parent_serial == 0) {
+        root_layout->addWidget(r.outer);
+        r.outer->show();
+    }
+}
+
+void DesktopView::float_side(DNode& r, const std::string& path, double progress, double width) {
+    DNode* host = record_by_serial(r.parent_serial);
+    if (!host || !host->box || !r.outer || r.side_floating) return;
+    r.host_path = parent_node_path(path);
+    r.host_serial = host->serial;
+    r.side_width = width;
+    host->box->on_resize = [this] { layout_floats(); };
+    if (host->box_layout) host->box_layout->removeWidget(r.outer);
+    r.outer->setParent(host->box);
+    r.outer->show();
+    auto* backdrop = new VBoxWidget(host->box);
+    RenderProps dim;
+    dim.fill = "#80000000";
+    backdrop->apply_props(dim);
+    backdrop->on_click = [this, path] {
+        dispatch_event(*app, path, "click");
+        apply_render();
+    };
+    auto* effect = new QGraphicsOpacityEffect(backdrop);
+    backdrop->setGraphicsEffect(effect);
+    backdrop->show();
+    r.backdrop = backdrop;
+    r.backdrop_effect = effect;
+    r.side_floating = true;
+    r.animating = false;
+    set_slot_placed(*host, r.serial, false);
+    position_side(r, progress);
+    bool shown = r.side_progress < 1;
+    r.outer->setVisible(shown);
+    backdrop->setVisible(shown);
+}
+
+void DesktopView::position_side(DNode& r, double progress) {
+    DNode* host = record_by_serial(r.host_serial);
+    if (!host || !host->box || !r.outer) return;
+    int a = host->inset;
+    int width = std::max(0, host->box->width() - 2 * a);
+    int height = std::max(0, host->box->height() - 2 * a);
+    int wanted = int(r.side_width);
+    int d = wanted > 0 && wanted < width ? wanted : width;
+    QRect place(int(d * progress) + width + a - d, a, d, height);
+    if (r.outer->geometry() != place) r.outer->setGeometry(place);
+    r.side_progress = progress;
+    if (r.backdrop) {
+        r.backdrop->setGeometry(a, a, width, height);
+        r.backdrop->stackUnder(r.outer);
+        if (r.backdrop_effect) r.backdrop_effect->setOpacity(1 - progress);
+    }
+    r.outer->raise();
+}
+
+void DesktopView::animate_side(const std::string& path, double from, double to) {
+    DNode* r = find_record(path);
+    if (!r || !r->outer) return;
+    r->outer->setVisible(true);
+    if (r->backdrop) r->backdrop->setVisible(true);
+    r->animating = true;
+    start_slide(
+        r->serial, from, to,
+        [this](DNode& record, double value) {
+            if (record.side_floating) position_side(record, value);
+        },
+        [this, to](DNode& record) {
+            if (!record.side_floating) return;
+            record.animating = false;
+            position_side(record, to);
+            bool shown = record.side_progress < 1;
+            record.outer->setVisible(shown);
+            if (record.backdrop) record.backdrop->setVisible(shown);
+        });
+}
+
+void DesktopView::update_overlay(DNode& r, const RenderNode& node) {
+    const RenderProps& p = node.props;
+    if (p.overlay == "SideSheet") {
+        if (!r.side_floating) {
+            float_side(r, node.path, p.offset_x, p.max_width);
+        } else {
+            r.side_width = p.max_width;
+            if (r.side_progress != p.offset_x)
+                animate_side(node.path, r.side_progress, p.offset_x);
+            else
+                position_side(r, r.side_progress);
+        }
+    } else if (is_bar(p.overlay)) {
+        if (!r.bar_floating) {
+            r.bar_is_sheet = p.overlay != "PinnedBottom";
+            r.bar_is_modal = p.overlay == "ModalSheet";
+            float_bar(r, node.path, p.offset_y);
+        } else if (!(r.bar_is_sheet && !r.bar_is_modal) && r.bar_progress != p.offset_y) {
+            // A bottom sheet stays where it is; pinned bars and modal sheets slide.
+            animate_bar(node.path, r.bar_progress, p.offset_y);
+        }
+    } else if (r.bar_floating) {
+        unfloat_bar(r, node, node.path);
+    }
+}
+
+void DesktopView::layout_floats() {
+    for (auto& [path, r] : nodes) {
+        if (r.bar_floating && !r.animating) {
+            position_bar(r, r.bar_progress);
+            r.outer->setVisible(r.bar_progress < 1);
+        }
+        if (r.side_floating && !r.animating) {
+            position_side(r, r.side_progress);
+            bool shown = r.side_progress < 1;
+            r.outer->setVisible(shown);
+            if (r.backdrop) r.backdrop->setVisible(shown);
+        }
+    }
+}
+
+}  // namespace Lumora

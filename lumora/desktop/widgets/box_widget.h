@@ -1,0 +1,59 @@
+// The window's root container and the painted box of every container-like node (Box, Button, Check Box,
+// Link, Host, Scanner), which can also click, drag the window and resize it from its edges.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "lumora/core/render_node.h"
+
+class QLayout;
+
+namespace Lumora {
+
+class RootContainer : public QWidget {
+public:
+    using QWidget::QWidget;
+    ~RootContainer() override;
+
+    std::function<void(int width)> on_resize;
+    std::function<void(bool maximized)> on_maximized;
+    // Runs first in the destructor, while every child still exists.
+    std::function<void()> on_destroy;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+};
+
+class VBoxWidget : public QWidget {
+public:
+    explicit VBoxWidget(QWidget* parent = nullptr);
+    ~VBoxWidget() override;
+
+    void apply_props(const RenderProps& new_props);
+
+    std::function<void()> on_click;
+    std::function<void()> on_resize;
+    RenderProps props;
+    bool movable = false;
+    bool resizable = false;
+    double opacity = 1.0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    void paint_box(QPainter& painter) const;
+};
+
+// Per side: border thickness truncated plus that side's padding truncated.
+void apply_box_margins(QLayout* layout, const RenderProps& props);
+
+// The window edges within 8 pixels of a point of a widget of that size: left or right, top or bottom.
+Qt::Edges window_edges_at(QPoint point, QSize size);
+
+}  // namespace Lumora

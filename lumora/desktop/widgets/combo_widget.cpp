@@ -1,0 +1,109 @@
+#include "lumora/desktop/widgets/combo_widget.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+#include <algorithm>
+
+#include "lumora/desktop/widgets/guard.h"
+#include "lumora/desktop/widgets/label_widgets.h"
+#include "lumora/desktop/widgets/paint.h"
+
+namespace Lumora {
+
+ComboWidget::ComboWidget() {
+    combo = new QComboBox(this);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setCursor(Qt::PointingHandCursor);
+    QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || !on_select) return;
+        auto select = on_select;
+        std::string value = combo->itemData(index).toString().toStdString();
+        run_guarded("combo selection", [&] { select(value); });
+    });
+}
+
+ComboWidget::~ComboWidget() = default;
+
+int ComboWidget::arrow_width() const { return int(font_size * 1.2 + 0.5); }
+
+void ComboWidget::layout_combo() {
+    int a = arrow_width();
+    combo->setGeometry(padding[0], padding[1], std::max(width() - padding[2] - padding[0] - a, 0),
+                       std::max(height() - padding[3] - padding[1], 0));
+    combo->view()->setMinimumWidth(width());
+}
+
+QSize ComboWidget::sizeHint() const {
+    QSize hint = combo->sizeHint();
+    return QSize(hint.width() + padding[0] + padding[2], hint.height() + padding[1] + padding[3]);
+}
+
+QSize ComboWidget::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void ComboWidget::mousePressEvent(QMouseEvent*) { combo->showPopup(); }
+
+void ComboWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint_box(painter);
+    QColor color = text_color.isEmpty() ? palette().color(QPalette::WindowText) : QColor::fromString(text_color);
+    color.setAlphaF(0.5);
+    QPen pen(color);
+    pen.setWidthF(std::max(font_size / 9, 1.5));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    double s = font_size * 0.22;
+    double cx = (width() - padding[2]) - arrow_width() * 0.5, cy = height() * 0.5;
+    QPointF chevron[3] = {{cx - s, cy - s / 2}, {cx, cy + s / 2}, {cx + s, cy - s / 2}};
+    painter.drawPolyline(chevron, 3);
+}
+
+void ComboWidget::resizeEvent(QResizeEvent* event) {
+    VBoxWidget::resizeEvent(event);
+    layout_combo();
+}
+
+void style_combo_box(ComboWidget& widget, const RenderProps& props, const ComboOptions& options,
+                     const std::string& selected) {
+    int b = int(props.border_thickness);
+    widget.padding[0] = int(props.padding_left) + b;
+    widget.padding[1] = int(props.padding_top) + b;
+    widget.padding[2] = int(props.padding_right) + b;
+    widget.padding[3] = int(props.padding_bottom) + b;
+    widget.text_color = QString::fromStdString(props.text_color);
+
+    QString background;
+    if (!props.fill_is_gradient && !props.fill.empty()) {
+        QColor fill = parse_color(props.fill);
+        if (fill.isValid() && fill.alpha() != 0) background = QString::fromStdString(props.fill);
+    }
+    QString color_rule = widget.text_color.isEmpty() ? QString() : " color: " + widget.text_color + ";";
+    QString sheet = "QComboBox { background: transparent; border: none;" + color_rule +
+                    " } QComboBox::drop-down { border: none; width: 0px; }";
+    if (!background.isEmpty()) {
+        QString border = !props.border_fill.empty() && !props.border_is_gradient
+                             ? QString::fromStdString(props.border_fill)
+                             : widget.text_color;
+        sheet += " QComboBox QAbstractItemView { background: " + background + "; border: 1px solid " + border + ";" +
+                 color_rule + " }";
+    }
+    widget.combo->setStyleSheet(sheet);
+
+    widget.font_size = props.font_size > 0 ? props.font_size : 14;
+    QFont font = widget.combo->font();
+    font.setPixelSize(std::max(1, int(widget.font_size + 0.5)));
+    apply_font_family(font, props.font_family);
+    widget.combo->setFont(font);
+
+    if (options != widget.options) {
+        widget.options = options;
+        widget.combo->clear();
+        for (const auto& [value, label] : options)
+            widget.combo->addItem(QString::fromStdString(label), QString::fromStdString(value));
+    }
+    int index = widget.combo->findData(QString::fromStdString(selected), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0 && index != widget.combo->currentIndex()) widget.combo->setCurrentIndex(index);
+    widget.layout_combo();
+}
+
+}  // namespace Lumora

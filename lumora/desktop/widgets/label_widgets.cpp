@@ -1,0 +1,124 @@
+#include "lumora/desktop/widgets/label_widgets.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace Lumora {
+
+WrapLabel::~WrapLabel() = default;
+
+QSize WrapLabel::sizeHint() const {
+    if (!wordWrap()) return QLabel::sizeHint();
+    const_cast<WrapLabel*>(this)->ensurePolished();
+    QSize extent = QFontMetrics(font()).size(0, text());
+    QMargins margins = contentsMargins();
+    return QSize(extent.width() + margins.left() + margins.right() + 2 * margin(),
+                 extent.height() + margins.top() + margins.bottom() + 2 * margin());
+}
+
+void apply_font_family(QFont& font, const std::string& family) {
+    if (family.empty()) return;
+    font.setFamily(QString::fromStdString(family));
+    if (family == "monospace") font.setStyleHint(QFont::Monospace);
+}
+
+QFont::Weight font_weight_of(double weight) {
+    int w = weight > 0 ? int(weight) : 400;
+    return QFont::Weight(std::clamp(w, 1, 1000));
+}
+
+WrapLabel* make_wrap_label(const RenderNode& node, int default_pixel_size) {
+    auto* label = new WrapLabel();
+    label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromStdString(node.text));
+    label->text_color = QString::fromStdString(node.props.text_color);
+    QFont font = label->font();
+    font.setPixelSize(node.props.font_size > 0 ? std::max(1, int(node.props.font_size)) : default_pixel_size);
+    font.setWeight(font_weight_of(node.props.font_weight));
+    apply_font_family(font, node.props.font_family);
+    label->setFont(font);
+    return label;
+}
+
+MaxWidthContainer::MaxWidthContainer(QWidget* contained, int width, QWidget* parent)
+    : QWidget(parent), child(contained), max_width(width) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    child->setParent(this);
+    child->installEventFilter(this);
+    child->show();
+}
+
+MaxWidthContainer::~MaxWidthContainer() = default;
+
+void MaxWidthContainer::relayout() {
+    if (!child) return;
+    int w = std::min(width(), max_width);
+    child->setGeometry((width() - w) / 2, 0, w, height());
+}
+
+void MaxWidthContainer::set_capped(bool on) {
+    capped = on;
+    if (on) {
+        setMaximumWidth(max_width);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    } else {
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+    updateGeometry();
+    relayout();
+}
+
+void MaxWidthContainer::set_max_width(int width) {
+    max_width = width;
+    if (capped) setMaximumWidth(max_width);
+    updateGeometry();
+    relayout();
+}
+
+QWidget* MaxWidthContainer::release_child() {
+    QWidget* released = child;
+    if (released) released->removeEventFilter(this);
+    child = nullptr;
+    return released;
+}
+
+bool MaxWidthContainer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == child && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        relayout();
+    }
+    return false;
+}
+
+QSize MaxWidthContainer::sizeHint() const {
+    if (!child) return QWidget::sizeHint();
+    QSize hint = child->sizeHint();
+    if (max_width < hint.width() && child->hasHeightForWidth()) hint.setHeight(child->heightForWidth(max_width));
+    hint.setWidth(capped ? max_width : std::min(hint.width(), max_width));
+    return hint;
+}
+
+QSize MaxWidthContainer::minimumSizeHint() const {
+    if (!child) return QWidget::minimumSizeHint();
+    return QSize(0, child->minimumSizeHint().height());
+}
+
+int MaxWidthContainer::heightForWidth(int width) const {
+    return child ? child->heightForWidth(std::min(width, max_width)) : QWidget::heightForWidth(width);
+}
+
+bool MaxWidthContainer::hasHeightForWidth() const { return child && child->hasHeightForWidth(); }
+
+void MaxWidthContainer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void MaxWidthContainer::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relayout();
+}
+
+}  // namespace Lumora

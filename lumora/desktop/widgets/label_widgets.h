@@ -1,0 +1,60 @@
+// Text labels that wrap, and the container that keeps one child no wider than a limit.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+#include <string>
+
+#include "lumora/core/render_node.h"
+
+namespace Lumora {
+
+class WrapLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    ~WrapLabel() override;
+
+    QSize sizeHint() const override;
+
+    QString text_color;
+    double opacity = 1.0;
+};
+
+// Text of the node shown as written (never as rich text), "Font.Size" or the default pixel size,
+// "Font.Weight" or 400, and "Font.Family".
+WrapLabel* make_wrap_label(const RenderNode& node, int default_pixel_size);
+
+// A font family applied the way every widget applies it: "monospace" also asks for a monospace face.
+void apply_font_family(QFont& font, const std::string& family);
+// Font weights of the layouts are CSS numbers; Qt takes 1 to 1000.
+QFont::Weight font_weight_of(double weight);
+
+class MaxWidthContainer : public QWidget {
+public:
+    MaxWidthContainer(QWidget* child, int max_width, QWidget* parent = nullptr);
+    ~MaxWidthContainer() override;
+
+    void relayout();
+    // Capped, the container itself is limited to max_width; uncapped it only centres its child.
+    void set_capped(bool on);
+    void set_max_width(int width);
+    // Gives the child up: the container stops watching and placing it.
+    QWidget* release_child();
+
+    QPointer<QWidget> child;
+    int max_width = 0;
+    bool capped = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};
+
+}  // namespace Lumora

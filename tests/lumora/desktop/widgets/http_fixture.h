@@ -1,0 +1,31 @@
+// An HTTP server on a loopback port inside the test process, answering by path: "/ok.png" a PNG,
+// "/missing" 404, "/hang" never, "/big.png" a PNG larger than the tests' body limit, "/to-file" a redirect
+// to a file: address, "/to-ok" a redirect to "/ok.png". It counts the requests of each path.
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QTcpServer>
+#include <string>
+
+namespace qttest {
+
+class HttpFixture : public QObject {
+public:
+    HttpFixture();
+    ~HttpFixture() override;
+
+    std::string url(const std::string& path) const;
+    int requests(const std::string& path) const { return counts_.value(QString::fromStdString(path)); }
+
+    static QByteArray png(int width, int height, Qt::GlobalColor color);
+
+private:
+    void answer(QTcpSocket* socket, const QString& path);
+
+    QTcpServer server_;
+    QMap<QString, int> counts_;
+};
+
+}  // namespace qttest
