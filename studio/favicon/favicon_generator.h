@@ -3,6 +3,7 @@
 #pragma once
 
 #include "studio/config/favicon_hook.h"
+#include "studio/favicon/favicon_install.h"
 
 #include <QImage>
 
@@ -13,9 +14,6 @@ class QColor;
 class QSvgRenderer;
 
 namespace Quillmark {
-
-// Stores generate_favicon_set into favicon_hook, replacing what was there.
-void install_favicon_generator();
 
 // Writes favicon-16x16.png, favicon-32x32.png, apple-touch-icon.png, android-chrome-192x192.png,
 // android-chrome-512x512.png and favicon.ico into the output folder; "" on success, else the message of

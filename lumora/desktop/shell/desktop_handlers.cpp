@@ -1,0 +1,102 @@
+// Start-up's own hooks.
+#include "lumora/desktop/shell/desktop_handlers.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+
+namespace Lumora {
+namespace {
+
+void open_url_externally(const std::string& text) {
+    if (!is_openable_url(text)) return;
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(text), QUrl::TolerantMode));
+}
+
+void copy_to_clipboard(const std::string& text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+}
+
+// Written to a temporary file beside the target and renamed into place, so a failed write never leaves a
+// half-written file where the user asked for one.
+void save_file_with_dialog(const std::string& suggested, const std::string&, const std::string& content,
+                           const std::function<void(bool)>& done) {
+    const QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') +
+                          QString::fromStdString(suggested);
+    const QString path = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save"), start);
+    bool ok = false;
+    if (!path.isEmpty()) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            const qint64 written = file.write(content.data(), static_cast<qint64>(content.size()));
+            ok = written == static_cast<qint64>(content.size()) && file.commit();
+        }
+    }
+    if (done) done(ok);
+}
+
+}  // namespace
+
+bool is_openable_url(const std::string& text) {
+    const QUrl url(QString::fromStdString(text), QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "file");
+}
+
+void install_desktop_handlers(VApp& app) {
+    VApp* model = &app;
+    app.open_url_handler = [](const std::string& url) { open_url_externally(url); };
+    app.clipboard_handler = [](const std::string& text) { copy_to_clipboard(text); };
+    app.save_file_handler = [](const std::string& name, const std::string& extra, const std::string& content,
+                               std::function<void(bool)> done) { save_file_with_dialog(name, extra, content, done); };
+    app.timer_handler = [model](int ms, std::function<void()> run) {
+        QTimer::singleShot(ms, QCoreApplication::instance(), [model, run = std::move(run)] {
+            run();
+            if (model->on_changed) model->on_changed();
+        });
+    };
+    app.post_handler = [model](std::function<void()> run) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [model, run = std::move(run)] {
+                run();
+                if (model->on_changed) model->on_changed();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+void load_stored_settings(VApp& app) {
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("store"));
+    for (const QString& key : settings.childKeys())
+        app.settings[key.toStdString()] = settings.value(key).toString().toStdString();
+    settings.endGroup();
+}
+
+void install_store_handler(VApp& app) {
+    app.store_handler = [](const std::string& key, const std::string& value) {
+        QSettings settings;
+        const QString name = QStringLiteral("store/") + QString::fromStdString(key);
+        if (value.empty())
+            settings.remove(name);
+        else
+            settings.setValue(name, QString::fromStdString(value));
+    };
+}
+
+void install_theme_saved_handler(VApp& app) {
+    app.theme_saved_handler = [](const std::string& key) {
+        QSettings().setValue(QStringLiteral("themes/active_theme"), QString::fromStdString(key));
+    };
+}
+
+}  // namespace Lumora
