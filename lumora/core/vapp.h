@@ -110,6 +110,7 @@ public:
     TimerHandler timer_handler;
     PostHandler post_handler;
     ClickHandler on_changed;
+    ClickHandler about_to_quit;  // run once as the program quits, before anything is torn down
     std::map<std::string, std::string> settings;
     std::string app_version;
     StoreHandler store_handler;

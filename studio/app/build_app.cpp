@@ -1,17 +1,41 @@
-// The configurator on the application model: its window, the standard settings menu and the home pane.
-// Later panels register here in their fixed order.
+// The configurator on the application model, wired once in its fixed order: the window and settings menu,
+// the dialogs, the frames, the edits, the Text views, the open configurations and the home screen, then
+// the configurations passed on at start. Later panels register at their places in this order.
 #include "studio/app/build_app.h"
 
 #include "lumora/desktop/menu/settings_menu.h"
 #include "studio/app/app_paths.h"
+#include "studio/app/frame.h"
+#include "studio/app/frame_loaders.h"
+#include "studio/app/home_screen.h"
+#include "studio/app/open_configs.h"
+#include "studio/app/text_view.h"
+
+namespace Quillmark {
+
+std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
+    app.set_root(kRootPath);
+    auto c = std::make_shared<Configurator>(app);
+    c->title_tabs = install_settings_menu(app, kRootPath, kWindowName, {}, {});
+    install_dialogs(*c);
+    install_frames(*c);
+    for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
+        set_view(app, *frame, "editor");
+        app.toggle_state(frame->text_save_button_path, "Disabled");
+    }
+    install_frame_loaders(c);
+    install_text_views(c);
+    install_open_configs(c);
+    install_home_screen(c);
+    open_configs_at_start(c);
+    return c;
+}
+
+}  // namespace Quillmark
 
 namespace Lumora {
 
-void build_app(VApp& app) {
-    app.set_root(Quillmark::kRootPath);
-    const std::shared_ptr<WindowTabs> title_tabs = install_settings_menu(app, Quillmark::kRootPath, Quillmark::kWindowName, {}, {});
-    (void)title_tabs;  // the open-configuration tabs join this group
-    app.set_visible(Quillmark::kConfigPanePath, false);
-}
+// The configurator lives on in the handlers it registered.
+void build_app(VApp& app) { Quillmark::build_configurator(app); }
 
 }  // namespace Lumora

@@ -169,6 +169,10 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     install_theme_sources(*app);
     app->select_theme(theme);
     install_theme_saved_handler(*app);
+    VApp* model = app.get();
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &application, [model] {
+        if (model->about_to_quit) model->about_to_quit();
+    });
 
     std::vector<std::string> icons = config.icon_dirs;
     icons.push_back(config.asset_root + "/icons");

@@ -275,14 +275,18 @@ TEST(EventDispatch, Clicks) {
 TEST(EventDispatch, HandlerMayReplaceItself) {
     VApp app;
     int first = 0, second = 0;
-    app.on_click("A/Once", [&] {
+    std::string after;
+    // The closure's own state is read after the replacement: the event runs a copy, so it is still alive.
+    app.on_click("A/Once", [&, label = std::string("still here")] {
         ++first;
         app.on_click("A/Once", [&] { ++second; });
+        after = label;
     });
     dispatch_event(app, "A/Once", "click");
     dispatch_event(app, "A/Once", "click");
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 1);
+    EXPECT_EQ(after, "still here");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "app_fixture.h"
 
-#include <gtest/gtest.h>
+#include <algorithm>
 
 #include "studio/app/build_app.h"
 #include "strata/log.h"
@@ -17,9 +17,57 @@ AppModel::AppModel(const std::string& version, const std::vector<std::pair<std::
     Strata::set_strata_log_hook(previous);
     app.app_version = version;
     for (const auto& [key, value] : settings) app.settings[key] = value;
-    app.timer_handler = [this](int ms, std::function<void()> run) { timers.emplace_back(ms, std::move(run)); };
+    app.timer_handler = [this](int ms, std::function<void()> run) {
+        timers_.push_back(Timer{now_ + ms, next_order_++, std::move(run)});
+    };
     app.open_url_handler = [this](const std::string& url) { opened.push_back(url); };
-    Lumora::build_app(app);
+    app.file_pick_handler = [this](const Lumora::PickRequest& request, std::function<void(const std::string&)> done) {
+        picks.push_back(request);
+        std::string answer;
+        if (!pick_answers.empty()) {
+            answer = pick_answers.front();
+            pick_answers.pop_front();
+        }
+        done(answer);
+    };
+    app.process_handler = [this](const std::vector<std::string>& argv, std::function<void(const std::string&)> on_line,
+                                 std::function<void(int)> on_exit) {
+        processes.push_back(ProcessRun{argv, std::move(on_line), std::move(on_exit)});
+    };
+    c = Quillmark::build_configurator(app);
+}
+
+void AppModel::advance(int ms) {
+    const long long until = now_ + ms;
+    while (true) {
+        auto next = std::min_element(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) {
+            return a.due != b.due ? a.due < b.due : a.order < b.order;
+        });
+        if (next == timers_.end() || next->due > until) break;
+        now_ = next->due;
+        std::function<void()> run = std::move(next->run);
+        timers_.erase(next);
+        run();
+    }
+    now_ = until;
+}
+
+std::vector<int> AppModel::pending_timer_delays() const {
+    std::vector<int> delays;
+    for (const Timer& t : timers_) delays.push_back(static_cast<int>(t.due - now_));
+    return delays;
+}
+
+void AppModel::click(const std::string& path) { Lumora::dispatch_event(app, path, "click"); }
+void AppModel::type(const std::string& path, const std::string& text) { Lumora::dispatch_event(app, path, "input:" + text); }
+
+void AppModel::intent(const std::string& list, const std::string& id, const std::string& action) {
+    auto handler = app.intent_handlers.at(list);
+    handler(list, id, action);
+}
+
+void AppModel::quit() {
+    if (app.about_to_quit) app.about_to_quit();
 }
 
 bool AppModel::has_state(const std::string& path, const std::string& state) const {
@@ -27,6 +75,9 @@ bool AppModel::has_state(const std::string& path, const std::string& state) cons
     return it != app.node_states.end() && it->second.count(state);
 }
 
-void AppModel::click(const std::string& path) { Lumora::dispatch_event(app, path, "click"); }
+std::string AppModel::text(const std::string& path) const {
+    auto it = app.text_overrides.find(path);
+    return it == app.text_overrides.end() ? std::string("<none>") : it->second;
+}
 
 }  // namespace apptest

@@ -55,10 +55,9 @@ TEST(BuildApp, ThemeOptionsSelectThemes) {
 TEST(BuildApp, UpdateChecksArmedOnlyWithAManifestAddress) {
     apptest::AppModel off;
     EXPECT_TRUE(off.hidden(M + "/App Settings/Version Section/Actions/Check Updates Button"));
-    EXPECT_TRUE(off.timers.empty());
+    EXPECT_TRUE(off.pending_timer_delays().empty());
     apptest::AppModel on("3.2.0", {{"update.manifest_url", "https://example.org/downloads/quillmark/latest.json"},
                                    {"update.check_hours", "24"}});
     EXPECT_FALSE(on.hidden(M + "/App Settings/Version Section/Actions/Check Updates Button"));
-    ASSERT_EQ(on.timers.size(), 2u);
-    EXPECT_EQ(on.timers[0].first, 3000);
+    EXPECT_EQ(on.pending_timer_delays(), (std::vector<int>{3000, 24 * 3600000}));
 }

@@ -2,6 +2,8 @@
 // layouts: a path that does not exist (or is of the wrong kind) would make its handler do nothing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app_fixture.h"
 #include "lumora/core/render_node.h"
 #include "strata/attribute.h"
@@ -31,8 +33,8 @@ const std::vector<PathCase>& addressed_paths() {
         {W + "/Titlebar/Left Tabs", NodeKind::Box, ""},
         {W + "/Titlebar/Right Tabs/App Tab", NodeKind::Button, ""},
         {W + "/Titlebar/Right Tabs/Settings Tab", NodeKind::Button, ""},
-        {W + "/App Pane/Home/Home Actions/Open Button", NodeKind::Button, ""},
-        {W + "/App Pane/Home/Home Actions/New Website Button", NodeKind::Button, ""},
+        {W + "/App Pane/Home/Open Button", NodeKind::Button, ""},
+        {W + "/App Pane/Home/New Website Button", NodeKind::Button, ""},
         {M, NodeKind::Box, ""},
         {M + "/Sidebar/App Tab", NodeKind::Button, ""},
         {M + "/Sidebar/Appearance Tab", NodeKind::Button, ""},
@@ -54,6 +56,26 @@ const std::vector<PathCase>& addressed_paths() {
         {U + "/Body/Actions/Notes Button", NodeKind::Button, ""},
         {U + "/Body/Actions/Skip Button", NodeKind::Button, ""},
         {U + "/Body/Actions/Later Button", NodeKind::Button, ""},
+        {W + "/Titlebar/Left Tabs", NodeKind::Box, "leftTabs"},
+        {"App/Message Dialog", NodeKind::Box, ""},
+        {"App/Message Dialog/Titlebar/Title", NodeKind::Text, ""},
+        {"App/Message Dialog/Titlebar/Exit Button", NodeKind::Button, ""},
+        {"App/Message Dialog/Body/Message", NodeKind::Text, ""},
+        {"App/Message Dialog/Body/OK Button", NodeKind::Button, ""},
+        {"App/Confirm Dialog", NodeKind::Box, ""},
+        {"App/Confirm Dialog/Titlebar/Title", NodeKind::Text, ""},
+        {"App/Confirm Dialog/Titlebar/Exit Button", NodeKind::Button, ""},
+        {"App/Confirm Dialog/Body/Message", NodeKind::Text, ""},
+        {"App/Confirm Dialog/Body/Actions/Cancel Button", NodeKind::Button, ""},
+        {"App/Confirm Dialog/Body/Actions/Confirm Button", NodeKind::Button, ""},
+        {"App/Confirm Dialog/Body/Actions/Confirm Button/Label", NodeKind::Text, ""},
+        {"App/New Website Dialog", NodeKind::Box, ""},
+        {"App/New Website Dialog/Titlebar/Exit Button", NodeKind::Button, ""},
+        {"App/New Website Dialog/Body/Title Editor", NodeKind::Editor, ""},
+        {"App/New Website Dialog/Body/Location Row/Location Editor", NodeKind::Editor, ""},
+        {"App/New Website Dialog/Body/Location Row/Browse Button", NodeKind::Button, ""},
+        {"App/New Website Dialog/Body/Actions/Create Button", NodeKind::Button, ""},
+        {"App/New Website Dialog/Body/Actions/Cancel Button", NodeKind::Button, ""},
     };
     return cases;
 }
@@ -79,10 +101,66 @@ TEST(LayoutConformance, EveryAddressedPathExistsWithItsKind) {
     }
 }
 
+// Both frames, with every panel tab and panel the configurator switches.
+TEST(LayoutConformance, FramesHaveTheirViewsTabsAndPanels) {
+    apptest::AppModel m;
+    for (const std::shared_ptr<Quillmark::Shell>& frame : {m.c->site_frame, m.c->project_frame}) {
+        SCOPED_TRACE(frame->root_path);
+        std::vector<PathCase> cases = {
+            {frame->root_path + "/View Bar/Editor View Tab", NodeKind::Button, ""},
+            {frame->root_path + "/View Bar/Text View Tab", NodeKind::Button, ""},
+            {frame->editor_panel_path, NodeKind::Box, ""},
+            {frame->sidebar_path, NodeKind::Box, ""},
+            {frame->panels_path, NodeKind::Box, ""},
+            {frame->text_panel_path, NodeKind::Box, ""},
+            {frame->text_editor_path, NodeKind::Editor, ""},
+            {frame->text_status_bar_path, NodeKind::Box, ""},
+            {frame->text_status_message_path, NodeKind::Text, ""},
+            {frame->text_save_button_path, NodeKind::Button, ""},
+        };
+        for (const auto& [tab, panel] : frame->panel_tabs) {
+            cases.push_back({frame->sidebar_path + "/" + tab, NodeKind::Button, ""});
+            cases.push_back({frame->panels_path + "/" + panel, NodeKind::Box, ""});
+        }
+        for (const PathCase& c : cases) {
+            const Strata::SLayer* layer = m.app.find_layer(c.path);
+            ASSERT_NE(layer, nullptr) << c.path;
+            EXPECT_EQ(Lumora::node_kind_of(layer), c.kind) << c.path;
+        }
+    }
+}
+
+// The open-configuration tabs: one item per entry with its fields, and the two intents.
+TEST(LayoutConformance, ConfigurationTabs) {
+    apptest::AppModel m;
+    m.app.set_list("leftTabs", {Lumora::ListEntry{"config-1", {{"title", "Demo"}, {"icon", "site"}}}});
+    const Lumora::RenderNode tree = m.app.build_render_tree();
+    std::function<const Lumora::RenderNode*(const Lumora::RenderNode&, const std::string&)> find =
+        [&](const Lumora::RenderNode& node, const std::string& path) -> const Lumora::RenderNode* {
+        if (node.path == path) return &node;
+        for (const auto& child : node.children)
+            if (const auto* hit = find(child, path)) return hit;
+        return nullptr;
+    };
+    const std::string tab = W + "/Titlebar/Left Tabs/config-1";
+    ASSERT_NE(find(tree, tab), nullptr);
+    const Lumora::RenderNode* title = find(tree, tab + "/Tab Button/Tab Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text, "Demo");
+    const auto& intents = m.app.node_intents;
+    ASSERT_TRUE(intents.count(tab + "/Tab Button"));
+    EXPECT_EQ(intents.at(tab + "/Tab Button").intent, "leftTabs");
+    EXPECT_EQ(intents.at(tab + "/Tab Button").action, "activate");
+    ASSERT_TRUE(intents.count(tab + "/Close Button"));
+    EXPECT_EQ(intents.at(tab + "/Close Button").action, "close");
+    EXPECT_EQ(intents.at(tab + "/Close Button").entry_id, "config-1");
+}
+
 // Dialogs float over the window; the window's controls carry the window intents the view acts on.
 TEST(LayoutConformance, DialogsAreModalAndTheTitlebarMovesTheWindow) {
     apptest::AppModel m;
-    for (const std::string& dialog : {D, U})
+    for (const std::string& dialog : {D, U, std::string("App/Message Dialog"), std::string("App/Confirm Dialog"),
+                                      std::string("App/New Website Dialog")})
         EXPECT_EQ(text_attribute(m.app.find_layer(dialog), "Overlay"), "Modal") << dialog;
     struct Intent {
         std::string path, intent;

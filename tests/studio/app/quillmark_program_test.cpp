@@ -195,3 +195,22 @@ TEST(QuillmarkProgram, UpdateCheckAgainstALocalServer) {
         EXPECT_EQ(stored.find("update.skip_version=9.9.9") != std::string::npos, served) << stored;
     }
 }
+
+// A new website made through the home screen, as a user would type it.
+TEST(QuillmarkProgram, NewWebsiteThroughTheHomeScreen) {
+    Program p;
+    const fs::path site = p.dir / "new";
+    p.options.env["LUMORA_SHOT"] = (p.dir / "a.png").string();
+    p.options.env["LUMORA_SHOT2"] = (p.dir / "b.png").string();
+    p.options.env["LUMORA_CLICK"] = "New Website Button,Title Editor= ,Location Editor=" + site.string() + ",Create Button";
+    const testsupport::RunResult r = p.run();
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string config = testsupport::read_file(site / ".quillmark-site");
+    ASSERT_FALSE(config.empty());
+    EXPECT_EQ(config.rfind("{\n  \"format\": 1,", 0), 0u) << config;
+    EXPECT_NE(config.find("\"title\": \"My Site\""), std::string::npos);
+    EXPECT_NE(config.find("\"tab_text\": \"My Site\""), std::string::npos);
+    EXPECT_NE(config.find("\"home_title\": \"My Site\""), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(site / "content-fragments"));
+    EXPECT_TRUE(fs::is_directory(site / "images"));
+}

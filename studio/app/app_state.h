@@ -1,0 +1,114 @@
+// The configurator's shared records: its two frames, the Message and Confirm dialogs, the open
+// configurations, the pending field edits and the project frame's state. Created once by build_app and
+// shared by every handler that needs them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/config_files.h"
+#include "lumora/core/vapp.h"
+#include "lumora/desktop/menu/window_tabs.h"
+#include "studio/config/configurator_records.h"
+
+namespace Quillmark {
+
+struct OpenConfig;
+
+// A prompt names the first editor of the active frame that holds unsaved text.
+struct UnsavedGuard {
+    std::string display_name;
+    std::function<bool()> dirty;
+};
+
+// One configurator frame (site or project): its paths, panel tabs, view and loaders.
+struct Shell {
+    std::string root_path;
+    std::string editor_panel_path, sidebar_path, panels_path, text_panel_path, text_editor_path, text_status_bar_path,
+        text_status_message_path, text_save_button_path;
+    std::vector<std::pair<std::string, std::string>> panel_tabs;  // (tab name, panel name)
+    std::string active_tab;
+    std::string current_view;
+    bool invalid_shown = false;
+    bool save_disabled = true;
+    std::function<void()> reload;
+    std::function<void(const OpenConfig&)> show;
+    std::vector<UnsavedGuard> guards;
+};
+
+std::shared_ptr<Shell> create_shell(const std::string& frame_path);
+
+struct MessageDialog {
+    Lumora::VApp* app = nullptr;
+    std::string path;
+};
+
+struct ConfirmDialog {
+    Lumora::VApp* app = nullptr;
+    std::string path;
+    std::shared_ptr<std::function<void()>> pending = std::make_shared<std::function<void()>>();
+};
+
+struct OpenConfig {
+    std::string id;
+    std::string path;
+    std::string name;
+    ConfigKind kind = ConfigKind::Unknown;
+    std::vector<ConfigMember> members;
+    std::string logo;
+};
+
+// Field edits waiting to be written, keyed by JSON pointer.
+struct EditState {
+    std::string path;
+    std::string raw_text;
+    std::map<std::string, std::string> config_edits;
+    std::map<std::string, std::string> source_edits;
+    std::int32_t revision = 0;
+    std::string reported_failure;  // the last "Couldn't Save" shown, so a failure is reported once
+};
+
+struct ProjectState {
+    std::uint64_t member_index = 0;
+    std::string active_member_tab;
+    bool family_shown = false;
+    std::string build_log;
+    bool build_button_disabled = false;
+    std::uint64_t pending_count = 0;
+    std::map<std::string, bool> fact_locked_applied;
+    std::string source_path;
+    std::int32_t listing_serial = 0;
+    std::map<std::string, bool> excluded_applied, locked_applied;
+};
+
+// Everything the handlers share, in one place for the run.
+struct Configurator {
+    Lumora::VApp& app;
+    MessageDialog message;
+    ConfirmDialog confirm;
+    std::shared_ptr<Shell> site_frame, project_frame;
+    std::shared_ptr<Shell> active_frame;
+    std::shared_ptr<Lumora::WindowTabs> title_tabs;
+    std::vector<OpenConfig> open_configs;
+    int tab_counter = 1;
+    OpenConfig current;
+    EditState edits;
+    ProjectState project;
+
+    explicit Configurator(Lumora::VApp& model) : app(model) {}
+};
+
+// Dialogs and small helpers of the frame.
+void show_message(const MessageDialog& dialog, const std::string& title, const std::string& text);
+void show_confirm(const ConfirmDialog& dialog, const std::string& title, const std::string& text,
+                  const std::string& confirm_label, std::function<void()> continuation);
+// The text override and the editor value of a path, set together.
+void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text);
+void activate_panel_tab(Lumora::VApp& app, Shell& frame, const std::string& tab_name);
+
+}  // namespace Quillmark

@@ -1,0 +1,144 @@
+// Text view.
+#include "studio/app/text_view.h"
+
+#include "common/json_depth/json_depth.h"
+#include "studio/app/field_edits.h"
+#include "studio/config/file_replace.h"
+
+namespace Quillmark {
+namespace {
+
+std::string view_tab_path(const Shell& frame, const std::string& view) {
+    return frame.root_path + "/View Bar/" + (view == "text" ? "Text View Tab" : "Editor View Tab");
+}
+
+void save_text_view(Configurator& c, Shell& frame) {
+    if (frame.save_disabled || c.edits.path.empty()) return;
+    const std::string text = c.app.value(frame.text_editor_path);
+    if (!json_depth_within_limit(text) || ordered_json::parse(text, nullptr, false).is_discarded()) return;
+    if (!replace_file(c.edits.path, text)) {
+        show_message(c.message, "Couldn't Save", "Couldn't write " + c.edits.path + ": the file or its folder is not writable.");
+        return;
+    }
+    if (frame.reload) frame.reload();
+}
+
+void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<Shell>& frame, const std::string& view) {
+    if (view == frame->current_view) return;
+    Configurator& cf = *c;
+    // Kept in the Confirm dialog while it asks, so it holds the configurator weakly.
+    std::weak_ptr<Configurator> weak = c;
+    if (view == "text") {
+        auto go = [weak, frame] {
+            auto c = weak.lock();
+            if (!c) return;
+            save_pending_edits(*c);
+            if (!c->edits.path.empty() && frame->reload) frame->reload();
+            set_view(c->app, *frame, "text");
+        };
+        const std::string name = dirty_editor_name(*frame);
+        if (!name.empty()) {
+            show_confirm(cf.confirm, "Discard changes?", "The " + name + " has unsaved changes. Switching views will discard them.",
+                         "Discard", go);
+            return;
+        }
+        go();
+        return;
+    }
+    auto go = [weak, frame] {
+        auto c = weak.lock();
+        if (!c) return;
+        if (!c->edits.path.empty() && frame->reload) frame->reload();
+        set_view(c->app, *frame, "editor");
+    };
+    if (cf.active_frame && text_view_dirty(cf, *cf.active_frame)) {
+        show_confirm(cf.confirm, "Discard changes?",
+                     "The Text view has unsaved changes. Switching to the Editor will discard them.", "Discard", go);
+        return;
+    }
+    go();
+}
+
+}  // namespace
+
+void set_view(Lumora::VApp& app, Shell& frame, const std::string& view) {
+    if (view == frame.current_view) return;
+    if (!frame.current_view.empty()) app.toggle_state(view_tab_path(frame, frame.current_view), "Active");
+    app.toggle_state(view_tab_path(frame, view), "Active");
+    frame.current_view = view;
+    app.set_visible(frame.editor_panel_path, view == "editor");
+    app.set_visible(frame.text_panel_path, view == "text");
+}
+
+void set_text_status(Lumora::VApp& app, Shell& frame, const std::string& state, const std::string& message) {
+    app.set_text_override(frame.text_status_message_path, message);
+    const bool invalid = state == "Invalid";
+    if (invalid != frame.invalid_shown) {
+        app.toggle_state(frame.text_status_bar_path, "Invalid");
+        frame.invalid_shown = invalid;
+    }
+    const bool disabled = state != "Unsaved";
+    if (disabled != frame.save_disabled) {
+        app.toggle_state(frame.text_save_button_path, "Disabled");
+        frame.save_disabled = disabled;
+    }
+}
+
+std::string invalid_json_message(const std::string& text) {
+    if (!json_depth_within_limit(text)) return "Invalid JSON — line 1: nested too deeply";
+    try {
+        const ordered_json parsed = ordered_json::parse(text);
+        (void)parsed;
+        return {};
+    } catch (const nlohmann::json::parse_error& error) {
+        std::size_t line = 1;
+        const std::size_t position = error.byte;
+        for (std::size_t i = 0; position > 1 && i < position - 1 && i < text.size(); ++i)
+            if (text[i] == '\n') ++line;
+        std::string detail = error.what();
+        const std::size_t colon = detail.find(": ");
+        if (detail.size() >= 2 && colon != std::string::npos) detail = detail.substr(colon + 2);
+        return "Invalid JSON — line " + std::to_string(line) + ": " + detail;
+    } catch (const nlohmann::json::exception& error) {
+        return std::string("Invalid JSON — line 1: ") + error.what();
+    }
+}
+
+void update_text_view_status(Configurator& c, Shell& frame, const std::string& text) {
+    if (c.edits.path.empty()) return;
+    if (text == c.edits.raw_text) {
+        set_text_status(c.app, frame, "Clean", "");
+        return;
+    }
+    const std::string invalid = invalid_json_message(text);
+    if (invalid.empty())
+        set_text_status(c.app, frame, "Unsaved", "Unsaved changes");
+    else
+        set_text_status(c.app, frame, "Invalid", invalid);
+}
+
+bool text_view_dirty(const Configurator& c, const Shell& frame) {
+    return !c.edits.path.empty() && c.app.value(frame.text_editor_path) != c.edits.raw_text;
+}
+
+std::string dirty_editor_name(const Shell& frame) {
+    for (const UnsavedGuard& guard : frame.guards)
+        if (guard.dirty && guard.dirty()) return guard.display_name;
+    return {};
+}
+
+// Handlers registered on the model hold the configurator; functions kept inside it hold it weakly.
+void install_text_views(const std::shared_ptr<Configurator>& c) {
+    for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
+        c->app.on_input(frame->text_editor_path, [c, frame](const std::string& text) { update_text_view_status(*c, *frame, text); });
+        c->app.on_click(frame->text_save_button_path, [c, frame] { save_text_view(*c, *frame); });
+    }
+    for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
+        for (const char* view : {"editor", "text"}) {
+            const std::string name = view;
+            c->app.on_click(view_tab_path(*frame, name), [c, frame, name] { switch_view(c, frame, name); });
+        }
+    }
+}
+
+}  // namespace Quillmark
