@@ -4,20 +4,13 @@
 
 #include <functional>
 
-#include "app_fixture.h"
-#include "lumora/core/render_node.h"
-#include "strata/attribute.h"
-#include "strata/layer.h"
+#include "conformance.h"
 
 namespace {
 
 using Lumora::NodeKind;
 
-struct PathCase {
-    std::string path;
-    NodeKind kind;
-    std::string list;  // the list the layer binds, when it binds one
-};
+using apptest::PathCase;
 
 const std::string W = "App/Quillmark Window";
 const std::string M = W + "/Settings Menu";
@@ -80,25 +73,12 @@ const std::vector<PathCase>& addressed_paths() {
     return cases;
 }
 
-std::string text_attribute(const Strata::SLayer* layer, const char* name) {
-    auto value = Strata::string_value(layer->find_attribute(name), {});
-    return value ? *value : "";
-}
-
 }  // namespace
 
 TEST(LayoutConformance, EveryAddressedPathExistsWithItsKind) {
     apptest::AppModel m;
     ASSERT_TRUE(m.loaded);
-    for (const PathCase& c : addressed_paths()) {
-        SCOPED_TRACE(c.path);
-        const Strata::SLayer* layer = m.app.find_layer(c.path);
-        ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(Lumora::node_kind_of(layer), c.kind);
-        if (!c.list.empty()) {
-            EXPECT_EQ(text_attribute(layer, "Bind"), "List:" + c.list);
-        }
-    }
+    apptest::expect_paths(m, addressed_paths());
 }
 
 // Both frames, with every panel tab and panel the configurator switches.
@@ -122,11 +102,7 @@ TEST(LayoutConformance, FramesHaveTheirViewsTabsAndPanels) {
             cases.push_back({frame->sidebar_path + "/" + tab, NodeKind::Button, ""});
             cases.push_back({frame->panels_path + "/" + panel, NodeKind::Box, ""});
         }
-        for (const PathCase& c : cases) {
-            const Strata::SLayer* layer = m.app.find_layer(c.path);
-            ASSERT_NE(layer, nullptr) << c.path;
-            EXPECT_EQ(Lumora::node_kind_of(layer), c.kind) << c.path;
-        }
+        apptest::expect_paths(m, cases);
     }
 }
 
@@ -161,7 +137,7 @@ TEST(LayoutConformance, DialogsAreModalAndTheTitlebarMovesTheWindow) {
     apptest::AppModel m;
     for (const std::string& dialog : {D, U, std::string("App/Message Dialog"), std::string("App/Confirm Dialog"),
                                       std::string("App/New Website Dialog")})
-        EXPECT_EQ(text_attribute(m.app.find_layer(dialog), "Overlay"), "Modal") << dialog;
+        EXPECT_EQ(apptest::text_attribute(m.app.find_layer(dialog), "Overlay"), "Modal") << dialog;
     struct Intent {
         std::string path, intent;
     } intents[] = {
@@ -173,9 +149,5 @@ TEST(LayoutConformance, DialogsAreModalAndTheTitlebarMovesTheWindow) {
         {D + "/Body/Actions/Add Button", "list:add:themeSources"},
         {D + "/Body/Source List/Source Row/Remove Button", "list:remove"},
     };
-    for (const Intent& i : intents) {
-        const Strata::SLayer* layer = m.app.find_layer(i.path);
-        ASSERT_NE(layer, nullptr) << i.path;
-        EXPECT_EQ(text_attribute(layer, "Intent"), i.intent) << i.path;
-    }
+    for (const Intent& i : intents) apptest::expect_intent(m, i.path, i.intent);
 }
