@@ -107,14 +107,17 @@ void DesktopView::release_float(DNode& r) {
 }
 
 void DesktopView::erase_records(DNode& target) {
+    // The target goes first, with the rest: only copies of its path and serial are used below.
+    const std::string path = target.path;
+    const std::uint64_t serial = target.serial;
     // Descendants come after their parents in path order, so one pass finds every record made below the
     // target, and none of a same-named sibling's.
-    std::unordered_map<std::uint64_t, bool> erased{{target.serial, true}};
+    std::unordered_map<std::uint64_t, bool> erased{{serial, true}};
     std::vector<std::multimap<std::string, DNode>::iterator> doomed;
-    auto [first, last] = nodes.equal_range(target.path);
+    auto [first, last] = nodes.equal_range(path);
     for (auto it = first; it != last; ++it)
-        if (it->second.serial == target.serial) doomed.push_back(it);
-    std::string prefix = target.path + "/";
+        if (it->second.serial == serial) doomed.push_back(it);
+    std::string prefix = path + "/";
     for (auto it = nodes.lower_bound(prefix); it != nodes.end() && starts_with(it->first, prefix); ++it) {
         if (!erased.count(it->second.parent_serial)) continue;
         erased[it->second.serial] = true;
@@ -125,7 +128,7 @@ void DesktopView::erase_records(DNode& target) {
         release_float(r);
         if (r.collapse_animation) r.collapse_animation->stop();
         by_serial.erase(r.serial);
-        if (r.path != target.path) close_modal(r.path);
+        if (it->first != path) close_modal(it->first);
         nodes.erase(it);
     }
 }
