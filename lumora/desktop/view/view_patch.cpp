@@ -77,7 +77,10 @@ void DesktopView::insert_node(const Patch& patch, int index) {
     }
     QWidget* outer = create_subtree(node, parent_serial);
     insert_into_parent(outer, patch.parent_path, index, node);
-    outer->show();
+    // Under a parent not shown yet, the widget shows with it; showing it now would lay out the hidden
+    // tree once more for nothing.
+    QWidget* holder = outer->parentWidget();
+    if (!holder || holder->isVisible()) outer->show();
     register_floats(node);
     layout_floats();
     if (DNode* p = record_by_serial(parent_serial)) update_end_stretches(*p);

@@ -117,12 +117,13 @@ TEST_F(ViewBuild, OpacityMultipliesDownTheTree) {
     EXPECT_DOUBLE_EQ(record("Faded/Inner").effective_opacity, 0.25);
     EXPECT_DOUBLE_EQ(record("Faded/Inner").box->opacity, 0.25);
     EXPECT_DOUBLE_EQ(record("Faded/Inner/Words").label->opacity, 0.25);
-    EXPECT_EQ(record("Faded/Inner/Words").label->styleSheet(), "background: transparent; color: #40ffffff;");
+    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb), "#40ffffff");
+    EXPECT_FALSE(record("Faded/Inner/Words").label->autoFillBackground());
 
     app->toggle_state("Faded/Inner", "Bright");
     view->apply_render();
     EXPECT_DOUBLE_EQ(record("Faded/Inner/Words").effective_opacity, 0.5);
-    EXPECT_EQ(record("Faded/Inner/Words").label->styleSheet(), "background: transparent; color: #80ffffff;");
+    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb), "#80ffffff");
 }
 
 TEST_F(ViewBuild, WrappersAndWidthCaps) {
