@@ -23,6 +23,7 @@
 
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/view/desktop_view.h"
+#include "lumora/desktop/widgets/guard.h"
 #include "lumora/desktop/widgets/media_paths.h"
 #include "strata/log.h"
 
@@ -106,8 +107,10 @@ int main(int argc, char** argv) {
     app->open_url_handler = [](const std::string& url) { std::cerr << "lumora-view: open " << url << "\n"; };
     app->timer_handler = [&app](int ms, std::function<void()> run) {
         QTimer::singleShot(ms, qApp, [&app, run] {
-            run();
-            if (app->on_changed) app->on_changed();
+            Lumora::run_guarded("timer", [&] {
+                run();
+                if (app->on_changed) app->on_changed();
+            });
         });
     };
 

@@ -100,6 +100,17 @@ TEST_F(ViewPatches, TheViewShowsEveryNewOrder) {
     }
 }
 
+TEST_F(ViewPatches, ARootOfAnotherKindReplacesTheWholeView) {
+    load_empty();
+    view->apply_patches({Patch{PatchKind::Insert, "P", "", 0, parent_of({child("a", "a")})}});
+    RenderNode text = child("a", "now a text");
+    text.path = text.name = "P";
+    view->apply_patches({Patch{PatchKind::Replace, "P", "", 0, text}});
+    EXPECT_EQ(record("P").kind, NodeKind::Text);
+    EXPECT_FALSE(has_record("P/a"));
+    EXPECT_GE(view->root_layout->indexOf(record("P").outer), 0);
+}
+
 TEST_F(ViewPatches, ChildrenArePlacedAroundFloatedOnes) {
     load_empty();
     RenderNode bar = child("bar", "", NodeKind::Box);
