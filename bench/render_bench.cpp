@@ -2,7 +2,6 @@
 // each (10,001 nodes with the list's own node and the root), with one entry changed between renders.
 // Prints the node count and the median and best times; bench/render_bench.sh adds the peak memory.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "lumora/core/diff.h"
 #include "lumora/core/vapp.h"
 
@@ -75,32 +75,11 @@ Lumora::ListEntries rows(int count, int selected, int iteration = 0) {
     return entries;
 }
 
-std::size_t count_nodes(const Lumora::RenderNode& node) {
-    std::size_t count = 1;
-    for (const Lumora::RenderNode& child : node.children) count += count_nodes(child);
-    return count;
-}
-
-struct Timing {
-    double median = 0;
-    double best = 0;
-};
-
-// Only run is timed; prepare runs before it.
-template <class Prepare, class Run>
-Timing time_ms(int runs, Prepare&& prepare, Run&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        prepare(i);
-        auto start = std::chrono::steady_clock::now();
-        run(i);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front()};
-}
-
 }  // namespace
+
+using bench::count_nodes;
+using bench::Timing;
+using bench::time_ms;
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;

@@ -203,7 +203,7 @@ std::pair<int, int> justify_factors(bool has_growing_child, bool has_scroll, con
 void fixed_size_rule(QWidget* widget, const RenderProps& props);
 void natural_size_rule(QWidget* widget, const RenderProps& props, QSizeF natural);  // the icon-size rule
 
-// "background: transparent;" with the label's colour, faded by its opacity.
+// The label's colour, faded by its opacity, on a transparent background.
 void apply_label_style(WrapLabel& label);
 
 }  // namespace Lumora

@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -20,6 +23,7 @@
 
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/view/desktop_view.h"
+#include "lumora/desktop/widgets/guard.h"
 #include "lumora/desktop/widgets/media_paths.h"
 #include "strata/log.h"
 
@@ -37,6 +41,23 @@ int fail(const std::string& message) {
 }
 
 bool is_folder(const std::string& path) { return QFileInfo(QString::fromStdString(path)).isDir(); }
+
+// The window with the dialogs open over it (modal dialogs are windows of their own), where they stand.
+QImage screenshot(QWidget& window) {
+    QImage image = window.grab().toImage();
+    QPainter painter(&image);
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible())
+            child->render(&painter, window.mapFromGlobal(child->mapToGlobal(QPoint(0, 0))), QRegion(),
+                          QWidget::DrawChildren);
+    return image;
+}
+
+// The offscreen platform's notice about size hints says nothing about the layout shown.
+void quiet_platform_notices(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains("propagateSizeHints") || message.startsWith("QStandardPaths:")) return;
+    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << "\n";
+}
 
 }  // namespace
 
@@ -64,6 +85,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> diagnostics;
     Strata::set_strata_log_hook([&](const std::string& message) { diagnostics.push_back(message); });
 
+    qInstallMessageHandler(quiet_platform_notices);
     QApplication application(argc, argv);
     auto app = std::make_unique<Lumora::VApp>();
     bool loaded = app->load(asset_root + "/themes", asset_root + "/styles", theme_key, {styles_dir});
@@ -85,13 +107,17 @@ int main(int argc, char** argv) {
     app->open_url_handler = [](const std::string& url) { std::cerr << "lumora-view: open " << url << "\n"; };
     app->timer_handler = [&app](int ms, std::function<void()> run) {
         QTimer::singleShot(ms, qApp, [&app, run] {
-            run();
-            if (app->on_changed) app->on_changed();
+            Lumora::run_guarded("timer", [&] {
+                run();
+                if (app->on_changed) app->on_changed();
+            });
         });
     };
 
     std::unique_ptr<QWidget> window(Lumora::create_desktop_view(*app));
     window->setWindowTitle(QString::fromStdString("lumora-view: " + root_path));
+    // As the desktop start-up does: a minimum of its own, so the layout's minimum does not grow the window.
+    window->setMinimumSize(std::max(1, std::min(width, 360)), std::max(1, std::min(height, 240)));
     window->resize(width, height);
     window->show();
 
@@ -99,7 +125,7 @@ int main(int argc, char** argv) {
     if (!out.empty()) {
         // Long enough for collapse and slide animations (at most 200 ms) and the first video pass.
         QTimer::singleShot(400, &application, [&] {
-            if (!window->grab().toImage().save(QString::fromStdString(out), "PNG")) code = fail("cannot write " + out);
+            if (!screenshot(*window).save(QString::fromStdString(out), "PNG")) code = fail("cannot write " + out);
             application.quit();
         });
     }

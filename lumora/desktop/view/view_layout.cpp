@@ -32,6 +32,21 @@ bool has_margins(const RenderProps& p) {
     return p.margin_left > 0 || p.margin_top > 0 || p.margin_right > 0 || p.margin_bottom > 0;
 }
 
+// Thin bars that suit a light and a dark theme alike: a translucent grey handle on no groove, no arrows.
+// The sheet is the bars' own, so nothing inside the scroll area pays for style sheets.
+void style_scroll_bars(QScrollArea& scroll) {
+    static const QString sheet = QStringLiteral(
+        "QScrollBar { background: transparent; margin: 0; }"
+        "QScrollBar:vertical { width: 10px; } QScrollBar:horizontal { height: 10px; }"
+        "QScrollBar::handle { background: rgba(128, 128, 128, 0.45); border-radius: 3px; margin: 2px; }"
+        "QScrollBar::handle:hover { background: rgba(128, 128, 128, 0.7); }"
+        "QScrollBar::handle:vertical { min-height: 24px; } QScrollBar::handle:horizontal { min-width: 24px; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }");
+    scroll.verticalScrollBar()->setStyleSheet(sheet);
+    scroll.horizontalScrollBar()->setStyleSheet(sheet);
+}
+
 }  // namespace
 
 Qt::Alignment cross_alignment(bool is_row, const std::string& align) {
@@ -124,9 +139,19 @@ void apply_label_style(WrapLabel& label) {
         if (label.text_color.isEmpty()) color = label.palette().color(QPalette::WindowText);
         if (color.isValid()) color.setAlphaF(color.alphaF() * std::max(label.opacity, 0.0));
     }
-    QString sheet = "background: transparent;";
-    if (color.isValid()) sheet += " color: " + color.name(QColor::HexArgb) + ";";
-    if (label.styleSheet() != sheet) label.setStyleSheet(sheet);
+    // The colour goes into the palette rather than a style sheet of its own: a label is transparent
+    // anyway, and a style sheet per label doubles what building and re-parenting thousands of widgets
+    // costs. A label without a colour keeps the inherited one.
+    label.setAutoFillBackground(false);
+    if (!color.isValid()) {
+        if (label.testAttribute(Qt::WA_SetPalette)) label.setPalette(QPalette());
+        return;
+    }
+    QPalette palette = label.palette();
+    if (palette.color(QPalette::WindowText) == color && label.testAttribute(Qt::WA_SetPalette)) return;
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label.setPalette(palette);
 }
 
 void DesktopView::make_children_area(DNode& r, const RenderProps& p) {
@@ -139,7 +164,8 @@ void DesktopView::make_children_area(DNode& r, const RenderProps& p) {
         auto* scroll = new QScrollArea();
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setStyleSheet("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }");
+        // Transparent through its fill flags, not a style sheet, which every widget inside would pay for.
+        scroll->setAutoFillBackground(false);
         scroll->viewport()->setAutoFillBackground(false);
         const std::string& mode = p.layout_scroll;
         bool vertical = mode == "Vertical" || mode == "Both";
@@ -147,8 +173,9 @@ void DesktopView::make_children_area(DNode& r, const RenderProps& p) {
         scroll->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         scroll->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         auto* inner = new QWidget();
-        inner->setAutoFillBackground(false);
         scroll->setWidget(inner);
+        inner->setAutoFillBackground(false);  // after setWidget, which turns it on
+        style_scroll_bars(*scroll);
         frame->addWidget(scroll);
         area = inner;
         r.scroll_area = scroll;

@@ -1,6 +1,9 @@
 // Modal dialogs, floating bars and side sheets with their slide animations.
 #include <QBoxLayout>
+#include <QEvent>
+#include <QPointer>
 #include <QGraphicsOpacityEffect>
+#include <algorithm>
 
 #include "lumora/core/diff.h"
 #include "lumora/desktop/view/desktop_view.h"
@@ -14,6 +17,32 @@ namespace {
 bool is_bar(const std::string& overlay) {
     return overlay == "PinnedBottom" || overlay == "BottomSheet" || overlay == "ModalSheet";
 }
+
+void centre_over(QWidget* dialog, QWidget* window) {
+    QRect frame = window->geometry();
+    dialog->move(frame.x() + (frame.width() - dialog->width()) / 2, frame.y() + (frame.height() - dialog->height()) / 2);
+}
+
+// A dialog takes its final size once its contents are shown and laid out, and the window it stands over
+// may still be resized or moved (the first tree is shown before the window gets its size): it is centred
+// again whenever either changes.
+class KeepCentred : public QObject {
+public:
+    KeepCentred(QWidget* dialog, QWidget* window) : QObject(dialog), dialog_(dialog), window_(window) {
+        dialog->installEventFilter(this);
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        bool resized = event->type() == QEvent::Resize;
+        bool moved = event->type() == QEvent::Move && watched == window_;
+        if ((resized || moved) && dialog_ && window_) centre_over(dialog_, window_);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> dialog_;
+    QPointer<QWidget> window_;
+};
 
 }  // namespace
 
@@ -36,9 +65,8 @@ void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial
     layout->setSizeConstraint(QLayout::SetFixedSize);
     dialog->adjustSize();
     if (QWidget* window = root->window()) {
-        QRect frame = window->geometry();
-        dialog->move(frame.x() + (frame.width() - dialog->width()) / 2,
-                     frame.y() + (frame.height() - dialog->height()) / 2);
+        centre_over(dialog, window);
+        new KeepCentred(dialog, window);
     }
     dialog->show();
     modals[node.path] = {dialog, dim};
@@ -97,6 +125,8 @@ void DesktopView::position_bar(DNode& r, double progress) {
     int width = std::max(0, host->box->width() - 2 * a);
     int height = r.outer->hasHeightForWidth() ? r.outer->heightForWidth(width) : 0;
     if (height <= 0) height = r.outer->sizeHint().height();
+    // The height a layout would give it: a bar of fixed height is that tall whatever its hint says.
+    height = std::clamp(height, r.outer->minimumHeight(), std::max(r.outer->minimumHeight(), r.outer->maximumHeight()));
     QRect place(a, host->box->height() + int(height * progress) - a - height, width, height);
     if (r.outer->geometry() != place) r.outer->setGeometry(place);
     r.outer->raise();

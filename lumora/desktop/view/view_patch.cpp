@@ -77,7 +77,10 @@ void DesktopView::insert_node(const Patch& patch, int index) {
     }
     QWidget* outer = create_subtree(node, parent_serial);
     insert_into_parent(outer, patch.parent_path, index, node);
-    outer->show();
+    // Under a parent not shown yet, the widget shows with it; showing it now would lay out the hidden
+    // tree once more for nothing.
+    QWidget* holder = outer->parentWidget();
+    if (!holder || holder->isVisible()) outer->show();
     register_floats(node);
     layout_floats();
     if (DNode* p = record_by_serial(parent_serial)) update_end_stretches(*p);
@@ -107,14 +110,17 @@ void DesktopView::release_float(DNode& r) {
 }
 
 void DesktopView::erase_records(DNode& target) {
+    // The target goes first, with the rest: only copies of its path and serial are used below.
+    const std::string path = target.path;
+    const std::uint64_t serial = target.serial;
     // Descendants come after their parents in path order, so one pass finds every record made below the
     // target, and none of a same-named sibling's.
-    std::unordered_map<std::uint64_t, bool> erased{{target.serial, true}};
+    std::unordered_map<std::uint64_t, bool> erased{{serial, true}};
     std::vector<std::multimap<std::string, DNode>::iterator> doomed;
-    auto [first, last] = nodes.equal_range(target.path);
+    auto [first, last] = nodes.equal_range(path);
     for (auto it = first; it != last; ++it)
-        if (it->second.serial == target.serial) doomed.push_back(it);
-    std::string prefix = target.path + "/";
+        if (it->second.serial == serial) doomed.push_back(it);
+    std::string prefix = path + "/";
     for (auto it = nodes.lower_bound(prefix); it != nodes.end() && starts_with(it->first, prefix); ++it) {
         if (!erased.count(it->second.parent_serial)) continue;
         erased[it->second.serial] = true;
@@ -125,7 +131,7 @@ void DesktopView::erase_records(DNode& target) {
         release_float(r);
         if (r.collapse_animation) r.collapse_animation->stop();
         by_serial.erase(r.serial);
-        if (r.path != target.path) close_modal(r.path);
+        if (it->first != path) close_modal(it->first);
         nodes.erase(it);
     }
 }

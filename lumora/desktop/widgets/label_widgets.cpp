@@ -8,13 +8,30 @@ namespace Lumora {
 
 WrapLabel::~WrapLabel() = default;
 
+WrapLabel::Measure WrapLabel::measure() const {
+    return Measure{text(), font(), contentsMargins(), margin(), wordWrap()};
+}
+
 QSize WrapLabel::sizeHint() const {
     if (!wordWrap()) return QLabel::sizeHint();
     const_cast<WrapLabel*>(this)->ensurePolished();
+    Measure now = measure();
+    if (hint_.isValid() && now == hint_for_) return hint_;
     QSize extent = QFontMetrics(font()).size(0, text());
     QMargins margins = contentsMargins();
-    return QSize(extent.width() + margins.left() + margins.right() + 2 * margin(),
-                 extent.height() + margins.top() + margins.bottom() + 2 * margin());
+    hint_ = QSize(extent.width() + margins.left() + margins.right() + 2 * margin(),
+                  extent.height() + margins.top() + margins.bottom() + 2 * margin());
+    hint_for_ = std::move(now);
+    return hint_;
+}
+
+int WrapLabel::heightForWidth(int width) const {
+    Measure now = measure();
+    if (width == height_width_ && now == height_for_) return height_;
+    height_ = QLabel::heightForWidth(width);
+    height_width_ = width;
+    height_for_ = std::move(now);
+    return height_;
 }
 
 void apply_font_family(QFont& font, const std::string& family) {

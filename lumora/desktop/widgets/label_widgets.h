@@ -16,9 +16,28 @@ public:
     ~WrapLabel() override;
 
     QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
 
     QString text_color;
     double opacity = 1.0;
+
+private:
+    // Shaping a text is the dearest step of a layout pass, and a pass asks every label again: the last
+    // answers are kept for as long as the text, font and margins they were worked out for.
+    struct Measure {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        bool wrap = false;
+        bool operator==(const Measure&) const = default;
+    };
+    Measure measure() const;
+    mutable Measure hint_for_;
+    mutable QSize hint_;
+    mutable Measure height_for_;
+    mutable int height_width_ = -1;
+    mutable int height_ = 0;
 };
 
 // Text of the node shown as written (never as rich text), "Font.Size" or the default pixel size,

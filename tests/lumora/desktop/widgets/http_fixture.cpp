@@ -28,6 +28,11 @@ HttpFixture::HttpFixture() {
 
 HttpFixture::~HttpFixture() = default;
 
+void HttpFixture::drop_connections() {
+    server_.close();  // a request cut off before its answer is sent again once; it must find no server
+    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>()) socket->abort();
+}
+
 std::string HttpFixture::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
 }

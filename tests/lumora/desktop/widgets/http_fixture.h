@@ -20,6 +20,9 @@ public:
     int requests(const std::string& path) const { return counts_.value(QString::fromStdString(path)); }
 
     static QByteArray png(int width, int height, Qt::GlobalColor color);
+    // Stops listening and closes every open connection, so that no request outlives the test (a request still in flight
+    // when the program ends leaves Qt's HTTP thread objects behind).
+    void drop_connections();
 
 private:
     void answer(QTcpSocket* socket, const QString& path);

@@ -52,6 +52,9 @@ TEST_F(HttpImages, OneRequestInFlightPerUrl) {
     EXPECT_EQ(server.requests("/hang"), 1);
     EXPECT_TRUE(a.loading);
     EXPECT_TRUE(b.loading);
+    server.drop_connections();
+    ASSERT_TRUE(wait_until([&] { return !a.loading && !b.loading; }));  // both hear of the one failure
+    EXPECT_EQ(image_requests_in_flight(), 0);
 }
 
 TEST_F(HttpImages, AFailedDownloadIsRetriedWhenSetAgain) {

@@ -24,6 +24,7 @@ TEST(HttpImageTimeout, AStuckRequestEndsAndCanBeRetried) {
     EXPECT_EQ(image_requests_in_flight(), 0);
     image.set_source(server.url("/hang"));
     ASSERT_TRUE(qttest::wait_until([&] { return server.requests("/hang") == 2; }, 3000));
+    ASSERT_TRUE(qttest::wait_until([&] { return !image.loading; }, 3000));
     set_image_download_limits(ImageDownloadLimits{});
 }
 
