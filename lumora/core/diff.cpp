@@ -129,6 +129,8 @@ void diff_children(const RenderNode& old_node, const RenderNode& new_node, Patch
     std::vector<bool> kept_in_order = longest_increasing(matched_old);
     std::vector<char> old_state(old_children.size(), 0);  // 0 removed, 1 kept
     std::vector<char> new_moved(new_children.size(), 0);
+    std::vector<char> new_matched(new_children.size(), 0);
+    for (std::size_t j : matched_new) new_matched[j] = 1;
     for (std::size_t k = 0; k < matched_old.size(); ++k) {
         if (kept_in_order[k])
             old_state[matched_old[k]] = 1;
@@ -139,13 +141,13 @@ void diff_children(const RenderNode& old_node, const RenderNode& new_node, Patch
     for (std::size_t i = 0; i < old_children.size(); ++i)
         if (!old_state[i]) patches.push_back(remove_patch(old_children[i].path));
 
+    // A later new child of a matched name has no old child of its own: the one there is the first's.
     for (std::size_t j = 0; j < new_children.size(); ++j) {
         const RenderNode& child = new_children[j];
-        auto found = old_by_name.find(child.name);
-        if (found == old_by_name.end() || new_moved[j])
+        if (!new_matched[j] || new_moved[j])
             patches.push_back(insert_patch(child, new_node.path, static_cast<std::int32_t>(j)));
         else
-            diff_node(old_children[found->second], child, patches);
+            diff_node(old_children[old_by_name.at(child.name)], child, patches);
     }
 }
 

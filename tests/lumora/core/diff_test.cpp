@@ -137,6 +137,14 @@ TEST(Diff, EarlierChildrenOfARepeatedNameAreRemoved) {
     diff_node(before, after, patches);
     EXPECT_EQ(summary(patches), (std::vector<std::string>{"Remove P/a", "Remove P/a", "Insert P/a@P#0"}));
     EXPECT_EQ(node_json(apply_patches(before, patches)), node_json(after));
+
+    // A second child of a name that was there once is inserted: the old child pairs with the first only.
+    before = make("P", {make("P/a", {}, "one")});
+    after = make("P", {make("P/a", {}, "one"), make("P/a", {}, "two")});
+    patches.clear();
+    diff_node(before, after, patches);
+    EXPECT_EQ(summary(patches), (std::vector<std::string>{"Insert P/a@P#1"}));
+    EXPECT_EQ(node_json(apply_patches(before, patches)), node_json(after));
 }
 
 TEST(Diff, NodeChanges) {
