@@ -65,12 +65,18 @@ void show_version_rows(const std::shared_ptr<Configurator>& c, Listing& listing,
     app.set_list("versionRows", std::move(entries));
     app.set_visible(kVersionsTable, !p.version_rows.empty());
 
+    // The rows stay on screen while the next listing runs; once another configuration is edited, they
+    // are not its versions, and their boxes change nothing.
     for (std::size_t i = 0; i < p.version_rows.size(); ++i) {
         const VersionRowUi& row = p.version_rows[i];
         app.set_checked(include_checkbox_path(i), row.included);
-        app.on_click(include_checkbox_path(i), [c, i] { toggle_version_included(c, i); });
+        app.on_click(include_checkbox_path(i), [c, i, path] {
+            if (c->edits.path == path) toggle_version_included(c, i);
+        });
         app.set_checked(supported_checkbox_path(i), row.supported);
-        app.on_click(supported_checkbox_path(i), [c, i] { toggle_version_supported(c, i); });
+        app.on_click(supported_checkbox_path(i), [c, i, path] {
+            if (c->edits.path == path) toggle_version_supported(c, i);
+        });
         apply_state(app, p.locked_applied, supported_checkbox_path(i), "Locked", row.latest);
         apply_state(app, p.excluded_applied, version_row_path(i), "Excluded", row.status == "excluded");
     }

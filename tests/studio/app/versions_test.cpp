@@ -142,6 +142,18 @@ TEST(Versions, AListingThatEndsTooLateChangesNothing) {
     b.answer({version_line("3.0", "3.0.0", "pending"), version_line("3.1", "3.1.0", "pending")}, 0, second);
     EXPECT_EQ(b.m.app.lists["versionRows"].size(), 2u);
 
+    // Back to the first project: while its listing runs, the other project's rows change neither file.
+    const std::string other = testsupport::read_file(b.dir / "other/.quillmark-project");
+    Quillmark::open_config(b.m.c, b.project);
+    const std::string mine = b.project_file();
+    click_box(b.m, include_box(0));
+    click_box(b.m, supported_box(1));
+    EXPECT_EQ(b.project_file(), mine);
+    EXPECT_EQ(testsupport::read_file(b.dir / "other/.quillmark-project"), other);
+    b.answer({version_line("3.0", "3.0.0", "pending"), version_line("3.1", "3.1.0", "pending")}, 0);
+    click_box(b.m, supported_box(1));
+    EXPECT_NE(b.project_file().find("\"versions_supported\""), std::string::npos);
+
     // A newer listing of the same project makes the older one stale.
     list_versions(b.m.c);
     list_versions(b.m.c);
