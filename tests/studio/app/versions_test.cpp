@@ -200,6 +200,14 @@ TEST(Versions, ExcludingWithoutAFolderAsksNothing) {
     EXPECT_TRUE(b.m.hidden(kConfirm));
     EXPECT_NE(b.project_file().find("\"versions_excluded\": [\n    \"1.2\"\n  ]"), std::string::npos);
     EXPECT_EQ(b.last().argv[1], "versions");
+
+    // A configuration that no longer reads: nothing written, nothing said, no listing.
+    testsupport::write_file(b.project, "{ not json");
+    const std::size_t runs = b.m.processes.size();
+    click_box(b.m, include_box(0));
+    EXPECT_EQ(b.project_file(), "{ not json");
+    EXPECT_EQ(b.m.processes.size(), runs);
+    EXPECT_TRUE(b.m.hidden("App/Message Dialog"));
 }
 
 // Labels that do not name a folder of versions/ never lead to a deletion, nor to a question.
