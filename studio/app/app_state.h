@@ -73,6 +73,25 @@ struct EditState {
     std::string reported_failure;  // the last "Couldn't Save" shown, so a failure is reported once
 };
 
+// One major.minor line of a project's versions, as `quillmark-cli versions --porcelain` reports it.
+struct VersionRowUi {
+    std::string version;
+    std::string tag;
+    std::string released;
+    std::string status;
+    bool included = false;
+    bool supported = false;
+    bool latest = false;
+};
+
+// The builds of both frames: one runs at a time in the whole program.
+struct BuildState {
+    bool running = false;
+    bool site_button_disabled = false;
+    std::string log;         // the site build's output as shown
+    std::string output_dir;  // from the site build's "O" line
+};
+
 struct ProjectState {
     std::uint64_t member_index = 0;
     std::string active_member_tab;
@@ -82,6 +101,7 @@ struct ProjectState {
     std::uint64_t pending_count = 0;
     std::map<std::string, bool> fact_locked_applied;
     std::string source_path;
+    std::vector<VersionRowUi> version_rows;
     std::int32_t listing_serial = 0;
     std::map<std::string, bool> excluded_applied, locked_applied;
 };
@@ -99,6 +119,7 @@ struct Configurator {
     OpenConfig current;
     EditState edits;
     ProjectState project;
+    BuildState build;
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}
 };

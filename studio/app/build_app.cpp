@@ -5,6 +5,7 @@
 
 #include "lumora/desktop/menu/settings_menu.h"
 #include "studio/app/app_paths.h"
+#include "studio/app/builds.h"
 #include "studio/app/frame.h"
 #include "studio/app/frame_loaders.h"
 #include "studio/app/home_screen.h"
@@ -25,6 +26,8 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
     }
     install_frame_loaders(c);
     install_text_views(c);
+    install_site_build_panel(c);
+    install_project_build_panel(c);
     install_open_configs(c);
     install_home_screen(c);
     open_configs_at_start(c);

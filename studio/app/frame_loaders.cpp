@@ -2,6 +2,7 @@
 #include "studio/app/frame_loaders.h"
 
 #include "studio/app/text_view.h"
+#include "studio/app/versions.h"
 #include "studio/config/file_replace.h"
 
 namespace Quillmark {
@@ -33,6 +34,7 @@ void install_frame_loaders(const std::shared_ptr<Configurator>& c) {
         self->project.member_index = 0;
         const std::string path = record.members.empty() ? record.path : record.members.front().config_path;
         load_frame_file(*self, *self->project_frame, path);
+        list_versions(self);
     };
     c->project_frame->reload = [weak] {
         auto self = weak.lock();
@@ -42,6 +44,7 @@ void install_frame_loaders(const std::shared_ptr<Configurator>& c) {
                                      ? members[self->project.member_index].config_path
                                      : self->current.path;
         load_frame_file(*self, *self->project_frame, path);
+        list_versions(self);
     };
 }
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <iostream>
 #include <thread>
 
 using namespace Quillmark;
@@ -54,6 +59,25 @@ TEST(Logger, PorcelainSinkWritesOneLetterLinePerLine) {
         EXPECT_EQ(GetCapturedStdout(), c.expected) << c.text;
         EXPECT_EQ(GetCapturedStderr(), "");
     }
+}
+
+// The desktop program reads a build's lines from a pipe as they come: each message leaves at once,
+// though standard output is fully buffered there.
+TEST(Logger, PorcelainLinesLeaveAtOnceThroughAPipe) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::cout.flush();
+    const int saved = dup(1);
+    ASSERT_GE(dup2(fds[1], 1), 0);
+    porcelain_sink("one\ntwo", Logger::Level::Info);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    char buffer[64];
+    const ssize_t got = read(fds[0], buffer, sizeof buffer);
+    dup2(saved, 1);
+    close(saved);
+    close(fds[0]);
+    close(fds[1]);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "I\tone\nI\ttwo\n");
 }
 
 TEST(Logger, ConsoleSinkColoursDetailAndErrors) {

@@ -30,18 +30,19 @@ std::vector<QPointer<QProcess>>& running() {
     return processes;
 }
 
-// Hands over the complete lines of the buffer; true when there was at least one.
+// Hands over the complete lines of the buffer; true when there was at least one. The buffer loses its
+// handed-over part once, at the end, so a large read costs its length and not its length times its lines.
 bool hand_over_lines(ProcessRun& run) {
-    bool any = false;
-    qsizetype feed;
-    while ((feed = run.buffer.indexOf('\n')) >= 0) {
-        QByteArray line = run.buffer.left(feed);
-        run.buffer.remove(0, feed + 1);
-        if (line.endsWith('\r')) line.chop(1);
-        any = true;
-        if (run.on_line) run.on_line(std::string(line.constData(), static_cast<std::size_t>(line.size())));
+    qsizetype start = 0, feed;
+    while ((feed = run.buffer.indexOf('\n', start)) >= 0) {
+        qsizetype length = feed - start;
+        if (length > 0 && run.buffer.at(feed - 1) == '\r') --length;
+        const std::string line(run.buffer.constData() + start, static_cast<std::size_t>(length));
+        start = feed + 1;
+        if (run.on_line) run.on_line(line);
     }
-    return any;
+    run.buffer.remove(0, start);
+    return start > 0;
 }
 
 void read_process_lines(const std::shared_ptr<ProcessRun>& run) {

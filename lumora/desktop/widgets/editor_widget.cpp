@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <algorithm>
 
 #include "lumora/desktop/widgets/guard.h"
@@ -187,7 +188,17 @@ void style_text_editor(EditorWidget& editor, const RenderProps& props, const std
         edit->setPalette(palette);
         if (write) {
             editor.suppress_input = true;
-            edit->setPlainText(editor.value);
+            // A read-only editor that only grew at its end (a log) takes the new part alone.
+            const bool grown = props.read_only && !editor.applied_value.isEmpty() &&
+                               editor.value.size() > editor.applied_value.size() &&
+                               editor.value.startsWith(editor.applied_value);
+            if (grown) {
+                QTextCursor end(edit->document());
+                end.movePosition(QTextCursor::End);
+                end.insertText(editor.value.mid(editor.applied_value.size()));
+            } else {
+                edit->setPlainText(editor.value);
+            }
             editor.suppress_input = false;
             if (props.read_only) edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
         }

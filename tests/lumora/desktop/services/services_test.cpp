@@ -180,6 +180,7 @@ TEST(ProcessService, LinesAndExitCodes) {
     } cases[] = {
         {{"sh", "-c", "printf 'a\\r\\nb'"}, {"a", "b"}, 0},
         {{"sh", "-c", "printf 'a\\r'"}, {"a\r"}, 0},
+        {{"sh", "-c", "printf 'x\\n\\n\\r\\ny\\n'"}, {"x", "", "", "y"}, 0},
         {{"sh", "-c", "echo out; echo err >&2; exit 3"}, {"out", "err"}, 3},
         {{"sh", "-c", "kill -9 $$"}, {}, -1},
         {{"/nonexistent/x"}, {}, -1},
@@ -203,6 +204,17 @@ TEST(ProcessService, LinesAndExitCodes) {
         EXPECT_EQ(*exit, c.exit);
         EXPECT_FALSE(lines_after_exit);
     }
+    // Many lines in few reads: all of them, in order.
+    std::vector<std::string> many;
+    std::optional<int> done;
+    m.app.run_process({"seq", "1", "30000"}, [&](const std::string& line) { many.push_back(line); },
+                      [&](int code) { done = code; });
+    ASSERT_TRUE(wait_for([&] { return done.has_value(); }));
+    ASSERT_EQ(many.size(), 30000u);
+    EXPECT_EQ(many.front(), "1");
+    EXPECT_EQ(many[12344], "12345");
+    EXPECT_EQ(many.back(), "30000");
+
     std::optional<int> empty;
     m.app.run_process({}, nullptr, [&](int code) { empty = code; });
     EXPECT_EQ(empty, -1);

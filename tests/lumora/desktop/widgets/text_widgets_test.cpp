@@ -2,6 +2,7 @@
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -125,6 +126,31 @@ TEST_F(EditorCase, MultilineTextFromTheNodeRaisesNoInput) {
     editor.text_edit->setPlainText("typed");
     EXPECT_EQ(inputs, (std::vector<std::string>{"typed"}));
     EXPECT_EQ(editor.sizeHint().width(), 0);
+}
+
+// A read-only log that grows at its end keeps exactly the new text, scrolled to its last line; any other
+// change replaces the text whole.
+TEST_F(EditorCase, AGrowingReadOnlyLogFollowsItsEnd) {
+    RenderProps props;
+    props.multiline = true;
+    props.read_only = true;
+    editor.resize(300, 120);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    std::string log = "line 0";
+    style_text_editor(editor, props, "", log, true);
+    for (int i = 1; i < 200; ++i) {
+        log += "\nline " + std::to_string(i);
+        if (i % 20 == 0) style_text_editor(editor, props, "", log, false);
+    }
+    style_text_editor(editor, props, "", log, false);
+    EXPECT_EQ(editor.text_edit->toPlainText().toStdString(), log);
+    QScrollBar* bar = editor.text_edit->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    style_text_editor(editor, props, "", "fresh\nstart", false);
+    EXPECT_EQ(editor.text_edit->toPlainText(), "fresh\nstart");
+    EXPECT_TRUE(inputs.empty());
 }
 
 TEST_F(EditorCase, LeadingIconMakesRoomBeforeTheText) {

@@ -1,0 +1,195 @@
+// Site and project builds: quillmark-cli started through the model's process hook, its porcelain lines
+// read as they arrive.
+#include "studio/app/builds.h"
+
+#include <system_error>
+
+#include "common/executable_path.h"
+#include "studio/app/field_edits.h"
+#include "studio/app/versions.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The log and the editor's text grow together, each by the line alone, so a long build costs no more per
+// line at its end than at its start. The text is set whole again only when something else replaced it.
+void append_line(Lumora::VApp& app, std::string& log, const std::string& editor_path, const std::string& text) {
+    std::string& shown = app.text_overrides[editor_path];
+    if (shown.size() != log.size()) shown = log;
+    if (!log.empty()) {
+        log += '\n';
+        shown += '\n';
+    }
+    log += text;
+    shown += text;
+}
+
+void apply_busy(Lumora::VApp& app, bool& applied, const std::string& button, bool busy) {
+    if (applied == busy) return;
+    app.toggle_state(button, "Disabled");
+    applied = busy;
+}
+
+using Append = void (*)(Configurator&, const std::string&);
+
+// Porcelain lines are a kind letter, a tab and the text. Only the site panel reads "O" (its output
+// folder, given output_dir); other letters and other shapes are shown whole.
+void read_porcelain_line(Configurator& c, const std::string& line, const std::string& advanced_checkbox,
+                         std::string* output_dir, Append append) {
+    const char kind = line.size() >= 2 && line[1] == '\t' ? line[0] : '\0';
+    if (kind == 'O' && output_dir) {
+        *output_dir = line.substr(2);
+    } else if (kind == 'I' || kind == 'E') {
+        append(c, line.substr(2));
+    } else if (kind == 'A') {
+        if (c.app.is_checked(advanced_checkbox)) append(c, line.substr(2));
+    } else {
+        append(c, line);
+    }
+}
+
+void end_log(Configurator& c, Append append, const std::string& prefix, int code) {
+    if (code == -1) append(c, prefix + " Error: quillmark-cli did not run (" + cli_not_run_reason() + ").");
+    append(c, "");
+    append(c, code == 0 ? "=== Build Complete ===" : "=== Build Failed ===");
+}
+
+void open_folder(Lumora::VApp& app, const fs::path& folder) {
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error) || !app.open_url_handler) return;
+    const fs::path absolute = fs::absolute(folder, error);
+    if (error) return;
+    app.open_url_handler(file_url(absolute.lexically_normal()));
+}
+
+}  // namespace
+
+std::string cli_not_run_reason() {
+    const fs::path folder = executable_dir();
+    if (folder.empty()) return "expected beside this executable";
+    return "expected beside this executable: " + (folder / kCliProgram).string();
+}
+
+std::string file_url(const fs::path& path) {
+    std::string text = path.generic_string();
+    if (text.empty() || text.front() != '/') text.insert(text.begin(), '/');
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char byte : text) {
+        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                          byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/' || byte == ':';
+        if (kept) {
+            url += static_cast<char>(byte);
+        } else {
+            url += '%';
+            url += hex[byte >> 4];
+            url += hex[byte & 0xF];
+        }
+    }
+    return url;
+}
+
+void append_build_log(Configurator& c, const std::string& text) {
+    append_line(c.app, c.build.log, kSiteOutputEditor, text);
+}
+
+void append_project_build_log(Configurator& c, const std::string& text) {
+    append_line(c.app, c.project.build_log, kProjectOutputEditor, text);
+}
+
+void set_site_build_busy(Configurator& c, bool busy) {
+    apply_busy(c.app, c.build.site_button_disabled, kSiteBuildButton, busy);
+}
+
+void set_project_build_busy(Configurator& c, bool busy) {
+    apply_busy(c.app, c.project.build_button_disabled, kProjectBuildButton, busy);
+}
+
+void on_build_output_line(Configurator& c, const std::string& line) {
+    read_porcelain_line(c, line, kSiteAdvancedCheckbox, &c.build.output_dir, append_build_log);
+}
+
+void on_project_build_output_line(Configurator& c, const std::string& line) {
+    read_porcelain_line(c, line, kProjectAdvancedCheckbox, nullptr, append_project_build_log);
+}
+
+void on_site_build_exit(Configurator& c, int code) {
+    end_log(c, append_build_log, "[Site]", code);
+    c.build.running = false;
+    set_site_build_busy(c, false);
+    // A listing that ended during this build left the project button Disabled: give it its state back.
+    set_project_build_busy(c, c.project.pending_count == 0);
+}
+
+void on_project_build_exit(const std::shared_ptr<Configurator>& c, int code) {
+    end_log(*c, append_project_build_log, "[Build]", code);
+    c->build.running = false;
+    set_site_build_busy(*c, false);
+    // The project button stays Disabled until the listing below counts the pending versions again.
+    list_versions(c);
+}
+
+void run_site_build(const std::shared_ptr<Configurator>& c) {
+    if (c->build.running) return;
+    if (c->current.kind != ConfigKind::Site || c->current.path.empty()) return;
+    save_pending_edits(*c);
+    c->build.running = true;
+    set_site_build_busy(*c, true);
+    c->build.log.clear();
+    c->build.output_dir.clear();
+    c->app.set_text_override(kSiteOutputEditor, "");
+    const std::string path = c->current.path;
+    if (c->app.is_checked(kSiteAdvancedCheckbox)) append_build_log(*c, "[Site] Config: " + path);
+    std::weak_ptr<Configurator> weak = c;
+    c->app.run_process(
+        {kCliProgram, "site", "build", path, "--porcelain"},
+        [weak](const std::string& line) {
+            if (auto self = weak.lock()) on_build_output_line(*self, line);
+        },
+        [weak](int code) {
+            if (auto self = weak.lock()) on_site_build_exit(*self, code);
+        });
+}
+
+void run_project_build(const std::shared_ptr<Configurator>& c) {
+    if (c->build.running) return;
+    const std::string path = c->edits.path;
+    if (path.empty() || c->project.pending_count == 0) return;
+    save_pending_edits(*c);
+    c->build.running = true;
+    set_project_build_busy(*c, true);
+    c->project.build_log.clear();
+    c->app.set_text_override(kProjectOutputEditor, "");
+    if (c->app.is_checked(kProjectAdvancedCheckbox)) append_project_build_log(*c, "[Build] Config: " + path);
+    std::weak_ptr<Configurator> weak = c;
+    c->app.run_process(
+        {kCliProgram, "build", path, "--porcelain"},
+        [weak](const std::string& line) {
+            if (auto self = weak.lock()) on_project_build_output_line(*self, line);
+        },
+        [weak](int code) {
+            if (auto self = weak.lock()) on_project_build_exit(self, code);
+        });
+}
+
+void open_site_output(Configurator& c) { open_folder(c.app, c.build.output_dir); }
+
+void open_project_versions_folder(Configurator& c) {
+    if (c.edits.path.empty()) return;
+    open_folder(c.app, fs::path(c.edits.path).parent_path() / "versions");
+}
+
+void install_site_build_panel(const std::shared_ptr<Configurator>& c) {
+    c->app.on_click(kSiteBuildButton, [c] { run_site_build(c); });
+    c->app.on_click(kSiteOutputButton, [c] { open_site_output(*c); });
+}
+
+void install_project_build_panel(const std::shared_ptr<Configurator>& c) {
+    set_project_build_busy(*c, true);
+    c->app.on_click(kProjectBuildButton, [c] { run_project_build(c); });
+    c->app.on_click(kProjectOutputButton, [c] { open_project_versions_folder(*c); });
+}
+
+}  // namespace Quillmark

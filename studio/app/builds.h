@@ -1,0 +1,53 @@
+// The Build panels of both frames: quillmark-cli run from the window (a whole site, or a project's pending
+// versions) with its porcelain output shown line by line, one build at a time in the whole program.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "studio/app/app_paths.h"
+#include "studio/app/app_state.h"
+
+namespace Quillmark {
+
+inline const std::string kSiteBuildPanel = kSiteFramePath + "/Editor Panel/Panels/Build Panel";
+inline const std::string kSiteAdvancedCheckbox = kSiteBuildPanel + "/Advanced Row/Advanced Checkbox";
+inline const std::string kSiteOutputEditor = kSiteBuildPanel + "/Output Editor";
+inline const std::string kSiteBuildButton = kSiteBuildPanel + "/Actions Row/Build Button";
+inline const std::string kSiteOutputButton = kSiteBuildPanel + "/Actions Row/Output Button";
+
+inline const std::string kProjectBuildPanel = kProjectFramePath + "/Editor Panel/Panels/Build Panel";
+inline const std::string kProjectAdvancedCheckbox = kProjectBuildPanel + "/Advanced Row/Advanced Checkbox";
+inline const std::string kProjectOutputEditor = kProjectBuildPanel + "/Output Editor";
+inline const std::string kProjectBuildButton = kProjectBuildPanel + "/Build Button";
+inline const std::string kProjectOutputButton = kProjectBuildPanel + "/Output Button";
+
+inline const std::string kCliProgram = "quillmark-cli";
+
+// The site frame's Build and Output buttons (creates nothing else: BuildState lives in the Configurator).
+void install_site_build_panel(const std::shared_ptr<Configurator>& c);
+// The project frame's Build and Output buttons; its Build button starts out "Disabled".
+void install_project_build_panel(const std::shared_ptr<Configurator>& c);
+
+void run_site_build(const std::shared_ptr<Configurator>& c);
+void run_project_build(const std::shared_ptr<Configurator>& c);
+void on_build_output_line(Configurator& c, const std::string& line);
+void on_project_build_output_line(Configurator& c, const std::string& line);
+void on_site_build_exit(Configurator& c, int code);
+void on_project_build_exit(const std::shared_ptr<Configurator>& c, int code);
+// Appends one line to the log and to the output editor's text, at a cost of the line's length.
+void append_build_log(Configurator& c, const std::string& text);
+void append_project_build_log(Configurator& c, const std::string& text);
+// "Disabled" on a Build button, toggled only when the wanted value differs from the one last applied.
+void set_site_build_busy(Configurator& c, bool busy);
+void set_project_build_busy(Configurator& c, bool busy);
+void open_site_output(Configurator& c);
+void open_project_versions_folder(Configurator& c);
+
+// The text after "did not run" of a panel's message: where the program looked for quillmark-cli.
+std::string cli_not_run_reason();
+// A "file://" address of an absolute path, every byte but the unreserved ones and "/" percent-encoded.
+std::string file_url(const std::filesystem::path& path);
+
+}  // namespace Quillmark

@@ -1,0 +1,98 @@
+// The Build panels' and the Versions panel's layer paths against the compiled layouts, and how a version
+// row renders: its fields, its checkboxes, and the "Excluded" and "Locked" looks.
+#include <gtest/gtest.h>
+
+#include "conformance.h"
+#include "lumora/core/render_node.h"
+#include "studio/app/builds.h"
+#include "studio/app/versions.h"
+
+using namespace Quillmark;
+using Lumora::NodeKind;
+
+namespace {
+
+const Lumora::RenderNode* find_node(const Lumora::RenderNode& node, const std::string& path) {
+    if (node.path == path) return &node;
+    for (const Lumora::RenderNode& child : node.children)
+        if (path.compare(0, child.path.size(), child.path) == 0)
+            if (const Lumora::RenderNode* found = find_node(child, path)) return found;
+    return nullptr;
+}
+
+// The row template's layer path: its item paths use the entry id in place of the template's name.
+const std::string kRowTemplate = kVersionsList + "/Version Row";
+
+}  // namespace
+
+TEST(BuildVersionsLayout, PathsWithTheirKinds) {
+    apptest::AppModel m;
+    ASSERT_TRUE(m.loaded);
+    apptest::expect_paths(m, {
+                                 {kSiteBuildPanel, NodeKind::Box, ""},
+                                 {kSiteAdvancedCheckbox, NodeKind::CheckBox, ""},
+                                 {kSiteOutputEditor, NodeKind::Editor, ""},
+                                 {kSiteBuildButton, NodeKind::Button, ""},
+                                 {kSiteOutputButton, NodeKind::Button, ""},
+                                 {kProjectBuildPanel, NodeKind::Box, ""},
+                                 {kProjectAdvancedCheckbox, NodeKind::CheckBox, ""},
+                                 {kProjectOutputEditor, NodeKind::Editor, ""},
+                                 {kProjectBuildButton, NodeKind::Button, ""},
+                                 {kProjectBuildButton + "/Label", NodeKind::Text, ""},
+                                 {kProjectOutputButton, NodeKind::Button, ""},
+                                 {kVersionsStatusMessage, NodeKind::Text, ""},
+                                 {kVersionsTable, NodeKind::Box, ""},
+                                 {kVersionsList, NodeKind::Box, "versionRows"},
+                                 {kRowTemplate + "/Include Cell/Include Checkbox", NodeKind::CheckBox, ""},
+                                 {kRowTemplate + "/Supported Cell/Supported Checkbox", NodeKind::CheckBox, ""},
+                             });
+    // Both output editors: read only, several lines, monospace (the desktop keeps a read-only editor
+    // scrolled to its end).
+    for (const std::string& editor : {kSiteOutputEditor, kProjectOutputEditor}) {
+        SCOPED_TRACE(editor);
+        const Lumora::RenderProps props = Lumora::read_render_props(m.app.find_layer(editor), {});
+        EXPECT_TRUE(props.read_only);
+        EXPECT_TRUE(props.multiline);
+        EXPECT_EQ(props.font_family, "monospace");
+    }
+}
+
+TEST(BuildVersionsLayout, AVersionRowShowsItsFieldsAndStates) {
+    apptest::AppModel m;
+    m.app.set_visible(kConfigPanePath, true);
+    m.c->active_frame = m.c->project_frame;
+    m.app.set_visible(kSiteFramePath, false);
+    m.click(kProjectFramePath + "/Editor Panel/Sidebar/Versions Tab");
+    m.app.set_list("versionRows", {{"version-0", {{"tag_mm", "1.2"}, {"tag_patch", ".4"}, {"released", "2024-05-01"}, {"status", "Pending"}}},
+                                   {"version-1", {{"tag_mm", "1.1"}, {"tag_patch", ""}, {"released", "2024-01-15"}, {"status", "Excluded"}}}});
+    const std::string row0 = version_row_path(0), row1 = version_row_path(1);
+    m.app.set_checked(row0 + "/Include Cell/Include Checkbox", true);
+    m.app.toggle_state(row0 + "/Supported Cell/Supported Checkbox", "Locked");
+    m.app.set_checked(row0 + "/Supported Cell/Supported Checkbox", true);
+    m.app.toggle_state(row1, "Excluded");
+    const Lumora::RenderNode tree = m.app.build_render_tree();
+
+    auto text_at = [&](const std::string& path) {
+        const Lumora::RenderNode* node = find_node(tree, path);
+        return node ? node->text : "<missing>";
+    };
+    EXPECT_EQ(text_at(row0 + "/Version Cell/Tag MM"), "1.2");
+    EXPECT_EQ(text_at(row0 + "/Version Cell/Tag Patch"), ".4");
+    EXPECT_EQ(text_at(row0 + "/Released Cell/Released"), "2024-05-01");
+    EXPECT_EQ(text_at(row0 + "/Status Cell/Status Badge/Status"), "Pending");
+    EXPECT_EQ(text_at(row1 + "/Status Cell/Status Badge/Status"), "Excluded");
+
+    // A tick only while "Checked"; the lock only on the "Locked" box; an excluded row dimmed.
+    EXPECT_NE(find_node(tree, row0 + "/Include Cell/Include Checkbox/Mark/Tick"), nullptr);
+    EXPECT_EQ(find_node(tree, row1 + "/Include Cell/Include Checkbox/Mark/Tick"), nullptr);
+    EXPECT_NE(find_node(tree, row0 + "/Supported Cell/Supported Checkbox/Lock"), nullptr);
+    EXPECT_EQ(find_node(tree, row1 + "/Supported Cell/Supported Checkbox/Lock"), nullptr);
+    const Lumora::RenderNode* shown = find_node(tree, row0);
+    const Lumora::RenderNode* dimmed = find_node(tree, row1);
+    ASSERT_TRUE(shown && dimmed);
+    EXPECT_EQ(shown->props.opacity, 1);
+    EXPECT_LT(dimmed->props.opacity, 1);
+    EXPECT_GT(dimmed->props.opacity, 0);
+    EXPECT_EQ(find_node(tree, row1 + "/Supported Cell/Supported Checkbox")->props.opacity, 1);
+    EXPECT_LT(find_node(tree, row0 + "/Supported Cell/Supported Checkbox")->props.opacity, 1);
+}
