@@ -85,18 +85,32 @@ bool holds_something(const ParseResult& result) {
 
 }  // namespace
 
-ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger) {
     std::vector<std::string> files;
     for (const auto& entry : config.includes) {
         if (entry.empty()) continue;
         const std::string path = entry.front() == '/' ? entry : resolve_config_relative(config.config_path, entry);
+        std::error_code ec;
+        // A misspelt folder would otherwise document nothing and look like a success.
+        if (fs::status(path, ec).type() == fs::file_type::not_found) {
+            logger.error("[Engine] Include folder not found: " + path);
+            continue;
+        }
         collect_source_files(path, files, &logger);
     }
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger) {
     // The compiler is asked for its system folders once per run, and only by a run.
     const CppParser parser(logger, parse_options(config, detect_system_include_paths()));
     return parse_all(parser, files, logger);
+}
+
+ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
+    return parse_sources(config, collect_sources(config, logger), logger);
 }
 
 ParsePoolLimits default_pool_limits() {

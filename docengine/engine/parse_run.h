@@ -13,8 +13,11 @@
 
 namespace Quillmark {
 
-// Collects the sources of `config.includes` (sorted, each once), asks the compiler for its system include
-// folders and parses every file.
+// The sources of `config.includes`, sorted, each once. An entry that names nothing is an Error naming it.
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger);
+// Asks the compiler for its system include folders and parses every file.
+ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger);
+// Both of the above.
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger);
 // What bounds the parse pool: the hardware threads, and the memory that the translation units in flight may
 // use together (0: no bound by memory).
