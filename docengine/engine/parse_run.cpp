@@ -1,10 +1,14 @@
 #include "docengine/engine/parse_run.h"
 
 #include "docengine/engine/system_memory.h"
+#include "docengine/parser/include_scan.h"
 #include "docengine/parser/system_include_probe.h"
+#include "docengine/parser/shared_preamble.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -103,9 +107,39 @@ std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& lo
     return files;
 }
 
+bool shares_headers() {
+    const char* setting = std::getenv("QUILLMARK_PARSE_PREAMBLE");
+    return !setting || std::strcmp(setting, "0") != 0;
+}
+
 ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger) {
     // The compiler is asked for its system folders once per run, and only by a run.
-    const CppParser parser(logger, parse_options(config, detect_system_include_paths()));
+    ParseOptions options = parse_options(config, detect_system_include_paths());
+    // Every unit would parse the same headers again: those that many files include for certain are parsed
+    // once, and each file that includes all of them loads that parse.
+    std::vector<std::unique_ptr<SharedPreamble>> preambles;
+    if (files.size() > 1 && shares_headers()) {
+        const std::vector<SharedIncludes> sets =
+            shared_includes(files, certain_includes(files, {options.include_dirs, options.system_include_dirs, options.defines}));
+        const CppParser plain(logger, options);
+        preambles.resize(sets.size());
+        std::vector<std::thread> builders;
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            auto build = [&, k] { preambles[k] = SharedPreamble::build(plain, sets[k].lines, logger); };
+            try {
+                builders.emplace_back(build);
+            } catch (const std::system_error&) {
+                build();
+            }
+        }
+        for (std::thread& builder : builders) builder.join();
+        for (std::size_t k = 0; k < sets.size(); ++k) {
+            if (!preambles[k]) continue;
+            for (std::size_t i : sets[k].holders)
+                if (!preambles[k]->holds_file(files[i])) options.preambles[files[i]] = preambles[k]->file();
+        }
+    }
+    const CppParser parser(logger, options);
     return parse_all(parser, files, logger);
 }
 

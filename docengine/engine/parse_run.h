@@ -15,8 +15,12 @@ namespace Quillmark {
 
 // The sources of `config.includes`, sorted, each once. An entry that names nothing is an Error naming it.
 std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger);
-// Asks the compiler for its system include folders and parses every file.
+// Asks the compiler for its system include folders and parses every file. Headers that many files include
+// for certain are precompiled once for the run (SharedPreamble) unless QUILLMARK_PARSE_PREAMBLE is "0" (for
+// comparing the two in bench/parse_bench.sh).
 ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger);
+// False when QUILLMARK_PARSE_PREAMBLE is "0".
+bool shares_headers();
 // Both of the above.
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger);
 // What bounds the parse pool: the hardware threads, and the memory that the translation units in flight may

@@ -103,14 +103,21 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     if (unit_bytes) *unit_bytes = 0;
     log("Parsing: " + path, false);
 
-    IndexHandle index(clang_createIndex(0, 0));
+    // What the precompiled preamble declares belongs to other headers, never to the file.
+    const auto found_preamble = options.preambles.find(path);
+    const bool preamble = found_preamble != options.preambles.end();
+    IndexHandle index(clang_createIndex(preamble ? 1 : 0, 0));
     if (!index) {
         result.error = "Failed to create index";
         log(result.error, false);
         return result;
     }
 
-    const std::vector<std::string> args = compiler_arguments();
+    std::vector<std::string> args = compiler_arguments();
+    if (preamble) {
+        args.push_back("-include-pch");
+        args.push_back(found_preamble->second);
+    }
     std::vector<const char*> argv;
     argv.reserve(args.size());
     for (const auto& arg : args) argv.push_back(arg.c_str());

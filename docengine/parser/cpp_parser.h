@@ -5,6 +5,7 @@
 #include "docengine/model/api_model.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,9 @@ struct ParseOptions {
     std::vector<std::string> system_include_dirs;  // -isystem, in order, before the -I folders
     // Reference pages need declarations only; a body's errors say nothing about the API.
     bool skip_function_bodies = true;
+    // For a file: the precompiled header of shared include lines (SharedPreamble) that it is parsed after; the
+    // file includes all of those headers itself. The preamble's declarations are never walked.
+    std::map<std::string, std::string> preambles;
 };
 
 // Shared read-only by every parse task of a run: no libclang object outlives one parse_file call.
@@ -29,8 +33,10 @@ public:
     ParseResult parse_file(const std::string& path, std::uint64_t* unit_bytes = nullptr) const;
     // "[Parser] " + text at Detail or Info.
     void log(const std::string& text, bool detail) const;
-    // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes.
+    // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes
+    // (without the precompiled preamble).
     std::vector<std::string> compiler_arguments() const;
+    const std::vector<std::string>& include_folders() const { return options.include_dirs; }
 
 private:
     Logger& logger;

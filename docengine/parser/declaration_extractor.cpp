@@ -108,7 +108,7 @@ CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor, CXClientData data)
         clang_visitChildren(cursor, visit_top_level, data);
         return CXChildVisit_Continue;
     }
-    if (!in_target_file(cursor, context.target_file)) return CXChildVisit_Continue;
+    if (!in_target_file(cursor, context.target_file) || is_implicit_instantiation(cursor)) return CXChildVisit_Continue;
 
     const std::string name = cursor_spelling(cursor);
     if (is_class_kind(kind)) {

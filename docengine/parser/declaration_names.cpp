@@ -129,6 +129,12 @@ bool is_specialisation(CXCursor cursor) {
            !clang_Cursor_isNull(clang_getSpecializedCursorTemplate(cursor));
 }
 
+bool is_implicit_instantiation(CXCursor cursor) {
+    const CXCursor pattern = clang_getSpecializedCursorTemplate(cursor);
+    return !clang_Cursor_isNull(pattern) &&
+           clang_equalLocations(clang_getCursorLocation(cursor), clang_getCursorLocation(pattern));
+}
+
 std::string class_title(CXCursor cursor) {
     std::string name = cursor_spelling(cursor);
     if (!is_specialisation(cursor)) return name;

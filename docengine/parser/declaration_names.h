@@ -14,6 +14,9 @@ bool is_class_kind(CXCursorKind kind);
 
 // A partial or explicit specialisation: a class cursor that libclang relates to a template.
 bool is_specialisation(CXCursor cursor);
+// What the compiler made from a template for a use of it: it stands where its template stands. Walking the
+// units's own declarations after a precompiled preamble meets these too.
+bool is_implicit_instantiation(CXCursor cursor);
 // The name, and for a specialisation its template arguments as the source writes them ("vec<3, T>").
 std::string class_title(CXCursor cursor);
 // The titles of the enclosing classes, outermost first, joined by "::"; "" at namespace level.

@@ -295,5 +295,39 @@ TEST_F(ParseRun, MiniLibraryDocumentsEveryTypeItDefines) {
     EXPECT_FALSE(fs::exists(out / "vec-3-float.html"));
 }
 
+// Headers that several files include are parsed once; the pages are the very pages of a run without.
+TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
+    const fs::path lib = dir.path() / "shared" / "lib";
+    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\n"
+                                              "namespace lib {\n/// The base.\nstruct Base { std::string name; };\n}\n");
+    for (const char* name : {"a", "b", "c"})
+        testsupport::write_file(lib / (std::string(name) + ".h"),
+                                std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nnamespace lib {\n/// ") +
+                                    name + "\nstruct " + name + "_part : Base { std::map<std::string, std::vector<int>> m; };\n"
+                                    "void use(const " + name + "_part& part); ///< Uses it.\n}\n");
+    config.includes = {(dir.path() / "shared").string()};
+    auto run = [&](const char* output, bool share) {
+        if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
+        else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+        config.output = (dir.path() / output).string();
+        DocEngine engine;
+        RecordingLogger run_log;
+        run_log.listen_to(engine.logger());
+        EXPECT_TRUE(engine.generate(config));
+        unsetenv("QUILLMARK_PARSE_PREAMBLE");
+        EXPECT_TRUE(run_log.texts(Level::Error).empty());
+        return run_log.texts_starting(Level::Detail, "[Parser] Precompiled ");
+    };
+    EXPECT_EQ(run("shared-out", true), (std::vector<std::string>{"[Parser] Precompiled 4 shared include lines"}));
+    EXPECT_TRUE(run("alone-out", false).empty());
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "alone-out")) {
+        const std::string name = entry.path().filename().string();
+        pages.push_back(name);
+        EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
+    }
+    EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
+}
+
 }  // namespace
 }  // namespace Quillmark
