@@ -1,7 +1,7 @@
 #include "docengine/engine/parse_run.h"
 
 #include "docengine/engine/system_memory.h"
-#include "docengine/parser/include_scan.h"
+#include "docengine/parser/shared_includes.h"
 #include "docengine/parser/system_include_probe.h"
 #include "docengine/parser/shared_preamble.h"
 
@@ -107,6 +107,43 @@ std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& lo
     return files;
 }
 
+namespace {
+
+// Every set of the tree, each as soon as the one it extends is done, on as many threads as there are sets
+// ready. A set whose base could not be built is not built either.
+std::vector<std::unique_ptr<SharedPreamble>> build_preambles(const CppParser& parser, const std::vector<SharedIncludes>& sets,
+                                                             Logger& logger) {
+    std::vector<std::unique_ptr<SharedPreamble>> built(sets.size());
+    std::vector<char> done(sets.size(), 0);
+    std::size_t finished = 0;
+    while (finished < sets.size()) {
+        std::vector<std::size_t> ready;
+        for (std::size_t k = 0; k < sets.size(); ++k)
+            if (!done[k] && (sets[k].base == SharedIncludes::NONE || done[sets[k].base])) ready.push_back(k);
+        std::vector<std::thread> builders;
+        for (std::size_t k : ready) {
+            auto build = [&, k] {
+                const SharedPreamble* base = sets[k].base == SharedIncludes::NONE ? nullptr : built[sets[k].base].get();
+                if (sets[k].base != SharedIncludes::NONE && !base) return;
+                const std::size_t skip = base ? sets[sets[k].base].lines.size() : 0;
+                std::vector<std::string> lines(sets[k].lines.begin() + std::min(skip, sets[k].lines.size()), sets[k].lines.end());
+                built[k] = SharedPreamble::build(parser, std::move(lines), logger, base);
+            };
+            try {
+                builders.emplace_back(build);
+            } catch (const std::system_error&) {
+                build();
+            }
+        }
+        for (std::thread& builder : builders) builder.join();
+        for (std::size_t k : ready) done[k] = 1;
+        finished += ready.size();
+    }
+    return built;
+}
+
+}  // namespace
+
 bool shares_headers() {
     const char* setting = std::getenv("QUILLMARK_PARSE_PREAMBLE");
     return !setting || std::strcmp(setting, "0") != 0;
@@ -120,19 +157,8 @@ ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::strin
     std::vector<std::unique_ptr<SharedPreamble>> preambles;
     if (files.size() > 1 && shares_headers()) {
         const std::vector<SharedIncludes> sets =
-            shared_includes(files, certain_includes(files, {options.include_dirs, options.system_include_dirs, options.defines}));
-        const CppParser plain(logger, options);
-        preambles.resize(sets.size());
-        std::vector<std::thread> builders;
-        for (std::size_t k = 0; k < sets.size(); ++k) {
-            auto build = [&, k] { preambles[k] = SharedPreamble::build(plain, sets[k].lines, logger); };
-            try {
-                builders.emplace_back(build);
-            } catch (const std::system_error&) {
-                build();
-            }
-        }
-        for (std::thread& builder : builders) builder.join();
+            shared_includes(certain_includes(files, {options.include_dirs, options.system_include_dirs, options.defines}));
+        preambles = build_preambles(CppParser(logger, options), sets, logger);
         for (std::size_t k = 0; k < sets.size(); ++k) {
             if (!preambles[k]) continue;
             for (std::size_t i : sets[k].holders)

@@ -2,7 +2,6 @@
 // without a parse, and the include lines that many files share.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@ struct IncludeScanSettings {
     std::vector<std::string> defines;       // -D, as NAME or NAME=VALUE
 };
 
-// One header that a file includes for certain.
+// One header that a file's unit reads for certain.
 struct CertainInclude {
     // An include line that brings it in as the file's own does, from any folder: as written when a search
     // finds it ("<vector>", "<lib/core.h>"), else by its quoted whole path; empty when no line can (a header
@@ -25,29 +24,22 @@ struct CertainInclude {
     bool system = false;  // a header of the system, not of the library
 };
 
-// For each file: the headers it includes for certain, directly or through the library's own headers, in the
-// order the preprocessor meets them, each once. A header resolves as the compiler resolves it; one found
-// through `system_dirs` that is neither a file of the set nor under an `include_dirs` folder is a system
-// header. Each file is followed as the preprocessor would follow it from the top of its own unit: a
-// conditional line holds for certain when it tests the defines, the language version, `__has_include`, a
-// macro that an earlier certain line defined, or a macro named like the library's own that nothing defines;
-// anything else (platform macros, what a system header may define) is unknown, and what it guards does not
-// count. A header included after a `#define` or `#undef` of a reserved or configuration macro in the same
-// file (NDEBUG, NOMINMAX, `_GNU_SOURCE`, ...) does not count either, nor what comes through it.
-std::vector<std::vector<CertainInclude>> certain_includes(const std::vector<std::string>& files,
-                                                          const IncludeScanSettings& settings);
-
-// Include lines worth parsing once for many files, and the files (by index) that include all of them.
-struct SharedIncludes {
-    std::vector<std::string> lines;
-    std::vector<std::size_t> holders;
+// What one file of the set includes for certain.
+struct FileIncludes {
+    std::string path;  // the file, normalised as `CertainInclude::path` is
+    std::vector<CertainInclude> includes;
 };
 
-// Up to `most` sets, each chosen among the files that no earlier set serves: the lines that most files hold
-// whole, weighed by how many lines they are. A file never holds a set that names the file itself, and a set
-// that fewer than two files hold is not worth it. `files` are the paths that `per_file` belongs to.
-std::vector<SharedIncludes> shared_includes(const std::vector<std::string>& files,
-                                            const std::vector<std::vector<CertainInclude>>& per_file,
-                                            std::size_t most = 3);
+// For each file: the headers that its unit reads first, before anything but include lines, each listed where
+// its inclusion is complete (so what a header includes comes before the header), each once. Including them
+// in that order is how the unit begins. A header resolves as the compiler resolves it; one found through
+// `system_dirs` that is neither a file of the set nor under an `include_dirs` folder is a system header.
+// Each file is followed as the preprocessor would follow it from the top of its own unit: a conditional line
+// holds for certain when it tests the defines, the language version, `__has_include`, a macro that an earlier
+// certain line defined, or a macro named like the library's own that nothing defines; anything else
+// (platform macros, what a system header may define) is unknown. The list of a file ends where its unit
+// meets code, a `#define` or `#undef`, or an include line of unknown condition; inside a header that it
+// lists whole, those only end the listing of that header's own includes.
+std::vector<FileIncludes> certain_includes(const std::vector<std::string>& files, const IncludeScanSettings& settings);
 
 }  // namespace Quillmark

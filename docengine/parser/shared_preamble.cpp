@@ -17,7 +17,7 @@ namespace Quillmark {
 
 namespace {
 
-// Tries to leave out what went wrong before giving up: each attempt drops the headers at fault.
+// Tries to leave out what went wrong before giving up: each attempt ends the lines before the first at fault.
 constexpr int MAX_ATTEMPTS = 4;
 
 std::string file_name(CXFile file) { return file ? preamble_path_key(to_text(clang_getFileName(file))) : std::string(); }
@@ -53,7 +53,7 @@ std::string preamble_path_key(const std::string& path) {
 bool SharedPreamble::holds_file(const std::string& path) const { return files.count(preamble_path_key(path)) != 0; }
 
 std::unique_ptr<SharedPreamble> SharedPreamble::build(const CppParser& parser, std::vector<std::string> headers,
-                                                      Logger& logger) {
+                                                      Logger& logger, const SharedPreamble* base) {
     auto skip = [&](const std::string& why) {
         logger.detail("[Parser] No shared preamble: " + why);
         return nullptr;
@@ -68,6 +68,10 @@ std::unique_ptr<SharedPreamble> SharedPreamble::build(const CppParser& parser, s
 
     std::vector<std::string> args = parser.compiler_arguments();
     if (args.size() >= 2 && args[0] == "-x") args[1] = "c++-header";
+    if (base) {
+        args.push_back("-include-pch");
+        args.push_back(base->file());
+    }
     std::vector<const char*> argv;
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     const unsigned flags = CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_SkipFunctionBodies |
@@ -116,17 +120,22 @@ std::unique_ptr<SharedPreamble> SharedPreamble::build(const CppParser& parser, s
         clang_disposeTranslationUnit(unit);
         clang_disposeIndex(index);
         if (saved) {
-            preamble->included = std::move(headers);
+            if (base) {
+                preamble->included = base->included;
+                preamble->files = base->files;
+            }
+            preamble->included.insert(preamble->included.end(), headers.begin(), headers.end());
             for (const auto& [file, top] : inclusions.top_of) preamble->files.insert(file);
-            logger.detail("[Parser] Precompiled " + std::to_string(preamble->included.size()) + " shared include lines");
+            logger.detail("[Parser] Precompiled " + std::to_string(preamble->included.size()) + " shared include lines" +
+                          (base ? " (" + std::to_string(base->included.size()) + " of them before)" : std::string()));
             return preamble;
         }
         if (at_fault.empty() || at_fault.count(headers.size()) != 0) break;
-        std::vector<std::string> kept;
-        for (std::size_t i = 0; i < headers.size(); ++i)
-            if (at_fault.count(i) == 0) kept.push_back(headers[i]);
-            else logger.detail("[Parser] Not precompiled: " + headers[i]);
-        headers = std::move(kept);
+        // The lines before the first at fault, in their order: leaving out one line in the middle would read
+        // what follows it in another order than the files that include them do.
+        const std::size_t first = *at_fault.begin();
+        for (std::size_t i = first; i < headers.size(); ++i) logger.detail("[Parser] Not precompiled: " + headers[i]);
+        headers.resize(first);
     }
     return skip("the shared headers do not precompile");
 }

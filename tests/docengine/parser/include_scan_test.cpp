@@ -1,5 +1,5 @@
-// What the include lines of a small library say each file includes for certain, and which lines many share.
-#include "docengine/parser/include_scan.h"
+// What the include lines of a small library say each file's unit reads first, and which lines many share.
+#include "docengine/parser/shared_includes.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@ namespace fs = std::filesystem;
 namespace Quillmark {
 namespace {
 
-std::vector<std::string> lines_of(const std::vector<CertainInclude>& includes) {
+std::vector<std::string> lines_of(const FileIncludes& file) {
     std::vector<std::string> out;
-    for (const CertainInclude& include : includes) out.push_back(include.line.empty() ? "(" + include.path + ")" : include.line);
+    for (const CertainInclude& include : file.includes) out.push_back(include.line);
     return out;
 }
 
@@ -52,7 +52,8 @@ protected:
         write("d.h", "#pragma once\n#include \"core.h\"\n#if LIB_VERSION >= 2 && __cplusplus >= 201703L\n#include <map>\n#endif\n");
         write("e.h", "#pragma once\n#if __has_include(<sysdep/other.h>)\n#include <sysdep/other.h>\n#endif\n"
                      "#if __has_include(<missing.h>) || defined(FOO)\n#include <string>\n#endif\n");
-        write("f.h", "#pragma once\n#ifdef SOMETHING_ELSE\n#include \"a.h\"\n#endif\n#include <dist/top.h>\n");
+        write("f.h", "#pragma once\n#include <dist/top.h>\n#ifdef SOMETHING_ELSE\n#include \"a.h\"\n#endif\n#include <map>\n");
+        write("g.h", "#pragma once\n#include <map>\nnamespace lib { int g(); }\n#include <string>\n");
         for (const char* name : {"dist/top.h", "dist/inner.h"}) files.push_back((sys / name).string());
         settings.include_dirs = {lib.string(), (sys / "dist").string()};
         settings.system_dirs = {sys.string()};
@@ -72,43 +73,59 @@ protected:
     IncludeScanSettings settings;
 };
 
-TEST_F(IncludeScan, FollowsEachFileAsItsUnitWould) {
+TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
     const auto per_file = certain_includes(files, settings);
     ASSERT_EQ(per_file.size(), files.size());
+    const std::string inner = "\"" + (sys / "dist/inner.h").string() + "\"";
     const std::vector<std::vector<std::string>> expected = {
-        // core.h: the defined LIB_EXTERNAL picks the last branch; _WIN32 is unknown, a comment is no line.
-        {"<vector>", "<sysdep/dep.h>"},
+        // core.h: its first macro ends what comes first; the defined LIB_EXTERNAL would pick <sysdep/dep.h>.
+        {"<vector>"},
         {"<optional>"},
-        {own("core.h"), "<vector>", "<sysdep/dep.h>", "<string>"},
-        // After `_USE_MATH_DEFINES`, <cmath> and all that comes after in the file may differ.
+        // A header is listed once its inclusion is complete, after what it includes.
+        {"<vector>", own("core.h"), "<string>"},
+        // A macro before anything else.
         {},
         // LIB_HEADER_ONLY is named like the library's own macros and nothing defines it.
-        {own("a.h"), own("core.h"), "<vector>", "<sysdep/dep.h>", "<string>"},
+        {"<vector>", own("core.h"), "<string>", own("a.h")},
         // LIB_VERSION is known from core.h by the time d.h tests it.
-        {own("core.h"), "<vector>", "<sysdep/dep.h>", "<map>"},
+        {"<vector>", own("core.h"), "<map>"},
+        // __has_include of a header that exists holds; one of unknown condition ends the list.
         {"<sysdep/other.h>"},
-        // A header beside a system one has no line of its own: only its includer brings it in the same way.
-        {"<dist/top.h>", "(" + (sys / "dist/inner.h").string() + ")", "<string>", "<map>"},
+        // A header beside a system one comes with its includer only, and nothing is listed inside it after it.
+        {"<dist/top.h>"},
+        {"<map>"},
         // Its own unit enters it by its path: a file of the library's own, whatever folder holds it.
-        {"\"" + (sys / "dist/inner.h").string() + "\"", "<string>", "<map>"},
+        {"<string>", inner, "<map>"},
         {"<string>"},
     };
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(lines_of(per_file[i]), expected[i]) << files[i];
-    EXPECT_TRUE(per_file[0][0].system);
-    EXPECT_FALSE(per_file[2][0].system);
-    EXPECT_EQ(per_file[2][0].path, (lib / "core.h").string());
+    EXPECT_TRUE(per_file[0].includes[0].system);
+    EXPECT_FALSE(per_file[2].includes[1].system);
+    EXPECT_EQ(per_file[2].includes[1].path, (lib / "core.h").string());
+    EXPECT_EQ(per_file[2].path, (lib / "a.h").string());
 }
 
-TEST_F(IncludeScan, SharedLinesAreWhatMostFilesHoldWhole) {
-    const auto sets = shared_includes(files, certain_includes(files, settings));
-    ASSERT_FALSE(sets.empty());
-    // core.h with what it brings is held by a.h, c.h and d.h; core.h itself cannot load its own parse.
-    EXPECT_EQ(sets[0].lines, (std::vector<std::string>{own("core.h"), "<vector>", "<sysdep/dep.h>"}));
-    EXPECT_EQ(sets[0].holders, (std::vector<std::size_t>{2, 4, 5}));
-    for (const SharedIncludes& set : sets) EXPECT_GE(set.holders.size(), 2u);
+TEST_F(IncludeScan, SharedSetsAreCommonBeginningsThatExtendEachOther) {
+    const auto sets = shared_includes(certain_includes(files, settings));
+    ASSERT_EQ(sets.size(), 3u);
+    // core.h with what comes before it begins a.h, c.h and d.h; core.h itself cannot load its own parse.
+    EXPECT_EQ(sets[0].lines, (std::vector<std::string>{"<vector>", own("core.h")}));
+    EXPECT_EQ(sets[0].base, SharedIncludes::NONE);
+    EXPECT_EQ(sets[0].holders, (std::vector<std::size_t>{5}));
+    // a.h and c.h go on alike: they load a set that extends the first.
+    EXPECT_EQ(sets[1].lines, (std::vector<std::string>{"<vector>", own("core.h"), "<string>"}));
+    EXPECT_EQ(sets[1].base, 0u);
+    EXPECT_EQ(sets[1].holders, (std::vector<std::size_t>{2, 4}));
+    // dist/top.h and dist/inner.h both begin with <string>: enough to share it.
+    EXPECT_EQ(sets[2].lines, (std::vector<std::string>{"<string>"}));
+    EXPECT_EQ(sets[2].holders, (std::vector<std::size_t>{9, 10}));
 
-    EXPECT_TRUE(shared_includes({"x.h", "y.h"}, {{{"<a>", "/a", true}}, {{"<b>", "/b", true}}}).empty());
-    EXPECT_EQ(shared_includes({"x.h", "y.h", "z.h"}, {{{"<a>", "/a", true}}, {{"<a>", "/a", true}}, {}}, 0).size(), 0u);
+    // Nothing shared by two files, or no set allowed.
+    auto single = [](const std::string& path, std::vector<CertainInclude> includes) {
+        return FileIncludes{path, std::move(includes)};
+    };
+    EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<b>", "/b", true}})}).empty());
+    EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<a>", "/a", true}})}, 0).empty());
 }
 
 }  // namespace

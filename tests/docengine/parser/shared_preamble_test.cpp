@@ -45,11 +45,13 @@ template <class T> T make(const Base& base); ///< Makes one.
     RecordingLogger recorder;
     const CppParser plain(recorder.logger, options);
     const std::string common = "\"" + (lib / "common.h").string() + "\"";
-    auto preamble = SharedPreamble::build(plain, {"<string>", "<no_such_header.h>", common}, recorder.logger);
+    auto preamble = SharedPreamble::build(plain, {"<string>", common, "<no_such_header.h>", "<vector>"}, recorder.logger);
     ASSERT_TRUE(preamble);
-    // A line that does not compile is left out, so that each file that names it still reports it.
+    // The lines end before one that does not compile, so that each file that names it still reports it, and
+    // what follows is not read in another order.
     EXPECT_EQ(preamble->lines(), (std::vector<std::string>{"<string>", common}));
     EXPECT_TRUE(recorder.logged("[Parser] Not precompiled: <no_such_header.h>"));
+    EXPECT_TRUE(recorder.logged("[Parser] Not precompiled: <vector>"));
     EXPECT_TRUE(preamble->holds_file((lib / "common.h").string()));
     EXPECT_FALSE(preamble->holds_file((lib / "widget.h").string()));
     EXPECT_TRUE(fs::exists(preamble->file()));
