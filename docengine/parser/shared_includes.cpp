@@ -7,40 +7,81 @@ namespace Quillmark {
 
 namespace {
 
-constexpr int NO_LINE = -1;
+constexpr int NONE_ID = -1;
+
+// One file's list: where each line stands in it, and its library headers in order.
+struct FileList {
+    std::vector<int> ids;
+    std::vector<char> system;       // by position
+    std::map<int, int> position;    // id -> position
+    std::vector<int> library;       // ids of its library headers, in order
+    std::vector<int> library_at;    // their positions
+    int own = NONE_ID;              // the line that names the file itself
+};
+
+struct Holder {
+    std::size_t file = 0;
+    int latest_system = -1;  // the latest position, in the file's list, of a system header in the set
+};
 
 struct Node {
-    std::size_t length = 0;  // the set is the first `length` lines of each holder's list
+    std::vector<int> ids;  // the set's lines in the preamble's order
+    std::vector<char> has;
+    std::size_t libraries = 0;  // how many of the lines are library headers: the first that many of each holder's
     std::size_t base = SharedIncludes::NONE;
-    std::vector<std::size_t> holders;  // every file that holds it
+    std::vector<Holder> holders;
 };
+
+// A file holds a set whose preamble reads what its own unit reads first, except that a system header may stand
+// earlier than in the file: never before a library header that the file reads before it (that header could
+// lean on it unseen), and never after the set's end past one of the file's own library headers.
+bool keeps_holder(const FileList& list, Holder& holder, int id, bool system, std::size_t libraries) {
+    const auto found = list.position.find(id);
+    if (found == list.position.end()) return false;
+    const int at = found->second;
+    if (system) {
+        if (libraries < list.library.size() && at > list.library_at[libraries]) return false;
+        holder.latest_system = std::max(holder.latest_system, at);
+        return true;
+    }
+    return libraries < list.library.size() && list.library[libraries] == id && at > holder.latest_system &&
+           list.own != id;
+}
 
 }  // namespace
 
 std::vector<SharedIncludes> shared_includes(const std::vector<FileIncludes>& per_file, std::size_t most) {
     const std::size_t files = per_file.size();
-    // Each file's list of line ids.
     std::map<std::string, int> id_of;
     std::map<std::string, int> id_of_path;
     std::vector<std::string> line_of;
-    std::vector<std::vector<int>> lists(files);
+    std::vector<char> is_system;
+    std::vector<FileList> lists(files);
     for (std::size_t i = 0; i < files; ++i) {
         for (const CertainInclude& include : per_file[i].includes) {
             if (include.line.empty()) continue;
             auto [it, added] = id_of.emplace(include.line, static_cast<int>(line_of.size()));
             if (added) {
                 line_of.push_back(include.line);
+                is_system.push_back(include.system);
                 id_of_path.emplace(include.path, it->second);
             }
-            lists[i].push_back(it->second);
+            FileList& list = lists[i];
+            const int at = static_cast<int>(list.ids.size());
+            list.ids.push_back(it->second);
+            list.system.push_back(include.system);
+            list.position.emplace(it->second, at);
+            if (!include.system) {
+                list.library.push_back(it->second);
+                list.library_at.push_back(at);
+            }
         }
+        if (auto found = id_of_path.find(per_file[i].path); found != id_of_path.end()) lists[i].own = found->second;
     }
-    std::vector<int> own(files, NO_LINE);  // the line that names the file itself: it cannot load its own parse
-    for (std::size_t i = 0; i < files; ++i)
-        if (auto found = id_of_path.find(per_file[i].path); found != id_of_path.end()) own[i] = found->second;
 
     Node root;
-    for (std::size_t i = 0; i < files; ++i) root.holders.push_back(i);
+    root.has.assign(line_of.size(), 0);
+    for (std::size_t i = 0; i < files; ++i) root.holders.push_back({i, -1});
     std::vector<Node> nodes;
     std::vector<std::size_t> saved(files, 0);
     while (nodes.size() < most) {
@@ -48,29 +89,32 @@ std::vector<SharedIncludes> shared_includes(const std::vector<FileIncludes>& per
         std::size_t best_value = 0;
         for (std::size_t b = 0; b <= nodes.size(); ++b) {
             const Node& base = b == nodes.size() ? root : nodes[b];
-            // Each way the holders' lists go on after the base is one branch of candidates.
-            std::map<int, std::vector<std::size_t>> branches;
-            for (std::size_t j : base.holders)
-                if (lists[j].size() > base.length) branches[lists[j][base.length]].push_back(j);
-            for (auto& [first, branch] : branches) {
-                std::vector<std::size_t> holders = branch;
-                for (std::size_t length = base.length + 1;; ++length) {
-                    // Lists that end here drop out; the first that goes on leads.
-                    holders.erase(std::remove_if(holders.begin(), holders.end(),
-                                                 [&](std::size_t j) { return lists[j].size() < length; }),
-                                  holders.end());
+            for (const Holder& leader : base.holders) {
+                // The set grows along the leader's own list.
+                std::vector<Holder> holders = base.holders;
+                std::vector<int> extra;
+                std::size_t libraries = base.libraries;
+                for (int id : lists[leader.file].ids) {
+                    if (base.has[id]) continue;
+                    const bool system = is_system[id];
+                    std::vector<Holder> kept = holders;
+                    kept.erase(std::remove_if(kept.begin(), kept.end(),
+                                              [&](Holder& h) { return !keeps_holder(lists[h.file], h, id, system, libraries); }),
+                               kept.end());
+                    // A system header that many holders lack is left to each file: it need not come in order.
+                    if (system && kept.size() * 4 < holders.size() * 3) continue;
+                    holders = std::move(kept);
                     if (holders.size() < 2) break;
-                    const int id = lists[holders.front()][length - 1];
-                    holders.erase(std::remove_if(holders.begin(), holders.end(),
-                                                 [&](std::size_t j) { return lists[j][length - 1] != id || own[j] == id; }),
-                                  holders.end());
-                    if (holders.size() < 2) break;
-                    const std::size_t extra = length - base.length;
+                    if (!system) ++libraries;
+                    extra.push_back(id);
+                    const std::size_t size = base.ids.size() + extra.size();
                     std::size_t gain = 0;
-                    for (std::size_t j : holders) gain += length > saved[j] ? length - saved[j] : 0;
-                    if (gain >= 2 * extra && gain - extra > best_value) {
-                        best_value = gain - extra;
-                        best.length = length;
+                    for (const Holder& h : holders) gain += size > saved[h.file] ? size - saved[h.file] : 0;
+                    if (gain >= 2 * extra.size() && gain - extra.size() > best_value) {
+                        best_value = gain - extra.size();
+                        best.ids = base.ids;
+                        best.ids.insert(best.ids.end(), extra.begin(), extra.end());
+                        best.libraries = libraries;
                         best.base = b == nodes.size() ? SharedIncludes::NONE : b;
                         best.holders = holders;
                     }
@@ -78,19 +122,23 @@ std::vector<SharedIncludes> shared_includes(const std::vector<FileIncludes>& per
             }
         }
         if (best.holders.empty()) break;
-        for (std::size_t j : best.holders) saved[j] = std::max(saved[j], best.length);
+        best.has.assign(line_of.size(), 0);
+        for (int id : best.ids) best.has[id] = 1;
+        for (const Holder& h : best.holders) saved[h.file] = std::max(saved[h.file], best.ids.size());
         nodes.push_back(std::move(best));
     }
 
-    // Each file loads the longest set it holds; a set that no file loads and none extends is not built.
+    // Each file loads the largest set it holds; a set that no file loads and none extends is not built.
     std::vector<std::vector<std::size_t>> users(nodes.size());
     for (std::size_t j = 0; j < files; ++j) {
-        for (std::size_t n = 0; n < nodes.size(); ++n)
-            if (nodes[n].length == saved[j] &&
-                std::find(nodes[n].holders.begin(), nodes[n].holders.end(), j) != nodes[n].holders.end()) {
+        for (std::size_t n = 0; n < nodes.size(); ++n) {
+            if (nodes[n].ids.size() != saved[j]) continue;
+            const auto& holders = nodes[n].holders;
+            if (std::any_of(holders.begin(), holders.end(), [&](const Holder& h) { return h.file == j; })) {
                 users[n].push_back(j);
                 break;
             }
+        }
     }
     std::vector<char> needed(nodes.size(), 0);
     for (std::size_t n = 0; n < nodes.size(); ++n)
@@ -102,8 +150,7 @@ std::vector<SharedIncludes> shared_includes(const std::vector<FileIncludes>& per
         if (!needed[n]) continue;
         index_of[n] = sets.size();
         SharedIncludes set;
-        const std::vector<int>& list = lists[nodes[n].holders.front()];
-        for (std::size_t k = 0; k < nodes[n].length; ++k) set.lines.push_back(line_of[list[k]]);
+        for (int id : nodes[n].ids) set.lines.push_back(line_of[id]);
         set.base = nodes[n].base == SharedIncludes::NONE ? SharedIncludes::NONE : index_of[nodes[n].base];
         set.holders = users[n];
         sets.push_back(std::move(set));

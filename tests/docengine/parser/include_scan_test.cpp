@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -105,20 +107,50 @@ TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
     EXPECT_EQ(per_file[2].path, (lib / "a.h").string());
 }
 
-TEST_F(IncludeScan, SharedSetsAreCommonBeginningsThatExtendEachOther) {
-    const auto sets = shared_includes(certain_includes(files, settings));
-    ASSERT_EQ(sets.size(), 3u);
-    // core.h with what comes before it begins a.h, c.h and d.h; core.h itself cannot load its own parse.
-    EXPECT_EQ(sets[0].lines, (std::vector<std::string>{"<vector>", own("core.h")}));
-    EXPECT_EQ(sets[0].base, SharedIncludes::NONE);
-    EXPECT_EQ(sets[0].holders, (std::vector<std::size_t>{5}));
-    // a.h and c.h go on alike: they load a set that extends the first.
-    EXPECT_EQ(sets[1].lines, (std::vector<std::string>{"<vector>", own("core.h"), "<string>"}));
-    EXPECT_EQ(sets[1].base, 0u);
-    EXPECT_EQ(sets[1].holders, (std::vector<std::size_t>{2, 4}));
-    // dist/top.h and dist/inner.h both begin with <string>: enough to share it.
-    EXPECT_EQ(sets[2].lines, (std::vector<std::string>{"<string>"}));
-    EXPECT_EQ(sets[2].holders, (std::vector<std::size_t>{9, 10}));
+// Each set is how its users' units begin: their library headers in the same order, system headers no later
+// than the library header that follows them in the file.
+TEST_F(IncludeScan, SharedSetsAreHowTheirUsersBegin) {
+    const auto per_file = certain_includes(files, settings);
+    const auto sets = shared_includes(per_file);
+    ASSERT_FALSE(sets.empty());
+    std::vector<int> loads(files.size(), -1);
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const SharedIncludes& set = sets[k];
+        if (set.base != SharedIncludes::NONE) {
+            ASSERT_LT(set.base, k);
+            const auto& base = sets[set.base].lines;
+            EXPECT_TRUE(std::equal(base.begin(), base.end(), set.lines.begin())) << "a set begins with its base";
+        }
+        for (std::size_t user : set.holders) {
+            EXPECT_EQ(loads[user], -1) << "a file loads one set";
+            loads[user] = static_cast<int>(k);
+            std::vector<std::string> own_libraries, set_libraries;
+            std::map<std::string, bool> system_of;
+            for (const CertainInclude& include : per_file[user].includes) {
+                system_of[include.line] = include.system;
+                if (!include.system) own_libraries.push_back(include.line);
+            }
+            std::size_t libraries = 0;
+            for (const std::string& line : set.lines) {
+                ASSERT_TRUE(system_of.count(line)) << line << " in the set of " << files[user];
+                EXPECT_NE(line, "\"" + per_file[user].path + "\"");
+                if (!system_of[line]) {
+                    ASSERT_LT(libraries, own_libraries.size());
+                    EXPECT_EQ(own_libraries[libraries++], line) << files[user];
+                }
+            }
+        }
+    }
+    // core.h cannot load a set that holds core.h; a.h, c.h and d.h, which begin with it, load one.
+    for (std::size_t user : {2, 4, 5}) {
+        ASSERT_NE(loads[user], -1) << files[user];
+        const auto& lines = sets[loads[user]].lines;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), own("core.h")), lines.end()) << files[user];
+    }
+    if (loads[0] != -1) {
+        const auto& lines = sets[loads[0]].lines;
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), own("core.h")), lines.end());
+    }
 
     // Nothing shared by two files, or no set allowed.
     auto single = [](const std::string& path, std::vector<CertainInclude> includes) {
@@ -126,6 +158,10 @@ TEST_F(IncludeScan, SharedSetsAreCommonBeginningsThatExtendEachOther) {
     };
     EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<b>", "/b", true}})}).empty());
     EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<a>", "/a", true}})}, 0).empty());
+    // Two files whose library headers come in another order share none of them.
+    const auto crossed = shared_includes({single("/x.h", {{"\"/l/a.h\"", "/l/a.h", false}, {"\"/l/b.h\"", "/l/b.h", false}}),
+                                          single("/y.h", {{"\"/l/b.h\"", "/l/b.h", false}, {"\"/l/a.h\"", "/l/a.h", false}})});
+    EXPECT_TRUE(crossed.empty());
 }
 
 }  // namespace
