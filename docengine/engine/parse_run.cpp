@@ -1,9 +1,9 @@
 #include "docengine/engine/parse_run.h"
 
+#include "docengine/engine/preamble_board.h"
 #include "docengine/engine/system_memory.h"
 #include "docengine/parser/shared_includes.h"
 #include "docengine/parser/system_include_probe.h"
-#include "docengine/parser/shared_preamble.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -107,43 +107,6 @@ std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& lo
     return files;
 }
 
-namespace {
-
-// Every set of the tree, each as soon as the one it extends is done, on as many threads as there are sets
-// ready. A set whose base could not be built is not built either.
-std::vector<std::unique_ptr<SharedPreamble>> build_preambles(const CppParser& parser, const std::vector<SharedIncludes>& sets,
-                                                             Logger& logger) {
-    std::vector<std::unique_ptr<SharedPreamble>> built(sets.size());
-    std::vector<char> done(sets.size(), 0);
-    std::size_t finished = 0;
-    while (finished < sets.size()) {
-        std::vector<std::size_t> ready;
-        for (std::size_t k = 0; k < sets.size(); ++k)
-            if (!done[k] && (sets[k].base == SharedIncludes::NONE || done[sets[k].base])) ready.push_back(k);
-        std::vector<std::thread> builders;
-        for (std::size_t k : ready) {
-            auto build = [&, k] {
-                const SharedPreamble* base = sets[k].base == SharedIncludes::NONE ? nullptr : built[sets[k].base].get();
-                if (sets[k].base != SharedIncludes::NONE && !base) return;
-                const std::size_t skip = base ? sets[sets[k].base].lines.size() : 0;
-                std::vector<std::string> lines(sets[k].lines.begin() + std::min(skip, sets[k].lines.size()), sets[k].lines.end());
-                built[k] = SharedPreamble::build(parser, std::move(lines), logger, base);
-            };
-            try {
-                builders.emplace_back(build);
-            } catch (const std::system_error&) {
-                build();
-            }
-        }
-        for (std::thread& builder : builders) builder.join();
-        for (std::size_t k : ready) done[k] = 1;
-        finished += ready.size();
-    }
-    return built;
-}
-
-}  // namespace
-
 bool shares_headers() {
     const char* setting = std::getenv("QUILLMARK_PARSE_PREAMBLE");
     return !setting || std::strcmp(setting, "0") != 0;
@@ -154,19 +117,13 @@ ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::strin
     ParseOptions options = parse_options(config, detect_system_include_paths());
     // Every unit would parse the same headers again: those that many files include for certain are parsed
     // once, and each file that includes all of them loads that parse.
-    std::vector<std::unique_ptr<SharedPreamble>> preambles;
-    if (files.size() > 1 && shares_headers()) {
-        const std::vector<SharedIncludes> sets =
-            shared_includes(certain_includes(files, {options.include_dirs, options.system_include_dirs, options.defines}));
-        preambles = build_preambles(CppParser(logger, options), sets, logger);
-        for (std::size_t k = 0; k < sets.size(); ++k) {
-            if (!preambles[k]) continue;
-            for (std::size_t i : sets[k].holders)
-                if (!preambles[k]->holds_file(files[i])) options.preambles[files[i]] = preambles[k]->file();
-        }
-    }
-    const CppParser parser(logger, options);
-    return parse_all(parser, files, logger);
+    if (files.size() < 2 || !shares_headers()) return parse_all(CppParser(logger, options), files, logger);
+    const CppParser plain(logger, options);
+    PreambleBoard board(plain,
+                        shared_includes(certain_includes(files, {options.include_dirs, options.system_include_dirs, options.defines})),
+                        files, logger);
+    options.preamble_for = [&board](const std::string& file) { return board.preamble_for(file); };
+    return parse_all(CppParser(logger, options), files, logger, default_pool_limits(), board.parse_order());
 }
 
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
@@ -192,12 +149,12 @@ namespace {
 // Before any unit is measured: about what a header that pulls in much of the standard library takes.
 constexpr std::uint64_t ASSUMED_UNIT_BYTES = 256ull << 20;
 
-// Hands out the files in list order, so the first file starts first and is merged first, and keeps no more
-// parses in flight than the limit of the largest unit measured so far allows.
+// Hands out the files in the order given, and keeps no more parses in flight than the limit of the largest
+// unit measured so far allows.
 class ParsePool {
 public:
-    ParsePool(std::size_t count, const ParsePoolLimits& limits)
-        : finished(count), limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+    ParsePool(std::size_t count, const ParsePoolLimits& limits, std::vector<std::size_t> order)
+        : finished(count), limits(limits), order(std::move(order)), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
 
     // The next file to parse, or none when every file is taken or the pool stops.
     std::optional<std::size_t> take() {
@@ -205,7 +162,7 @@ public:
         slot_free.wait(lock, [&] { return stopped || next >= finished.size() || in_flight < allowed; });
         if (stopped || next >= finished.size()) return std::nullopt;
         ++in_flight;
-        return next++;
+        return order[next++];
     }
 
     void done(std::size_t index, ParseResult result, std::uint64_t unit_bytes) {
@@ -245,6 +202,7 @@ private:
     std::condition_variable result_ready;
     std::vector<std::optional<ParseResult>> finished;
     const ParsePoolLimits limits;
+    const std::vector<std::size_t> order;  // the order files are handed out in
     std::size_t next = 0;
     std::size_t in_flight = 0;
     std::size_t allowed;
@@ -255,9 +213,13 @@ private:
 }  // namespace
 
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits) {
+                   const ParsePoolLimits& limits, std::vector<std::size_t> order) {
     const std::size_t count = files.size();
-    ParsePool pool(count, limits);
+    if (order.size() != count) {
+        order.resize(count);
+        for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    }
+    ParsePool pool(count, limits, std::move(order));
 
     auto parse_one = [&parser, &logger](const std::string& path, std::uint64_t& unit_bytes) {
         try {

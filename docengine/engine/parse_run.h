@@ -41,8 +41,9 @@ std::size_t parse_worker_limit(const ParsePoolLimits& limits, std::uint64_t unit
 // unit of the standard library with its function bodies; then the largest unit measured so far counts.
 // Results are merged on the calling thread in list order, so the model does not depend on which file
 // finishes first.
+// `order` (indexes into `files`) is the order the files are started in, when it names each file once.
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits = default_pool_limits());
+                   const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {});
 
 // The parser settings of a run: the configured defines, the include and external entries as folders, and the
 // system include folders.

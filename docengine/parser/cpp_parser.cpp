@@ -104,8 +104,8 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     log("Parsing: " + path, false);
 
     // What the precompiled preamble declares belongs to other headers, never to the file.
-    const auto found_preamble = options.preambles.find(path);
-    const bool preamble = found_preamble != options.preambles.end();
+    const std::string preamble_file = options.preamble_for ? options.preamble_for(path) : std::string();
+    const bool preamble = !preamble_file.empty();
     IndexHandle index(clang_createIndex(preamble ? 1 : 0, 0));
     if (!index) {
         result.error = "Failed to create index";
@@ -116,7 +116,7 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     std::vector<std::string> args = compiler_arguments();
     if (preamble) {
         args.push_back("-include-pch");
-        args.push_back(found_preamble->second);
+        args.push_back(preamble_file);
     }
     std::vector<const char*> argv;
     argv.reserve(args.size());

@@ -5,7 +5,7 @@
 #include "docengine/model/api_model.h"
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +19,9 @@ struct ParseOptions {
     std::vector<std::string> system_include_dirs;  // -isystem, in order, before the -I folders
     // Reference pages need declarations only; a body's errors say nothing about the API.
     bool skip_function_bodies = true;
-    // For a file: the precompiled header of shared include lines (SharedPreamble) that it is parsed after; the
-    // file includes all of those headers itself. The preamble's declarations are never walked.
-    std::map<std::string, std::string> preambles;
+    // For a file: the precompiled header of shared include lines (SharedPreamble) that it is parsed after, or
+    // "" for none; the file's own unit begins with those lines. The preamble's declarations are never walked.
+    std::function<std::string(const std::string& file)> preamble_for;
 };
 
 // Shared read-only by every parse task of a run: no libclang object outlives one parse_file call.

@@ -58,6 +58,7 @@ struct FileLines {
     std::vector<Directive> directives;
     bool once = false;     // #pragma once, or an include guard around the whole file
     bool guarded = false;  // the first line opens an include guard: it holds the first time
+    bool content = false;  // it declares or defines something: more than include lines
 };
 
 class Scanner {
@@ -111,8 +112,13 @@ private:
         bool through_system_dir = false;
     };
 
-    // Where an include line leads, as the compiler looks for it.
-    Resolved find(const fs::path& includer, const std::string& name, bool angled) const {
+    // Where an include line leads, as the compiler looks for it; each answer is asked of the file system once.
+    Resolved find(const fs::path& includer, const std::string& name, bool angled) {
+        const std::string key = (angled ? std::string("<") : includer.parent_path().string() + "\"") + name;
+        if (auto known = found.find(key); known != found.end()) return known->second;
+        return found[key] = search(includer, name, angled);
+    }
+    Resolved search(const fs::path& includer, const std::string& name, bool angled) const {
         std::error_code ec;
         if (!angled && !includer.empty() && fs::is_regular_file(includer.parent_path() / name, ec))
             return {normal(includer.parent_path() / name), false, true, false};
@@ -121,7 +127,7 @@ private:
         if (found.empty()) return {};
         return {found, !is_own(found), false, true};
     }
-    std::pair<fs::path, bool> resolve(const fs::path& includer, const std::string& name, bool angled) const {
+    std::pair<fs::path, bool> resolve(const fs::path& includer, const std::string& name, bool angled) {
         const Resolved found = find(includer, name, angled);
         return {found.path, found.system};
     }
@@ -144,6 +150,10 @@ private:
             }
             lines.guarded = closing + 1 == d.size();
             lines.once = lines.once || lines.guarded;
+        }
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            const bool guard_macro = lines.guarded && i == 1;
+            if (d[i].code_before || ((d[i].word == "define" || d[i].word == "undef") && !guard_macro)) lines.content = true;
         }
         return cache.emplace(file, std::move(lines)).first->second;
     }
@@ -205,8 +215,8 @@ private:
     // one), which drops its comments; a shared line must bring it in the same way. `listing`: nothing but
     // include lines came before the file in its unit, so the headers it includes up to its first other line
     // (code, a macro, a line of unknown condition) are read first in the unit and can be listed, each when
-    // its inclusion is complete.
-    void follow(const fs::path& file, Unit& unit, bool in_system, bool listing) {
+    // its inclusion is complete. True when everything the file brought in is listed.
+    bool follow(const fs::path& file, Unit& unit, bool in_system, bool listing) {
         ConditionEvaluator evaluator(
             [this, &unit](const std::string& name) { return lookup(unit.facts, name); },
             [this, &file](const std::string& name, bool angled) { return !resolve(file, name, angled).first.empty(); });
@@ -305,10 +315,17 @@ private:
                     listing = false;
                     continue;
                 }
-                follow(found.path, unit, system_file, listing);
-                if (listing) list(line, found.path, false);
+                const bool covered = follow(found.path, unit, system_file, listing);
+                // A header of include lines only (a settings file that is all comments, a header that only
+                // gathers others) adds nothing of its own: its includes stand for it, when all are listed.
+                if (lines_of(found.path).content) {
+                    if (listing) list(line, found.path, false);
+                } else if (!covered) {
+                    listing = false;
+                }
             }
         }
+        return listing;
     }
 
     const IncludeScanSettings& settings;
@@ -319,6 +336,7 @@ private:
     std::set<std::string> owned_prefixes;
     std::map<fs::path, FileLines> cache;
     std::map<fs::path, std::set<std::string>> macros;
+    std::map<std::string, Resolved> found;
 };
 
 }  // namespace

@@ -79,6 +79,7 @@ std::vector<Directive> directives_of(const std::string& text) {
         while (!d.rest.empty() && (d.rest.back() == ' ' || d.rest.back() == '\t' || d.rest.back() == '\r')) d.rest.pop_back();
         out.push_back(std::move(d));
     }
+    if (code) out.push_back({"", "", true});
     return out;
 }
 

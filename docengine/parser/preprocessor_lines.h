@@ -13,7 +13,8 @@ namespace Quillmark {
 bool is_identifier_char(char c);
 std::string leading_identifier(const std::string& text);
 
-// One "#word rest" line; comments are blanked out and continued lines joined first.
+// One "#word rest" line; comments are blanked out and continued lines joined first. Text after the last
+// directive comes as a last entry with an empty word.
 struct Directive {
     std::string word;  // include, if, ifdef, ifndef, elif, else, endif, define, undef, pragma, ...
     std::string rest;  // what follows the word, without blanks at either end

@@ -35,17 +35,14 @@ struct Node {
 // A file holds a set whose preamble reads what its own unit reads first, except that a system header may stand
 // earlier than in the file: never before a library header that the file reads before it (that header could
 // lean on it unseen), and never after the set's end past one of the file's own library headers.
-bool keeps_holder(const FileList& list, Holder& holder, int id, bool system, std::size_t libraries) {
+// The line's position in the holder's list when the holder keeps the set with it, else -1.
+int kept_at(const FileList& list, const Holder& holder, int id, bool system, std::size_t libraries) {
     const auto found = list.position.find(id);
-    if (found == list.position.end()) return false;
+    if (found == list.position.end()) return -1;
     const int at = found->second;
-    if (system) {
-        if (libraries < list.library.size() && at > list.library_at[libraries]) return false;
-        holder.latest_system = std::max(holder.latest_system, at);
-        return true;
-    }
-    return libraries < list.library.size() && list.library[libraries] == id && at > holder.latest_system &&
-           list.own != id;
+    if (system) return libraries < list.library.size() && at > list.library_at[libraries] ? -1 : at;
+    const bool next = libraries < list.library.size() && list.library[libraries] == id;
+    return next && at > holder.latest_system && list.own != id ? at : -1;
 }
 
 }  // namespace
@@ -92,18 +89,26 @@ std::vector<SharedIncludes> shared_includes(const std::vector<FileIncludes>& per
             for (const Holder& leader : base.holders) {
                 // The set grows along the leader's own list.
                 std::vector<Holder> holders = base.holders;
+                std::vector<int> at(holders.size());
                 std::vector<int> extra;
                 std::size_t libraries = base.libraries;
                 for (int id : lists[leader.file].ids) {
                     if (base.has[id]) continue;
                     const bool system = is_system[id];
-                    std::vector<Holder> kept = holders;
-                    kept.erase(std::remove_if(kept.begin(), kept.end(),
-                                              [&](Holder& h) { return !keeps_holder(lists[h.file], h, id, system, libraries); }),
-                               kept.end());
+                    std::size_t kept = 0;
+                    for (std::size_t h = 0; h < holders.size(); ++h) {
+                        at[h] = kept_at(lists[holders[h].file], holders[h], id, system, libraries);
+                        if (at[h] >= 0) ++kept;
+                    }
                     // A system header that many holders lack is left to each file: it need not come in order.
-                    if (system && kept.size() * 4 < holders.size() * 3) continue;
-                    holders = std::move(kept);
+                    if (system && kept * 4 < holders.size() * 3) continue;
+                    std::size_t out = 0;
+                    for (std::size_t h = 0; h < holders.size(); ++h) {
+                        if (at[h] < 0) continue;
+                        if (system) holders[h].latest_system = std::max(holders[h].latest_system, at[h]);
+                        holders[out++] = holders[h];
+                    }
+                    holders.resize(out);
                     if (holders.size() < 2) break;
                     if (!system) ++libraries;
                     extra.push_back(id);

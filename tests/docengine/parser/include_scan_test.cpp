@@ -26,7 +26,7 @@ protected:
             testsupport::write_file(sys / header, "");
         // A library found through a system folder, as a distribution installs it: its own headers there
         // beside each other are system headers to the compiler too.
-        testsupport::write_file(sys / "dist/top.h", "#pragma once\n#include \"inner.h\"\n#include <map>\n");
+        testsupport::write_file(sys / "dist/top.h", "#pragma once\n#include \"inner.h\"\n#include <map>\nnamespace dist { int top(); }\n");
         testsupport::write_file(sys / "dist/inner.h", "#pragma once\n#include <string>\n");
         write("core.h", R"(#ifndef LIB_CORE_H
 #define LIB_CORE_H
@@ -48,7 +48,7 @@ protected:
 #endif
 )");
         write("bundled.h", "#pragma once\n#include <optional>\n");
-        write("a.h", "#pragma once\n#include \"core.h\"\n#include <string>\n");
+        write("a.h", "#pragma once\n#include \"core.h\"\n#include <string>\nnamespace lib { int a(); }\n");
         write("b.h", "#pragma once\n#define _USE_MATH_DEFINES\n#include <cmath>\n#include \"a.h\"\n");
         write("c.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"a.h\"\n#endif\n");
         write("d.h", "#pragma once\n#include \"core.h\"\n#if LIB_VERSION >= 2 && __cplusplus >= 201703L\n#include <map>\n#endif\n");
@@ -56,6 +56,8 @@ protected:
                      "#if __has_include(<missing.h>) || defined(FOO)\n#include <string>\n#endif\n");
         write("f.h", "#pragma once\n#include <dist/top.h>\n#ifdef SOMETHING_ELSE\n#include \"a.h\"\n#endif\n#include <map>\n");
         write("g.h", "#pragma once\n#include <map>\nnamespace lib { int g(); }\n#include <string>\n");
+        // Include lines only: its includes stand for it.
+        write("all.h", "#pragma once\n#include \"d.h\"\n#include \"g.h\"\n");
         for (const char* name : {"dist/top.h", "dist/inner.h"}) files.push_back((sys / name).string());
         settings.include_dirs = {lib.string(), (sys / "dist").string()};
         settings.system_dirs = {sys.string()};
@@ -78,7 +80,6 @@ protected:
 TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
     const auto per_file = certain_includes(files, settings);
     ASSERT_EQ(per_file.size(), files.size());
-    const std::string inner = "\"" + (sys / "dist/inner.h").string() + "\"";
     const std::vector<std::vector<std::string>> expected = {
         // core.h: its first macro ends what comes first; the defined LIB_EXTERNAL would pick <sysdep/dep.h>.
         {"<vector>"},
@@ -96,8 +97,10 @@ TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
         // A header beside a system one comes with its includer only, and nothing is listed inside it after it.
         {"<dist/top.h>"},
         {"<map>"},
-        // Its own unit enters it by its path: a file of the library's own, whatever folder holds it.
-        {"<string>", inner, "<map>"},
+        // d.h is include lines only too: the headers it brings stand for it.
+        {"<vector>", own("core.h"), "<map>", own("g.h")},
+        // Its own unit enters it by its path; inner.h is include lines only and stands for nothing itself.
+        {"<string>", "<map>"},
         {"<string>"},
     };
     for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(lines_of(per_file[i]), expected[i]) << files[i];

@@ -58,7 +58,8 @@ template <class T> T make(const Base& base); ///< Makes one.
 
     const std::string widget = (lib / "widget.h").string();
     ParseOptions loading = options;
-    loading.preambles[widget] = preamble->file();
+    const std::string pch = preamble->file();
+    loading.preamble_for = [&](const std::string& file) { return file == widget ? pch : std::string(); };
     RecordingLogger quiet;
     const ParseResult alone = CppParser(quiet.logger, options).parse_file(widget);
     const ParseResult after = CppParser(quiet.logger, loading).parse_file(widget);
