@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Documents the include trees of eight Debian library packages with `quillmark-cli build` and with Doxygen
 # (EXTRACT_ALL), and reports for each: files, wall time, CPU time (user + system) and peak memory of both
-# (GNU time), the CPU ratio, and the classes and structs that both found, that only quillmark found and
-# that only Doxygen found.
+# (GNU time), the CPU ratio, the classes and structs that both found, that only quillmark found and that only
+# Doxygen found, and whether one more build without the shared preambles (QUILLMARK_PARSE_PREAMBLE=0,
+# untimed) writes the very same pages and Error lines.
 #   fmt (libfmt-dev), nlohmann (nlohmann-json3-dev), spdlog (libspdlog-dev, with the defines of
 #   `pkg-config --cflags spdlog`), yaml-cpp (libyaml-cpp-dev), toml++ (libtomlplusplus-dev, with its
 #   pkg-config defines), glm (libglm-dev), CLI11 (libcli11-dev), googletest (libgtest-dev and libgmock-dev).
+# Classes are "1/2/3": found by both, by quillmark only, by Doxygen only.
 # Doxygen runs over the same files (*.h, *.hpp, *.cpp, recursive) with the same defines, writing HTML only
 # for the timed run; a second, untimed run writes XML, from which its class list is read. Names are compared
 # without their namespaces and without blanks (Doxygen writes "vec< 3, T >", quillmark "vec<3, T>"); unions
@@ -98,8 +100,8 @@ WARN_IF_UNDOCUMENTED = NO
 EOF
 }
 
-printf '%-10s %5s | %-26s | %-26s | %5s | %s\n' library files "quillmark: wall  CPU  peak" "Doxygen: wall  CPU  peak" \
-  "CPU x" "classes: both / quillmark only / Doxygen only"
+printf '%-10s %5s | %-26s | %-26s | %5s | %-15s | %s\n' library files "quillmark: wall  CPU  peak" \
+  "Doxygen: wall  CPU  peak" "CPU x" "classes 1/2/3" "pages without preambles"
 for library in $libraries; do
   IFS='|' read -r folders defines <<<"$(library_set "$library")"
   # shellcheck disable=SC2086
@@ -112,6 +114,14 @@ path, out, folders, defines = sys.argv[1:]
 json.dump({"defines": defines.split(), "includes": folders.split(), "output": out}, open(path, "w"), indent=2)
 EOF
   quill="$(best_of "$cli" build "$dir/lib.quillmark" --porcelain)"
+  "$cli" build "$dir/lib.quillmark" --porcelain >"$dir/shared.log" 2>&1 || true
+  sed "s|\"$dir/out\"|\"$dir/out-alone\"|" "$dir/lib.quillmark" >"$dir/alone.quillmark"
+  QUILLMARK_PARSE_PREAMBLE=0 "$cli" build "$dir/alone.quillmark" --porcelain >"$dir/alone.log" 2>&1 || true
+  same="same"
+  differing="$(diff -rq "$dir/out" "$dir/out-alone" | wc -l)"
+  [ "$differing" -eq 0 ] || same="$differing differ"
+  diff -q <(grep -P '^E\t' "$dir/shared.log" | sort) <(grep -P '^E\t' "$dir/alone.log" | sort) >/dev/null ||
+    same+=", Error lines differ"
   doxyfile "$dir/dox-html" html "$folders" "$defines" >"$dir/Doxyfile.html"
   doxyfile "$dir/dox-xml" xml "$folders" "$defines" >"$dir/Doxyfile.xml"
   dox="$(best_of doxygen "$dir/Doxyfile.html")"
@@ -144,7 +154,7 @@ EOF
   read -r dw dc dp <<<"$dox"
   read -r both only_ours only_theirs <<<"$counts"
   awk -v l="$library" -v f="$files" -v qw="$qw" -v qc="$qc" -v qp="$qp" -v dw="$dw" -v dc="$dc" -v dp="$dp" \
-    -v b="$both" -v o="$only_ours" -v t="$only_theirs" 'BEGIN {
-    printf "%-10s %5d | %6.2f s %6.2f s %5.0f MiB | %6.2f s %6.2f s %5.0f MiB | %5.2f | %d / %d / %d\n",
-           l, f, qw, qc, qp / 1024, dw, dc, dp / 1024, (dc > 0 ? qc / dc : 0), b, o, t }'
+    -v b="$both" -v o="$only_ours" -v t="$only_theirs" -v s="$same" 'BEGIN {
+    printf "%-10s %5d | %6.2f s %6.2f s %5.0f MiB | %6.2f s %6.2f s %5.0f MiB | %5.2f | %-15s | %s\n",
+           l, f, qw, qc, qp / 1024, dw, dc, dp / 1024, (dc > 0 ? qc / dc : 0), b " / " o " / " t, s }'
 done

@@ -115,17 +115,17 @@ private:
     // Where an include line leads, as the compiler looks for it; each answer is asked of the file system once.
     Resolved find(const fs::path& includer, const std::string& name, bool angled) {
         const std::string key = (angled ? std::string("<") : includer.parent_path().string() + "\"") + name;
-        if (auto known = found.find(key); known != found.end()) return known->second;
-        return found[key] = search(includer, name, angled);
+        if (auto known = answers.find(key); known != answers.end()) return known->second;
+        return answers[key] = search(includer, name, angled);
     }
     Resolved search(const fs::path& includer, const std::string& name, bool angled) const {
         std::error_code ec;
         if (!angled && !includer.empty() && fs::is_regular_file(includer.parent_path() / name, ec))
             return {normal(includer.parent_path() / name), false, true, false};
-        if (fs::path found = found_in(settings.include_dirs, name); !found.empty()) return {found, false, false, false};
-        fs::path found = found_in(settings.system_dirs, name);
-        if (found.empty()) return {};
-        return {found, !is_own(found), false, true};
+        if (fs::path own = found_in(settings.include_dirs, name); !own.empty()) return {own, false, false, false};
+        const fs::path system = found_in(settings.system_dirs, name);
+        if (system.empty()) return {};
+        return {system, !is_own(system), false, true};
     }
     std::pair<fs::path, bool> resolve(const fs::path& includer, const std::string& name, bool angled) {
         const Resolved found = find(includer, name, angled);
@@ -336,7 +336,7 @@ private:
     std::set<std::string> owned_prefixes;
     std::map<fs::path, FileLines> cache;
     std::map<fs::path, std::set<std::string>> macros;
-    std::map<std::string, Resolved> found;
+    std::map<std::string, Resolved> answers;  // include line, with the includer's folder for quoted ones
 };
 
 }  // namespace
