@@ -118,7 +118,7 @@ EOF
   sed "s|\"$dir/out\"|\"$dir/out-alone\"|" "$dir/lib.quillmark" >"$dir/alone.quillmark"
   QUILLMARK_PARSE_PREAMBLE=0 "$cli" build "$dir/alone.quillmark" --porcelain >"$dir/alone.log" 2>&1 || true
   same="same"
-  differing="$(diff -rq "$dir/out" "$dir/out-alone" | wc -l)"
+  differing="$( (diff -rq "$dir/out" "$dir/out-alone" || true) | wc -l)"
   [ "$differing" -eq 0 ] || same="$differing differ"
   diff -q <(grep -P '^E\t' "$dir/shared.log" | sort) <(grep -P '^E\t' "$dir/alone.log" | sort) >/dev/null ||
     same+=", Error lines differ"

@@ -94,7 +94,7 @@ bench_set() {  # name folder define...
 
   # The pages and the Error lines of the two builds.
   local pages="pages same" differing
-  differing="$(diff -rq "$work/out-$name" "$work/out-$name-alone" | wc -l)"
+  differing="$( (diff -rq "$work/out-$name" "$work/out-$name-alone" || true) | wc -l)"
   [ "$differing" -eq 0 ] || pages="pages differ ($differing files)"
   if ! diff -q <(grep -P '^E\t' "$work/$name.log" | sort) <(grep -P '^E\t' "$work/$name-alone.log" | sort) >/dev/null; then
     pages+=", Error lines differ"

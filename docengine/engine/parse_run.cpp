@@ -119,9 +119,9 @@ ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::strin
     // once, and each file that includes all of them loads that parse.
     if (files.size() < 2 || !shares_headers()) return parse_all(CppParser(logger, options), files, logger);
     const CppParser plain(logger, options);
-    PreambleBoard board(plain,
-                        shared_includes(certain_includes(files, {options.include_dirs, options.system_include_dirs, options.defines})),
-                        files, logger);
+    const IncludeScanSettings scan{options.include_dirs, options.system_include_dirs, options.defines,
+                                   plain.predefined_macros()};
+    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, logger);
     options.preamble_for = [&board](const std::string& file) { return board.preamble_for(file); };
     return parse_all(CppParser(logger, options), files, logger, default_pool_limits(), board.parse_order());
 }

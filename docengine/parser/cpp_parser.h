@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     // (without the precompiled preamble).
     std::vector<std::string> compiler_arguments() const;
     const std::vector<std::string>& include_folders() const { return options.include_dirs; }
+    // The macros that libclang defines before any file with these arguments (__linux__, __GNUC__, ...): name
+    // to its text; function-like ones are left out.
+    std::map<std::string, std::string> predefined_macros() const;
 
 private:
     Logger& logger;

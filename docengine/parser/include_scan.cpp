@@ -19,6 +19,19 @@ namespace Quillmark {
 
 namespace {
 
+// Macros that name a platform, a compiler or a processor: only the compiler defines them, so one that it
+// does not define names another.
+bool is_platform_macro(const std::string& name) {
+    static const std::set<std::string> names = {
+        "_WIN32", "_WIN64", "_MSC_VER", "_MSC_FULL_VER", "__MINGW32__", "__MINGW64__", "__CYGWIN__",
+        "__APPLE__", "__MACH__", "__ANDROID__", "__FreeBSD__", "__NetBSD__", "__OpenBSD__", "__DragonFly__", "__sun",
+        "__SVR4", "__HAIKU__", "__EMSCRIPTEN__", "__linux__", "__linux", "__unix__", "__unix", "__clang__", "__GNUC__",
+        "__INTEL_COMPILER", "__INTEL_LLVM_COMPILER", "__NVCC__", "__CUDACC__", "__CUDA_ARCH__", "_AIX", "__QNX__",
+        "__ORBIS__", "__PROSPERO__", "__wasm__", "__MVS__", "_M_X64", "_M_IX86", "_M_ARM", "_M_ARM64",
+        "__x86_64__", "__i386__", "__aarch64__", "__arm__", "__powerpc__", "__riscv", "__BORLANDC__", "__IBMCPP__"};
+    return names.count(name) != 0;
+}
+
 fs::path normal(const fs::path& path) {
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(path, ec);
@@ -199,6 +212,9 @@ private:
         if (auto known = facts.known.find(name); known != facts.known.end()) return known->second;
         if (facts.unknown.count(name) != 0) return std::nullopt;
         if (auto define = defines.find(name); define != defines.end()) return std::optional<std::string>(define->second);
+        if (auto given = settings.predefined.find(name); given != settings.predefined.end())
+            return std::optional<std::string>(given->second);
+        if (is_platform_macro(name)) return std::optional<std::string>();
         // A macro named like the library's own is the library's: a system header does not define it.
         const std::size_t underscore = name.find('_', 1);
         if (underscore != std::string::npos && owned_prefixes.count(name.substr(0, underscore + 1)) != 0)

@@ -58,10 +58,13 @@ protected:
         write("g.h", "#pragma once\n#include <map>\nnamespace lib { int g(); }\n#include <string>\n");
         // Include lines only: its includes stand for it.
         write("all.h", "#pragma once\n#include \"d.h\"\n#include \"g.h\"\n");
+        write("os.h", "#pragma once\n#ifdef _WIN32\n#include <windows.h>\n#elif defined(__linux__) && __GNUC__ >= 4\n"
+                      "#include <sysdep/dep.h>\n#endif\n#include <string>\n#ifdef __GLIBC__\n#include <map>\n#endif\n");
         for (const char* name : {"dist/top.h", "dist/inner.h"}) files.push_back((sys / name).string());
         settings.include_dirs = {lib.string(), (sys / "dist").string()};
         settings.system_dirs = {sys.string()};
         settings.defines = {"LIB_EXTERNAL"};
+        settings.predefined = {{"__linux__", "1"}, {"__GNUC__", "4"}};
     }
 
     void write(const std::string& name, const std::string& text) {
@@ -99,6 +102,9 @@ TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
         {"<map>"},
         // d.h is include lines only too: the headers it brings stand for it.
         {"<vector>", own("core.h"), "<map>", own("g.h")},
+        // The compiler's own macros are known, and a platform it does not name is not this one; __GLIBC__ is
+        // what a system header defines: unknown.
+        {"<sysdep/dep.h>", "<string>"},
         // Its own unit enters it by its path; inner.h is include lines only and stands for nothing itself.
         {"<string>", "<map>"},
         {"<string>"},
