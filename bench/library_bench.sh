@@ -8,8 +8,9 @@
 #   `pkg-config --cflags spdlog`), yaml-cpp (libyaml-cpp-dev), toml++ (libtomlplusplus-dev, with its
 #   pkg-config defines), glm (libglm-dev), CLI11 (libcli11-dev), googletest (libgtest-dev and libgmock-dev).
 # Classes are "1/2/3": found by both, by quillmark only, by Doxygen only.
-# Doxygen runs over the same files (*.h, *.hpp, *.cpp, recursive) with the same defines, writing HTML only
-# for the timed run; a second, untimed run writes XML, from which its class list is read. Names are compared
+# Doxygen runs over the same files (*.h, *.hpp, *.cpp, recursive) with the same defines and its default
+# settings besides EXTRACT_ALL (see doxyfile below); a second, untimed run writes XML, from which its class
+# list is read. Names are compared
 # without their namespaces and without blanks (Doxygen writes "vec< 3, T >", quillmark "vec<3, T>"); unions
 # count for neither. The names behind each count go to $BENCH_KEEP/<library>.{both,quillmark,doxygen}
 # when BENCH_KEEP is set.
@@ -77,28 +78,30 @@ best_of() {  # command...: the run with the least wall time
   echo "$best"
 }
 
-doxyfile() {  # output folder, html|xml, folders, defines
+# Doxygen's own defaults (`doxygen -g`: HTML, LaTeX, search index, header listings) with EXTRACT_ALL, over
+# the set's folders and defines; HAVE_DOT off, since Graphviz is not installed (Doxygen then draws its own
+# class diagrams). The untimed run that lists the classes writes XML alone.
+doxyfile() {  # output folder, timed|xml, folders, defines
   local out="$1" kind="$2" folders="$3" defines="$4"
+  cat "$work/Doxyfile.defaults"
   cat <<EOF
-PROJECT_NAME = bench
 OUTPUT_DIRECTORY = $out
 INPUT = $folders
 RECURSIVE = YES
 FILE_PATTERNS = *.h *.hpp *.cpp
 EXTRACT_ALL = YES
 PREDEFINED = $defines
-GENERATE_HTML = $([ "$kind" = html ] && echo YES || echo NO)
-GENERATE_XML = $([ "$kind" = xml ] && echo YES || echo NO)
-GENERATE_LATEX = NO
 HAVE_DOT = NO
-SOURCE_BROWSER = NO
-SEARCHENGINE = NO
-NUM_PROC_THREADS = 0
 QUIET = YES
 WARNINGS = NO
 WARN_IF_UNDOCUMENTED = NO
 EOF
+  if [ "$kind" = xml ]; then
+    printf 'GENERATE_HTML = NO\nGENERATE_LATEX = NO\nGENERATE_XML = YES\n'
+  fi
 }
+
+doxygen -g "$work/Doxyfile.defaults" >/dev/null
 
 printf '%-10s %5s | %-26s | %-26s | %5s | %-15s | %s\n' library files "quillmark: wall  CPU  peak" \
   "Doxygen: wall  CPU  peak" "CPU x" "classes 1/2/3" "pages without preambles"
@@ -122,7 +125,7 @@ EOF
   [ "$differing" -eq 0 ] || same="$differing differ"
   diff -q <(grep -P '^E\t' "$dir/shared.log" | sort) <(grep -P '^E\t' "$dir/alone.log" | sort) >/dev/null ||
     same+=", Error lines differ"
-  doxyfile "$dir/dox-html" html "$folders" "$defines" >"$dir/Doxyfile.html"
+  doxyfile "$dir/dox-timed" timed "$folders" "$defines" >"$dir/Doxyfile.html"
   doxyfile "$dir/dox-xml" xml "$folders" "$defines" >"$dir/Doxyfile.xml"
   dox="$(best_of doxygen "$dir/Doxyfile.html")"
   doxygen "$dir/Doxyfile.xml" >/dev/null 2>&1 || true

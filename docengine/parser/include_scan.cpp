@@ -72,6 +72,10 @@ struct FileLines {
     bool once = false;     // #pragma once, or an include guard around the whole file
     bool guarded = false;  // the first line opens an include guard: it holds the first time
     bool content = false;  // it declares or defines something: more than include lines
+    // Only macros of the library's own names, no code, no conditions, no includes: what it does cannot
+    // depend on what comes before it (a settings header such as a tweak file).
+    bool settings_only = false;
+    std::set<std::string> defined;  // the macros it defines or undefines
 };
 
 class Scanner {
@@ -89,12 +93,17 @@ public:
             library_macros.insert(found.begin(), found.end());
         }
         owned_prefixes = dominant_prefixes();
+        for (const std::string& file : files) {
+            const std::set<std::string>& found = closure_tests(normal(file));
+            library_tests.insert(found.begin(), found.end());
+        }
     }
 
     std::vector<CertainInclude> follow_unit(const fs::path& file) {
         Unit unit;
         unit.entered.insert(file);
         follow(file, unit, false, true);
+        settle_settings(unit.found);
         return std::move(unit.found);
     }
 
@@ -164,11 +173,85 @@ private:
             lines.guarded = closing + 1 == d.size();
             lines.once = lines.once || lines.guarded;
         }
+        bool plain = true;
         for (std::size_t i = 0; i < d.size(); ++i) {
-            const bool guard_macro = lines.guarded && i == 1;
-            if (d[i].code_before || ((d[i].word == "define" || d[i].word == "undef") && !guard_macro)) lines.content = true;
+            const bool guard_line = lines.guarded && (i == 0 || i == 1 || i + 1 == d.size());
+            const bool macro = d[i].word == "define" || d[i].word == "undef";
+            if (d[i].code_before || (macro && !guard_line)) lines.content = true;
+            if (macro && !guard_line) lines.defined.insert(leading_identifier(d[i].rest));
+            if (d[i].code_before || (!macro && !guard_line && !(d[i].word == "pragma" && leading_identifier(d[i].rest) == "once")))
+                plain = false;
         }
+        lines.settings_only = plain && !lines.defined.empty();
         return cache.emplace(file, std::move(lines)).first->second;
+    }
+
+    // Every macro that a library file or the library files it may include test in a condition.
+    const std::set<std::string>& closure_tests(const fs::path& file) {
+        if (auto found = tests.find(file); found != tests.end()) return found->second;
+        tests[file];  // a cycle ends here
+        std::set<std::string> out;
+        for (const Directive& d : lines_of(file).directives) {
+            if (d.word == "if" || d.word == "elif" || d.word == "ifdef" || d.word == "ifndef") {
+                for (std::size_t i = 0; i < d.rest.size();) {
+                    const std::string word = leading_identifier(d.rest.substr(i));
+                    if (word.empty()) {
+                        ++i;
+                        continue;
+                    }
+                    if (word[0] < '0' || word[0] > '9') out.insert(word);  // a number is no name
+                    i += word.size();
+                }
+            } else if (d.word == "include" || d.word == "include_next" || d.word == "import") {
+                const auto [name, angled] = include_operand(d.rest);
+                if (name.empty()) continue;
+                const auto [path, system] = resolve(file, name, angled);
+                if (!path.empty() && !system) {
+                    const std::set<std::string>& inner = closure_tests(path);
+                    out.insert(inner.begin(), inner.end());
+                }
+            }
+        }
+        return tests[file] = std::move(out);
+    }
+
+    bool owned_name(const std::string& name) const {
+        const std::size_t underscore = name.find('_', 1);
+        return underscore != std::string::npos && owned_prefixes.count(name.substr(0, underscore + 1)) != 0;
+    }
+
+    // A settings header moves as early in the list as it may: past a system header (which tests no macro of
+    // the library's own names) and past a library header whose closure tests none of its macros; one whose
+    // macros no file of the library tests leaves the list. Files that include their settings in different
+    // places then begin alike.
+    void settle_settings(std::vector<CertainInclude>& list) {
+        auto settings = [&](const CertainInclude& entry) {
+            if (entry.system) return false;
+            const FileLines& lines = lines_of(entry.path);
+            return lines.settings_only && std::all_of(lines.defined.begin(), lines.defined.end(),
+                                                      [&](const std::string& n) { return owned_name(n); });
+        };
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const CertainInclude& entry) {
+                                      if (!settings(entry)) return false;
+                                      const std::set<std::string>& defined = lines_of(entry.path).defined;
+                                      return std::none_of(defined.begin(), defined.end(),
+                                                          [&](const std::string& n) { return library_tests.count(n) != 0; });
+                                  }),
+                   list.end());
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            if (!settings(list[i])) continue;
+            const FileLines& lines = lines_of(list[i].path);
+            for (std::size_t j = i; j > 0; --j) {
+                const CertainInclude& before = list[j - 1];
+                if (!before.system) {
+                    const std::set<std::string>& tested = closure_tests(before.path);
+                    if (std::any_of(lines.defined.begin(), lines.defined.end(), [&](const std::string& n) { return tested.count(n) != 0; }))
+                        break;
+                }
+                std::swap(list[j - 1], list[j]);
+            }
+        }
     }
 
     // Every macro that a library file or the library files it may include define or undefine.
@@ -350,8 +433,10 @@ private:
     std::map<std::string, std::string> defines;
     std::set<std::string> library_macros;
     std::set<std::string> owned_prefixes;
+    std::set<std::string> library_tests;  // every macro that a condition of the library tests
     std::map<fs::path, FileLines> cache;
     std::map<fs::path, std::set<std::string>> macros;
+    std::map<fs::path, std::set<std::string>> tests;
     std::map<std::string, Resolved> answers;  // include line, with the includer's folder for quoted ones
 };
 
