@@ -60,8 +60,8 @@ unsigned file_offset(CXSourceLocation location, CXFile* file) {
     return offset;
 }
 
-// The source text of the template argument list after the specialisation's name, blanks and line breaks
-// run together: "<3, T>"; empty when the tokens do not show one (a macro wrote the declaration).
+// The source text of the template argument list after the specialisation's name, on one line without its
+// comments and preprocessor lines: "<3, T>"; empty when the tokens do not show one (a macro wrote it).
 std::string written_template_arguments(CXCursor cursor) {
     CXTranslationUnit unit = clang_Cursor_getTranslationUnit(cursor);
     CXToken* tokens = nullptr;
@@ -87,14 +87,8 @@ std::string written_template_arguments(CXCursor cursor) {
             const unsigned end = file_offset(clang_getRangeEnd(clang_getTokenExtent(unit, tokens[i])), &close_file);
             std::size_t size = 0;
             const char* contents = open_file ? clang_getFileContents(unit, open_file, &size) : nullptr;
-            if (contents && close_file && clang_File_isEqual(open_file, close_file) && begin < end && end <= size) {
-                for (unsigned at = begin; at < end; ++at) {
-                    const char c = contents[at];
-                    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-                    if (!blank) text += c;
-                    else if (!text.empty() && text.back() != ' ') text += ' ';
-                }
-            }
+            if (contents && close_file && clang_File_isEqual(open_file, close_file) && begin < end && end <= size)
+                text = one_line_source(std::string_view(contents + begin, end - begin));
             break;
         }
     }

@@ -144,6 +144,51 @@ bool is_explicit_instantiation(const std::vector<std::string>& tokens) {
     return tokens[0] == "template" && tokens[1] != "<";
 }
 
+std::string one_line_source(std::string_view text) {
+    std::string out;
+    bool line_start = true;
+    auto blank = [&] {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (line_start && c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;  // a directive holds to the end of its line
+            blank();
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+            blank();
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            i = close == std::string_view::npos ? text.size() : close + 1;
+            blank();
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank();
+            if (c == '\n') {
+                line_start = true;
+                continue;
+            }
+        } else {
+            out += c;
+        }
+        if (c != ' ' && c != '\t') line_start = false;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    // No blank inside angle brackets or parentheses at either end, nor before a comma.
+    std::string tight;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == ' ') {
+            const char before = tight.empty() ? ' ' : tight.back();
+            const char after = i + 1 < out.size() ? out[i + 1] : ' ';
+            if (before == '<' || before == '(' || after == '>' || after == ')' || after == ',') continue;
+        }
+        tight += out[i];
+    }
+    return tight;
+}
+
 std::string name_template_parameters(const std::string& text, const std::vector<std::vector<std::string>>& names) {
     static constexpr std::string_view MARK = "type-parameter-";
     std::string out;

@@ -26,6 +26,10 @@ std::string conversion_name_of(const std::vector<std::string>& tokens, int name_
 // `template struct X<int>;` and `extern template struct X<int>;` name a specialisation without declaring one.
 bool is_explicit_instantiation(const std::vector<std::string>& tokens);
 
+// Source text as one line: comments and preprocessor lines left out, each run of blanks and line breaks one
+// blank, none at either end, after "<" or "(", or before ">", ")" or ",".
+std::string one_line_source(std::string_view text);
+
 // libclang spells a template parameter that lost its declaration as "type-parameter-<depth>-<index>";
 // `names[depth][index]` puts the declared name back where it is known.
 std::string name_template_parameters(const std::string& text, const std::vector<std::vector<std::string>>& names);

@@ -112,6 +112,15 @@ TEST(TokenText, ConversionNamesInstantiationsAndParameterNames) {
     EXPECT_EQ(name_template_parameters("type-parameter-", names), "type-parameter-");
 }
 
+TEST(TokenText, OneLineSource) {
+    EXPECT_EQ(one_line_source("<3,\n    T>"), "<3, T>");
+    EXPECT_EQ(one_line_source("<R, Char, enable_if_t<a<R> // Workaround for MSVC.\n#if !FMT_MSC_VERSION\n    , b /* x */ <R>\n#endif\n    >>"),
+              "<R, Char, enable_if_t<a<R>, b <R>>>");
+    EXPECT_EQ(one_line_source("  <\n  int >  "), "<int>");
+    EXPECT_EQ(one_line_source("<T (*)(int), std::array<T, N> >"), "<T (*)(int), std::array<T, N>>");
+    EXPECT_EQ(one_line_source("<a /* never closed"), "<a");
+}
+
 TEST(TokenText, TrailingComments) {
     struct Case {
         std::string text;  // the declaration ends where "|" stands
