@@ -41,7 +41,7 @@ bool cmd_create(const std::vector<std::string>& args) {
         return false;
     }
     info("[App] Saving: " + config.config_path);
-    info(std::string(ANSI_GREEN) + "[App] Try building with: quillmark build " + file_name + ANSI_RESET);
+    info(std::string(ANSI_GREEN) + "[App] Try building with: quillmark-cli build " + file_name + ANSI_RESET);
     return true;
 }
 

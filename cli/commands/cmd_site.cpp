@@ -26,7 +26,7 @@ bool cmd_site_init(const std::vector<std::string>& args) {
         return false;
     }
     std::cout << ANSI_GREEN << "[Site] Created .quillmark-site" << '\n'
-              << "[Site] Try building with: quillmark site build " << (folder / ".quillmark-site").string() << '\n'
+              << "[Site] Try building with: quillmark-cli site build " << (folder / ".quillmark-site").string() << '\n'
               << ANSI_RESET;
     return true;
 }

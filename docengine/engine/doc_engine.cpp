@@ -10,7 +10,14 @@ namespace Quillmark {
 
 bool DocEngine::generate(const ProjectConfig& config) {
     if (!output_folder_usable(log, config)) return false;
-    const ApiModel model = parse_sources(config, log);
+    const std::vector<std::string> files = collect_sources(config, log);
+    if (files.empty()) {
+        std::string entries;
+        for (const std::string& entry : config.includes) entries += (entries.empty() ? "" : ", ") + entry;
+        log.error("[Engine] No .h, .hpp or .cpp file under the include entries (" + entries + "); nothing was written");
+        return false;
+    }
+    const ApiModel model = parse_sources(config, files, log);
     write_reference_pages(model, config, log);
     CopiedResources copied;  // an image named by several topics and the README is copied once
     write_topics(config, log, &copied);

@@ -16,7 +16,8 @@ public:
     Logger& logger() { return log; }
 
     // The parse run, then every output step in its fixed order; each step logs its own problems and the next
-    // one runs whatever the earlier ones found. False, with nothing done, when the output folder is a link.
+    // one runs whatever the earlier ones found. False, with nothing written, when the output folder is a link
+    // or the include entries hold no source file.
     bool generate(const ProjectConfig& config);
 
 private:

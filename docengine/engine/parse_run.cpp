@@ -1,10 +1,14 @@
 #include "docengine/engine/parse_run.h"
 
+#include "docengine/engine/preamble_board.h"
 #include "docengine/engine/system_memory.h"
+#include "docengine/parser/shared_includes.h"
 #include "docengine/parser/system_include_probe.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -85,18 +89,45 @@ bool holds_something(const ParseResult& result) {
 
 }  // namespace
 
-ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger) {
     std::vector<std::string> files;
     for (const auto& entry : config.includes) {
         if (entry.empty()) continue;
         const std::string path = entry.front() == '/' ? entry : resolve_config_relative(config.config_path, entry);
+        std::error_code ec;
+        // A misspelt folder would otherwise document nothing and look like a success.
+        if (fs::status(path, ec).type() == fs::file_type::not_found) {
+            logger.error("[Engine] Include folder not found: " + path);
+            continue;
+        }
         collect_source_files(path, files, &logger);
     }
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
+bool shares_headers() {
+    const char* setting = std::getenv("QUILLMARK_PARSE_PREAMBLE");
+    return !setting || std::strcmp(setting, "0") != 0;
+}
+
+ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger) {
     // The compiler is asked for its system folders once per run, and only by a run.
-    const CppParser parser(logger, parse_options(config, detect_system_include_paths()));
-    return parse_all(parser, files, logger);
+    ParseOptions options = parse_options(config, detect_system_include_paths());
+    // Every unit would parse the same headers again: those that many files include for certain are parsed
+    // once, and each file that includes all of them loads that parse.
+    if (files.size() < 2 || !shares_headers()) return parse_all(CppParser(logger, options), files, logger);
+    const CppParser plain(logger, options);
+    const IncludeScanSettings scan{options.include_dirs, options.system_include_dirs, options.defines,
+                                   plain.predefined_macros()};
+    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, logger);
+    options.preamble_for = [&board](const std::string& file) { return board.preamble_for(file); };
+    return parse_all(CppParser(logger, options), files, logger, default_pool_limits(), board.parse_order());
+}
+
+ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
+    return parse_sources(config, collect_sources(config, logger), logger);
 }
 
 ParsePoolLimits default_pool_limits() {
@@ -118,12 +149,12 @@ namespace {
 // Before any unit is measured: about what a header that pulls in much of the standard library takes.
 constexpr std::uint64_t ASSUMED_UNIT_BYTES = 256ull << 20;
 
-// Hands out the files in list order, so the first file starts first and is merged first, and keeps no more
-// parses in flight than the limit of the largest unit measured so far allows.
+// Hands out the files in the order given, and keeps no more parses in flight than the limit of the largest
+// unit measured so far allows.
 class ParsePool {
 public:
-    ParsePool(std::size_t count, const ParsePoolLimits& limits)
-        : finished(count), limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+    ParsePool(std::size_t count, const ParsePoolLimits& limits, std::vector<std::size_t> order)
+        : finished(count), limits(limits), order(std::move(order)), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
 
     // The next file to parse, or none when every file is taken or the pool stops.
     std::optional<std::size_t> take() {
@@ -131,7 +162,7 @@ public:
         slot_free.wait(lock, [&] { return stopped || next >= finished.size() || in_flight < allowed; });
         if (stopped || next >= finished.size()) return std::nullopt;
         ++in_flight;
-        return next++;
+        return order[next++];
     }
 
     void done(std::size_t index, ParseResult result, std::uint64_t unit_bytes) {
@@ -171,6 +202,7 @@ private:
     std::condition_variable result_ready;
     std::vector<std::optional<ParseResult>> finished;
     const ParsePoolLimits limits;
+    const std::vector<std::size_t> order;  // the order files are handed out in
     std::size_t next = 0;
     std::size_t in_flight = 0;
     std::size_t allowed;
@@ -181,9 +213,13 @@ private:
 }  // namespace
 
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits) {
+                   const ParsePoolLimits& limits, std::vector<std::size_t> order) {
     const std::size_t count = files.size();
-    ParsePool pool(count, limits);
+    if (order.size() != count) {
+        order.resize(count);
+        for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    }
+    ParsePool pool(count, limits, std::move(order));
 
     auto parse_one = [&parser, &logger](const std::string& path, std::uint64_t& unit_bytes) {
         try {

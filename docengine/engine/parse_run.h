@@ -13,8 +13,15 @@
 
 namespace Quillmark {
 
-// Collects the sources of `config.includes` (sorted, each once), asks the compiler for its system include
-// folders and parses every file.
+// The sources of `config.includes`, sorted, each once. An entry that names nothing is an Error naming it.
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger);
+// Asks the compiler for its system include folders and parses every file. Headers that many files include
+// for certain are precompiled once for the run (SharedPreamble) unless QUILLMARK_PARSE_PREAMBLE is "0" (for
+// comparing the two in bench/parse_bench.sh).
+ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger);
+// False when QUILLMARK_PARSE_PREAMBLE is "0".
+bool shares_headers();
+// Both of the above.
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger);
 // What bounds the parse pool: the hardware threads, and the memory that the translation units in flight may
 // use together (0: no bound by memory).
@@ -34,8 +41,9 @@ std::size_t parse_worker_limit(const ParsePoolLimits& limits, std::uint64_t unit
 // unit of the standard library with its function bodies; then the largest unit measured so far counts.
 // Results are merged on the calling thread in list order, so the model does not depend on which file
 // finishes first.
+// `order` (indexes into `files`) is the order the files are started in, when it names each file once.
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits = default_pool_limits());
+                   const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {});
 
 // The parser settings of a run: the configured defines, the include and external entries as folders, and the
 // system include folders.

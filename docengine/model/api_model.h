@@ -65,6 +65,7 @@ struct AliasInfo {
 };
 
 struct ClassInfo {
+    // For a partial or explicit specialisation, with its template arguments as written: "vec<3, T>".
     std::string name;
     std::string comment;
     std::int32_t line = 0;
@@ -74,6 +75,12 @@ struct ClassInfo {
     std::string scope;
     std::string header;
     std::vector<std::string> bases;
+    // The whole name (namespaces, classes, title) of what each base names; "" when libclang names nothing.
+    std::vector<std::string> base_targets;
+    // Enclosing named namespaces, outermost first, joined by "::" (inline ones left out).
+    std::string namespace_name;
+    // For a specialisation: the whole name of the template it specialises.
+    std::string specialises;
     std::vector<FunctionInfo> methods;
     std::vector<FieldInfo> fields;
     std::vector<EnumInfo> enums;

@@ -3,6 +3,8 @@
 #include "docengine/pages/page_file.h"
 #include "docengine/pages/page_writer.h"
 
+#include <filesystem>
+
 namespace Quillmark {
 
 namespace {
@@ -14,12 +16,43 @@ std::string kind_word(const ClassInfo& info) {
 }
 
 // Names inside the class resolve to its own anchors and nested pages before anything of the same name elsewhere.
-PageLinks page_links(const ClassInfo& info, const ClassPageContext& context, const ClassAnchors& anchors) {
+PageLinks page_links(const ClassInfo& info, const ClassPageContext& context, const ClassAnchors& anchors,
+                     const std::string& path) {
     LinkMap own;
     for (std::size_t i = 0; i < info.enums.size(); ++i) own[info.enums[i].name] = "#" + anchors.enums[i];
     for (std::size_t i = 0; i < info.aliases.size(); ++i) own[info.aliases[i].name] = "#" + anchors.aliases[i];
     for (const ClassPageRef& nested : context.nested) own[nested.info->name] = nested.page;
-    return PageLinks(context.links, std::move(own));
+    PageLinks links(context.links, std::move(own));
+    links.scopes = class_scopes(info);
+    links.page = std::filesystem::path(path).filename().string();
+    return links;
+}
+
+using NamedLinks = std::vector<std::pair<std::string, std::string>>;
+
+// A base that libclang resolved links to that very class, whatever other class shares its name.
+NamedLinks base_links(const ClassInfo& info, const PageLinks& links) {
+    NamedLinks names;
+    for (std::size_t i = 0; i < info.bases.size(); ++i) {
+        const std::string& target = i < info.base_targets.size() ? info.base_targets[i] : std::string();
+        const std::string reference = target.empty() ? find_type_link(info.bases[i], links)
+                                                     : find_whole_name_link(target, links);
+        names.emplace_back(info.bases[i], reference);
+    }
+    return names;
+}
+
+NamedLinks page_refs(const std::vector<ClassPageRef>& refs) {
+    NamedLinks names;
+    for (const ClassPageRef& ref : refs) names.emplace_back(ref.info->name, ref.page);
+    return names;
+}
+
+void write_type_link_row(HtmlWriter& out, const ClassPageRef& type, const std::string& title) {
+    out.open_tag("tr");
+    out.write_element("td", class_kind_text(*type.info));
+    out.write_element("td", page_link(type.page, escape_html(title)));
+    out.close_tag("tr");
 }
 
 }  // namespace
@@ -33,7 +66,7 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
     const std::string qualified = escape_html(qualified_class_name(info));
     const std::string kind = kind_word(info);
     const ClassAnchors anchors = class_anchors(info);
-    const PageLinks links = page_links(info, context, anchors);
+    const PageLinks links = page_links(info, context, anchors, path);
 
     write_page_head(out, qualified + " " + kind + " - " + escape_html(config.name) + " " + escape_html(config.version));
 
@@ -52,9 +85,9 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
     if (!info.bases.empty() || !context.derived.empty() || !info.scope.empty()) {
         out.open_tag("lumora-surface", "name=\"Inheritance Table\"");
         out.open_tag("table");
-        if (!info.scope.empty()) write_inheritance_row(out, "Member Of:", {info.scope}, links);
-        write_inheritance_row(out, "Inherits:", info.bases, links);
-        write_inheritance_row(out, "Inherited By:", context.derived, links);
+        if (!info.scope.empty()) write_inheritance_row(out, "Member Of:", {{info.scope, find_type_link(info.scope, links)}});
+        write_inheritance_row(out, "Inherits:", base_links(info, links));
+        write_inheritance_row(out, "Inherited By:", page_refs(context.derived));
         out.close_tag("table");
         out.close_tag("lumora-surface");
     }
@@ -62,6 +95,13 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
     out.close_tag("section");
 
     write_public_types(out, info, context.nested, anchors, links);
+    if (!context.specialisations.empty()) {
+        open_section(out, "Specialisations", "Specialisations");
+        write_types_table(out, [&] {
+            for (const ClassPageRef& type : context.specialisations) write_type_link_row(out, type, type.info->name);
+        });
+        close_section(out);
+    }
     write_public_members(out, info, anchors, links);
     write_public_functions(out, info, anchors, links);
     write_detailed_description(out, info);
@@ -73,14 +113,14 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
 }
 
 void ApiPageWriter::write_inheritance_row(HtmlWriter& out, const std::string& label,
-                                          const std::vector<std::string>& names, const PageLinks& links) const {
+                                          const std::vector<std::pair<std::string, std::string>>& names) const {
     if (names.empty()) return;
     out.open_tag("tr");
     out.write_element("td", label);
     out.open_tag("td");
     for (std::size_t i = 0; i < names.size(); ++i) {
-        std::string reference = find_type_link(names[i], links);
-        std::string text = escape_html(names[i]);
+        const std::string& reference = names[i].second;
+        std::string text = escape_html(names[i].first);
         std::string line = reference.empty() ? text : plain_link(reference, text);
         if (i + 1 < names.size()) line += ",";
         out.write_line(line);
@@ -94,18 +134,10 @@ void ApiPageWriter::write_public_types(HtmlWriter& out, const ClassInfo& info,
                                        const PageLinks& links) const {
     if (nested.empty() && info.enums.empty() && info.aliases.empty()) return;
     open_section(out, "Public Types", "PublicTypes");
-    if (!nested.empty()) {
-        out.open_tag("lumora-surface", "name=\"Types Table\"");
-        out.open_tag("table", "class=\"func_table\"");
-        for (const ClassPageRef& type : nested) {
-            out.open_tag("tr");
-            out.write_element("td", class_kind_text(*type.info));
-            out.write_element("td", page_link(type.page, escape_html(type.info->name)));
-            out.close_tag("tr");
-        }
-        out.close_tag("table");
-        out.close_tag("lumora-surface");
-    }
+    if (!nested.empty())
+        write_types_table(out, [&] {
+            for (const ClassPageRef& type : nested) write_type_link_row(out, type, type.info->name);
+        });
     for (std::size_t i = 0; i < info.enums.size(); ++i) write_enum_block(out, info.enums[i], anchors.enums[i], links);
     for (std::size_t i = 0; i < info.aliases.size(); ++i)
         write_alias_block(out, info.aliases[i], anchors.aliases[i], links);

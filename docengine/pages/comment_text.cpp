@@ -55,9 +55,8 @@ std::string trim(const std::string& text, const char* set) {
     return text.substr(first, last - first + 1);
 }
 
-}  // namespace
-
-std::string clean_comment(const std::string& raw) {
+// One comment of one style: a run of line comments, or one block comment.
+std::string clean_one_comment(const std::string& raw) {
     std::string text = raw;
     std::size_t start = text.find_first_not_of(" \t\r\n");
     bool line_style = start != std::string::npos && text.compare(start, 2, "//") == 0;
@@ -91,6 +90,51 @@ std::string clean_comment(const std::string& raw) {
         if (first_non_blank(line) < line.size()) joined += line.substr(indent);
     }
     return trim(joined, " \t\n\r");
+}
+
+// libclang hands over adjacent comments as one text ("/// Brief." and a "/** ... */" block below it): each
+// run of line comments and each block comment, up to the first text that is neither.
+std::vector<std::string> split_comments(const std::string& raw) {
+    std::vector<std::string> pieces;
+    std::size_t i = 0;
+    const std::size_t n = raw.size();
+    while (true) {
+        i = raw.find_first_not_of(" \t\r\n", i);
+        if (i == std::string::npos) break;
+        const std::size_t start = i;
+        if (raw.compare(i, 2, "//") == 0) {
+            std::size_t end = raw.find('\n', i);
+            while (end != std::string::npos) {
+                const std::size_t next = raw.find_first_not_of(" \t\r", end + 1);
+                if (next == std::string::npos || raw.compare(next, 2, "//") != 0) break;
+                end = raw.find('\n', next);
+            }
+            i = end == std::string::npos ? n : end;
+        } else if (raw.compare(i, 2, "/*") == 0) {
+            const std::size_t close = raw.find("*/", i + 2);
+            i = close == std::string::npos ? n : close + 2;
+        } else {
+            i = n;
+        }
+        pieces.push_back(raw.substr(start, i - start));
+    }
+    return pieces;
+}
+
+}  // namespace
+
+std::string clean_comment(const std::string& raw) {
+    const std::vector<std::string> pieces = split_comments(raw);
+    if (pieces.size() < 2) return clean_one_comment(raw);
+    // Each comment is a paragraph of its own.
+    std::string joined;
+    for (const std::string& piece : pieces) {
+        const std::string cleaned = clean_one_comment(piece);
+        if (cleaned.empty()) continue;
+        if (!joined.empty()) joined += "\n\n";
+        joined += cleaned;
+    }
+    return joined;
 }
 
 std::string comment_brief(const std::string& raw) {

@@ -3,20 +3,9 @@
 #include "docengine/pages/page_file.h"
 #include "docengine/pages/page_writer.h"
 
+#include <filesystem>
+
 namespace Quillmark {
-
-namespace {
-
-template <class Rows>
-void write_type_table(HtmlWriter& out, Rows&& rows) {
-    out.open_tag("lumora-surface", "name=\"Types Table\"");
-    out.open_tag("table", "class=\"func_table\"");
-    rows();
-    out.close_tag("table");
-    out.close_tag("lumora-surface");
-}
-
-}  // namespace
 
 bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo& info, const ProjectConfig& config,
                                       const HeaderPageContext& context) const {
@@ -26,7 +15,8 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
 
     const HeaderAnchors anchors = header_anchors(info);
     const std::string display = escape_html(context.display_name);
-    const PageLinks links(context.links);
+    PageLinks links(context.links);
+    links.page = std::filesystem::path(path).filename().string();
 
     write_page_head(out, display + " Header - " + escape_html(config.name) + " " + escape_html(config.version));
 
@@ -42,7 +32,7 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
 
     if (!context.classes.empty()) {
         open_section(out, "Types", "Types");
-        write_type_table(out, [&] {
+        write_types_table(out, [&] {
             for (const ClassPageRef& type : context.classes)
                 write_type_row(out, class_kind_text(*type.info), type.page, type.info->name, type.info->comment);
         });
@@ -50,7 +40,7 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
     }
     if (!info.aliases.empty()) {
         open_section(out, "Type Aliases", "TypeAliases");
-        write_type_table(out, [&] {
+        write_types_table(out, [&] {
             for (std::size_t i = 0; i < info.aliases.size(); ++i)
                 write_type_row(out, "using", "#" + anchors.aliases[i], info.aliases[i].name, info.aliases[i].comment);
         });
@@ -58,7 +48,7 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
     }
     if (!info.enums.empty()) {
         open_section(out, "Enums", "Enums");
-        write_type_table(out, [&] {
+        write_types_table(out, [&] {
             for (std::size_t i = 0; i < info.enums.size(); ++i)
                 write_type_row(out, info.enums[i].is_scoped ? "enum class" : "enum", "#" + anchors.enums[i],
                                info.enums[i].name, info.enums[i].comment);

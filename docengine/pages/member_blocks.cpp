@@ -92,8 +92,9 @@ void ApiPageWriter::write_member_heading(HtmlWriter& out, const std::string& hea
 
 void ApiPageWriter::write_alias_block(HtmlWriter& out, const AliasInfo& info, const std::string& anchor,
                                       const PageLinks& links) const {
+    // `using error = detail::error` names another type than itself.
     std::string heading = template_prefix(info.template_decl) + "using " + name_fragment(escape_html(info.name)) +
-                          " = " + link_type_names(info.target, links);
+                          " = " + link_type_names(info.target, links.excluding("#" + anchor));
     write_member_block(*this, out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
@@ -117,7 +118,9 @@ void ApiPageWriter::write_variable_block(HtmlWriter& out, const FieldInfo& info,
 void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
                                          const PageLinks& links) const {
     std::string heading = template_prefix(info.template_decl);
-    if (!info.is_constructor && !info.is_destructor) heading += link_type_names(info.return_type, links) + " ";
+    // Constructors, destructors and conversion functions ("operator bool") have no return type to show.
+    if (!info.is_constructor && !info.is_destructor && !info.return_type.empty())
+        heading += link_type_names(info.return_type, links) + " ";
     heading += name_fragment(escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")";
     write_member_block(*this, out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
@@ -125,7 +128,7 @@ void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& in
 void ApiPageWriter::write_function_row(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
                                        const PageLinks& links) const {
     out.open_tag("tr");
-    if (info.is_constructor || info.is_destructor) {
+    if (info.is_constructor || info.is_destructor || info.return_type.empty()) {
         out.write_element("td", "");
     } else {
         out.open_tag("td");

@@ -25,30 +25,95 @@ std::string qualified_class_name(const ClassInfo& info) {
 std::string page_file_name(const ClassInfo& info) {
     std::string qualified = qualified_class_name(info);
     std::string out;
+    // The template arguments of a specialisation ("vec<3, T>") hold characters that file names and addresses
+    // cannot: each run of them becomes one "-", as "::" does.
+    auto separate = [&out] {
+        if (!out.empty() && out.back() != '-') out += '-';
+    };
     for (std::size_t i = 0; i < qualified.size(); ++i) {
-        char c = qualified[i];
+        const char c = qualified[i];
+        const unsigned char u = static_cast<unsigned char>(c);
         if (c == ':' && i + 1 < qualified.size() && qualified[i + 1] == ':') {
-            out += '-';
+            separate();
             ++i;
-        } else {
+        } else if (is_identifier_char(c) || c == '.' || u >= 0x80) {
             out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        } else {
+            separate();
         }
     }
+    while (!out.empty() && out.back() == '-') out.pop_back();
     return out + ".html";
 }
 
-const std::string* PageLinks::find(const std::string& name) const {
-    if (auto it = own.find(name); it != own.end()) return &it->second;
+std::string whole_name_key(const std::string& whole_name) { return "::" + whole_name; }
+
+std::string whole_class_name(const ClassInfo& info) {
+    const std::string qualified = qualified_class_name(info);
+    return info.namespace_name.empty() ? qualified : info.namespace_name + "::" + qualified;
+}
+
+std::vector<std::string> class_scopes(const ClassInfo& info) {
+    std::vector<std::string> scopes;
+    std::string scope = whole_class_name(info);
+    // Template arguments hold "::" of their own ("hash<mini::Box>"): only separators outside them count.
+    auto last_separator = [](const std::string& text) {
+        int depth = 0;
+        for (std::size_t i = text.size(); i-- > 1;) {
+            if (text[i] == '>') ++depth;
+            else if (text[i] == '<') --depth;
+            else if (depth == 0 && text[i] == ':' && text[i - 1] == ':') return i - 1;
+        }
+        return std::string::npos;
+    };
+    while (!scope.empty()) {
+        scopes.push_back(scope);
+        const std::size_t cut = last_separator(scope);
+        scope = cut == std::string::npos ? std::string() : scope.substr(0, cut);
+    }
+    return scopes;
+}
+
+PageLinks PageLinks::excluding(const std::string& reference) const {
+    PageLinks copy = *this;
+    copy.excluded = reference;
+    return copy;
+}
+
+bool PageLinks::is_excluded(const std::string& reference) const {
+    if (excluded.empty()) return false;
+    return reference == excluded || (!page.empty() && excluded.front() == '#' && reference == page + excluded);
+}
+
+const std::string* PageLinks::find(const std::string& name, bool own_too) const {
+    if (own_too) {
+        if (auto it = own.find(name); it != own.end() && !is_excluded(it->second)) return &it->second;
+    }
     if (!shared) return nullptr;
     auto it = shared->find(name);
-    return it == shared->end() ? nullptr : &it->second;
+    return it == shared->end() || is_excluded(it->second) ? nullptr : &it->second;
+}
+
+std::string find_whole_name_link(const std::string& whole_name, const PageLinks& links) {
+    if (whole_name.empty()) return {};
+    const std::string* found = links.find(whole_name_key(whole_name), false);
+    return found ? *found : std::string();
 }
 
 std::string find_type_link(const std::string& name, const PageLinks& links) {
     if (name.rfind("std::", 0) == 0) return {};
+    // A page's own names are unqualified; "detail::error" on the page of a class with an alias "error" is
+    // another type.
+    const bool qualified = name.find("::") != std::string::npos;
+    if (!qualified) {
+        if (const std::string* found = links.find(name)) return *found;
+    }
+    for (const std::string& scope : links.scopes)
+        if (const std::string* found = links.find(whole_name_key(scope + "::" + name), false)) return *found;
+    if (const std::string* found = links.find(whole_name_key(name), false)) return *found;
     std::string candidate = name;
     while (true) {
-        if (const std::string* found = links.find(candidate)) return *found;
+        if (const std::string* found = links.find(candidate, !qualified)) return *found;
         std::size_t separator = candidate.find("::");
         if (separator == std::string::npos) return {};
         candidate.erase(0, separator + 2);

@@ -11,8 +11,13 @@
 
 namespace Quillmark {
 
-// Qualified class names, nested "Class::Enum" names and header-level type names to page references.
+// Qualified class names, nested "Class::Enum" names and header-level type names to page references; and,
+// under "::" followed by the whole name (namespaces included), the classes and their nested enums and aliases,
+// which tell apart two classes of one name in different namespaces.
 using LinkMap = std::map<std::string, std::string>;
+
+// The key of a whole name ("mini::Box") in a LinkMap.
+std::string whole_name_key(const std::string& whole_name);
 
 // The names one page links: its own first (a class page's nested enums, aliases and classes), then the run's
 // map, which every page shares by reference and none copies.
@@ -22,10 +27,23 @@ public:
     PageLinks(const LinkMap& shared) : shared(&shared) {}
     explicit PageLinks(const LinkMap* shared, LinkMap own = {}) : shared(shared), own(std::move(own)) {}
 
-    // The reference of exactly this name, or null.
-    const std::string* find(const std::string& name) const;
+    // The reference of exactly this name, or null; `own_too` false looks in the run's map only.
+    const std::string* find(const std::string& name, bool own_too = true) const;
+
+    // The whole names of the scopes a name on this page is looked up in, innermost first (a class page:
+    // the class, its enclosing classes, its namespaces); the global scope comes last by itself.
+    std::vector<std::string> scopes;
+    // The page's own file name, so that a reference into the page itself is known as one.
+    std::string page;
+    // A reference that no name on the page links to (a type alias's own anchor, in its heading).
+    std::string excluded;
+
+    // The same view with `reference` excluded.
+    PageLinks excluding(const std::string& reference) const;
 
 private:
+    bool is_excluded(const std::string& reference) const;
+
     const LinkMap* shared = nullptr;
     LinkMap own;
 };
@@ -34,8 +52,15 @@ std::string qualified_class_name(const ClassInfo& info);
 // "::" becomes "-", ASCII letters are lowered, ".html" appended.
 std::string page_file_name(const ClassInfo& info);
 
-// "" for names in std::, else the reference of the name or of its shorter qualifications.
+// "" for names in std::; else the reference of the name as C++ looks it up from the page's scopes (whole names
+// first), and failing that of the name or of its shorter qualifications.
 std::string find_type_link(const std::string& name, const PageLinks& links);
+// The page of a class or nested type known by its whole name, or "".
+std::string find_whole_name_link(const std::string& whole_name, const PageLinks& links);
+// "mini::Box": the class's namespaces and qualified name.
+std::string whole_class_name(const ClassInfo& info);
+// The scopes a class page looks names up in: the class, its enclosing classes, then its namespaces.
+std::vector<std::string> class_scopes(const ClassInfo& info);
 // HTML of a type text with every known (qualified) name linked to its page.
 std::string link_type_names(const std::string& type, const PageLinks& links);
 // What follows a field's name: " {..}" for brace initialisers, " = .." otherwise, escaped.

@@ -25,8 +25,9 @@ struct ClassPageRef {
 struct ClassPageContext {
     std::string include_path;
     std::string header_page;
-    std::vector<std::string> derived;
+    std::vector<ClassPageRef> derived;
     std::vector<ClassPageRef> nested;
+    std::vector<ClassPageRef> specialisations;  // of this class template, by name
     std::vector<std::string> group_path;
     const LinkMap* links = nullptr;  // the run's map, shared by every page
 };
@@ -79,8 +80,9 @@ public:
                                     const PageLinks& links) const;
     void write_member_function_docs(HtmlWriter& out, const ClassInfo& info, const ClassAnchors& anchors,
                                     const PageLinks& links) const;
-    void write_inheritance_row(HtmlWriter& out, const std::string& label, const std::vector<std::string>& names,
-                               const PageLinks& links) const;
+    // One row of names, each linked to its reference when it has one.
+    void write_inheritance_row(HtmlWriter& out, const std::string& label,
+                               const std::vector<std::pair<std::string, std::string>>& names) const;
 
     // Header page rows.
     void write_type_row(HtmlWriter& out, const std::string& kind_html, const std::string& reference,
@@ -118,5 +120,15 @@ std::string plain_link(const std::string& reference, const std::string& name_htm
 void write_include_block(HtmlWriter& out, const std::string& target_html);
 // "class" or "struct", after the template head for templates: the kind cell of type tables.
 std::string class_kind_text(const ClassInfo& info);
+
+// The "Types Table" surface of class and header pages around the rows that `rows` writes.
+template <class Rows>
+void write_types_table(HtmlWriter& out, Rows&& rows) {
+    out.open_tag("lumora-surface", "name=\"Types Table\"");
+    out.open_tag("table", "class=\"func_table\"");
+    rows();
+    out.close_tag("table");
+    out.close_tag("lumora-surface");
+}
 
 }  // namespace Quillmark

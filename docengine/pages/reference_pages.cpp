@@ -130,7 +130,12 @@ struct ReferencePlan {
     std::map<std::string, std::string> header_pages;  // HeaderInfo.file -> page
     std::map<std::string, std::vector<std::string>> group_paths;  // HeaderInfo.file -> group path
     LinkMap links;
-    std::map<std::string, std::vector<std::string>> derived_by_base;
+    // Derived classes by the whole name of the base they name, or by the base's name where libclang gave
+    // no declaration.
+    std::map<std::string, std::vector<ClassPageRef>> derived_by_target;
+    std::map<std::string, std::vector<ClassPageRef>> derived_by_name;
+    // Specialisations by the whole name of the template they specialise.
+    std::map<std::string, std::vector<ClassPageRef>> specialisations;
     // (header, scope) -> the classes nested there; classes of one name in two headers keep their own
     std::map<std::pair<std::string, std::string>, std::vector<ClassPageRef>> nested_by_scope;
     // (HeaderInfo.file, name) -> the classes of that name declared at namespace level in that file
@@ -196,20 +201,29 @@ void assign_groups(std::vector<HeaderEntry>& entries, const ProjectConfig& confi
 }
 
 // The link map, classes first (a header-level name never replaces a class's), and the cross-references.
-// Of two classes with one qualified name (in different namespaces), the name links to the first one's page.
+// Of two classes with one qualified name (in different namespaces), the name links to the first one's page;
+// their whole names tell them apart.
 void link_pages(ReferencePlan& plan, bool grouped) {
     for (std::size_t c = 0; c < plan.classes.size(); ++c) {
         const ClassInfo& info = plan.classes[c];
-        const std::string qualified = qualified_class_name(info);
         const std::string& page = plan.class_pages[c];
         const ClassAnchors anchors = class_anchors(info);
-        plan.links.emplace(qualified, page);
-        for (std::size_t i = 0; i < info.enums.size(); ++i)
-            plan.links.emplace(qualified + "::" + info.enums[i].name, page + "#" + anchors.enums[i]);
-        for (std::size_t i = 0; i < info.aliases.size(); ++i)
-            plan.links.emplace(qualified + "::" + info.aliases[i].name, page + "#" + anchors.aliases[i]);
-        for (const std::string& base : info.bases) plan.derived_by_base[base].push_back(info.name);
+        for (const std::string& name : {qualified_class_name(info), whole_name_key(whole_class_name(info))}) {
+            plan.links.emplace(name, page);
+            for (std::size_t i = 0; i < info.enums.size(); ++i)
+                plan.links.emplace(name + "::" + info.enums[i].name, page + "#" + anchors.enums[i]);
+            for (std::size_t i = 0; i < info.aliases.size(); ++i)
+                plan.links.emplace(name + "::" + info.aliases[i].name, page + "#" + anchors.aliases[i]);
+        }
         const ClassPageRef ref{&info, page};
+        for (std::size_t i = 0; i < info.bases.size(); ++i) {
+            const std::string target = i < info.base_targets.size() ? info.base_targets[i] : std::string();
+            if (target.empty())
+                plan.derived_by_name[info.bases[i]].push_back(ref);
+            else
+                plan.derived_by_target[target].push_back(ref);
+        }
+        if (!info.specialises.empty()) plan.specialisations[info.specialises].push_back(ref);
         if (!info.scope.empty())
             plan.nested_by_scope[{info.header, info.scope}].push_back(ref);
         else
@@ -236,7 +250,9 @@ void write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, c
         context.links = &plan.links;
         context.header_page = found_or_empty(plan.header_pages, info.header);
         context.group_path = found_or_empty(plan.group_paths, info.header);
-        context.derived = found_or_empty(plan.derived_by_base, info.name);
+        context.derived = found_or_empty(plan.derived_by_target, whole_class_name(info));
+        for (const ClassPageRef& ref : found_or_empty(plan.derived_by_name, info.name)) context.derived.push_back(ref);
+        context.specialisations = found_or_empty(plan.specialisations, whole_class_name(info));
         context.nested = found_or_empty(plan.nested_by_scope, {info.header, qualified_class_name(info)});
         const std::string& page = plan.class_pages[c];
         writer.write_class_page(output + "/" + page, info, config, context);

@@ -17,8 +17,6 @@ std::string cursor_comment(CXCursor cursor) { return to_text(clang_Cursor_getRaw
 
 std::string type_spelling(CXType type) { return to_text(clang_getTypeSpelling(type)); }
 
-std::string cursor_type_spelling(CXCursor cursor) { return type_spelling(clang_getCursorType(cursor)); }
-
 int cursor_line(CXCursor cursor) {
     unsigned line = 0;
     clang_getFileLocation(clang_getCursorLocation(cursor), nullptr, &line, nullptr, nullptr);

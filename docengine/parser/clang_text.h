@@ -14,7 +14,6 @@ std::string to_text(CXString text);
 
 std::string cursor_spelling(CXCursor cursor);
 std::string cursor_comment(CXCursor cursor);
-std::string cursor_type_spelling(CXCursor cursor);
 std::string type_spelling(CXType type);
 int cursor_line(CXCursor cursor);
 

@@ -75,7 +75,33 @@ void log_summary(const CppParser& parser, const std::string& path, const std::ve
     }
 }
 
+CXChildVisitResult note_macro(CXCursor cursor, CXCursor, CXClientData data) {
+    if (clang_getCursorKind(cursor) != CXCursor_MacroDefinition || clang_Cursor_isMacroFunctionLike(cursor))
+        return CXChildVisit_Continue;
+    const std::vector<std::string> tokens = cursor_tokens(cursor);
+    if (tokens.empty()) return CXChildVisit_Continue;
+    std::string text;
+    for (std::size_t i = 1; i < tokens.size(); ++i) text += (i > 1 ? " " : "") + tokens[i];
+    static_cast<std::map<std::string, std::string>*>(data)->emplace(tokens[0], text);
+    return CXChildVisit_Continue;
+}
+
 }  // namespace
+
+std::map<std::string, std::string> CppParser::predefined_macros() const {
+    std::map<std::string, std::string> macros;
+    IndexHandle index(clang_createIndex(0, 0));
+    if (!index) return macros;
+    const std::vector<std::string> args = compiler_arguments();
+    std::vector<const char*> argv;
+    for (const auto& arg : args) argv.push_back(arg.c_str());
+    const char* name = "quillmark-predefined.cpp";
+    CXUnsavedFile empty{name, "", 0};
+    UnitHandle unit(clang_parseTranslationUnit(index.get(), name, argv.data(), static_cast<int>(argv.size()), &empty, 1,
+                                               CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_Incomplete));
+    if (unit) clang_visitChildren(clang_getTranslationUnitCursor(unit.get()), note_macro, &macros);
+    return macros;
+}
 
 void CppParser::log(const std::string& text, bool detail) const {
     logger.log("[Parser] " + text, detail ? Logger::Level::Detail : Logger::Level::Info);
@@ -103,14 +129,21 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     if (unit_bytes) *unit_bytes = 0;
     log("Parsing: " + path, false);
 
-    IndexHandle index(clang_createIndex(0, 0));
+    // What the precompiled preamble declares belongs to other headers, never to the file.
+    const std::string preamble_file = options.preamble_for ? options.preamble_for(path) : std::string();
+    const bool preamble = !preamble_file.empty();
+    IndexHandle index(clang_createIndex(preamble ? 1 : 0, 0));
     if (!index) {
         result.error = "Failed to create index";
         log(result.error, false);
         return result;
     }
 
-    const std::vector<std::string> args = compiler_arguments();
+    std::vector<std::string> args = compiler_arguments();
+    if (preamble) {
+        args.push_back("-include-pch");
+        args.push_back(preamble_file);
+    }
     std::vector<const char*> argv;
     argv.reserve(args.size());
     for (const auto& arg : args) argv.push_back(arg.c_str());

@@ -5,6 +5,8 @@
 #include "docengine/model/api_model.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,9 @@ struct ParseOptions {
     std::vector<std::string> system_include_dirs;  // -isystem, in order, before the -I folders
     // Reference pages need declarations only; a body's errors say nothing about the API.
     bool skip_function_bodies = true;
+    // For a file: the precompiled header of shared include lines (SharedPreamble) that it is parsed after, or
+    // "" for none; the file's own unit begins with those lines. The preamble's declarations are never walked.
+    std::function<std::string(const std::string& file)> preamble_for;
 };
 
 // Shared read-only by every parse task of a run: no libclang object outlives one parse_file call.
@@ -29,8 +34,13 @@ public:
     ParseResult parse_file(const std::string& path, std::uint64_t* unit_bytes = nullptr) const;
     // "[Parser] " + text at Detail or Info.
     void log(const std::string& text, bool detail) const;
-    // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes.
+    // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes
+    // (without the precompiled preamble).
     std::vector<std::string> compiler_arguments() const;
+    const std::vector<std::string>& include_folders() const { return options.include_dirs; }
+    // The macros that libclang defines before any file with these arguments (__linux__, __GNUC__, ...): name
+    // to its text; function-like ones are left out.
+    std::map<std::string, std::string> predefined_macros() const;
 
 private:
     Logger& logger;

@@ -1,14 +1,12 @@
 #include "docengine/parser/declaration_extractor.h"
 
 #include "docengine/parser/clang_text.h"
+#include "docengine/parser/declaration_names.h"
+#include "docengine/parser/token_text.h"
 
 namespace Quillmark {
 
 namespace {
-
-bool is_class_kind(CXCursorKind kind) {
-    return kind == CXCursor_StructDecl || kind == CXCursor_ClassDecl || kind == CXCursor_ClassTemplate;
-}
 
 bool is_alias_kind(CXCursorKind kind) {
     return kind == CXCursor_TypedefDecl || kind == CXCursor_TypeAliasDecl || kind == CXCursor_TypeAliasTemplateDecl;
@@ -34,15 +32,11 @@ bool in_target_file(CXCursor cursor, CXFile target) {
     return file && clang_File_isEqual(file, target);
 }
 
-CXChildVisitResult note_any_child(CXCursor, CXCursor, CXClientData data) {
-    *static_cast<bool*>(data) = true;
-    return CXChildVisit_Break;
-}
-
 CXChildVisitResult visit_parameter(CXCursor cursor, CXCursor, CXClientData data) {
     if (clang_getCursorKind(cursor) == CXCursor_ParmDecl) {
         auto& params = *static_cast<std::vector<ParamInfo>*>(data);
-        params.push_back({cursor_spelling(cursor), cursor_type_spelling(cursor), initializer_text(cursor)});
+        params.push_back({cursor_spelling(cursor), readable_type(clang_getCursorType(cursor), cursor),
+                          initializer_text(cursor)});
     }
     return CXChildVisit_Continue;
 }
@@ -65,32 +59,43 @@ CXChildVisitResult find_alias_decl(CXCursor cursor, CXCursor, CXClientData data)
 // declaration; looking inside every such declaration finds what it holds.
 bool is_linkage_block(CXCursorKind kind) { return kind == CXCursor_LinkageSpec || kind == CXCursor_UnexposedDecl; }
 
-// Every record that documents a declaration starts with its name, raw comment and line.
+// Every record that documents a declaration starts with its name, comment and line; a trailing `///<`
+// comment documents what it follows.
 template <class Record>
 Record described(CXCursor cursor) {
     Record record;
     record.name = cursor_spelling(cursor);
-    record.comment = cursor_comment(cursor);
+    record.comment = declaration_comment(cursor);
     record.line = cursor_line(cursor);
     return record;
 }
-
-// An explicit specialisation or explicit instantiation is a class cursor named like its template; taking it
-// would give it the template's page. Partial specialisations have a cursor kind of their own and are never taken.
-bool is_specialisation(CXCursor cursor) { return !clang_Cursor_isNull(clang_getSpecializedCursorTemplate(cursor)); }
 
 bool names_no_declaration(CXCursor declaration) {
     return clang_Cursor_isNull(declaration) || clang_isInvalid(clang_getCursorKind(declaration));
 }
 
+// `template struct X<int>;` names a specialisation of X without defining anything of its own.
+bool is_instantiation(CXCursor cursor) {
+    return clang_getCursorKind(cursor) != CXCursor_ClassTemplatePartialSpecialization && is_specialisation(cursor) &&
+           is_explicit_instantiation(cursor_tokens(cursor));
+}
+
+// What the class walks of both levels share: false, with its line, for what is not documented as a class.
+bool is_documented_class(VisitContext& context, CXCursor cursor, const std::string& name, const char* indent) {
+    if (is_instantiation(cursor)) {
+        context.log(std::string(indent) + "Skipping explicit instantiation: " + name);
+        return false;
+    }
+    if (is_forward_declaration(cursor)) {
+        context.log(std::string(indent) + (*indent ? "Skipping nested type: " : "Skipping forward declaration: ") + name);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool is_forward_or_empty(CXCursor cursor) {
-    if (!clang_isCursorDefinition(cursor)) return true;
-    bool any_child = false;
-    clang_visitChildren(cursor, note_any_child, &any_child);
-    return !any_child;
-}
+bool is_forward_declaration(CXCursor cursor) { return !clang_isCursorDefinition(cursor); }
 
 CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor, CXClientData data) {
     auto& context = *static_cast<VisitContext*>(data);
@@ -103,20 +108,13 @@ CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor, CXClientData data)
         clang_visitChildren(cursor, visit_top_level, data);
         return CXChildVisit_Continue;
     }
-    if (!in_target_file(cursor, context.target_file)) return CXChildVisit_Continue;
+    if (!in_target_file(cursor, context.target_file) || is_implicit_instantiation(cursor)) return CXChildVisit_Continue;
 
     const std::string name = cursor_spelling(cursor);
     if (is_class_kind(kind)) {
         if (!has_usable_name(cursor, name)) return CXChildVisit_Continue;
-        if (is_specialisation(cursor)) {
-            context.log("Skipping specialisation: " + name);
-            return CXChildVisit_Continue;
-        }
-        if (is_forward_or_empty(cursor)) {
-            context.log("Skipping forward declaration: " + name);
-            return CXChildVisit_Continue;
-        }
-        extract_class(context, cursor, "");
+        // A definition outside its class (`struct Outer::In<char> { };`) keeps the scope it is declared in.
+        if (is_documented_class(context, cursor, name, "")) extract_class(context, cursor, class_scope_of(cursor));
     } else if (kind == CXCursor_EnumDecl) {
         if (!has_usable_name(cursor, name) || !clang_isCursorDefinition(cursor)) return CXChildVisit_Continue;
         context.header.enums.push_back(extract_enum(cursor));
@@ -145,11 +143,17 @@ CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor, CXClientData data)
 void extract_class(VisitContext& context, CXCursor cursor, const std::string& scope) {
     const CXCursorKind kind = clang_getCursorKind(cursor);
     ClassInfo info = described<ClassInfo>(cursor);
+    const bool templated = kind == CXCursor_ClassTemplate || kind == CXCursor_ClassTemplatePartialSpecialization;
     info.is_struct = kind == CXCursor_StructDecl ||
-                     (kind == CXCursor_ClassTemplate && clang_getTemplateCursorKind(cursor) == CXCursor_StructDecl);
+                     (templated && clang_getTemplateCursorKind(cursor) == CXCursor_StructDecl);
+    if (is_specialisation(cursor)) {
+        info.name = class_title(cursor);
+        info.specialises = class_full_name(clang_getSpecializedCursorTemplate(cursor));
+    }
     context.log(std::string(info.is_struct ? "Struct: " : "Class: ") + (scope.empty() ? "" : scope + "::") + info.name);
     info.scope = scope;
-    if (kind == CXCursor_ClassTemplate) {
+    info.namespace_name = namespace_of(cursor);
+    if (templated) {
         info.is_template = true;
         info.template_decl = template_prefix(cursor);
     }
@@ -170,25 +174,28 @@ CXChildVisitResult visit_class_member(CXCursor cursor, CXCursor, CXClientData da
     if (kind == CXCursor_CXXBaseSpecifier) {
         const CXType type = clang_getCursorType(cursor);
         const CXCursor declaration = clang_getTypeDeclaration(type);
-        const std::string name = names_no_declaration(declaration) ? type_spelling(type) : cursor_spelling(declaration);
+        const bool declared = !names_no_declaration(declaration);
+        const std::string name = declared ? cursor_spelling(declaration) : readable_type(type, cursor);
         if (!name.empty()) {
             owner().bases.push_back(name);
+            owner().base_targets.push_back(class_full_name(declaration));
             context.log("  Base: " + name);
         }
         return CXChildVisit_Continue;
     }
 
     const std::string name = cursor_spelling(cursor);
-    const Access access = access_of(cursor);
+    Access access = access_of(cursor);
+    // A specialisation declared in its class has the access of its template.
+    if (access == Access::None && is_class_kind(kind) && is_specialisation(cursor))
+        access = access_of(clang_getSpecializedCursorTemplate(cursor));
     if (is_class_kind(kind)) {
-        if (is_specialisation(cursor)) {
-            context.log("  Skipping specialisation: " + name);
-        } else if (access == Access::Public && has_usable_name(cursor, name) && !is_forward_or_empty(cursor)) {
+        if (access != Access::Public || !has_usable_name(cursor, name)) {
+            context.log("  Skipping nested type: " + name);
+        } else if (is_documented_class(context, cursor, name, "  ")) {
             const ClassInfo& outer = owner();
             const std::string scope = outer.scope.empty() ? outer.name : outer.scope + "::" + outer.name;
             extract_class(context, cursor, scope);
-        } else {
-            context.log("  Skipping nested type: " + name);
         }
     } else if (kind == CXCursor_EnumDecl) {
         if (access == Access::Public && has_usable_name(cursor, name) && clang_isCursorDefinition(cursor)) {
@@ -197,7 +204,7 @@ CXChildVisitResult visit_class_member(CXCursor cursor, CXCursor, CXClientData da
         }
     } else if (kind == CXCursor_FieldDecl || kind == CXCursor_VarDecl) {
         FieldInfo field = described<FieldInfo>(cursor);
-        field.type = cursor_type_spelling(cursor);
+        field.type = readable_type(clang_getCursorType(cursor), cursor);
         field.default_value = initializer_text(cursor);
         field.access = access;
         field.is_static = kind == CXCursor_VarDecl;
@@ -228,12 +235,14 @@ FunctionInfo extract_function(CXCursor cursor, Access access) {
     // A constructor or destructor template is still a constructor or destructor.
     const CXCursorKind declared = kind == CXCursor_FunctionTemplate ? clang_getTemplateCursorKind(cursor) : kind;
     FunctionInfo function = described<FunctionInfo>(cursor);
+    function.name = function_name(cursor);
     function.is_constructor = declared == CXCursor_Constructor;
     function.is_destructor = declared == CXCursor_Destructor;
     function.is_virtual = clang_CXXMethod_isVirtual(cursor) != 0;
     function.is_static = clang_CXXMethod_isStatic(cursor) != 0;
-    if (!function.is_constructor && !function.is_destructor)
-        function.return_type = type_spelling(clang_getResultType(clang_getCursorType(cursor)));
+    // A conversion function names its result type already: "operator bool", not "bool operator bool".
+    if (!function.is_constructor && !function.is_destructor && declared != CXCursor_ConversionFunction)
+        function.return_type = readable_type(clang_getResultType(clang_getCursorType(cursor)), cursor);
     if (function.is_constructor || function.is_destructor) {
         if (auto cut = function.name.find('<'); cut != std::string::npos) function.name.erase(cut);
     }
@@ -261,7 +270,7 @@ AliasInfo extract_alias(CXCursor cursor) {
         info.template_decl = template_prefix(cursor);
         clang_visitChildren(cursor, find_alias_decl, &declaration);
     }
-    info.target = type_spelling(clang_getTypedefDeclUnderlyingType(declaration));
+    info.target = readable_type(clang_getTypedefDeclUnderlyingType(declaration), declaration);
     return info;
 }
 

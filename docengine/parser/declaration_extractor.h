@@ -41,7 +41,7 @@ FunctionInfo extract_function(CXCursor cursor, Access access);
 EnumInfo extract_enum(CXCursor cursor);
 AliasInfo extract_alias(CXCursor cursor);
 
-// Not a definition, or a definition without any child (an empty body).
-bool is_forward_or_empty(CXCursor cursor);
+// Declared without a body; a definition with an empty body (`struct tag {};`) is a type of its own.
+bool is_forward_declaration(CXCursor cursor);
 
 }  // namespace Quillmark

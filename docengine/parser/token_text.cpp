@@ -122,4 +122,146 @@ std::string enum_underlying_type_of(const std::vector<std::string>& tokens, int 
     return join_tokens(collected);
 }
 
+std::string conversion_name_of(const std::vector<std::string>& tokens, int name_index) {
+    if (name_index < 0 || static_cast<std::size_t>(name_index) >= tokens.size() || tokens[name_index] != "operator")
+        return {};
+    std::vector<std::string> collected;
+    int depth = 0;
+    for (std::size_t i = static_cast<std::size_t>(name_index); i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
+        if (token == "(" && depth == 0) return collected.size() > 1 ? join_tokens(collected) : std::string();
+        if (token == "<") ++depth;
+        else if (token == ">") --depth;
+        else if (token == ">>") depth -= 2;
+        collected.push_back(token);
+    }
+    return {};
+}
+
+bool is_explicit_instantiation(const std::vector<std::string>& tokens) {
+    if (tokens.size() < 2) return false;
+    if (tokens[0] == "extern" && tokens[1] == "template") return true;
+    return tokens[0] == "template" && tokens[1] != "<";
+}
+
+std::string one_line_source(std::string_view text) {
+    std::string out;
+    bool line_start = true;
+    auto blank = [&] {
+        if (!out.empty() && out.back() != ' ') out += ' ';
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (line_start && c == '#') {
+            while (i < text.size() && text[i] != '\n') ++i;  // a directive holds to the end of its line
+            blank();
+            continue;
+        }
+        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+            blank();
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            i = close == std::string_view::npos ? text.size() : close + 1;
+            blank();
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            blank();
+            if (c == '\n') {
+                line_start = true;
+                continue;
+            }
+        } else {
+            out += c;
+        }
+        if (c != ' ' && c != '\t') line_start = false;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    // No blank inside angle brackets or parentheses at either end, nor before a comma.
+    std::string tight;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == ' ') {
+            const char before = tight.empty() ? ' ' : tight.back();
+            const char after = i + 1 < out.size() ? out[i + 1] : ' ';
+            if (before == '<' || before == '(' || after == '>' || after == ')' || after == ',') continue;
+        }
+        tight += out[i];
+    }
+    return tight;
+}
+
+std::string name_template_parameters(const std::string& text, const std::vector<std::vector<std::string>>& names) {
+    static constexpr std::string_view MARK = "type-parameter-";
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t at = text.find(MARK, from);
+        if (at == std::string::npos) break;
+        out.append(text, from, at - from);
+        std::size_t i = at + MARK.size();
+        auto number = [&](std::size_t& value) {
+            const std::size_t start = i;
+            value = 0;
+            while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 6) value = value * 10 + (text[i++] - '0');
+            return i > start;
+        };
+        std::size_t depth = 0, index = 0;
+        const bool spelled = number(depth) && i < text.size() && text[i] == '-' && (++i, number(index));
+        if (spelled && depth < names.size() && index < names[depth].size() && !names[depth][index].empty()) {
+            out += names[depth][index];
+        } else {
+            out.append(text, at, i - at);
+        }
+        from = i;
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+namespace {
+
+bool starts_trailing_comment(std::string_view text, std::size_t at) {
+    const std::string_view rest = text.substr(at);
+    return rest.rfind("///<", 0) == 0 || rest.rfind("//!<", 0) == 0 || rest.rfind("/**<", 0) == 0 ||
+           rest.rfind("/*!<", 0) == 0;
+}
+
+}  // namespace
+
+std::string trailing_comment_after(std::string_view text, std::size_t offset) {
+    auto blank = [&](std::size_t i) { return i < text.size() && (text[i] == ' ' || text[i] == '\t'); };
+    auto comment_at = [&](std::size_t i) {
+        return i + 1 < text.size() && text[i] == '/' && (text[i + 1] == '/' || text[i + 1] == '*');
+    };
+    std::size_t i = std::min(offset, text.size());
+    // What libclang leaves out of the extent ("= 0", "override", a skipped body, the ";") stays on the line
+    // of the declaration's end, or ends with the "}" that closes a body.
+    while (i < text.size() && text[i] != ';' && !comment_at(i)) {
+        if (text[i] == '\n' || text[i] == '}') return {};
+        if (text[i] == '{') {
+            int depth = 0;
+            for (; i < text.size(); ++i) {
+                if (text[i] == '{') ++depth;
+                else if (text[i] == '}' && --depth == 0) break;
+            }
+            if (i == text.size()) return {};
+            ++i;
+            while (blank(i)) ++i;
+            break;
+        }
+        ++i;
+    }
+    if (i < text.size() && text[i] == ';') ++i;
+    while (blank(i)) ++i;
+    if (i >= text.size() || !starts_trailing_comment(text, i)) return {};
+    if (text[i + 1] == '/') {
+        std::size_t end = text.find('\n', i);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > i && text[end - 1] == '\r') --end;
+        return std::string(text.substr(i, end - i));
+    }
+    const std::size_t close = text.find("*/", i + 2);
+    if (close == std::string_view::npos) return {};
+    return std::string(text.substr(i, close + 2 - i));
+}
+
 }  // namespace Quillmark

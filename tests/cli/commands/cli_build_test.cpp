@@ -146,6 +146,30 @@ TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
     EXPECT_EQ(r.err, RED + "Error: --working-tree needs a version label to build." + RESET + "\n");
 }
 
+// A misspelt include folder documents nothing: the build fails, names the folder and records no version.
+TEST(CliBuild, AnIncludeFolderThatIsMissingFailsTheBuild) {
+    Project p;
+    write_file(p.repo.dir() / ".quillmark", R"({"format": 1, "build": {"includes": ["inlcude"]}})");
+    auto r = run_cli({"build", "--working-tree", p.config.string(), "2.1", "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("repo/inlcude\nE\t[Engine] No .h, .hpp or .cpp file under the include entries "
+                         "(../../repo/inlcude); nothing was written\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Working-tree preview of 2.1 built"), std::string::npos);
+    EXPECT_FALSE(fs::exists(p.versions / "2.1/.quillmark-built"));
+    EXPECT_FALSE(fs::exists(p.versions / "2.1/api.json"));
+
+    testsupport::TempDir dir;
+    write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":["inlcude"]})");
+    r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: " + (dir / "inlcude").string() + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
+}
+
 // A manifest nested 300,000 levels deep is refused by name instead of exhausting the stack.
 TEST(CliBuild, DeepManifestIsRefused) {
     Project p;

@@ -14,7 +14,7 @@ TEST(CliCreate, WritesSingleFileConfigurationAndHint) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, BANNER + "[App] Creating: mylib.quillmark\n[App] Project Configuration:\n[Project] Name: MyLib\n"
                                "[Project] Version: 2.1\n[Project] Logo: " + cwd + "/logo.svg\n[Project] Output Directory: " +
-                         cwd + "/out\n[App] Saving: " + cwd + "/mylib.quillmark\n\x1b[32m[App] Try building with: quillmark build mylib.quillmark" +
+                         cwd + "/out\n[App] Saving: " + cwd + "/mylib.quillmark\n\x1b[32m[App] Try building with: quillmark-cli build mylib.quillmark" +
                          RESET + "\n");
     EXPECT_EQ(testsupport::read_file(dir / "mylib.quillmark"),
               "{\n  \"output\": \"" + cwd + "/out\",\n  \"project\": {\n    \"logo\": \"" + cwd +

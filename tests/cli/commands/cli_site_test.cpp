@@ -12,7 +12,7 @@ TEST(CliSite, InitWritesStarterSiteAndRefusesSecondRun) {
     auto r = run_cli({"site", "init", site.string()});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, BANNER + "[Site] Scaffolding starter site at: " + site.string() + "\n\x1b[32m[Site] Created .quillmark-site\n" +
-                         "[Site] Try building with: quillmark site build " + (site / ".quillmark-site").string() + "\n" +
+                         "[Site] Try building with: quillmark-cli site build " + (site / ".quillmark-site").string() + "\n" +
                          RESET);
     EXPECT_TRUE(fs::is_directory(site / "content-fragments"));
     EXPECT_TRUE(fs::is_directory(site / "images"));

@@ -141,7 +141,7 @@ protected:
 };
 
 TEST_F(ParseRun, MergesInPathOrderAndCountsMergedFiles) {
-    // A folder and one of its subfolders overlap; an empty entry and a missing one add nothing.
+    // A folder and one of its subfolders overlap; an empty entry adds nothing, a missing one is an error.
     config.includes = {"lib", "", (root / "nested").string(), "does-not-exist"};
     const ApiModel model = parse_sources(config, recorder.logger);
     const std::string r = root.string();
@@ -155,8 +155,9 @@ TEST_F(ParseRun, MergesInPathOrderAndCountsMergedFiles) {
 
     // The broken header gives its one error line; every other file still parses.
     const auto errors = recorder.texts(Level::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind("[Parser] " + r + "/d_broken.h:1:17: error: unknown type name 'Missing'", 0), 0u);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "[Engine] Include folder not found: " + (dir.path() / "does-not-exist").string());
+    EXPECT_EQ(errors[1].rfind("[Parser] " + r + "/d_broken.h:1:17: error: unknown type name 'Missing'", 0), 0u);
     EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] "),
               (std::vector<std::string>{"[Engine] Parsing complete: 4 classes from 5 files"}));
     EXPECT_EQ(recorder.texts_starting(Level::Info, "[Parser] Parsing: ").size(), 6u);  // c_macros.h parsed, not merged
@@ -209,42 +210,123 @@ TEST_F(ParseRun, AMemoryBudgetForOneUnitParsesOneFileAtATime) {
     EXPECT_EQ(serial.classes.size(), parallel.classes.size());
 }
 
-TEST_F(ParseRun, EmptyProjectStillRunsEveryOutputStep) {
-    config.includes = {"nothing-here"};
-    config.output = (dir.path() / "out").string();
-    DocEngine engine;
-    recorder.listen_to(engine.logger());
-    engine.generate(config);
-    EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] "),
-              (std::vector<std::string>{"[Engine] Parsing complete: 0 classes from 0 files",
-                                        "[Engine] Generated: api.json", "[Engine] Doc comment coverage:"}));
-    EXPECT_EQ(testsupport::read_file(dir.path() / "out" / "api.json"), "[]\n");
+// A misspelt include folder, or one that holds no source file, fails the build before anything is written.
+TEST_F(ParseRun, AnEmptyBuildFailsAndWritesNothing) {
+    testsupport::write_file(dir.path() / "docs" / "notes.txt", "not a header");
+    struct Case {
+        std::vector<std::string> includes;
+        std::vector<std::string> errors;
+    };
+    const std::string missing = (dir.path() / "inlcude").string();
+    const Case cases[] = {
+        {{"inlcude"}, {"[Engine] Include folder not found: " + missing,
+                       "[Engine] No .h, .hpp or .cpp file under the include entries (inlcude); nothing was written"}},
+        {{"docs", ""}, {"[Engine] No .h, .hpp or .cpp file under the include entries (docs, ); nothing was written"}},
+    };
+    for (const Case& c : cases) {
+        config.includes = c.includes;
+        config.output = (dir.path() / "out").string();
+        DocEngine engine;
+        RecordingLogger run;
+        run.listen_to(engine.logger());
+        EXPECT_FALSE(engine.generate(config));
+        EXPECT_EQ(run.texts(Level::Error), c.errors);
+        EXPECT_TRUE(run.texts_starting(Level::Info, "[Engine] ").empty());
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "api.json"));
+    }
 }
 
-TEST_F(ParseRun, SpecialisationsLeaveThePrimaryTemplatesPage) {
-    testsupport::write_file(dir.path() / "fmt" / "format.h", R"(#pragma once
-/// The primary.
-template <class T> struct formatter { void format(const T& value); };
-struct bigint { int digits; };
-/// A specialisation.
-template <> struct formatter<bigint> { void format_big(); };
-template <int N, class T> struct vec { T data[N]; };
-template struct vec<1, float>;
-)");
-    config.includes = {"fmt"};
-    config.output = (dir.path() / "out").string();
+// The small library of tests/fixtures/docengine/mini: every type it defines gets a page, specialisations
+// under their written arguments, with C++ signatures, trailing comments, and links to the right class.
+TEST_F(ParseRun, MiniLibraryDocumentsEveryTypeItDefines) {
+    const fs::path project = dir.path() / "mini";
+    fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / "mini", project, fs::copy_options::recursive);
+    config.config_path = (project / "mini.quillmark").string();
+    config.includes = {"include"};
+    config.output = (project / "out").string();
+    config.name = "mini";
+    config.version = "1.0";
     DocEngine engine;
     recorder.listen_to(engine.logger());
-    engine.generate(config);
-    const fs::path out = dir.path() / "out";
-    const std::string primary = testsupport::read_file(out / "formatter.html");
-    EXPECT_NE(primary.find("The primary."), std::string::npos);
-    EXPECT_EQ(primary.find("format_big"), std::string::npos);
-    EXPECT_NE(testsupport::read_file(out / "vec.html").find("data"), std::string::npos);
-    EXPECT_FALSE(fs::exists(out / "formatter-2.html"));
-    EXPECT_FALSE(fs::exists(out / "vec-2.html"));
+    ASSERT_TRUE(engine.generate(config));
     EXPECT_TRUE(recorder.texts(Level::Error).empty());
-    EXPECT_TRUE(recorder.texts_starting(Level::Info, "[Engine] Classes ").empty());
+
+    const fs::path out = project / "out";
+    auto entry = [](const std::string& name, const std::string& href) {
+        return "  {\n    \"name\": \"" + name + "\",\n    \"kind\": \"struct\",\n    \"href\": \"" + href +
+               "\",\n    \"header\": \"mini.h.html\"\n  },\n";
+    };
+    EXPECT_EQ(testsupport::read_file(out / "api.json"),
+              "[\n  {\n    \"name\": \"Box\",\n    \"kind\": \"class\",\n    \"href\": \"box.html\",\n    \"header\": "
+              "\"mini.h.html\"\n  },\n" +
+                  entry("convert<int>", "convert-int.html") + entry("error", "error.html") +
+                  entry("fast_tag", "fast_tag.html") + entry("hash<mini::Box>", "hash-mini-box.html") +
+                  entry("holder", "holder.html") + entry("holder<bool>", "holder-bool.html") +
+                  entry("probe", "probe.html") + entry("probe", "probe-2.html") + entry("vec<3, T>", "vec-3-t.html") +
+                  "  {\n    \"name\": \"mini.h\",\n    \"kind\": \"header\",\n    \"href\": \"mini.h.html\"\n  }\n]\n");
+
+    auto page = [&](const std::string& name) { return testsupport::read_file(out / name); };
+    auto has = [&](const std::string& name, const std::string& text) {
+        EXPECT_NE(page(name).find(text), std::string::npos) << name << " lacks " << text;
+    };
+    const std::pair<const char*, const char*> titles[] = {
+        {"convert-int.html", "convert&lt;int&gt; Struct - mini 1.0"},
+        {"vec-3-t.html", "vec&lt;3, T&gt; Struct Template - mini 1.0"},
+        {"hash-mini-box.html", "hash&lt;mini::Box&gt; Struct - mini 1.0"},
+        {"fast_tag.html", "fast_tag Struct - mini 1.0"},
+    };
+    for (const auto& [name, title] : titles) has(name, std::string("<title>") + title + "</title>");
+
+    // Signatures as C++ writes them, each with its trailing comment.
+    for (const char* text :
+         {"using <b class=\"hl_member_name\">error</b> = <a class=\"page_link\" href=\"error.html\">detail::error</a>",
+          "<p>Its error type.</p>", "<b class=\"hl_member_name\">Box</b>(int n)", "<p>Makes a box.</p>",
+          "\n            <b class=\"hl_member_name\">operator bool</b>()\n", "<p>True when not empty.</p>",
+          "template&lt;typename U&gt;<br><b class=\"hl_member_name\">operator U</b>()", "<p>Converts to U.</p>",
+          "<p>A box.</p>\n<p>It holds things.\nMore text.</p>"})
+        has("box.html", text);
+    EXPECT_EQ(page("box.html").find("type-parameter"), std::string::npos);
+    EXPECT_EQ(page("box.html").find("bool operator"), std::string::npos);
+
+    // The primary lists its specialisation; the probe in detail inherits from the one in detail2.
+    has("holder.html", "<td><a class=\"page_link hl_member_name\" href=\"holder-bool.html\">holder&lt;bool&gt;</a></td>");
+    has("probe-2.html", "<td>Inherits:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe.html\">probe</a>");
+    has("probe.html", "<td>Inherited By:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe-2.html\">probe</a>");
+    EXPECT_FALSE(fs::exists(out / "vec-3-float.html"));
+}
+
+// Headers that several files include are parsed once; the pages are the very pages of a run without.
+TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
+    const fs::path lib = dir.path() / "shared" / "lib";
+    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\n"
+                                              "namespace lib {\n/// The base.\nstruct Base { std::string name; };\n}\n");
+    for (const char* name : {"a", "b", "c"})
+        testsupport::write_file(lib / (std::string(name) + ".h"),
+                                std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nnamespace lib {\n/// ") +
+                                    name + "\nstruct " + name + "_part : Base { std::map<std::string, std::vector<int>> m; };\n"
+                                    "void use(const " + name + "_part& part); ///< Uses it.\n}\n");
+    config.includes = {(dir.path() / "shared").string()};
+    auto run = [&](const char* output, bool share) {
+        if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
+        else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+        config.output = (dir.path() / output).string();
+        DocEngine engine;
+        RecordingLogger run_log;
+        run_log.listen_to(engine.logger());
+        EXPECT_TRUE(engine.generate(config));
+        unsetenv("QUILLMARK_PARSE_PREAMBLE");
+        EXPECT_TRUE(run_log.texts(Level::Error).empty());
+        return run_log.texts_starting(Level::Detail, "[Parser] Precompiled ");
+    };
+    EXPECT_EQ(run("shared-out", true), (std::vector<std::string>{"[Parser] Precompiled 4 shared include lines"}));
+    EXPECT_TRUE(run("alone-out", false).empty());
+    std::vector<std::string> pages;
+    for (const auto& entry : fs::directory_iterator(dir.path() / "alone-out")) {
+        const std::string name = entry.path().filename().string();
+        pages.push_back(name);
+        EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
+    }
+    EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
 }
 
 }  // namespace

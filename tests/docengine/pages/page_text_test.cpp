@@ -57,6 +57,10 @@ TEST(PageText, CleanComment) {
         {"/** Block with include/*.h */", "Block with include/*.h"},
         {"/**\n\tTabbed\n\tlines\n*/", "Tabbed\nlines"},
         {"/**\n * *bold*\n */", "*bold*"},
+        // Adjacent comments that libclang hands over as one: each loses its own markers, a paragraph each.
+        {"/// A box.\n/** It holds things.\n * More text.\n */", "A box.\n\nIt holds things.\nMore text."},
+        {"/** First. */\n    /// Second /* not a block\n    /// third", "First.\n\nSecond /* not a block\nthird"},
+        {"/// A.\n/** */", "A."},
     };
     for (const TextCase& c : cases) EXPECT_EQ(clean_comment(c.input), c.expected) << c.input;
 }
@@ -103,12 +107,67 @@ TEST(PageText, InitializerSuffixAndTypeLinks) {
     EXPECT_EQ(find_type_link("x::y::ns::Widget", links), "ns-widget.html");
 }
 
+// Whole names (namespaces included) are looked up as C++ does from the page's scopes, before the short names
+// that two classes of different namespaces share; a page's own names answer unqualified names only.
+TEST(PageText, TypeLinksFromThePagesScopes) {
+    const LinkMap shared{{"error", "error.html"},
+                         {whole_name_key("mini::detail::error"), "error.html"},
+                         {whole_name_key("other::error"), "error-2.html"},
+                         {"Box::error", "box.html#error"},
+                         {whole_name_key("mini::Box::error"), "box.html#error"},
+                         {"Mode", "mini.h.html#Mode"}};
+    PageLinks box(&shared, {{"error", "#error"}});
+    box.scopes = {"mini::Box", "mini"};
+    box.page = "box.html";
+    struct Case {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"detail::error", "error.html"},       // mini::detail::error, not the alias Box::error
+        {"other::error", "error-2.html"},      // from the global scope
+        {"error", "#error"},                   // the page's own alias
+        {"mini::Box::error", "box.html#error"},
+        {"Box::error", "box.html#error"},
+        {"elsewhere::Mode", "mini.h.html#Mode"},  // no whole name: the shorter qualifications, as before
+        {"std::error", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(find_type_link(c.name, box), c.expected) << c.name;
+    // An alias's own anchor is never its target's link, on a class page or a header page.
+    EXPECT_EQ(find_type_link("error", box.excluding("#error")), "error.html");
+    PageLinks header(shared);
+    header.page = "mini.h.html";
+    EXPECT_EQ(find_type_link("x::Mode", header.excluding("#Mode")), "");
+    EXPECT_EQ(find_whole_name_link("other::error", box), "error-2.html");
+    EXPECT_EQ(find_whole_name_link("error", box), "");
+
+    ClassInfo inner;
+    inner.name = "hash<mini::Box>";
+    inner.scope = "Outer";
+    inner.namespace_name = "ns";
+    EXPECT_EQ(whole_class_name(inner), "ns::Outer::hash<mini::Box>");
+    EXPECT_EQ(class_scopes(inner), (std::vector<std::string>{"ns::Outer::hash<mini::Box>", "ns::Outer", "ns"}));
+}
+
 TEST(PageText, PageNamesAndAnchors) {
     ClassInfo outer;
     outer.name = "Outer";
     outer.scope = "ns::detail";
     EXPECT_EQ(qualified_class_name(outer), "ns::detail::Outer");
     EXPECT_EQ(page_file_name(outer), "ns-detail-outer.html");
+    // Template arguments turn into the characters a file name and an address can hold.
+    const std::pair<const char*, const char*> specialisations[] = {
+        {"vec<3, T>", "vec-3-t.html"},
+        {"convert<int>", "convert-int.html"},
+        {"hash<mini::Box>", "hash-mini-box.html"},
+        {"formatter<T*, const char[N]>", "formatter-t-const-char-n.html"},
+        {"name_Ünï<A_B>", "name_Ünï-a_b.html"},
+    };
+    for (const auto& [name, page] : specialisations) {
+        ClassInfo info;
+        info.name = name;
+        EXPECT_EQ(page_file_name(info), page) << name;
+    }
 
     ClassInfo info;
     info.name = "Canvas";

@@ -26,6 +26,18 @@ TEST(CppParser, CompilerArguments) {
     EXPECT_EQ(CppParser(logger, {}).compiler_arguments(), FIXED_ARGUMENTS);
 }
 
+TEST(CppParser, PredefinedMacrosAreThoseOfItsArguments) {
+    Logger logger;
+    ParseOptions options;
+    options.defines = {"LIB_LEVEL=3"};
+    const auto macros = CppParser(logger, options).predefined_macros();
+    ASSERT_TRUE(macros.count("__cplusplus"));
+    EXPECT_EQ(macros.at("__cplusplus"), "201703L");
+    EXPECT_EQ(macros.at("__STDC_HOSTED__"), "1");
+    EXPECT_EQ(macros.at("LIB_LEVEL"), "3");
+    EXPECT_EQ(macros.at("Q_OBJECT"), "");
+}
+
 TEST(CppParser, OneErrorLineWithTheHintPerCompileError) {
     testsupport::TempDir dir;
     const std::string path = (dir / "broken.h").string();

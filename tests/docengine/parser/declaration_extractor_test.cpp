@@ -56,8 +56,9 @@ TEST(DeclarationExtraction, NestedTypesScopesAndAccess) {
     const ParseResult& r = parsed.result;
     ASSERT_TRUE(r.ok) << r.error;
     // Outer classes precede their nested ones; namespaces never enter a scope.
+    // A nested struct with an empty body is a type of its own.
     EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"Base1", "Base2", "Outer", "Outer::Middle",
-                                                             "Outer::Middle::Inner"}));
+                                                             "Outer::Middle::Inner", "Outer::EmptyNested"}));
     EXPECT_EQ(r.header.classes, (std::vector<std::string>{"Base1", "Base2", "Outer"}));
 
     const ClassInfo* outer = find_class(r, "Outer");
@@ -82,7 +83,7 @@ TEST(DeclarationExtraction, NestedTypesScopesAndAccess) {
 
     const auto details = parsed.details();
     for (const char* line : {"[Parser] Class: Outer", "[Parser] Struct: Outer::Middle", "[Parser] Class: Outer::Middle::Inner",
-                             "[Parser]   Base: Base1", "[Parser]   Base: Base2", "[Parser]   Skipping nested type: EmptyNested",
+                             "[Parser]   Base: Base1", "[Parser]   Base: Base2", "[Parser] Struct: Outer::EmptyNested",
                              "[Parser]   Skipping nested type: Prot", "[Parser]   Skipping nested type: Priv",
                              "[Parser]   Nested enum: Mode", "[Parser]   Nested alias: Id", "[Parser]   Nested alias: Ptr"})
         EXPECT_TRUE(contains(details, line)) << line;
@@ -137,7 +138,8 @@ private:
         {"~Shape()", "~Shape", "", false, true, false, true, Access::Public},
         {"unit()", "unit", "Shape", false, false, true, false, Access::Public},
         {"area()", "area", "double", false, false, false, true, Access::Public},
-        {"operator bool()", "operator bool", "bool", false, false, false, false, Access::Public},
+        // A conversion function's result type is its name.
+        {"operator bool()", "operator bool", "", false, false, false, false, Access::Public},
         {"resize(int, int)", "resize", "void", false, false, false, false, Access::Public},
         {"resize(double)", "resize", "void", false, false, false, false, Access::Public},
         {"touch()", "touch", "void", false, false, false, false, Access::Protected},
@@ -258,7 +260,7 @@ extern "C" { void c_call(void); }
 namespace { struct Hidden { int h; }; }
 )");
     const ParseResult& r = parsed.result;
-    EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"Fwd"}));
+    EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"Empty", "Fwd"}));
     EXPECT_EQ(find_class(r, "Fwd")->comment, "/// Really here");
     ASSERT_EQ(r.header.aliases.size(), 1u);
     EXPECT_EQ(r.header.aliases[0].name, "Plain");
@@ -274,46 +276,162 @@ namespace { struct Hidden { int h; }; }
 
     const auto details = parsed.details();
     EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping forward declaration: Fwd"), 1);
-    EXPECT_TRUE(contains(details, "[Parser] Skipping forward declaration: Empty"));
+    EXPECT_FALSE(any_mentions(details, "forward declaration: Empty"));
     EXPECT_TRUE(contains(details, "[Parser] Alias: Plain"));
     EXPECT_FALSE(any_mentions(details, "Hidden"));
     EXPECT_FALSE(any_mentions(details, "Bits"));
 }
 
-// Explicit specialisations and instantiations are named like their template; only the primary is taken.
-TEST(DeclarationExtraction, SpecialisationsAndInstantiationsAreSkipped) {
+// Specialisations are classes of their own, titled with their arguments as written; instantiations name
+// nothing new.
+TEST(DeclarationExtraction, SpecialisationsAreClassesAndInstantiationsAreSkipped) {
     const ParsedSnippet parsed = parse_snippet(R"(
+namespace std { template <class T> struct hash; }
+namespace lib {
 /// The primary.
 template <class T> struct formatter { void format(const T& value); };
 struct bigint { int digits; };
+/// Formats big numbers.
 template <> struct formatter<bigint> { void format_big(); };
 template <class T> struct formatter<T*> { void format_pointer(); };
-template <int N, class T> struct vec { T data[N]; };
-template struct vec<1, float>;
-extern template struct vec<2, float>;
+template <int N, class T> struct vec;
+template <typename T> struct vec<3,
+    T> { T x, y, z; };
+template <> struct vec<2, float>;
+template struct vec<3, float>;
+extern template struct vec<3, double>;
 class Outer {
 public:
     template <class T> struct In { T t; };
     template <> struct In<int> { int special; };
 };
 template <> struct Outer::In<char> { char other; };
+}
+template <> struct std::hash<lib::bigint> { unsigned long operator()(const lib::bigint&) const; };
+)",
+                                                 "specialisations.h");
+    const ParseResult& r = parsed.result;
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(qualified_names(r),
+              (std::vector<std::string>{"formatter", "bigint", "formatter<bigint>", "formatter<T*>", "vec<3, T>", "Outer",
+                                        "Outer::In", "Outer::In<int>", "Outer::In<char>", "hash<lib::bigint>"}));
+    EXPECT_EQ(r.header.classes, (std::vector<std::string>{"formatter", "bigint", "formatter<bigint>", "formatter<T*>",
+                                                          "vec<3, T>", "Outer", "hash<lib::bigint>"}));
+
+    struct SpecialisationCase {
+        std::string qualified, specialises, namespace_name, template_decl, comment;
+    };
+    const SpecialisationCase cases[] = {
+        {"formatter<bigint>", "lib::formatter", "lib", "", "/// Formats big numbers."},
+        {"formatter<T*>", "lib::formatter", "lib", "template<class T>", ""},
+        {"vec<3, T>", "lib::vec", "lib", "template<typename T>", ""},
+        {"Outer::In<int>", "lib::Outer::In", "lib", "", ""},
+        {"Outer::In<char>", "lib::Outer::In", "lib", "", ""},
+        {"hash<lib::bigint>", "std::hash", "std", "", ""},
+        {"formatter", "", "lib", "template<class T>", "/// The primary."},
+    };
+    for (const auto& c : cases) {
+        const ClassInfo* info = find_class(r, c.qualified);
+        ASSERT_TRUE(info) << c.qualified;
+        EXPECT_EQ(info->specialises, c.specialises) << c.qualified;
+        EXPECT_EQ(info->namespace_name, c.namespace_name) << c.qualified;
+        EXPECT_EQ(info->template_decl, c.template_decl) << c.qualified;
+        EXPECT_EQ(info->is_template, !c.template_decl.empty()) << c.qualified;
+        EXPECT_EQ(info->comment, c.comment) << c.qualified;
+        EXPECT_TRUE(info->is_struct) << c.qualified;
+    }
+    EXPECT_EQ(find_class(r, "formatter<bigint>")->method_signatures, (std::set<std::string>{"format_big()"}));
+    EXPECT_EQ(find_class(r, "vec<3, T>")->fields.size(), 3u);
+    EXPECT_EQ(find_class(r, "Outer::In<char>")->scope, "Outer");
+
+    const auto details = parsed.details();
+    EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping explicit instantiation: vec"), 2);
+    EXPECT_TRUE(contains(details, "[Parser] Skipping forward declaration: vec"));
+    EXPECT_TRUE(contains(details, "[Parser] Struct: formatter<bigint>"));
+    EXPECT_TRUE(contains(details, "[Parser] Struct: Outer::In<char>"));
+}
+
+// Names as C++ writes them, trailing comments on every kind of declaration, and bases known by the class
+// they name rather than by a name that another namespace may share.
+TEST(DeclarationExtraction, ConversionNamesTrailingCommentsAndBaseTargets) {
+    const ParsedSnippet parsed = parse_snippet(R"(
+namespace mini {
+namespace detail { struct error { int code; }; }
+namespace detail2 { template <class T> struct probe {}; }
+namespace detail { template <class T> struct probe : detail2::probe<T> {}; }
+inline namespace v1 { struct tag {}; }
+/// A box.
+/** It holds things. */
+class Box : public detail::error, public tag {
+public:
+    using error = detail::error; ///< Its error type.
+    explicit Box(int n); ///< Makes a box.
+    explicit operator bool() const; ///< True when not empty.
+    template <typename U> operator U() const; ///< Converts to U.
+    template <typename U>
+    operator const U*() const;
+    virtual void run() = 0; ///< Runs.
+    void first(); void second(); ///< Only the second.
+    void body() {} ///< After a body.
+};
+template <class T> struct Holder {
+    operator T() const;
+    template <class U> U as(T value) const;
+};
+using Id = int; ///< An id.
+void free_call(); /**< Free. */
+}
 )");
     const ParseResult& r = parsed.result;
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"formatter", "bigint", "vec", "Outer", "Outer::In"}));
-    EXPECT_EQ(r.header.classes, (std::vector<std::string>{"formatter", "bigint", "vec", "Outer"}));
-    const ClassInfo* primary = find_class(r, "formatter");
-    ASSERT_TRUE(primary);
-    EXPECT_EQ(primary->comment, "/// The primary.");
-    EXPECT_EQ(primary->method_signatures, (std::set<std::string>{"format(const T &)"}));
-    EXPECT_EQ(find_class(r, "Outer::In")->fields.size(), 1u);
+    const ClassInfo* box = find_class(r, "Box");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->comment, "/// A box.\n/** It holds things. */");
+    EXPECT_EQ(box->namespace_name, "mini");
+    EXPECT_EQ(box->bases, (std::vector<std::string>{"error", "tag"}));
+    EXPECT_EQ(box->base_targets, (std::vector<std::string>{"mini::detail::error", "mini::tag"}));
+    ASSERT_EQ(box->aliases.size(), 1u);
+    EXPECT_EQ(box->aliases[0].target, "detail::error");
+    EXPECT_EQ(box->aliases[0].comment, "///< Its error type.");
 
-    const auto details = parsed.details();
-    EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping specialisation: formatter"), 1);
-    EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping specialisation: vec"), 2);
-    EXPECT_EQ(std::count(details.begin(), details.end(), "[Parser] Skipping specialisation: In"), 1);
-    EXPECT_TRUE(contains(details, "[Parser]   Skipping specialisation: In"));
-    EXPECT_FALSE(any_mentions(details, "format_big"));
+    struct MethodCase {
+        std::string signature, name, return_type, comment;
+    };
+    const MethodCase methods[] = {
+        {"Box(int)", "Box", "", "///< Makes a box."},
+        {"operator bool()", "operator bool", "", "///< True when not empty."},
+        {"operator U()", "operator U", "", "///< Converts to U."},
+        {"operator const U *()", "operator const U *", "", ""},
+        {"run()", "run", "void", "///< Runs."},
+        {"first()", "first", "void", ""},
+        {"second()", "second", "void", "///< Only the second."},
+        {"body()", "body", "void", "///< After a body."},
+    };
+    EXPECT_EQ(box->methods.size(), std::size(methods));
+    for (const auto& m : methods) {
+        const FunctionInfo* f = find_method(*box, m.signature);
+        ASSERT_TRUE(f) << m.signature;
+        EXPECT_EQ(f->name, m.name) << m.signature;
+        EXPECT_EQ(f->return_type, m.return_type) << m.signature;
+        EXPECT_EQ(f->comment, m.comment) << m.signature;
+    }
+    EXPECT_EQ(find_method(*box, "operator U()")->template_decl, "template<typename U>");
+
+    // Two classes named probe: the one in detail derives from the one in detail2, not from itself.
+    std::vector<std::string> probe_targets;
+    for (const ClassInfo& info : r.classes)
+        if (info.name == "probe") probe_targets.push_back(info.namespace_name + ": " + testing::PrintToString(info.base_targets));
+    EXPECT_EQ(probe_targets, (std::vector<std::string>{"mini::detail2: {}", "mini::detail: { \"mini::detail2::probe\" }"}));
+
+    const ClassInfo* holder = find_class(r, "Holder");
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->method_signatures, (std::set<std::string>{"operator T()", "as(T)"}));
+    EXPECT_EQ(find_method(*holder, "as(T)")->return_type, "U");
+
+    ASSERT_EQ(r.header.aliases.size(), 1u);
+    EXPECT_EQ(r.header.aliases[0].comment, "///< An id.");
+    ASSERT_EQ(r.header.functions.size(), 1u);
+    EXPECT_EQ(r.header.functions[0].comment, "/**< Free. */");
 }
 
 TEST(DeclarationExtraction, EnumsAndTheirValues) {

@@ -92,5 +92,59 @@ TEST(TokenText, EnumUnderlyingType) {
     for (const auto& c : cases) EXPECT_EQ(enum_underlying_type_of(c.tokens, c.name), c.expected) << c.expected;
 }
 
+TEST(TokenText, ConversionNamesInstantiationsAndParameterNames) {
+    EXPECT_EQ(conversion_name_of({"explicit", "operator", "bool", "(", ")", "const"}, 1), "operator bool");
+    EXPECT_EQ(conversion_name_of({"operator", "const", "char", "*", "(", ")"}, 0), "operator const char *");
+    EXPECT_EQ(conversion_name_of({"operator", "std", "::", "vector", "<", "T", ">", "(", ")"}, 0), "operator std::vector<T>");
+    EXPECT_EQ(conversion_name_of({"void", "run", "(", ")"}, 1), "");
+    EXPECT_EQ(conversion_name_of({"operator", "(", ")", "(", ")"}, 0), "");
+
+    EXPECT_TRUE(is_explicit_instantiation({"template", "struct", "vec", "<", "3", ">"}));
+    EXPECT_TRUE(is_explicit_instantiation({"extern", "template", "class", "vec", "<", "3", ">"}));
+    EXPECT_FALSE(is_explicit_instantiation({"template", "<", ">", "struct", "vec", "<", "3", ">"}));
+    EXPECT_FALSE(is_explicit_instantiation({"struct", "vec"}));
+
+    const std::vector<std::vector<std::string>> names = {{"T", ""}, {"U"}};
+    EXPECT_EQ(name_template_parameters("U operator type-parameter-1-0", names), "U operator U");
+    EXPECT_EQ(name_template_parameters("vec<3, type-parameter-0-0>", names), "vec<3, T>");
+    // Unnamed or unknown parameters keep libclang's spelling.
+    EXPECT_EQ(name_template_parameters("type-parameter-0-1 type-parameter-2-0", names), "type-parameter-0-1 type-parameter-2-0");
+    EXPECT_EQ(name_template_parameters("type-parameter-", names), "type-parameter-");
+}
+
+TEST(TokenText, OneLineSource) {
+    EXPECT_EQ(one_line_source("<3,\n    T>"), "<3, T>");
+    EXPECT_EQ(one_line_source("<R, Char, enable_if_t<a<R> // Workaround for MSVC.\n#if !FMT_MSC_VERSION\n    , b /* x */ <R>\n#endif\n    >>"),
+              "<R, Char, enable_if_t<a<R>, b <R>>>");
+    EXPECT_EQ(one_line_source("  <\n  int >  "), "<int>");
+    EXPECT_EQ(one_line_source("<T (*)(int), std::array<T, N> >"), "<T (*)(int), std::array<T, N>>");
+    EXPECT_EQ(one_line_source("<a /* never closed"), "<a");
+}
+
+TEST(TokenText, TrailingComments) {
+    struct Case {
+        std::string text;  // the declaration ends where "|" stands
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"explicit Box(int n)|; ///< Makes a box.\nnext", "///< Makes a box."},
+        {"using error = detail::error|; //!< Its error.\r\n", "//!< Its error."},
+        {"virtual void run()| = 0; /**< Runs. */ int x;", "/**< Runs. */"},
+        {"void body()| { return; } ///< After a body.", "///< After a body."},
+        {"struct tag {}|; ///< A tag.", "///< A tag."},
+        {"void first()|; void second(); ///< Second's.", ""},
+        {"void f()|; // ordinary\n", ""},
+        {"void f()|;\n///< next line", ""},
+        {"void f()|; /**< never closed", ""},
+        {"void f()|", ""},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        const std::size_t at = text.find('|');
+        text.erase(at, 1);
+        EXPECT_EQ(trailing_comment_after(text, at), c.expected) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace Quillmark

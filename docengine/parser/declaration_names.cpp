@@ -1,0 +1,203 @@
+#include "docengine/parser/declaration_names.h"
+
+#include "docengine/parser/clang_text.h"
+#include "docengine/parser/token_text.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace Quillmark {
+
+namespace {
+
+bool is_template_kind(CXCursorKind kind) {
+    return kind == CXCursor_FunctionTemplate || kind == CXCursor_ClassTemplate ||
+           kind == CXCursor_ClassTemplatePartialSpecialization || kind == CXCursor_TypeAliasTemplateDecl;
+}
+
+bool is_template_parameter_kind(CXCursorKind kind) {
+    return kind == CXCursor_TemplateTypeParameter || kind == CXCursor_NonTypeTemplateParameter ||
+           kind == CXCursor_TemplateTemplateParameter;
+}
+
+CXChildVisitResult collect_template_parameter(CXCursor cursor, CXCursor, CXClientData data) {
+    if (is_template_parameter_kind(clang_getCursorKind(cursor)))
+        static_cast<std::vector<std::string>*>(data)->push_back(cursor_spelling(cursor));
+    return CXChildVisit_Continue;
+}
+
+// The parameter names of every template around the cursor, by depth: the outermost template is depth 0.
+std::vector<std::vector<std::string>> template_parameter_names(CXCursor cursor) {
+    std::vector<std::vector<std::string>> levels;
+    for (CXCursor c = cursor; !clang_Cursor_isNull(c) && !clang_isTranslationUnit(clang_getCursorKind(c)) &&
+                              !clang_isInvalid(clang_getCursorKind(c));
+         c = clang_getCursorSemanticParent(c)) {
+        if (!is_template_kind(clang_getCursorKind(c))) continue;
+        std::vector<std::string> names;
+        clang_visitChildren(c, collect_template_parameter, &names);
+        levels.push_back(std::move(names));
+    }
+    std::reverse(levels.begin(), levels.end());
+    return levels;
+}
+
+// Written as `template <...> struct X<...>`: the tokens of an explicit or partial specialisation. An implicit
+// instantiation spells the tokens of its template, a macro those of its invocation.
+bool written_as_specialisation(const std::vector<std::string>& tokens) {
+    return tokens.size() >= 2 && tokens[0] == "template" && tokens[1] == "<";
+}
+
+// "<3, T>" of a specialisation's type spelling "ns::vec<3, T>", when its tokens do not give it.
+std::string arguments_from_type(CXCursor cursor) {
+    const std::string spelled = readable_type(clang_getCursorType(cursor), cursor);
+    const std::size_t open = spelled.find('<');
+    return open == std::string::npos ? std::string() : spelled.substr(open);
+}
+
+unsigned file_offset(CXSourceLocation location, CXFile* file) {
+    unsigned offset = 0;
+    clang_getFileLocation(location, file, nullptr, nullptr, &offset);
+    return offset;
+}
+
+// The source text of the template argument list after the specialisation's name, on one line without its
+// comments and preprocessor lines: "<3, T>"; empty when the tokens do not show one (a macro wrote it).
+std::string written_template_arguments(CXCursor cursor) {
+    CXTranslationUnit unit = clang_Cursor_getTranslationUnit(cursor);
+    CXToken* tokens = nullptr;
+    unsigned count = 0;
+    clang_tokenize(unit, clang_getCursorExtent(cursor), &tokens, &count);
+    if (!tokens) return {};
+    const CXSourceLocation location = clang_getCursorLocation(cursor);
+    unsigned name = count;
+    for (unsigned i = 0; i < count && name == count; ++i)
+        if (clang_equalLocations(clang_getTokenLocation(unit, tokens[i]), location)) name = i;
+    std::string text;
+    if (name + 1 < count && to_text(clang_getTokenSpelling(unit, tokens[name + 1])) == "<") {
+        int depth = 0;
+        for (unsigned i = name + 1; i < count; ++i) {
+            const std::string spelling = to_text(clang_getTokenSpelling(unit, tokens[i]));
+            if (spelling == "<") ++depth;
+            else if (spelling == ">") --depth;
+            else if (spelling == ">>") depth -= 2;
+            if (depth > 0) continue;
+            if (depth < 0) break;
+            CXFile open_file = nullptr, close_file = nullptr;
+            const unsigned begin = file_offset(clang_getTokenLocation(unit, tokens[name + 1]), &open_file);
+            const unsigned end = file_offset(clang_getRangeEnd(clang_getTokenExtent(unit, tokens[i])), &close_file);
+            std::size_t size = 0;
+            const char* contents = open_file ? clang_getFileContents(unit, open_file, &size) : nullptr;
+            if (contents && close_file && clang_File_isEqual(open_file, close_file) && begin < end && end <= size)
+                text = one_line_source(std::string_view(contents + begin, end - begin));
+            break;
+        }
+    }
+    clang_disposeTokens(unit, tokens, count);
+    return text;
+}
+
+// What a base specifier or type names: an implicit instantiation stands for the template it comes from.
+CXCursor named_declaration(CXCursor declaration) {
+    if (is_class_kind(clang_getCursorKind(declaration)) && is_specialisation(declaration) &&
+        clang_getCursorKind(declaration) != CXCursor_ClassTemplatePartialSpecialization &&
+        !written_as_specialisation(cursor_tokens(declaration)))
+        return clang_getSpecializedCursorTemplate(declaration);
+    return declaration;
+}
+
+bool is_conversion(CXCursor cursor) {
+    const CXCursorKind kind = clang_getCursorKind(cursor);
+    return kind == CXCursor_ConversionFunction ||
+           (kind == CXCursor_FunctionTemplate && clang_getTemplateCursorKind(cursor) == CXCursor_ConversionFunction);
+}
+
+}  // namespace
+
+bool is_class_kind(CXCursorKind kind) {
+    return kind == CXCursor_StructDecl || kind == CXCursor_ClassDecl || kind == CXCursor_ClassTemplate ||
+           kind == CXCursor_ClassTemplatePartialSpecialization;
+}
+
+bool is_specialisation(CXCursor cursor) {
+    return clang_getCursorKind(cursor) == CXCursor_ClassTemplatePartialSpecialization ||
+           !clang_Cursor_isNull(clang_getSpecializedCursorTemplate(cursor));
+}
+
+bool is_implicit_instantiation(CXCursor cursor) {
+    const CXCursor pattern = clang_getSpecializedCursorTemplate(cursor);
+    return !clang_Cursor_isNull(pattern) &&
+           clang_equalLocations(clang_getCursorLocation(cursor), clang_getCursorLocation(pattern));
+}
+
+std::string class_title(CXCursor cursor) {
+    std::string name = cursor_spelling(cursor);
+    if (!is_specialisation(cursor)) return name;
+    std::string arguments = written_template_arguments(cursor);
+    if (arguments.empty()) arguments = arguments_from_type(cursor);
+    return name + arguments;
+}
+
+std::string class_scope_of(CXCursor cursor) {
+    std::string scope;
+    for (CXCursor c = clang_getCursorSemanticParent(cursor); is_class_kind(clang_getCursorKind(c));
+         c = clang_getCursorSemanticParent(c))
+        scope = scope.empty() ? class_title(c) : class_title(c) + "::" + scope;
+    return scope;
+}
+
+std::string namespace_of(CXCursor cursor) {
+    std::string path;
+    for (CXCursor c = clang_getCursorSemanticParent(cursor);
+         !clang_Cursor_isNull(c) && !clang_isTranslationUnit(clang_getCursorKind(c)) && !clang_isInvalid(clang_getCursorKind(c));
+         c = clang_getCursorSemanticParent(c)) {
+        if (clang_getCursorKind(c) != CXCursor_Namespace || clang_Cursor_isInlineNamespace(c)) continue;
+        const std::string name = cursor_spelling(c);
+        if (name.empty()) continue;
+        path = path.empty() ? name : name + "::" + path;
+    }
+    return path;
+}
+
+std::string class_full_name(CXCursor cursor) {
+    if (clang_Cursor_isNull(cursor) || !is_class_kind(clang_getCursorKind(cursor))) return {};
+    cursor = named_declaration(cursor);
+    if (clang_Cursor_isNull(cursor) || !is_class_kind(clang_getCursorKind(cursor))) return {};
+    std::string name = class_title(cursor);
+    if (name.empty()) return {};
+    const std::string scope = class_scope_of(cursor);
+    if (!scope.empty()) name = scope + "::" + name;
+    const std::string space = namespace_of(cursor);
+    return space.empty() ? name : space + "::" + name;
+}
+
+std::string readable_text(const std::string& text, CXCursor context) {
+    if (text.find("type-parameter-") == std::string::npos) return text;
+    return name_template_parameters(text, template_parameter_names(context));
+}
+
+std::string readable_type(CXType type, CXCursor context) { return readable_text(type_spelling(type), context); }
+
+std::string function_name(CXCursor cursor) {
+    if (is_conversion(cursor)) {
+        int position = -1;
+        const std::vector<std::string> tokens = cursor_tokens(cursor, &position);
+        std::string written = conversion_name_of(tokens, position);
+        if (!written.empty()) return written;
+    }
+    return readable_text(cursor_spelling(cursor), cursor);
+}
+
+std::string declaration_comment(CXCursor cursor) {
+    std::string comment = cursor_comment(cursor);
+    if (!comment.empty()) return comment;
+    CXFile file = nullptr;
+    unsigned offset = 0;
+    clang_getFileLocation(clang_getRangeEnd(clang_getCursorExtent(cursor)), &file, nullptr, nullptr, &offset);
+    if (!file) return {};
+    std::size_t size = 0;
+    const char* contents = clang_getFileContents(clang_Cursor_getTranslationUnit(cursor), file, &size);
+    if (!contents) return {};
+    return trailing_comment_after(std::string_view(contents, size), offset);
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,455 @@
+#include "docengine/parser/include_scan.h"
+
+#include "docengine/parser/preprocessor_lines.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+namespace {
+
+// Macros that name a platform, a compiler or a processor: only the compiler defines them, so one that it
+// does not define names another.
+bool is_platform_macro(const std::string& name) {
+    static const std::set<std::string> names = {
+        "_WIN32", "_WIN64", "_MSC_VER", "_MSC_FULL_VER", "__MINGW32__", "__MINGW64__", "__CYGWIN__",
+        "__APPLE__", "__MACH__", "__ANDROID__", "__FreeBSD__", "__NetBSD__", "__OpenBSD__", "__DragonFly__", "__sun",
+        "__SVR4", "__HAIKU__", "__EMSCRIPTEN__", "__linux__", "__linux", "__unix__", "__unix", "__clang__", "__GNUC__",
+        "__INTEL_COMPILER", "__INTEL_LLVM_COMPILER", "__NVCC__", "__CUDACC__", "__CUDA_ARCH__", "_AIX", "__QNX__",
+        "__ORBIS__", "__PROSPERO__", "__wasm__", "__MVS__", "_M_X64", "_M_IX86", "_M_ARM", "_M_ARM64",
+        "__x86_64__", "__i386__", "__aarch64__", "__arm__", "__powerpc__", "__riscv", "__BORLANDC__", "__IBMCPP__"};
+    return names.count(name) != 0;
+}
+
+fs::path normal(const fs::path& path) {
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    return (ec ? path : resolved).lexically_normal();
+}
+
+bool inside(const fs::path& file, const fs::path& folder) {
+    const fs::path relative = file.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the unit being followed knows of one macro at one point.
+struct MacroFacts {
+    // Defined with this text, or known to be undefined (nullopt); a name that is in neither map nor `unknown`
+    // follows the default: the defines, then a name of the library's own that nothing defines is undefined.
+    std::map<std::string, std::optional<std::string>> known;
+    std::set<std::string> unknown;
+};
+
+// One level of #if ... #endif: whether the lines of its current branch hold for certain, whether a branch
+// known to hold was met (the rest are skipped), and whether a branch of unknown condition was met.
+struct Branch {
+    bool enclosing_certain = false;
+    bool certain = false;
+    bool decided = false;
+    bool doubtful = false;
+};
+
+struct FileLines {
+    std::vector<Directive> directives;
+    bool once = false;     // #pragma once, or an include guard around the whole file
+    bool guarded = false;  // the first line opens an include guard: it holds the first time
+    bool content = false;  // it declares or defines something: more than include lines
+    // Only macros of the library's own names, no code, no conditions, no includes: what it does cannot
+    // depend on what comes before it (a settings header such as a tweak file).
+    bool settings_only = false;
+    std::set<std::string> defined;  // the macros it defines or undefines
+};
+
+class Scanner {
+public:
+    Scanner(const std::vector<std::string>& files, const IncludeScanSettings& settings) : settings(settings) {
+        for (const std::string& dir : settings.include_dirs) own_dirs.push_back(normal(dir));
+        for (const std::string& file : files) own_files.insert(normal(file));
+        for (const std::string& define : settings.defines) {
+            const std::size_t equals = define.find('=');
+            if (equals == std::string::npos) defines[define] = "1";
+            else defines[define.substr(0, equals)] = define.substr(equals + 1);
+        }
+        for (const std::string& file : files) {
+            const std::set<std::string>& found = closure_macros(normal(file));
+            library_macros.insert(found.begin(), found.end());
+        }
+        owned_prefixes = dominant_prefixes();
+        for (const std::string& file : files) {
+            const std::set<std::string>& found = closure_tests(normal(file));
+            library_tests.insert(found.begin(), found.end());
+        }
+    }
+
+    std::vector<CertainInclude> follow_unit(const fs::path& file) {
+        Unit unit;
+        unit.entered.insert(file);
+        follow(file, unit, false, true);
+        settle_settings(unit.found);
+        return std::move(unit.found);
+    }
+
+private:
+    struct Unit {
+        MacroFacts facts;
+        std::set<fs::path> entered;  // headers already read once in this unit
+        std::set<std::string> listed;
+        std::vector<CertainInclude> found;
+    };
+
+    bool is_own(const fs::path& path) const {
+        return own_files.count(path) != 0 ||
+               std::any_of(own_dirs.begin(), own_dirs.end(), [&](const fs::path& dir) { return inside(path, dir); });
+    }
+
+    static fs::path found_in(const std::vector<std::string>& dirs, const std::string& name) {
+        std::error_code ec;
+        for (const std::string& dir : dirs)
+            if (fs::is_regular_file(fs::path(dir) / name, ec)) return normal(fs::path(dir) / name);
+        return {};
+    }
+
+    struct Resolved {
+        fs::path path;
+        bool system = false;    // a header of the system, not of the library
+        bool relative = false;  // found beside the file that includes it
+        bool through_system_dir = false;
+    };
+
+    // Where an include line leads, as the compiler looks for it; each answer is asked of the file system once.
+    Resolved find(const fs::path& includer, const std::string& name, bool angled) {
+        const std::string key = (angled ? std::string("<") : includer.parent_path().string() + "\"") + name;
+        if (auto known = answers.find(key); known != answers.end()) return known->second;
+        return answers[key] = search(includer, name, angled);
+    }
+    Resolved search(const fs::path& includer, const std::string& name, bool angled) const {
+        std::error_code ec;
+        if (!angled && !includer.empty() && fs::is_regular_file(includer.parent_path() / name, ec))
+            return {normal(includer.parent_path() / name), false, true, false};
+        if (fs::path own = found_in(settings.include_dirs, name); !own.empty()) return {own, false, false, false};
+        const fs::path system = found_in(settings.system_dirs, name);
+        if (system.empty()) return {};
+        return {system, !is_own(system), false, true};
+    }
+    std::pair<fs::path, bool> resolve(const fs::path& includer, const std::string& name, bool angled) {
+        const Resolved found = find(includer, name, angled);
+        return {found.path, found.system};
+    }
+
+    const FileLines& lines_of(const fs::path& file) {
+        auto found = cache.find(file);
+        if (found != cache.end()) return found->second;
+        FileLines lines;
+        lines.directives = directives_of(read_text(file));
+        const auto& d = lines.directives;
+        for (const Directive& directive : d)
+            if (directive.word == "pragma" && leading_identifier(directive.rest) == "once") lines.once = true;
+        if (d.size() >= 3 && d[0].word == "ifndef" && d[1].word == "define" &&
+            leading_identifier(d[1].rest) == leading_identifier(d[0].rest) && d.back().word == "endif") {
+            int depth = 0;
+            std::size_t closing = d.size();
+            for (std::size_t j = 0; j < d.size() && closing == d.size(); ++j) {
+                if (d[j].word == "if" || d[j].word == "ifdef" || d[j].word == "ifndef") ++depth;
+                else if (d[j].word == "endif" && --depth == 0) closing = j;
+            }
+            lines.guarded = closing + 1 == d.size();
+            lines.once = lines.once || lines.guarded;
+        }
+        bool plain = true;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+            const bool guard_line = lines.guarded && (i == 0 || i == 1 || i + 1 == d.size());
+            const bool macro = d[i].word == "define" || d[i].word == "undef";
+            if (d[i].code_before || (macro && !guard_line)) lines.content = true;
+            if (macro && !guard_line) lines.defined.insert(leading_identifier(d[i].rest));
+            if (d[i].code_before || (!macro && !guard_line && !(d[i].word == "pragma" && leading_identifier(d[i].rest) == "once")))
+                plain = false;
+        }
+        lines.settings_only = plain && !lines.defined.empty();
+        return cache.emplace(file, std::move(lines)).first->second;
+    }
+
+    // Every macro that a library file or the library files it may include test in a condition.
+    const std::set<std::string>& closure_tests(const fs::path& file) {
+        if (auto found = tests.find(file); found != tests.end()) return found->second;
+        tests[file];  // a cycle ends here
+        std::set<std::string> out;
+        for (const Directive& d : lines_of(file).directives) {
+            if (d.word == "if" || d.word == "elif" || d.word == "ifdef" || d.word == "ifndef") {
+                for (std::size_t i = 0; i < d.rest.size();) {
+                    const std::string word = leading_identifier(d.rest.substr(i));
+                    if (word.empty()) {
+                        ++i;
+                        continue;
+                    }
+                    if (word[0] < '0' || word[0] > '9') out.insert(word);  // a number is no name
+                    i += word.size();
+                }
+            } else if (d.word == "include" || d.word == "include_next" || d.word == "import") {
+                const auto [name, angled] = include_operand(d.rest);
+                if (name.empty()) continue;
+                const auto [path, system] = resolve(file, name, angled);
+                if (!path.empty() && !system) {
+                    const std::set<std::string>& inner = closure_tests(path);
+                    out.insert(inner.begin(), inner.end());
+                }
+            }
+        }
+        return tests[file] = std::move(out);
+    }
+
+    bool owned_name(const std::string& name) const {
+        const std::size_t underscore = name.find('_', 1);
+        return underscore != std::string::npos && owned_prefixes.count(name.substr(0, underscore + 1)) != 0;
+    }
+
+    // A settings header moves as early in the list as it may: past a system header (which tests no macro of
+    // the library's own names) and past a library header whose closure tests none of its macros; one whose
+    // macros no file of the library tests leaves the list. Files that include their settings in different
+    // places then begin alike.
+    void settle_settings(std::vector<CertainInclude>& list) {
+        auto settings = [&](const CertainInclude& entry) {
+            if (entry.system) return false;
+            const FileLines& lines = lines_of(entry.path);
+            return lines.settings_only && std::all_of(lines.defined.begin(), lines.defined.end(),
+                                                      [&](const std::string& n) { return owned_name(n); });
+        };
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [&](const CertainInclude& entry) {
+                                      if (!settings(entry)) return false;
+                                      const std::set<std::string>& defined = lines_of(entry.path).defined;
+                                      return std::none_of(defined.begin(), defined.end(),
+                                                          [&](const std::string& n) { return library_tests.count(n) != 0; });
+                                  }),
+                   list.end());
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            if (!settings(list[i])) continue;
+            const FileLines& lines = lines_of(list[i].path);
+            for (std::size_t j = i; j > 0; --j) {
+                const CertainInclude& before = list[j - 1];
+                if (!before.system) {
+                    const std::set<std::string>& tested = closure_tests(before.path);
+                    if (std::any_of(lines.defined.begin(), lines.defined.end(), [&](const std::string& n) { return tested.count(n) != 0; }))
+                        break;
+                }
+                std::swap(list[j - 1], list[j]);
+            }
+        }
+    }
+
+    // Every macro that a library file or the library files it may include define or undefine.
+    const std::set<std::string>& closure_macros(const fs::path& file) {
+        if (auto found = macros.find(file); found != macros.end()) return found->second;
+        macros[file];  // a cycle ends here
+        std::set<std::string> out;
+        for (const Directive& d : lines_of(file).directives) {
+            if (d.word == "define" || d.word == "undef") {
+                const std::string name = leading_identifier(d.rest);
+                if (!name.empty()) out.insert(name);
+            } else if (d.word == "include" || d.word == "include_next" || d.word == "import") {
+                const auto [name, angled] = include_operand(d.rest);
+                if (name.empty()) continue;
+                const auto [path, system] = resolve(file, name, angled);
+                if (!path.empty() && !system) {
+                    const std::set<std::string>& inner = closure_macros(path);
+                    out.insert(inner.begin(), inner.end());
+                }
+            }
+        }
+        return macros[file] = std::move(out);
+    }
+
+    // The prefixes ("SPDLOG_") that name most of the library's own macros; one of them on a macro that no
+    // line defines marks that macro as undefined rather than unknown.
+    std::set<std::string> dominant_prefixes() const {
+        std::map<std::string, std::size_t> counts;
+        for (const std::string& name : library_macros) {
+            const std::size_t underscore = name.find('_', 1);
+            if (underscore != std::string::npos && name[0] != '_') ++counts[name.substr(0, underscore + 1)];
+        }
+        std::set<std::string> out;
+        for (const auto& [prefix, count] : counts)
+            if (count >= 3 && count * 5 >= library_macros.size()) out.insert(prefix);
+        return out;
+    }
+
+    // Defined with its text, undefined (nullopt inside), or unknown (nullopt).
+    std::optional<std::optional<std::string>> lookup(const MacroFacts& facts, const std::string& name) const {
+        if (auto known = facts.known.find(name); known != facts.known.end()) return known->second;
+        if (facts.unknown.count(name) != 0) return std::nullopt;
+        if (auto define = defines.find(name); define != defines.end()) return std::optional<std::string>(define->second);
+        if (auto given = settings.predefined.find(name); given != settings.predefined.end())
+            return std::optional<std::string>(given->second);
+        if (is_platform_macro(name)) return std::optional<std::string>();
+        // A macro named like the library's own is the library's: a system header does not define it.
+        const std::size_t underscore = name.find('_', 1);
+        if (underscore != std::string::npos && owned_prefixes.count(name.substr(0, underscore + 1)) != 0)
+            return std::optional<std::string>();
+        return std::nullopt;
+    }
+
+    void forget(Unit& unit, const std::string& name) {
+        unit.facts.known.erase(name);
+        unit.facts.unknown.insert(name);
+    }
+
+    // `in_system`: the compiler takes the file for a system header (found through a system folder, or beside
+    // one), which drops its comments; a shared line must bring it in the same way. `listing`: nothing but
+    // include lines came before the file in its unit, so the headers it includes up to its first other line
+    // (code, a macro, a line of unknown condition) are read first in the unit and can be listed, each when
+    // its inclusion is complete. True when everything the file brought in is listed.
+    bool follow(const fs::path& file, Unit& unit, bool in_system, bool listing) {
+        ConditionEvaluator evaluator(
+            [this, &unit](const std::string& name) { return lookup(unit.facts, name); },
+            [this, &file](const std::string& name, bool angled) { return !resolve(file, name, angled).first.empty(); });
+        const FileLines& lines = lines_of(file);
+        std::vector<Branch> stack;
+        auto active = [&] { return stack.empty() || stack.back().certain; };
+        auto possible = [&] {
+            return std::all_of(stack.begin(), stack.end(), [](const Branch& b) { return b.certain || b.doubtful; });
+        };
+        auto open = [&](Known condition) {
+            Branch branch;
+            branch.enclosing_certain = active();
+            branch.certain = branch.enclosing_certain && condition && *condition;
+            branch.decided = condition && *condition;
+            branch.doubtful = !condition;
+            stack.push_back(branch);
+        };
+        auto list = [&](const std::string& line, const fs::path& path, bool system) {
+            if (unit.listed.insert(path.string()).second) unit.found.push_back({line, path.string(), system});
+        };
+        for (std::size_t i = 0; i < lines.directives.size(); ++i) {
+            const Directive& d = lines.directives[i];
+            if (d.code_before && possible()) listing = false;
+            const std::string name = leading_identifier(d.rest);
+            if (i == 0 && lines.guarded) {
+                open(1);  // the unit enters the file once: its guard holds
+            } else if (i == 1 && lines.guarded) {
+                // the guard's own macro
+            } else if (d.word == "ifdef" || d.word == "ifndef") {
+                const Known defined = evaluator.is_defined(name);
+                open(defined ? Known(d.word == "ifdef" ? *defined : !*defined) : std::nullopt);
+            } else if (d.word == "if") {
+                open(evaluator.evaluate(d.rest));
+            } else if (d.word == "elif" && !stack.empty()) {
+                Branch& branch = stack.back();
+                const Known condition = branch.decided ? Known(0) : evaluator.evaluate(d.rest);
+                branch.certain = branch.enclosing_certain && !branch.decided && !branch.doubtful && condition && *condition;
+                branch.doubtful = (branch.doubtful || !condition) && !branch.decided;
+                branch.decided = branch.decided || (condition && *condition);
+            } else if (d.word == "else" && !stack.empty()) {
+                Branch& branch = stack.back();
+                branch.certain = branch.enclosing_certain && !branch.decided && !branch.doubtful;
+                branch.doubtful = branch.doubtful && !branch.decided;
+                branch.decided = true;
+            } else if (d.word == "endif" && !stack.empty()) {
+                stack.pop_back();
+            } else if (d.word == "define" || d.word == "undef") {
+                if (name.empty() || !possible()) continue;
+                listing = false;
+                if (!active()) {
+                    forget(unit, name);
+                    continue;
+                }
+                std::string text = d.word == "define" ? d.rest.substr(name.size()) : std::string();
+                if (d.word == "define" && !text.empty() && text[0] == '(') {
+                    forget(unit, name);  // function-like: its uses are not evaluated
+                    continue;
+                }
+                const std::size_t start = text.find_first_not_of(" \t");
+                text = start == std::string::npos ? std::string() : text.substr(start);
+                unit.facts.unknown.erase(name);
+                unit.facts.known[name] = d.word == "define" ? std::optional<std::string>(text) : std::nullopt;
+            } else if (d.word == "include" || d.word == "import") {
+                if (!possible()) continue;
+                const auto [header, angled] = include_operand(d.rest);
+                if (header.empty()) {
+                    listing = false;
+                    continue;
+                }
+                const Resolved found = find(file, header, angled);
+                if (found.path.empty()) continue;
+                if (!active()) {
+                    // What it may define is no longer known, nor what comes before what.
+                    if (!found.system)
+                        for (const std::string& macro : closure_macros(found.path)) forget(unit, macro);
+                    listing = false;
+                    continue;
+                }
+                const bool system_file = found.relative ? in_system : found.through_system_dir;
+                // The line that brings it in the same way from anywhere: as written when a search finds it,
+                // by its whole path when it sits beside a file of the library's own; a header beside a
+                // system one has none.
+                std::string line;
+                if (!found.relative) line = angled ? "<" + header + ">" : "\"" + header + "\"";
+                else if (!in_system) line = "\"" + found.path.string() + "\"";
+                if (found.system) {
+                    if (listing) list(line, found.path, true);
+                    continue;
+                }
+                const bool once = lines_of(found.path).once;
+                if (once && !unit.entered.insert(found.path).second) continue;
+                // A file that may be read more than once (an .inl without a guard) cannot be listed: a line of
+                // its own would read it again.
+                if (!once || line.empty()) {
+                    follow(found.path, unit, system_file, false);
+                    listing = false;
+                    continue;
+                }
+                const bool covered = follow(found.path, unit, system_file, listing);
+                // A header of include lines only (a settings file that is all comments, a header that only
+                // gathers others) adds nothing of its own: its includes stand for it, when all are listed.
+                if (lines_of(found.path).content) {
+                    if (listing) list(line, found.path, false);
+                } else if (!covered) {
+                    listing = false;
+                }
+            }
+        }
+        return listing;
+    }
+
+    const IncludeScanSettings& settings;
+    std::vector<fs::path> own_dirs;
+    std::set<fs::path> own_files;
+    std::map<std::string, std::string> defines;
+    std::set<std::string> library_macros;
+    std::set<std::string> owned_prefixes;
+    std::set<std::string> library_tests;  // every macro that a condition of the library tests
+    std::map<fs::path, FileLines> cache;
+    std::map<fs::path, std::set<std::string>> macros;
+    std::map<fs::path, std::set<std::string>> tests;
+    std::map<std::string, Resolved> answers;  // include line, with the includer's folder for quoted ones
+};
+
+}  // namespace
+
+std::vector<FileIncludes> certain_includes(const std::vector<std::string>& files, const IncludeScanSettings& settings) {
+    Scanner scanner(files, settings);
+    std::vector<FileIncludes> out;
+    for (const std::string& file : files) {
+        const fs::path path = normal(file);
+        out.push_back({path.string(), scanner.follow_unit(path)});
+    }
+    return out;
+}
+
+}  // namespace Quillmark

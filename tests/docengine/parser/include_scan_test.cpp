@@ -1,0 +1,177 @@
+// What the include lines of a small library say each file's unit reads first, and which lines many share.
+#include "docengine/parser/shared_includes.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+namespace {
+
+std::vector<std::string> lines_of(const FileIncludes& file) {
+    std::vector<std::string> out;
+    for (const CertainInclude& include : file.includes) out.push_back(include.line);
+    return out;
+}
+
+class IncludeScan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* header : {"vector", "string", "optional", "cmath", "map", "sysdep/dep.h", "sysdep/other.h"})
+            testsupport::write_file(sys / header, "");
+        // A library found through a system folder, as a distribution installs it: its own headers there
+        // beside each other are system headers to the compiler too.
+        testsupport::write_file(sys / "dist/top.h", "#pragma once\n#include \"inner.h\"\n#include <map>\nnamespace dist { int top(); }\n");
+        testsupport::write_file(sys / "dist/inner.h", "#pragma once\n#include <string>\n");
+        write("core.h", R"(#ifndef LIB_CORE_H
+#define LIB_CORE_H
+#include <vector>
+#define LIB_API
+#define LIB_INLINE inline
+#define LIB_VERSION 3
+/* #include <map> */
+#if defined(LIB_USE_STD)
+#include <optional>
+#elif !defined(LIB_EXTERNAL)
+#include "bundled.h"
+#else
+#include <sysdep/dep.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#endif
+)");
+        write("bundled.h", "#pragma once\n#include <optional>\n");
+        write("a.h", "#pragma once\n#include \"core.h\"\n#include <string>\nnamespace lib { int a(); }\n");
+        write("b.h", "#pragma once\n#define _USE_MATH_DEFINES\n#include <cmath>\n#include \"a.h\"\n");
+        write("c.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"a.h\"\n#endif\n");
+        write("d.h", "#pragma once\n#include \"core.h\"\n#if LIB_VERSION >= 2 && __cplusplus >= 201703L\n#include <map>\n#endif\n");
+        write("e.h", "#pragma once\n#if __has_include(<sysdep/other.h>)\n#include <sysdep/other.h>\n#endif\n"
+                     "#if __has_include(<missing.h>) || defined(FOO)\n#include <string>\n#endif\n");
+        write("f.h", "#pragma once\n#include <dist/top.h>\n#ifdef SOMETHING_ELSE\n#include \"a.h\"\n#endif\n#include <map>\n");
+        write("g.h", "#pragma once\n#include <map>\nnamespace lib { int g(); }\n#include <string>\n");
+        // Include lines only: its includes stand for it.
+        write("all.h", "#pragma once\n#include \"d.h\"\n#include \"g.h\"\n");
+        write("os.h", "#pragma once\n#ifdef _WIN32\n#include <windows.h>\n#elif defined(__linux__) && __GNUC__ >= 4\n"
+                      "#include <sysdep/dep.h>\n#endif\n#include <string>\n#ifdef __GLIBC__\n#include <map>\n#endif\n");
+        for (const char* name : {"dist/top.h", "dist/inner.h"}) files.push_back((sys / name).string());
+        settings.include_dirs = {lib.string(), (sys / "dist").string()};
+        settings.system_dirs = {sys.string()};
+        settings.defines = {"LIB_EXTERNAL"};
+        settings.predefined = {{"__linux__", "1"}, {"__GNUC__", "4"}};
+    }
+
+    void write(const std::string& name, const std::string& text) {
+        testsupport::write_file(lib / name, text);
+        files.push_back((lib / name).string());
+    }
+    std::string own(const std::string& name) const { return "\"" + (lib / name).string() + "\""; }
+
+    testsupport::TempDir dir;
+    fs::path lib = dir / "lib";
+    fs::path sys = dir / "sys";
+    std::vector<std::string> files;
+    IncludeScanSettings settings;
+};
+
+TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
+    const auto per_file = certain_includes(files, settings);
+    ASSERT_EQ(per_file.size(), files.size());
+    const std::vector<std::vector<std::string>> expected = {
+        // core.h: its first macro ends what comes first; the defined LIB_EXTERNAL would pick <sysdep/dep.h>.
+        {"<vector>"},
+        {"<optional>"},
+        // A header is listed once its inclusion is complete, after what it includes.
+        {"<vector>", own("core.h"), "<string>"},
+        // A macro before anything else.
+        {},
+        // LIB_HEADER_ONLY is named like the library's own macros and nothing defines it.
+        {"<vector>", own("core.h"), "<string>", own("a.h")},
+        // LIB_VERSION is known from core.h by the time d.h tests it.
+        {"<vector>", own("core.h"), "<map>"},
+        // __has_include of a header that exists holds; one of unknown condition ends the list.
+        {"<sysdep/other.h>"},
+        // A header beside a system one comes with its includer only, and nothing is listed inside it after it.
+        {"<dist/top.h>"},
+        {"<map>"},
+        // d.h is include lines only too: the headers it brings stand for it.
+        {"<vector>", own("core.h"), "<map>", own("g.h")},
+        // The compiler's own macros are known, and a platform it does not name is not this one; __GLIBC__ is
+        // what a system header defines: unknown.
+        {"<sysdep/dep.h>", "<string>"},
+        // Its own unit enters it by its path; inner.h is include lines only and stands for nothing itself.
+        {"<string>", "<map>"},
+        {"<string>"},
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(lines_of(per_file[i]), expected[i]) << files[i];
+    EXPECT_TRUE(per_file[0].includes[0].system);
+    EXPECT_FALSE(per_file[2].includes[1].system);
+    EXPECT_EQ(per_file[2].includes[1].path, (lib / "core.h").string());
+    EXPECT_EQ(per_file[2].path, (lib / "a.h").string());
+}
+
+// Each set is how its users' units begin: their library headers in the same order, system headers no later
+// than the library header that follows them in the file.
+TEST_F(IncludeScan, SharedSetsAreHowTheirUsersBegin) {
+    const auto per_file = certain_includes(files, settings);
+    const auto sets = shared_includes(per_file);
+    ASSERT_FALSE(sets.empty());
+    std::vector<int> loads(files.size(), -1);
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const SharedIncludes& set = sets[k];
+        if (set.base != SharedIncludes::NONE) {
+            ASSERT_LT(set.base, k);
+            const auto& base = sets[set.base].lines;
+            EXPECT_TRUE(std::equal(base.begin(), base.end(), set.lines.begin())) << "a set begins with its base";
+        }
+        for (std::size_t user : set.holders) {
+            EXPECT_EQ(loads[user], -1) << "a file loads one set";
+            loads[user] = static_cast<int>(k);
+            std::vector<std::string> own_libraries, set_libraries;
+            std::map<std::string, bool> system_of;
+            for (const CertainInclude& include : per_file[user].includes) {
+                system_of[include.line] = include.system;
+                if (!include.system) own_libraries.push_back(include.line);
+            }
+            std::size_t libraries = 0;
+            for (const std::string& line : set.lines) {
+                ASSERT_TRUE(system_of.count(line)) << line << " in the set of " << files[user];
+                EXPECT_NE(line, "\"" + per_file[user].path + "\"");
+                if (!system_of[line]) {
+                    ASSERT_LT(libraries, own_libraries.size());
+                    EXPECT_EQ(own_libraries[libraries++], line) << files[user];
+                }
+            }
+        }
+    }
+    // core.h cannot load a set that holds core.h; a.h, c.h and d.h, which begin with it, load one.
+    for (std::size_t user : {2, 4, 5}) {
+        ASSERT_NE(loads[user], -1) << files[user];
+        const auto& lines = sets[loads[user]].lines;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), own("core.h")), lines.end()) << files[user];
+    }
+    if (loads[0] != -1) {
+        const auto& lines = sets[loads[0]].lines;
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), own("core.h")), lines.end());
+    }
+
+    // Nothing shared by two files, or no set allowed.
+    auto single = [](const std::string& path, std::vector<CertainInclude> includes) {
+        return FileIncludes{path, std::move(includes)};
+    };
+    EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<b>", "/b", true}})}).empty());
+    EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<a>", "/a", true}})}, 0).empty());
+    // Two files whose library headers come in another order share none of them.
+    const auto crossed = shared_includes({single("/x.h", {{"\"/l/a.h\"", "/l/a.h", false}, {"\"/l/b.h\"", "/l/b.h", false}}),
+                                          single("/y.h", {{"\"/l/b.h\"", "/l/b.h", false}, {"\"/l/a.h\"", "/l/a.h", false}})});
+    EXPECT_TRUE(crossed.empty());
+}
+
+}  // namespace
+}  // namespace Quillmark
