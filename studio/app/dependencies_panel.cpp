@@ -17,7 +17,11 @@ const std::string kUrlEditor = kBody + "/URL Editor";
 const std::string kIconHint = kBody + "/Icon Row/Icon Hint";
 const std::string kExternalCheckbox = kBody + "/External Row/External Checkbox";
 
-const LinkCards kCards{"dep-", "requires", &ProjectPanels::dependency_rows, "Remove Dependency", "this dependency",
+const LinkCards kCards{"dep-",
+                       "requires",
+                       &ProjectPanels::dependency_rows,
+                       "Remove Dependency",
+                       "this dependency",
                        [](const std::string& label) { return "Remove dependency '" + label + "'?"; }};
 
 void open_add_dependency_dialog(Configurator& c) {
@@ -67,7 +71,8 @@ void fill_dependency_cards(Configurator& c, const ordered_json& document, const 
                 if (!icon.empty()) entry.fields["icon"] = icon;
                 c.panels.dependency_rows.push_back(DepRow{name, url});
                 auto flag = element.is_object() ? element.find("external") : element.end();
-                external.push_back(element.is_object() && flag != element.end() && flag->is_boolean() && flag->get<bool>());
+                external.push_back(element.is_object() && flag != element.end() && flag->is_boolean() &&
+                                   flag->get<bool>());
                 entries.push_back(std::move(entry));
             }
         }

@@ -18,7 +18,11 @@ const std::string kPlatformKeyEditor = kBody + "/Platform Key Editor";
 const std::string kSizeEditor = kBody + "/Size Editor";
 const std::string kIconHint = kBody + "/Icon Row/Icon Hint";
 
-const LinkCards kCards{"download-", "downloads", &ProjectPanels::download_rows, "Remove Download", "this download",
+const LinkCards kCards{"download-",
+                       "downloads",
+                       &ProjectPanels::download_rows,
+                       "Remove Download",
+                       "this download",
                        [](const std::string& label) {
                            return "Remove the " + label + " download? The file itself (if any) stays where it is.";
                        }};
@@ -67,7 +71,8 @@ void fill_download_cards(Configurator& c, const ordered_json& document, const st
                 entry.fields["label"] = label;
                 if (!url.empty()) entry.fields["url"] = url;
                 if (!size.empty()) entry.fields["size"] = size;
-                const std::string icon = resolve_project_asset(config_folder, config_value_text(element, "platform_icon"));
+                const std::string icon =
+                    resolve_project_asset(config_folder, config_value_text(element, "platform_icon"));
                 if (!icon.empty()) entry.fields["icon"] = icon;
                 c.panels.download_rows.push_back(DepRow{label, url});
                 entries.push_back(std::move(entry));

@@ -29,11 +29,14 @@ const std::string kPromoteBody = kPromoteDialog + "/Body";
 const std::string kLeave = "Leaving this configuration will discard them.";
 
 bool is_family(const Configurator& c) { return c.current.kind == ConfigKind::Project && c.current.members.size() > 1; }
-bool is_standalone(const Configurator& c) { return c.current.kind == ConfigKind::Project && c.current.members.size() == 1; }
+bool is_standalone(const Configurator& c) {
+    return c.current.kind == ConfigKind::Project && c.current.members.size() == 1;
+}
 
 // The site configuration above a project, or empty when there is none.
 std::string site_config_above(const std::string& config_path) {
-    const fs::path site = fs::path(find_site_dir_above(fs::path(config_path).parent_path().string())) / ".quillmark-site";
+    const fs::path site =
+        fs::path(find_site_dir_above(fs::path(config_path).parent_path().string())) / ".quillmark-site";
     std::error_code ec;
     return fs::exists(site, ec) ? site.string() : std::string();
 }
@@ -127,10 +130,11 @@ void on_family_tab_intent(const std::shared_ptr<Configurator>& c, const std::str
 
 void open_promote_dialog(Configurator& c) {
     if (!is_standalone(c)) return;
-    c.app.set_text_override(kPromoteBody + "/Message",
-                            "\"" + c.current.name +
-                                "\" becomes a project family: a family overview keeps its name and slug, and this project "
-                                "becomes the family's first member under a new slug (its pages move under the family's).");
+    c.app.set_text_override(
+        kPromoteBody + "/Message",
+        "\"" + c.current.name +
+            "\" becomes a project family: a family overview keeps its name and slug, and this project "
+            "becomes the family's first member under a new slug (its pages move under the family's).");
     set_field_text(c.app, kPromoteBody + "/Slug Editor", "");
     set_field_text(c.app, kPromoteBody + "/Label Editor", "");
     c.app.set_visible(kPromoteDialog, true);
@@ -150,8 +154,8 @@ void finish_promote(const std::shared_ptr<Configurator>& c, const std::string& s
     const ProjectIdentity m = read_project_identity(site_folder, member);
     std::vector<ConfigMember> members = {
         {o.config_path, "Overview", true, resolve_site_asset(site_folder, o.logo), o.tagline},
-        {m.config_path, m.family_label.empty() ? m.name : m.family_label, false, resolve_site_asset(site_folder, m.logo),
-         m.tagline},
+        {m.config_path, m.family_label.empty() ? m.name : m.family_label, false,
+         resolve_site_asset(site_folder, m.logo), m.tagline},
     };
     OpenConfig& current = c->current;
     current.path = normalized_config_path(o.config_path);
@@ -203,7 +207,8 @@ void install_family_dialogs(const std::shared_ptr<Configurator>& c) {
         if (!c->panels.add_project.slug_edited) set_field_text(c->app, kSlugEditor, slugify(text));
     });
     app.on_input(kSlugEditor, [c](const std::string& text) { c->panels.add_project.slug_edited = !text.empty(); });
-    for (const std::string& button : {kAddProjectDialog + "/Titlebar/Exit Button", kProjectBody + "/Actions/Cancel Button"})
+    for (const std::string& button :
+         {kAddProjectDialog + "/Titlebar/Exit Button", kProjectBody + "/Actions/Cancel Button"})
         app.on_click(button, [&app] { app.set_visible(kAddProjectDialog, false); });
     app.on_click(kProjectBody + "/Actions/Create Button", [c] { create_project(c); });
     app.on_click(kSiteFramePath + "/Editor Panel/Panels/Projects Panel/Add Project Button", [c] {
@@ -211,7 +216,8 @@ void install_family_dialogs(const std::shared_ptr<Configurator>& c) {
     });
     app.on_click(kFamilyBarPath + "/Add Member Button", [c] { open_add_member_dialog(*c); });
     app.on_click(kProjectPanelPath + "/Promote Button", [c] { open_promote_dialog(*c); });
-    for (const std::string& button : {kPromoteDialog + "/Titlebar/Exit Button", kPromoteBody + "/Actions/Cancel Button"})
+    for (const std::string& button :
+         {kPromoteDialog + "/Titlebar/Exit Button", kPromoteBody + "/Actions/Cancel Button"})
         app.on_click(button, [&app] { app.set_visible(kPromoteDialog, false); });
     app.on_click(kPromoteBody + "/Actions/Promote Button", [c] { confirm_promote(c); });
 }

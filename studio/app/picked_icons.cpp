@@ -23,8 +23,8 @@ bool starts_with_ignoring_case(const std::string& text, const std::string& prefi
 
 }  // namespace
 
-void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice, const std::string& hint_path,
-                       const std::string& images_folder, const std::string& picked_path) {
+void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice,
+                       const std::string& hint_path, const std::string& images_folder, const std::string& picked_path) {
     if (picked_path.empty() || edits.path.empty()) return;
     const std::string copy = copy_into_images_folder(images_folder, picked_path);
     if (copy.empty()) return;
@@ -44,8 +44,9 @@ Lumora::PickRequest image_pick_request(const std::string& title, const std::stri
     request.kind = "file";
     request.title = title;
     request.filter = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
-    request.start_dir =
-        fs::exists(fs::symlink_status(images_folder, ec)) ? images_folder : fs::path(config_path).parent_path().string();
+    request.start_dir = fs::exists(fs::symlink_status(images_folder, ec))
+                            ? images_folder
+                            : fs::path(config_path).parent_path().string();
     request.show_hidden = false;
     return request;
 }
@@ -54,9 +55,10 @@ void browse_icon(const std::shared_ptr<Configurator>& c, const std::string& titl
                  const std::shared_ptr<std::string>& icon_choice, const std::string& hint_path) {
     if (c->edits.path.empty()) return;
     const std::string images = images_folder_for(c->edits.path);
-    c->app.pick_file(image_pick_request(title, images, c->edits.path), [c, icon_choice, hint_path, images](const std::string& picked) {
-        apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
-    });
+    c->app.pick_file(image_pick_request(title, images, c->edits.path),
+                     [c, icon_choice, hint_path, images](const std::string& picked) {
+                         apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
+                     });
 }
 
 bool is_web_address(const std::string& url) {

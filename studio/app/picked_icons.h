@@ -22,8 +22,8 @@ struct DepRow {
 // The pick's answer: copied into the images folder without replacing another image there; the icon
 // choice becomes "/images/" + the name of the copy and the hint shows that name. A cancelled pick, no
 // open configuration or a failed copy changes nothing.
-void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice, const std::string& hint_path,
-                       const std::string& images_folder, const std::string& picked_path);
+void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice,
+                       const std::string& hint_path, const std::string& images_folder, const std::string& picked_path);
 
 // The images folder of the site at or above the configuration's folder; the configuration's own folder +
 // "/images" when no site lies above it.

@@ -31,7 +31,8 @@ void on_fact_row_intent(const std::shared_ptr<Configurator>& c, const std::strin
         auto self = weak.lock();
         if (!self) return;
         save_pending_edits(*self);
-        if (remove_array_item(self->edits.path, "facts", n) && self->project_frame->reload) self->project_frame->reload();
+        if (remove_array_item(self->edits.path, "facts", n) && self->project_frame->reload)
+            self->project_frame->reload();
     });
 }
 
@@ -61,8 +62,8 @@ void create_fact(Configurator& c) {
 
 }  // namespace
 
-void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_json& document, const LatestVersion& latest,
-                        bool overview) {
+void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_json& document,
+                        const LatestVersion& latest, bool overview) {
     Lumora::VApp& app = c->app;
     c->panels.fact_labels.clear();
     struct Row {

@@ -11,8 +11,8 @@
 namespace Quillmark {
 
 // Loader step: the rows from "facts", the stable release from the latest published version.
-void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_json& document, const LatestVersion& latest,
-                        bool overview);
+void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_json& document,
+                        const LatestVersion& latest, bool overview);
 
 // The row intents, the Add Fact button and its dialog.
 void install_project_facts(const std::shared_ptr<Configurator>& c);

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kMemberTabNames[] = {"Source Tab", "Readme Tab",   "License Tab",   "Topics Tab",
+const char* const kMemberTabNames[] = {"Source Tab",       "Readme Tab",   "License Tab",   "Topics Tab",
                                        "Dependencies Tab", "Versions Tab", "Downloads Tab", "Build Tab"};
 
 ordered_json parse_document(const std::string& text) {

@@ -26,20 +26,23 @@ void apply_project_logo(const std::shared_ptr<Configurator>& c, const std::strin
     record_config_edit(c, "/logo", "/images/" + fs::path(copy).filename().string());
     c->app.set_visible(kAvatarPath, true);
     c->app.set_source(kLogoImagePath, copy);
-    if (c->project.member_index < c->current.members.size()) c->current.members[c->project.member_index].logo_file = copy;
+    if (c->project.member_index < c->current.members.size())
+        c->current.members[c->project.member_index].logo_file = copy;
     sync_config_tab(*c);
 }
 
 void browse_project_logo(const std::shared_ptr<Configurator>& c) {
     if (c->edits.path.empty()) return;
     const std::string images = images_folder_for(c->edits.path);
-    c->app.pick_file(image_pick_request("Select a logo image (copied into your site)", images, c->edits.path), [c, images](const std::string& picked) { apply_project_logo(c, images, picked); });
+    c->app.pick_file(image_pick_request("Select a logo image (copied into your site)", images, c->edits.path),
+                     [c, images](const std::string& picked) { apply_project_logo(c, images, picked); });
 }
 
 }  // namespace
 
 void fill_project_identity(Configurator& c, const ordered_json& document, const std::string& config_folder) {
-    for (const auto& [suffix, key] : kIdentityFields) set_field_text(c.app, kProjectFormPath + suffix, config_value_text(document, key));
+    for (const auto& [suffix, key] : kIdentityFields)
+        set_field_text(c.app, kProjectFormPath + suffix, config_value_text(document, key));
     const std::string logo = resolve_project_asset(config_folder, config_value_text(document, "logo"));
     c.app.set_visible(kAvatarPath, !logo.empty());
     c.app.set_source(kLogoImagePath, logo);
@@ -48,7 +51,8 @@ void fill_project_identity(Configurator& c, const ordered_json& document, const 
 void install_project_fields(const std::shared_ptr<Configurator>& c) {
     for (const auto& [suffix, key] : kIdentityFields) {
         const std::string pointer = std::string("/") + key;
-        c->app.on_input(kProjectFormPath + suffix, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
+        c->app.on_input(kProjectFormPath + suffix,
+                        [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
     }
 }
 

@@ -24,7 +24,8 @@ struct FilePanel {
 };
 
 const FilePanel kReadme{&ProjectPanels::readme, kReadmePanelPath, kReadmePathFieldPath, "/build/readme", "README.md"};
-const FilePanel kLicense{&ProjectPanels::license, kLicensePanelPath, kLicensePathFieldPath, "/build/license", "LICENSE"};
+const FilePanel kLicense{&ProjectPanels::license, kLicensePanelPath, kLicensePathFieldPath, "/build/license",
+                         "LICENSE"};
 
 FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.panels.*panel.editor); }
 
@@ -69,7 +70,8 @@ void create_named_file(const std::shared_ptr<Configurator>& shared, const FilePa
     FileEditor& editor = editor_of(c, panel);
     if (c.edits.path.empty() || editor.loaded || c.project.source_path.empty()) return;
     std::string name = trim_blanks(c.app.value(panel.field_path));
-    const std::string p = resolve_project_file(c.project, open_config_folder(c), name.empty() ? panel.default_name : name);
+    const std::string p =
+        resolve_project_file(c.project, open_config_folder(c), name.empty() ? panel.default_name : name);
     if (!inside_source_root(c, p)) return;  // never made outside the source root
     if (name.empty()) {
         name = panel.default_name;
@@ -87,7 +89,8 @@ void create_named_file(const std::shared_ptr<Configurator>& shared, const FilePa
 
 }  // namespace
 
-std::string resolve_project_file(const ProjectState& project, const std::string& config_folder, const std::string& name) {
+std::string resolve_project_file(const ProjectState& project, const std::string& config_folder,
+                                 const std::string& name) {
     fs::path p(name);
     if (!p.is_absolute() && !project.source_path.empty()) p = fs::path(project.source_path) / p;
     if (!p.is_absolute()) p = fs::path(config_folder) / p;

@@ -13,7 +13,8 @@ namespace Quillmark {
 
 // The file a README, licence or topic source name stands for: absolute names as they are, relative ones
 // under the source path, still relative ones under the configuration folder; lexically normal.
-std::string resolve_project_file(const ProjectState& project, const std::string& config_folder, const std::string& name);
+std::string resolve_project_file(const ProjectState& project, const std::string& config_folder,
+                                 const std::string& name);
 
 // The folder the source path names (the configuration folder when it is empty), lexically normal.
 std::string project_source_root(const std::string& config_folder, const std::string& source_path);

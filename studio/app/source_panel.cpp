@@ -60,7 +60,8 @@ void fill_source_path(Configurator& c, const ordered_json& document) {
 void install_source_panel(const std::shared_ptr<Configurator>& c) {
     for (const auto& [suffix, key] : kRepoFields) {
         const std::string pointer = std::string("/repo/") + key;
-        c->app.on_input(kRepoFormPath + suffix, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
+        c->app.on_input(kRepoFormPath + suffix,
+                        [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
     }
     c->app.on_click(kSourcePanelPath + "/Add Repository Button", [c] { add_repository(*c); });
     c->app.on_input(kSourcePathFieldPath, [c](const std::string& text) { edit_source_path(c, text); });

@@ -49,11 +49,12 @@ void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string
     }
     c->app.set_selected(kTopicComboPath, std::to_string(topics.index));
     std::weak_ptr<Configurator> weak = c;
-    show_confirm(c->confirm, "Discard changes?", "The Topics editor has unsaved changes. Switching topics will discard them.",
-                 "Discard", [weak, chosen] {
-                     if (auto self = weak.lock())
-                         switch_selected_item(*self, self->panels.topics.index, kTopicComboPath, *self->project_frame, chosen);
-                 });
+    show_confirm(
+        c->confirm, "Discard changes?", "The Topics editor has unsaved changes. Switching topics will discard them.",
+        "Discard", [weak, chosen] {
+            if (auto self = weak.lock())
+                switch_selected_item(*self, self->panels.topics.index, kTopicComboPath, *self->project_frame, chosen);
+        });
 }
 
 void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {
@@ -62,8 +63,9 @@ void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {
     if (label.empty()) label = "this topic";
     std::weak_ptr<Configurator> weak = c;
     const std::uint64_t kept = c->panels.topics.index;
-    show_confirm(c->confirm, "Remove Topic", "Remove topic '" + label + "' from this project? The Markdown file stays on disk.",
-                 "Remove", [weak, kept] {
+    show_confirm(c->confirm, "Remove Topic",
+                 "Remove topic '" + label + "' from this project? The Markdown file stays on disk.", "Remove",
+                 [weak, kept] {
                      auto self = weak.lock();
                      if (!self) return;
                      save_pending_edits(*self);
@@ -79,7 +81,9 @@ std::string topic_pointer(const Configurator& c, const std::string& key) {
     return "/build/topics/" + std::to_string(c.panels.topics.index) + "/" + key;
 }
 
-std::string open_manifest_path(const Configurator& c) { return source_manifest_path(c.edits.path, c.project.source_path); }
+std::string open_manifest_path(const Configurator& c) {
+    return source_manifest_path(c.edits.path, c.project.source_path);
+}
 
 void load_topics(Configurator& c, const ordered_json& manifest) {
     TopicsState& state = c.panels.topics;
@@ -97,10 +101,12 @@ void load_topics(Configurator& c, const ordered_json& manifest) {
     c.app.set_options(kTopicComboPath, std::move(options));
     if (any) c.app.set_selected(kTopicComboPath, std::to_string(state.index));
 
-    for (const std::string& path : {kTopicMetaFormPath, kFileStatusBar, kFileEditor, kRemoveButton}) c.app.set_visible(path, any);
+    for (const std::string& path : {kTopicMetaFormPath, kFileStatusBar, kFileEditor, kRemoveButton})
+        c.app.set_visible(path, any);
     static const ordered_json empty = ordered_json::object();
     const ordered_json& shown = any ? topics[state.index] : empty;
-    for (const auto& [suffix, key] : kMetaFields) set_field_text(c.app, kTopicMetaFormPath + suffix, config_value_text(shown, key));
+    for (const auto& [suffix, key] : kMetaFields)
+        set_field_text(c.app, kTopicMetaFormPath + suffix, config_value_text(shown, key));
     reload_topic_file(c);
 }
 

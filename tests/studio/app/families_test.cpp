@@ -65,7 +65,9 @@ TEST(ProjectFamilies, AddProjectFillsTheSlugFromTheNameUntilTheSlugIsTyped) {
     m.click(kBody + "/Actions/Create Button");
     EXPECT_TRUE(m.hidden(kAddProjectDialog));
     const std::string created = (f.dir / "site/projects/solo-two/.quillmark-project").string();
-    EXPECT_EQ(f.read(created), "{\n  \"format\": 1,\n  \"slug\": \"solo-two\",\n  \"name\": \"Solo Two\",\n  \"tagline\": \"Second\"\n}\n");
+    EXPECT_EQ(
+        f.read(created),
+        "{\n  \"format\": 1,\n  \"slug\": \"solo-two\",\n  \"name\": \"Solo Two\",\n  \"tagline\": \"Second\"\n}\n");
     EXPECT_EQ(m.c->open_configs.size(), 2u);
     EXPECT_EQ(m.c->current.path, fs::canonical(created).string());
     EXPECT_EQ(m.c->current.kind, ConfigKind::Project);
@@ -90,7 +92,8 @@ TEST(ProjectFamilies, AddMemberAppendsItToTheFamilyBar) {
     EXPECT_TRUE(m.hidden(kAddProjectDialog));
     EXPECT_EQ(apptest::read_json(f.overview)["tagline"], "Typed before");
     const std::string created = (f.dir / "site/projects/core-io/.quillmark-project").string();
-    EXPECT_EQ(apptest::read_json(created).dump(), R"({"format":1,"slug":"core-io","parent_slug":"core","name":"Core Io","family_label":"IO"})");
+    EXPECT_EQ(apptest::read_json(created).dump(),
+              R"({"format":1,"slug":"core-io","parent_slug":"core","name":"Core Io","family_label":"IO"})");
     ASSERT_EQ(m.c->current.members.size(), 4u);
     EXPECT_EQ(m.c->current.members[3].label, "IO");
     EXPECT_EQ(m.app.lists["familyTabs"].size(), 4u);
@@ -127,8 +130,9 @@ TEST(ProjectFamilies, AddMemberRefusedWithoutALeadSlugOrASite) {
 TEST(ProjectFamilies, PromotionLeavesAFamilyOfTwo) {
     ProjectFiles f;
     f.write("site/images/solo.svg", "<svg/>");
-    f.write("site/projects/solo/.quillmark-project",
-            R"({"format": 1, "slug": "solo", "name": "Solo", "tagline": "One", "logo": "/images/solo.svg", "facts": []})");
+    f.write(
+        "site/projects/solo/.quillmark-project",
+        R"({"format": 1, "slug": "solo", "name": "Solo", "tagline": "One", "logo": "/images/solo.svg", "facts": []})");
     apptest::AppModel m;
     open_project_card(m.c, f.overview, "Core", f.family());
     m.click(kProjectPanelPath + "/Promote Button");  // a family: nothing
@@ -137,9 +141,10 @@ TEST(ProjectFamilies, PromotionLeavesAFamilyOfTwo) {
     open_config(m.c, f.solo);
     m.click(kProjectPanelPath + "/Promote Button");
     EXPECT_FALSE(m.hidden(kPromoteDialog));
-    EXPECT_EQ(m.text(kPromote + "/Message"),
-              "\"Solo\" becomes a project family: a family overview keeps its name and slug, and this project becomes the "
-              "family's first member under a new slug (its pages move under the family's).");
+    EXPECT_EQ(
+        m.text(kPromote + "/Message"),
+        "\"Solo\" becomes a project family: a family overview keeps its name and slug, and this project becomes the "
+        "family's first member under a new slug (its pages move under the family's).");
     m.click(kPromote + "/Actions/Promote Button");  // no slug: nothing
     EXPECT_FALSE(m.hidden(kPromoteDialog));
     m.type(kPromote + "/Slug Editor", "solo");

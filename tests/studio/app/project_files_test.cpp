@@ -95,9 +95,8 @@ TEST(ProjectFiles, NamesLeadingOutOfTheSourceRootAreNeverOpened) {
     fs::create_directories(f.dir / "lone/src/docs");
     fs::create_symlink(f.dir / "outside.md", f.dir / "lone/src/docs/linked.md");
     const std::string outside = (f.dir / "outside.md").string();
-    f.write("lone/src/.quillmark",
-            R"({"build": {"readme": "../../outside.md", "license": ")" + outside +
-                R"(", "topics": [{"slug": "t", "label": "T", "source": "docs/linked.md"}]}})");
+    f.write("lone/src/.quillmark", R"({"build": {"readme": "../../outside.md", "license": ")" + outside +
+                                       R"(", "topics": [{"slug": "t", "label": "T", "source": "docs/linked.md"}]}})");
     apptest::AppModel m;
     open_config(m.c, f.lone);
     const std::string license_editor = kLicensePanelPath + "/License Editor";
@@ -155,7 +154,8 @@ TEST(ProjectFiles, Repository) {
     EXPECT_FALSE(m.hidden(kSourcePanelPath + "/Add Repository Button"));
     EXPECT_FALSE(m.hidden(kSourcePanelPath + "/Repository Label"));
     m.click(kSourcePanelPath + "/Add Repository Button");
-    EXPECT_EQ(f.read(f.lone), "{\n  \"slug\": \"lone\",\n  \"repo\": {},\n  \"build\": {\n    \"source_path\": \"src\"\n  }\n}\n");
+    EXPECT_EQ(f.read(f.lone),
+              "{\n  \"slug\": \"lone\",\n  \"repo\": {},\n  \"build\": {\n    \"source_path\": \"src\"\n  }\n}\n");
     EXPECT_FALSE(m.hidden(kRepoFormPath));
     EXPECT_TRUE(m.hidden(kSourcePanelPath + "/Add Repository Button"));
     EXPECT_EQ(m.app.value(kRepoFormPath + "/URL Field"), "");

@@ -19,18 +19,21 @@ struct ProjectFiles {
 
     ProjectFiles() {
         namespace fs = std::filesystem;
-        write("site/.quillmark-site",
-              R"({"format": 1, "title": "Demo", "projects": [{"config": "./projects/core/.quillmark-project"},)"
-              R"( {"config": "./projects/core-api/.quillmark-project"}, {"config": "./projects/core-net/.quillmark-project"},)"
-              R"( {"config": "./projects/solo/.quillmark-project"}]})");
-        write("site/projects/core/.quillmark-project", R"({"format": 1, "slug": "core", "name": "Core", "tagline": "All of it"})");
+        write(
+            "site/.quillmark-site",
+            R"({"format": 1, "title": "Demo", "projects": [{"config": "./projects/core/.quillmark-project"},)"
+            R"( {"config": "./projects/core-api/.quillmark-project"}, {"config": "./projects/core-net/.quillmark-project"},)"
+            R"( {"config": "./projects/solo/.quillmark-project"}]})");
+        write("site/projects/core/.quillmark-project",
+              R"({"format": 1, "slug": "core", "name": "Core", "tagline": "All of it"})");
         write("site/projects/core-api/.quillmark-project",
               R"({"format": 1, "slug": "api", "parent_slug": "core", "name": "Core API", "family_label": "API",)"
               R"( "build": {"source_path": "src"}})");
         write("site/projects/core-net/.quillmark-project",
               R"({"format": 1, "slug": "net", "parent_slug": "core", "name": "Core Net", "tagline": "Sockets"})");
         write("site/projects/solo/.quillmark-project", R"({"format": 1, "slug": "solo", "name": "Solo"})");
-        write("lone/.quillmark-project", R"({"format": 1, "slug": "lone", "name": "Lone", "build": {"source_path": "src"}})");
+        write("lone/.quillmark-project",
+              R"({"format": 1, "slug": "lone", "name": "Lone", "build": {"source_path": "src"}})");
         fs::create_directories(dir / "lone/src");
         site = canonical("site/.quillmark-site");
         overview = canonical("site/projects/core/.quillmark-project");
@@ -39,13 +42,19 @@ struct ProjectFiles {
         solo = canonical("site/projects/solo/.quillmark-project");
         lone = canonical("lone/.quillmark-project");
     }
-    void write(const std::string& relative, const std::string& text) const { testsupport::write_file(dir / relative, text); }
+    void write(const std::string& relative, const std::string& text) const {
+        testsupport::write_file(dir / relative, text);
+    }
     std::string read(const std::string& path) const { return testsupport::read_file(path); }
-    std::string canonical(const std::string& relative) const { return std::filesystem::canonical(dir / relative).string(); }
+    std::string canonical(const std::string& relative) const {
+        return std::filesystem::canonical(dir / relative).string();
+    }
 
     // The family as the Projects panel opens it: the overview first.
     std::vector<Quillmark::ConfigMember> family() const {
-        return {{overview, "Overview", true, "", "All of it"}, {api, "API", false, "", ""}, {net, "Core Net", false, "", "Sockets"}};
+        return {{overview, "Overview", true, "", "All of it"},
+                {api, "API", false, "", ""},
+                {net, "Core Net", false, "", "Sockets"}};
     }
 };
 

@@ -9,8 +9,8 @@
 #include "lumora/core/render_tree.h"
 #include "studio/app/project_paths.h"
 
-using Lumora::NodeKind;
 using apptest::PathCase;
+using Lumora::NodeKind;
 using namespace Quillmark;
 
 namespace {
@@ -87,8 +87,12 @@ std::vector<PathCase> dialog_paths() {
         {kAddTopicDialog,
          {"Label Editor", "Slug Editor", "Title Editor", "Intro Editor", "Source Row/Source Editor"},
          {"Source Row/Browse Button", "Actions/Cancel Button", "Actions/Create Button"}},
-        {kAddDependencyDialog, {"Name Editor", "URL Editor"}, {"Icon Row/Browse Button", "Actions/Cancel Button", "Actions/Create Button"}},
-        {kAddFactDialog, {"Label Editor", "Value Editor", "Href Editor", "Note Editor"}, {"Actions/Cancel Button", "Actions/Create Button"}},
+        {kAddDependencyDialog,
+         {"Name Editor", "URL Editor"},
+         {"Icon Row/Browse Button", "Actions/Cancel Button", "Actions/Create Button"}},
+        {kAddFactDialog,
+         {"Label Editor", "Value Editor", "Href Editor", "Note Editor"},
+         {"Actions/Cancel Button", "Actions/Create Button"}},
         {kAddDownloadDialog,
          {"URL Editor", "Platform Editor", "Platform Key Editor", "Size Editor"},
          {"Icon Row/Browse Button", "Actions/Cancel Button", "Actions/Create Button"}},
@@ -162,14 +166,16 @@ TEST(ProjectLayout, ListItemsCarryTheirFieldsAndIntents) {
     struct Item {
         std::string tab, node, text, intent_node, list, action;
     } items[] = {
-        {"Project Tab", kMemberTabsPath + "/member-1/Member Label", "Core", kMemberTabsPath + "/member-1", "familyTabs", "activate"},
-        {"Project Tab", kFactsFormPath + "/fact-0/Fact Label", "License", kFactsFormPath + "/fact-0/Remove Button", "factRows", "remove"},
-        {"Dependencies Tab", kDepCardsPath + "/dep-0/Open Button/Dep Text/Dep Name", "zlib", kDepCardsPath + "/dep-0/Open Button",
-         "depCards", "activate"},
+        {"Project Tab", kMemberTabsPath + "/member-1/Member Label", "Core", kMemberTabsPath + "/member-1", "familyTabs",
+         "activate"},
+        {"Project Tab", kFactsFormPath + "/fact-0/Fact Label", "License", kFactsFormPath + "/fact-0/Remove Button",
+         "factRows", "remove"},
+        {"Dependencies Tab", kDepCardsPath + "/dep-0/Open Button/Dep Text/Dep Name", "zlib",
+         kDepCardsPath + "/dep-0/Open Button", "depCards", "activate"},
         {"Dependencies Tab", kDepCardsPath + "/dep-0/Open Button/Dep Text/Dep URL", "https://zlib.example",
          kDepCardsPath + "/dep-0/Remove Button", "depCards", "remove"},
-        {"Downloads Tab", kDownloadCardsPath + "/download-0/Size Label", "2 MB", kDownloadCardsPath + "/download-0/Open Button",
-         "downloadCards", "activate"},
+        {"Downloads Tab", kDownloadCardsPath + "/download-0/Size Label", "2 MB",
+         kDownloadCardsPath + "/download-0/Open Button", "downloadCards", "activate"},
         {"Downloads Tab", kDownloadCardsPath + "/download-0/Open Button/Download Text/Platform Label", "Linux",
          kDownloadCardsPath + "/download-0/Remove Button", "downloadCards", "remove"},
     };

@@ -22,8 +22,9 @@ std::string dumped(const std::string& path, const std::string& key) { return app
 
 TEST(ProjectFacts, StableReleaseIsDerivedAndLocked) {
     ProjectFiles f;
-    f.write("lone/.quillmark-project",
-            R"({"slug": "lone", "facts": [{"label": "License", "value": 3}, {"label": "Stable", "value": "x", "preset": "stable_release"}]})");
+    f.write(
+        "lone/.quillmark-project",
+        R"({"slug": "lone", "facts": [{"label": "License", "value": 3}, {"label": "Stable", "value": "x", "preset": "stable_release"}]})");
     apptest::AppModel m;
     open_config(m.c, f.lone);
     ASSERT_EQ(m.app.lists["factRows"].size(), 2u);
@@ -48,7 +49,8 @@ TEST(ProjectFacts, StableReleaseIsDerivedAndLocked) {
     EXPECT_TRUE(m.has_state(value_field(1), "Locked"));
 
     // Losing the preset unlocks the row; a typed value is written as a text.
-    f.write("lone/.quillmark-project", R"({"slug": "lone", "facts": [{"label": "License", "value": 3}, {"label": "Stable"}]})");
+    f.write("lone/.quillmark-project",
+            R"({"slug": "lone", "facts": [{"label": "License", "value": 3}, {"label": "Stable"}]})");
     m.c->project_frame->reload();
     EXPECT_FALSE(m.has_state(value_field(1), "Locked"));
     m.type(value_field(0), "MIT");
@@ -82,8 +84,9 @@ TEST(ProjectFacts, AddAndRemove) {
     m.type(body + "/Href Editor", "https://example.org");
     m.type(body + "/Note Editor", "n");
     m.click(body + "/Actions/Create Button");
-    EXPECT_EQ(dumped(f.lone, "facts"),
-              R"([{"label":"C++","value":"20"},{"label":"Home","value":"site","href":"https://example.org","note":"n"}])");
+    EXPECT_EQ(
+        dumped(f.lone, "facts"),
+        R"([{"label":"C++","value":"20"},{"label":"Home","value":"site","href":"https://example.org","note":"n"}])");
     EXPECT_FALSE(m.hidden(kFactsFormPath));
     ASSERT_EQ(m.app.lists["factRows"].size(), 2u);
 
@@ -91,7 +94,8 @@ TEST(ProjectFacts, AddAndRemove) {
     m.intent("factRows", "fact-0", "remove");
     EXPECT_EQ(m.text(kConfirm + "/Body/Message"), "Remove fact 'C++'?");
     m.click(kConfirm + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(dumped(f.lone, "facts"), R"([{"label":"Home","value":"typed first","href":"https://example.org","note":"n"}])");
+    EXPECT_EQ(dumped(f.lone, "facts"),
+              R"([{"label":"Home","value":"typed first","href":"https://example.org","note":"n"}])");
     EXPECT_EQ(m.app.value(value_field(0)), "typed first");
     for (const char* id : {"fact-1", "fact-x", "dep-0"}) m.intent("factRows", id, "remove");
     EXPECT_TRUE(m.hidden(kConfirm));
@@ -115,19 +119,22 @@ TEST(ProjectFacts, AddFailureIsShown) {
 TEST(DependencyCards, CardsMarkersAndAddresses) {
     ProjectFiles f;
     f.write("site/images/z.svg", "<svg/>");
-    f.write("site/projects/solo/.quillmark-project",
-            R"({"slug": "solo", "requires": [{"name": "zlib", "url": "https://zlib.example", "icon": "/images/z.svg", "external": true},)"
-            R"j( {"name": "", "external": "true"}, {"name": "local", "url": "file:///etc/passwd"}, {"name": "js", "url": "javascript:alert(1)"},)j"
-            R"( {"name": "web", "url": "HTTP://example.org/x", "external": false}]})");
+    f.write(
+        "site/projects/solo/.quillmark-project",
+        R"({"slug": "solo", "requires": [{"name": "zlib", "url": "https://zlib.example", "icon": "/images/z.svg", "external": true},)"
+        R"j( {"name": "", "external": "true"}, {"name": "local", "url": "file:///etc/passwd"}, {"name": "js", "url": "javascript:alert(1)"},)j"
+        R"( {"name": "web", "url": "HTTP://example.org/x", "external": false}]})");
     apptest::AppModel m;
     open_config(m.c, f.solo);
     const Lumora::ListEntries& cards = m.app.lists["depCards"];
     ASSERT_EQ(cards.size(), 5u);
-    EXPECT_EQ(cards[0].fields, (std::map<std::string, std::string>{
-                                   {"name", "zlib"}, {"url", "https://zlib.example"}, {"icon", (f.dir / "site/images/z.svg").string()}}));
+    EXPECT_EQ(cards[0].fields, (std::map<std::string, std::string>{{"name", "zlib"},
+                                                                   {"url", "https://zlib.example"},
+                                                                   {"icon", (f.dir / "site/images/z.svg").string()}}));
     EXPECT_EQ(cards[1].fields, (std::map<std::string, std::string>{{"name", ""}}));
     const bool shown[] = {true, false, false, false, false};
-    for (int n = 0; n < 5; ++n) EXPECT_EQ(m.hidden(kDepCardsPath + "/dep-" + std::to_string(n) + "/External"), !shown[n]) << n;
+    for (int n = 0; n < 5; ++n)
+        EXPECT_EQ(m.hidden(kDepCardsPath + "/dep-" + std::to_string(n) + "/External"), !shown[n]) << n;
 
     // Only web addresses open.
     for (int n = 0; n < 5; ++n) m.intent("depCards", "dep-" + std::to_string(n), "activate");
@@ -203,14 +210,16 @@ TEST(DependencyCards, IconsOfAProjectWithoutASite) {
 
 TEST(DownloadCards, CardsAddAndRemove) {
     ProjectFiles f;
-    f.write("site/projects/solo/.quillmark-project",
-            R"({"slug": "solo", "downloads": [{"platform_label": "Linux", "url": "https://dl.example/l.tgz", "size": "2 MB"},)"
-            R"( {"url": "/downloads/w.zip", "platform_icon": "/images/none.svg"}]})");
+    f.write(
+        "site/projects/solo/.quillmark-project",
+        R"({"slug": "solo", "downloads": [{"platform_label": "Linux", "url": "https://dl.example/l.tgz", "size": "2 MB"},)"
+        R"( {"url": "/downloads/w.zip", "platform_icon": "/images/none.svg"}]})");
     apptest::AppModel m;
     open_config(m.c, f.solo);
     const Lumora::ListEntries& cards = m.app.lists["downloadCards"];
     ASSERT_EQ(cards.size(), 2u);
-    EXPECT_EQ(cards[0].fields, (std::map<std::string, std::string>{{"label", "Linux"}, {"url", "https://dl.example/l.tgz"}, {"size", "2 MB"}}));
+    EXPECT_EQ(cards[0].fields, (std::map<std::string, std::string>{
+                                   {"label", "Linux"}, {"url", "https://dl.example/l.tgz"}, {"size", "2 MB"}}));
     EXPECT_EQ(cards[1].fields, (std::map<std::string, std::string>{{"label", ""}, {"url", "/downloads/w.zip"}}));
     m.intent("downloadCards", "download-0", "activate");
     m.intent("downloadCards", "download-1", "activate");
@@ -235,11 +244,13 @@ TEST(DownloadCards, CardsAddAndRemove) {
     m.click(body + "/Actions/Create Button");
     const ordered_json downloads = apptest::read_json(f.solo)["downloads"];
     EXPECT_EQ(downloads[2].dump(), R"({"url":"https://dl.example/m.dmg","platform_label":"macOS"})");
-    EXPECT_EQ(downloads[3].dump(),
-              R"({"url":"https://dl.example/a.zip","platform_key":"any","platform_icon":"/images/mac.svg","platform_label":"Any","size":"1 KB"})");
+    EXPECT_EQ(
+        downloads[3].dump(),
+        R"({"url":"https://dl.example/a.zip","platform_key":"any","platform_icon":"/images/mac.svg","platform_label":"Any","size":"1 KB"})");
 
     m.intent("downloadCards", "download-1", "remove");
-    EXPECT_EQ(m.text(kConfirm + "/Body/Message"), "Remove the this download download? The file itself (if any) stays where it is.");
+    EXPECT_EQ(m.text(kConfirm + "/Body/Message"),
+              "Remove the this download download? The file itself (if any) stays where it is.");
     m.click(kConfirm + "/Body/Actions/Confirm Button");
     EXPECT_EQ(apptest::read_json(f.solo)["downloads"].size(), 3u);
     EXPECT_EQ(m.app.lists["downloadCards"].size(), 3u);

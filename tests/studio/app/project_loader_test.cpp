@@ -11,7 +11,7 @@ using apptest::ProjectFiles;
 
 namespace {
 
-const char* const kMemberTabs[] = {"Source Tab", "Readme Tab",   "License Tab",   "Topics Tab",
+const char* const kMemberTabs[] = {"Source Tab",       "Readme Tab",   "License Tab",   "Topics Tab",
                                    "Dependencies Tab", "Versions Tab", "Downloads Tab", "Build Tab"};
 const std::string kProjectTab = kProjectSidebarPath + "/Project Tab";
 const std::string kConfirm = "App/Confirm Dialog";
@@ -163,7 +163,8 @@ TEST(ProjectLoader, UnsavedEditorTextIsAskedAbout) {
 TEST(ProjectLoader, PromotionOfferAndLogo) {
     ProjectFiles f;
     f.write("site/images/solo.svg", "<svg/>");
-    f.write("site/projects/solo/.quillmark-project", R"({"format": 1, "slug": 12, "name": "Solo", "logo": "/images/solo.svg"})");
+    f.write("site/projects/solo/.quillmark-project",
+            R"({"format": 1, "slug": 12, "name": "Solo", "logo": "/images/solo.svg"})");
     f.write("lone/.quillmark-project", R"({"slug": "lone", "logo": "/images/none.svg"})");
     apptest::AppModel m;
     open_config(m.c, f.solo);

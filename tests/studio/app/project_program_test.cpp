@@ -25,8 +25,8 @@ struct Desktop {
                        {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
                        {"LUMORA_SHOT", (dir / "a.png").string()},
                        {"LUMORA_SHOT2", (dir / "b.png").string()}};
-        for (const char* name : {"LUMORA_THEME", "LUMORA_THEME_DIR", "LUMORA_WIDTH", "LUMORA_HEIGHT", "LUMORA_SHOT_DELAY",
-                                 "LUMORA_SHOT2_DELAY", "LUMORA_CLICK_DELAY", "QUILLMARK_DEV_OPEN"})
+        for (const char* name : {"LUMORA_THEME", "LUMORA_THEME_DIR", "LUMORA_WIDTH", "LUMORA_HEIGHT",
+                                 "LUMORA_SHOT_DELAY", "LUMORA_SHOT2_DELAY", "LUMORA_CLICK_DELAY", "QUILLMARK_DEV_OPEN"})
             options.env[name] = std::nullopt;
     }
     testsupport::RunResult run(const std::string& clicks, const fs::path& config) {
@@ -50,13 +50,15 @@ TEST(ProjectProgram, TopicAddedThroughTheTopicsPanel) {
     fs::create_directories(project / "src");
     testsupport::write_file(project / ".quillmark-project",
                             R"({"format": 1, "slug": "lib", "name": "Lib", "build": {"source_path": "src"}})");
-    const testsupport::RunResult r = d.run(
-        "Topics Tab,Selector Row/Add Button,Label Editor=Getting Started!,Actions/Create Button", project / ".quillmark-project");
+    const testsupport::RunResult r =
+        d.run("Topics Tab,Selector Row/Add Button,Label Editor=Getting Started!,Actions/Create Button",
+              project / ".quillmark-project");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(testsupport::read_file(project / "src/.quillmark"),
-              "{\n  \"format\": 1,\n  \"build\": {\n    \"topics\": [\n      {\n        \"slug\": \"getting-started\",\n"
-              "        \"label\": \"Getting Started!\",\n        \"title\": \"Getting Started!\",\n"
-              "        \"source\": \"guides/getting-started.md\"\n      }\n    ]\n  }\n}\n");
+    EXPECT_EQ(
+        testsupport::read_file(project / "src/.quillmark"),
+        "{\n  \"format\": 1,\n  \"build\": {\n    \"topics\": [\n      {\n        \"slug\": \"getting-started\",\n"
+        "        \"label\": \"Getting Started!\",\n        \"title\": \"Getting Started!\",\n"
+        "        \"source\": \"guides/getting-started.md\"\n      }\n    ]\n  }\n}\n");
     EXPECT_EQ(testsupport::read_file(project / "src/guides/getting-started.md"), "# Getting Started!\n");
 }
 
@@ -79,11 +81,13 @@ TEST(ProjectProgram, AddedTopicAndDependencyReachTheSite) {
 
     const testsupport::RunResult r = d.run(
         "Topics Tab,Selector Row/Add Button,Label Editor=Field Notes,Actions/Create Button,"
-        "Dependencies Tab,Add Dependency Button,Name Editor=Eigen,URL Editor=https://eigen.example.invalid,Actions/Create Button",
+        "Dependencies Tab,Add Dependency Button,Name Editor=Eigen,URL "
+        "Editor=https://eigen.example.invalid,Actions/Create Button",
         project);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(testsupport::read_file(lib / "guides/field-notes.md"), "# Field Notes\n");
-    EXPECT_NE(testsupport::read_file(project).find("\"name\": \"Eigen\""), std::string::npos) << testsupport::read_file(project);
+    EXPECT_NE(testsupport::read_file(project).find("\"name\": \"Eigen\""), std::string::npos)
+        << testsupport::read_file(project);
 
     const testsupport::RunResult built = cli({"build", project.string(), "1.0", "--working-tree"});
     ASSERT_EQ(built.code, 0) << built.out << built.err;

@@ -24,7 +24,7 @@ struct OpenLone {
         if (!manifest_text.empty()) f.write("lone/src/.quillmark", manifest_text);
         open_config(m.c, f.lone);
     }
-    std::vector<std::string> labels() { 
+    std::vector<std::string> labels() {
         std::vector<std::string> out;
         for (const auto& [value, label] : m.app.combo_options[kTopicComboPath]) out.push_back(label);
         return out;
@@ -70,7 +70,8 @@ TEST(TopicsPanel, SelectorLabelsAndPositionAcrossReloads) {
     EXPECT_EQ(o.m.app.value(kTopicMetaFormPath + "/Title Field"), "Delta");
     EXPECT_EQ(o.m.app.value(kEditor), "# D\n");
     EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"][0]["title"], "First");
-    for (const char* value : {"3", "9", "x", ""}) Lumora::dispatch_event(o.m.app, kTopicComboPath, std::string("select:") + value);
+    for (const char* value : {"3", "9", "x", ""})
+        Lumora::dispatch_event(o.m.app, kTopicComboPath, std::string("select:") + value);
     EXPECT_EQ(o.m.c->panels.topics.index, 3u);
 
     // Another program shortens the list: the last one left is shown.
@@ -94,7 +95,8 @@ TEST(TopicsPanel, UnsavedTopicTextIsAskedAboutBeforeSwitching) {
     o.m.type(kEditor, "# A, edited\n");
     Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:1");
     EXPECT_EQ(o.m.app.combo_selected[kTopicComboPath], "0");  // put back while asking
-    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"), "The Topics editor has unsaved changes. Switching topics will discard them.");
+    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"),
+              "The Topics editor has unsaved changes. Switching topics will discard them.");
     o.m.click(kConfirm + "/Body/Actions/Cancel Button");
     EXPECT_EQ(o.m.c->panels.topics.index, 0u);
     EXPECT_EQ(o.m.app.value(kEditor), "# A, edited\n");
@@ -130,7 +132,8 @@ TEST(TopicsPanel, AddTopicFillsTheSlugFromTheLabelUntilTheSlugIsTyped) {
     // Reopening clears everything and hands the fields back to the automatic filling.
     o.m.click(kDialog + "/Titlebar/Exit Button");
     o.m.click(kTopicsPanelPath + "/Selector Row/Add Button");
-    for (const char* editor : {"Label Editor", "Slug Editor", "Title Editor", "Intro Editor", "Source Row/Source Editor"})
+    for (const char* editor :
+         {"Label Editor", "Slug Editor", "Title Editor", "Intro Editor", "Source Row/Source Editor"})
         EXPECT_EQ(o.m.app.value(kBody + "/" + editor), "") << editor;
     o.m.type(kBody + "/Label Editor", "Again");
     EXPECT_EQ(o.m.app.value(kBody + "/Source Row/Source Editor"), "guides/again.md");
@@ -150,10 +153,11 @@ TEST(TopicsPanel, CreateWritesTheManifestAndStartsTheFile) {
     OpenLone o;
     o.add("Getting Started!");
     EXPECT_TRUE(o.m.hidden(kDialog));
-    EXPECT_EQ(o.f.read(o.manifest),
-              "{\n  \"format\": 1,\n  \"build\": {\n    \"topics\": [\n      {\n        \"slug\": \"getting-started\",\n"
-              "        \"label\": \"Getting Started!\",\n        \"title\": \"Getting Started!\",\n"
-              "        \"source\": \"guides/getting-started.md\"\n      }\n    ]\n  }\n}\n");
+    EXPECT_EQ(
+        o.f.read(o.manifest),
+        "{\n  \"format\": 1,\n  \"build\": {\n    \"topics\": [\n      {\n        \"slug\": \"getting-started\",\n"
+        "        \"label\": \"Getting Started!\",\n        \"title\": \"Getting Started!\",\n"
+        "        \"source\": \"guides/getting-started.md\"\n      }\n    ]\n  }\n}\n");
     EXPECT_EQ(o.f.read((o.f.dir / "lone/src/guides/getting-started.md").string()), "# Getting Started!\n");
     EXPECT_EQ(o.m.app.value(kEditor), "# Getting Started!\n");
     EXPECT_FALSE(o.m.hidden(kRemove));
@@ -166,7 +170,8 @@ TEST(TopicsPanel, CreateWritesTheManifestAndStartsTheFile) {
     o.m.type(kBody + "/Intro Editor", "Intro");
     o.m.click(kBody + "/Actions/Create Button");
     const ordered_json second = apptest::read_json(o.manifest)["build"]["topics"][1];
-    EXPECT_EQ(second.dump(), R"({"slug":"more","label":"More","title":"More things","intro":"Intro","source":"guides/more.md"})");
+    EXPECT_EQ(second.dump(),
+              R"({"slug":"more","label":"More","title":"More things","intro":"Intro","source":"guides/more.md"})");
     EXPECT_EQ(o.f.read((o.f.dir / "lone/src/guides/more.md").string()), "kept");
     EXPECT_EQ(o.m.c->panels.topics.index, 1u);
     EXPECT_EQ(o.m.app.value(kEditor), "kept");
@@ -203,14 +208,16 @@ TEST(TopicsPanel, RemoveKeepsTheFile) {
     o.f.write("lone/src/docs/d.md", "# D\n");
     Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:3");
     o.m.click(kRemove);
-    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"), "Remove topic 'this topic' from this project? The Markdown file stays on disk.");
+    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"),
+              "Remove topic 'this topic' from this project? The Markdown file stays on disk.");
     o.m.click(kConfirm + "/Body/Actions/Confirm Button");
     EXPECT_EQ(o.m.c->panels.topics.index, 2u);
     EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"].size(), 3u);
     EXPECT_TRUE(fs::exists(o.f.dir / "lone/src/docs/d.md"));
     Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:0");
     o.m.click(kRemove);
-    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"), "Remove topic 'Alpha' from this project? The Markdown file stays on disk.");
+    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"),
+              "Remove topic 'Alpha' from this project? The Markdown file stays on disk.");
     o.m.click(kConfirm + "/Body/Actions/Confirm Button");
     EXPECT_EQ(o.m.c->panels.topics.index, 0u);
     EXPECT_EQ(o.labels(), (std::vector<std::string>{"b", "7"}));

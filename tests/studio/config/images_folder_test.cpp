@@ -31,7 +31,8 @@ TEST(ImagesFolder, APickedImageNeverReplacesAnotherOfTheSameName) {
     EXPECT_EQ(copy_into_images_folder(folder, picked), (images / "logo-3.png").string());
     EXPECT_FALSE(fs::exists(images / "logo-4.png"));
     // A file of the folder itself, named through another spelling, stays as it is.
-    EXPECT_EQ(copy_into_images_folder(folder, (images / ".." / "images" / "logo.png").string()), (images / "logo.png").string());
+    EXPECT_EQ(copy_into_images_folder(folder, (images / ".." / "images" / "logo.png").string()),
+              (images / "logo.png").string());
     // Same name and same bytes counts as the same image.
     write_file(dir / "pick" / "same.svg", "<svg/>");
     write_file(images / "same.svg", "<svg/>");
@@ -41,7 +42,8 @@ TEST(ImagesFolder, APickedImageNeverReplacesAnotherOfTheSameName) {
     write_file(dir / "pick" / "mark", "m");
     EXPECT_EQ(copy_into_images_folder(folder, (dir / "pick" / "mark").string()), (images / "mark-2").string());
     // A folder made when missing; failures give the empty text.
-    EXPECT_EQ(copy_into_images_folder((dir / "fresh" / "images").string(), picked), (dir / "fresh" / "images" / "logo.png").string());
+    EXPECT_EQ(copy_into_images_folder((dir / "fresh" / "images").string(), picked),
+              (dir / "fresh" / "images" / "logo.png").string());
     EXPECT_EQ(copy_into_images_folder(folder, (dir / "pick" / "missing.png").string()), "");
     EXPECT_EQ(copy_into_images_folder(folder, (dir / "pick").string()), "");
     write_file(dir / "blocker", "a file where a folder should be");
