@@ -147,11 +147,15 @@ void read_fill_slots(const Slots& slots, const StateNames& states, std::string& 
     }
 }
 
-// Read only when the attribute exists; then a value that is not a number reads as 0.
+// Read only when the attribute has a value under the states; then a text reads as 0. An attribute given
+// only for a state ("@Disabled: Opacity: 0.45") leaves the default while that state is off.
 void read_present_number(const Strata::SAttribute* attribute, const StateNames& states, double& number) {
     if (!attribute) return;
-    const double* value = Strata::number_value(attribute, states);
-    number = value ? *value : 0;
+    if (const double* value = Strata::number_value(attribute, states)) {
+        number = *value;
+    } else if (Strata::string_value(attribute, states)) {
+        number = 0;
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "common/config_files.h"
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/menu/window_tabs.h"
+#include "studio/app/project_records.h"
 #include "studio/config/configurator_records.h"
 
 namespace Quillmark {
@@ -120,6 +121,9 @@ struct Configurator {
     EditState edits;
     ProjectState project;
     BuildState build;
+    ProjectPanels panels;
+    // Starts a listing of the project's versions; the project loader calls it on every load when set.
+    std::function<void()> list_versions;
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}
 };

@@ -6,11 +6,20 @@
 #include "lumora/desktop/menu/settings_menu.h"
 #include "studio/app/app_paths.h"
 #include "studio/app/builds.h"
+#include "studio/app/dependencies_panel.h"
+#include "studio/app/downloads_panel.h"
+#include "studio/app/families.h"
 #include "studio/app/frame.h"
 #include "studio/app/frame_loaders.h"
 #include "studio/app/home_screen.h"
 #include "studio/app/open_configs.h"
+#include "studio/app/project_facts.h"
+#include "studio/app/project_loader.h"
+#include "studio/app/project_panel.h"
+#include "studio/app/readme_license_panels.h"
+#include "studio/app/source_panel.h"
 #include "studio/app/text_view.h"
+#include "studio/app/topics_panel.h"
 
 namespace Quillmark {
 
@@ -27,8 +36,21 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
     install_frame_loaders(c);
     install_text_views(c);
     install_site_build_panel(c);
+    // The project frame's panels.
+    install_readme_license_panels(c);
+    install_topics_panel(c);
     install_project_build_panel(c);
+    install_project_fields(c);
+    install_source_panel(c);
+    install_add_topic_dialog(c);
+    install_dependencies_panel(c);
+    install_project_facts(c);
+    install_downloads_panel(c);
+    install_project_loader(c);
+    install_project_logo(c);
     install_open_configs(c);
+    install_family_tabs(c);
+    install_family_dialogs(c);
     install_home_screen(c);
     open_configs_at_start(c);
     return c;

@@ -190,6 +190,11 @@ void install_project_build_panel(const std::shared_ptr<Configurator>& c) {
     set_project_build_busy(*c, true);
     c->app.on_click(kProjectBuildButton, [c] { run_project_build(c); });
     c->app.on_click(kProjectOutputButton, [c] { open_project_versions_folder(*c); });
+    // The project loader lists the versions on every load; kept inside the configurator, so held weakly.
+    std::weak_ptr<Configurator> weak = c;
+    c->list_versions = [weak] {
+        if (auto self = weak.lock()) list_versions(self);
+    };
 }
 
 }  // namespace Quillmark

@@ -2,7 +2,6 @@
 #include "studio/app/frame_loaders.h"
 
 #include "studio/app/text_view.h"
-#include "studio/app/versions.h"
 #include "studio/config/file_replace.h"
 
 namespace Quillmark {
@@ -27,24 +26,6 @@ void install_frame_loaders(const std::shared_ptr<Configurator>& c) {
     };
     c->site_frame->reload = [weak] {
         if (auto self = weak.lock()) load_frame_file(*self, *self->site_frame, self->current.path);
-    };
-    c->project_frame->show = [weak](const OpenConfig& record) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->project.member_index = 0;
-        const std::string path = record.members.empty() ? record.path : record.members.front().config_path;
-        load_frame_file(*self, *self->project_frame, path);
-        list_versions(self);
-    };
-    c->project_frame->reload = [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        const auto& members = self->current.members;
-        const std::string path = self->project.member_index < members.size()
-                                     ? members[self->project.member_index].config_path
-                                     : self->current.path;
-        load_frame_file(*self, *self->project_frame, path);
-        list_versions(self);
     };
 }
 

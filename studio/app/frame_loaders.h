@@ -13,7 +13,7 @@ namespace Quillmark {
 // whose status becomes Clean. An unreadable file reads as empty text.
 void load_frame_file(Configurator& c, Shell& frame, const std::string& path);
 
-// Each frame's show and reload.
+// The site frame's show and reload (the project frame's are the project loader's).
 void install_frame_loaders(const std::shared_ptr<Configurator>& c);
 
 }  // namespace Quillmark

@@ -1,6 +1,9 @@
 #include "studio/config/asset_paths.h"
 
 #include <filesystem>
+#include <optional>
+
+#include "studio/config/file_replace.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +49,49 @@ std::string copy_file_into_dir(const std::string& folder, const std::string& fil
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec) return {};
     return target.string();
+}
+
+}  // namespace Quillmark
+
+namespace Quillmark {
+namespace {
+
+// Whether the target already holds the picked image: the same file, or a regular file with its bytes.
+// Nothing when the target's state cannot be read.
+std::optional<bool> holds_same_image(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    if (fs::equivalent(source, target, ec)) return true;
+    if (ec) return std::nullopt;
+    if (!fs::is_regular_file(target, ec)) return ec ? std::nullopt : std::optional<bool>(false);
+    const std::optional<std::string> mine = read_file_bytes(source), theirs = read_file_bytes(target);
+    if (!mine || !theirs) return std::nullopt;
+    return *mine == *theirs;
+}
+
+}  // namespace
+
+std::string copy_into_images_folder(const std::string& folder, const std::string& file) {
+    const fs::path source(file);
+    const std::string stem = source.stem().string(), extension = source.extension().string();
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) return {};
+    fs::create_directories(folder, ec);
+    if (ec) return {};
+    for (int n = 1; n <= 999; ++n) {
+        const fs::path target =
+            fs::path(folder) / (n == 1 ? source.filename().string() : stem + "-" + std::to_string(n) + extension);
+        const fs::file_status status = fs::symlink_status(target, ec);
+        if (ec && status.type() != fs::file_type::not_found) return {};
+        if (fs::exists(status)) {
+            const std::optional<bool> same = holds_same_image(source, target);
+            if (!same) return {};
+            if (*same) return target.string();
+            continue;
+        }
+        fs::copy_file(source, target, fs::copy_options::none, ec);
+        return ec ? std::string() : target.string();
+    }
+    return {};
 }
 
 }  // namespace Quillmark

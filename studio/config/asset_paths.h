@@ -24,4 +24,10 @@ std::string resolve_project_asset(const std::string& project_folder, const std::
 // returns the copy's path; a file already in place is not copied. Empty on any failure.
 std::string copy_file_into_dir(const std::string& folder, const std::string& file);
 
+// Brings a picked image into the site's images folder without ever replacing what is there: the picked
+// file itself, or a file of the same name and the same bytes, is used as it is; a different file of that
+// name keeps its place and the copy takes the first free name "stem-2.ext", "stem-3.ext", ... Returns
+// the path of the file to refer to; empty on any failure.
+std::string copy_into_images_folder(const std::string& folder, const std::string& file);
+
 }  // namespace Quillmark

@@ -1,6 +1,7 @@
 #include "lumora/desktop/widgets/combo_widget.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -14,6 +15,7 @@ ComboWidget::ComboWidget() {
     combo = new QComboBox(this);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     combo->setCursor(Qt::PointingHandCursor);
+    combo->installEventFilter(this);
     QObject::connect(combo, &QComboBox::activated, this, [this](int index) {
         if (index < 0 || !on_select) return;
         auto select = on_select;
@@ -39,6 +41,17 @@ QSize ComboWidget::sizeHint() const {
 }
 
 QSize ComboWidget::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+// Fitting itself to new items, the combo box shrinks to its contents some time after they change; it is put
+// back into the space inside the padding.
+bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo && event->type() == QEvent::Resize) {
+        const QRect inside(padding[0], padding[1], std::max(width() - padding[2] - padding[0] - arrow_width(), 0),
+                           std::max(height() - padding[3] - padding[1], 0));
+        if (combo->geometry() != inside && width() > 0) layout_combo();
+    }
+    return VBoxWidget::eventFilter(watched, event);
+}
 
 void ComboWidget::mousePressEvent(QMouseEvent*) { combo->showPopup(); }
 

@@ -102,6 +102,8 @@ TEST(RenderProps, ReadingRules) {
              Case{"  Visible: 2\n", true, 1, -1, true},
              Case{"  Opacity: \"half\"\n  Layout.Shrink: \"x\"\n", true, 0, 0, true},
              Case{"  Opacity: 0.5\n  Layout.Shrink: 2\n", true, 0.5, 2, true},
+             // Given only for a state that is off: the defaults stay (a button is not hidden until disabled).
+             Case{"  @Disabled:\n    Opacity: 0.45\n    Layout.Shrink: 3\n", true, 1, -1, true},
          }) {
         RenderProps props = props_of(c.layout);
         EXPECT_EQ(props.visible, c.visible) << c.layout;

@@ -198,6 +198,26 @@ TEST(ComboWidget, SameOptionsKeepTheCurrentItem) {
     EXPECT_FALSE(combo.combo->styleSheet().contains("QAbstractItemView"));
 }
 
+// Items that arrive after the combo box is shown do not shrink it to their width: it keeps the space
+// inside its padding, so the current item is not clipped.
+TEST(ComboWidget, KeepsItsWidthWhenItemsArriveLater) {
+    QWidget parent;
+    auto* layout = new QHBoxLayout(&parent);
+    auto* combo = new ComboWidget();
+    RenderProps props;
+    props.padding_left = props.padding_right = 10;
+    props.padding_top = props.padding_bottom = 8;
+    style_combo_box(*combo, props, {}, "");
+    layout->addWidget(combo, 1);
+    parent.resize(500, 60);
+    parent.show();
+    QTest::qWait(30);
+    style_combo_box(*combo, props, {{"0", "Tutorial"}, {"1", "Shapes"}}, "0");
+    QTest::qWait(80);
+    EXPECT_EQ(combo->combo->geometry(), QRect(10, 8, combo->width() - 20 - combo->arrow_width(), combo->height() - 16));
+    EXPECT_GT(combo->combo->width(), 300);
+}
+
 TEST(MarkdownWidget, OnlyWebAndMailLinksLeave) {
     struct Case {
         const char* url;

@@ -1,0 +1,121 @@
+// The Add Topic dialog: a topic appended to the source-root manifest, with its Markdown file started.
+#include <filesystem>
+
+#include "studio/app/field_edits.h"
+#include "studio/app/project_paths.h"
+#include "studio/app/readme_license_panels.h"
+#include "studio/app/selected_items.h"
+#include "studio/app/topics_panel.h"
+#include "studio/config/file_replace.h"
+#include "studio/config/list_additions.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBody = kAddTopicDialog + "/Body";
+const std::string kLabelEditor = kBody + "/Label Editor";
+const std::string kSlugEditor = kBody + "/Slug Editor";
+const std::string kTitleEditor = kBody + "/Title Editor";
+const std::string kIntroEditor = kBody + "/Intro Editor";
+const std::string kSourceEditor = kBody + "/Source Row/Source Editor";
+
+// The default Markdown file of a slug; the slug is made file-safe first.
+std::string default_source(const std::string& slug) { return slug.empty() ? std::string() : "guides/" + slug + ".md"; }
+
+void open_add_topic_dialog(Configurator& c) {
+    if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
+    c.panels.add_topic = AddTopicState{};
+    for (const std::string& editor : {kLabelEditor, kSlugEditor, kTitleEditor, kIntroEditor, kSourceEditor})
+        set_field_text(c.app, editor, "");
+    c.app.set_visible(kAddTopicDialog, true);
+}
+
+void autofill_from_label(Configurator& c, const std::string& label) {
+    AddTopicState& state = c.panels.add_topic;
+    if (state.slug_edited) return;
+    const std::string slug = slugify(label);
+    set_field_text(c.app, kSlugEditor, slug);
+    if (!state.source_edited) set_field_text(c.app, kSourceEditor, default_source(slug));
+}
+
+void autofill_from_slug(Configurator& c, const std::string& text) {
+    AddTopicState& state = c.panels.add_topic;
+    state.slug_edited = !text.empty();
+    if (!state.source_edited) set_field_text(c.app, kSourceEditor, default_source(slugify(trim_blanks(text))));
+}
+
+void browse_topic_file(const std::shared_ptr<Configurator>& c) {
+    const std::string folder = open_config_folder(*c);
+    if (folder.empty()) return;
+    const std::string root = project_source_root(folder, c->project.source_path);
+    std::error_code ec;
+    Lumora::PickRequest request;
+    request.kind = "file";
+    request.title = "Select a topic Markdown file";
+    request.filter = "Markdown (*.md *.markdown);;All Files (*)";
+    if (fs::exists(fs::path(root) / "guides", ec)) {
+        request.start_dir = (fs::path(root) / "guides").string();
+    } else {
+        request.start_dir = fs::exists(root, ec) ? root : folder;
+    }
+    c->app.pick_file(request, [c, root](const std::string& picked) {
+        apply_picked_file(c->app, c->panels.add_topic.source_edited, kSourceEditor, root, picked);
+    });
+}
+
+void create_topic(Configurator& c) {
+    if (c.edits.path.empty()) return;
+    const std::string label = trim_blanks(c.app.value(kLabelEditor));
+    const std::string typed_slug = trim_blanks(c.app.value(kSlugEditor));
+    if (label.empty() || typed_slug.empty()) return;
+    // The slug names the topic's page and, by default, its Markdown file.
+    const std::string slug = slugify(typed_slug);
+    if (slug.empty()) {
+        show_message(c.message, "Couldn't Add Topic", "The slug needs letters or digits: " + typed_slug);
+        return;
+    }
+    std::string title = trim_blanks(c.app.value(kTitleEditor));
+    if (title.empty()) title = label;
+    const std::string intro = trim_blanks(c.app.value(kIntroEditor));
+    std::string source = trim_blanks(c.app.value(kSourceEditor));
+    if (source.empty()) source = default_source(slug);
+    const std::string file = resolve_project_file(c.project, open_config_folder(c), source);
+    if (!inside_source_root(c, file)) {
+        show_message(c.message, "Couldn't Add Topic", source + " lies outside the project's source root.");
+        return;
+    }
+
+    save_pending_edits(c);
+    std::string error;
+    if (!add_topic(open_manifest_path(c), TopicEntry{slug, label, title, intro, source}, &error)) {
+        show_message(c.message, "Couldn't Add Topic", error);
+        return;
+    }
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) {
+        fs::create_directories(fs::path(file).parent_path(), ec);
+        create_file(fs::path(file), "# " + title + "\n");  // an existing file is never touched
+    }
+    c.app.set_visible(kAddTopicDialog, false);
+    c.panels.topics.index = c.panels.topics.count;
+    if (c.project_frame->reload) c.project_frame->reload();
+}
+
+}  // namespace
+
+void install_add_topic_dialog(const std::shared_ptr<Configurator>& c) {
+    Lumora::VApp& app = c->app;
+    app.on_click(kTopicsPanelPath + "/Selector Row/Add Button", [c] { open_add_topic_dialog(*c); });
+    app.on_input(kLabelEditor, [c](const std::string& text) { autofill_from_label(*c, text); });
+    app.on_input(kSlugEditor, [c](const std::string& text) { autofill_from_slug(*c, text); });
+    app.on_input(kSourceEditor, [c](const std::string& text) { c->panels.add_topic.source_edited = !text.empty(); });
+    app.on_click(kBody + "/Source Row/Browse Button", [c] { browse_topic_file(c); });
+    for (const std::string& button : {kAddTopicDialog + "/Titlebar/Exit Button", kBody + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(kAddTopicDialog, false); });
+    app.on_click(kBody + "/Actions/Create Button", [c] { create_topic(*c); });
+}
+
+}  // namespace Quillmark

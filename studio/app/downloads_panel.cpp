@@ -1,0 +1,100 @@
+// Downloads panel.
+#include "studio/app/downloads_panel.h"
+
+#include "studio/app/field_edits.h"
+#include "studio/app/link_cards.h"
+#include "studio/app/project_paths.h"
+#include "studio/config/asset_paths.h"
+#include "studio/config/list_additions.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+const std::string kBody = kAddDownloadDialog + "/Body";
+const std::string kUrlEditor = kBody + "/URL Editor";
+const std::string kPlatformEditor = kBody + "/Platform Editor";
+const std::string kPlatformKeyEditor = kBody + "/Platform Key Editor";
+const std::string kSizeEditor = kBody + "/Size Editor";
+const std::string kIconHint = kBody + "/Icon Row/Icon Hint";
+
+const LinkCards kCards{"download-",
+                       "downloads",
+                       &ProjectPanels::download_rows,
+                       "Remove Download",
+                       "this download",
+                       [](const std::string& label) {
+                           return "Remove the " + label + " download? The file itself (if any) stays where it is.";
+                       }};
+
+void open_add_download_dialog(Configurator& c) {
+    if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
+    for (const std::string& editor : {kUrlEditor, kPlatformEditor, kPlatformKeyEditor, kSizeEditor})
+        set_field_text(c.app, editor, "");
+    c.panels.download_icon->clear();
+    c.app.set_text_override(kIconHint, "No icon selected.");
+    c.app.set_visible(kAddDownloadDialog, true);
+}
+
+void create_download(Configurator& c) {
+    if (c.edits.path.empty()) return;
+    DownloadEntry entry;
+    entry.url = trim_blanks(c.app.value(kUrlEditor));
+    entry.platform_label = trim_blanks(c.app.value(kPlatformEditor));
+    if (entry.url.empty() || entry.platform_label.empty()) return;
+    entry.platform_key = trim_blanks(c.app.value(kPlatformKeyEditor));
+    entry.platform_icon = *c.panels.download_icon;
+    entry.size = trim_blanks(c.app.value(kSizeEditor));
+    save_pending_edits(c);
+    std::string error;
+    if (!add_download(c.edits.path, entry, &error)) {
+        show_message(c.message, "Couldn't Add Download", error);
+        return;
+    }
+    c.app.set_visible(kAddDownloadDialog, false);
+    if (c.project_frame->reload) c.project_frame->reload();
+}
+
+}  // namespace
+
+void fill_download_cards(Configurator& c, const ordered_json& document, const std::string& config_folder) {
+    c.panels.download_rows.clear();
+    Lumora::ListEntries entries;
+    if (document.is_object()) {
+        auto downloads = document.find("downloads");
+        if (downloads != document.end() && downloads->is_array()) {
+            for (const ordered_json& element : *downloads) {
+                Lumora::ListEntry entry;
+                entry.id = "download-" + std::to_string(entries.size());
+                const std::string label = config_value_text(element, "platform_label");
+                const std::string url = config_value_text(element, "url"), size = config_value_text(element, "size");
+                entry.fields["label"] = label;
+                if (!url.empty()) entry.fields["url"] = url;
+                if (!size.empty()) entry.fields["size"] = size;
+                const std::string icon =
+                    resolve_project_asset(config_folder, config_value_text(element, "platform_icon"));
+                if (!icon.empty()) entry.fields["icon"] = icon;
+                c.panels.download_rows.push_back(DepRow{label, url});
+                entries.push_back(std::move(entry));
+            }
+        }
+    }
+    c.app.set_list("downloadCards", std::move(entries));
+}
+
+void install_downloads_panel(const std::shared_ptr<Configurator>& c) {
+    Lumora::VApp& app = c->app;
+    app.on_intent("downloadCards", [c](const std::string&, const std::string& id, const std::string& action) {
+        handle_link_card(c, kCards, id, action);
+    });
+    app.set_visible(kAddDownloadDialog, false);
+    app.on_click(kDownloadsPanelPath + "/Add Download Button", [c] { open_add_download_dialog(*c); });
+    for (const std::string& button : {kAddDownloadDialog + "/Titlebar/Exit Button", kBody + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(kAddDownloadDialog, false); });
+    app.on_click(kBody + "/Icon Row/Browse Button", [c] {
+        browse_icon(c, "Select a platform icon (copied into your site)", c->panels.download_icon, kIconHint);
+    });
+    app.on_click(kBody + "/Actions/Create Button", [c] { create_download(*c); });
+}
+
+}  // namespace Quillmark

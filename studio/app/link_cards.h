@@ -1,0 +1,25 @@
+// The card intents shared by the Dependencies and Downloads panels: "activate" opens the card's web
+// address, "remove" asks and then takes the entry out of the project configuration's list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/app/app_state.h"
+
+namespace Quillmark {
+
+struct LinkCards {
+    std::string id_prefix;  // "dep-", "download-"
+    std::string list_key;   // "requires", "downloads"
+    std::vector<DepRow> ProjectPanels::*rows;
+    std::string remove_title;
+    std::string unnamed;  // the label of a card without one
+    std::string (*question)(const std::string& label);
+};
+
+void handle_link_card(const std::shared_ptr<Configurator>& c, const LinkCards& cards, const std::string& id,
+                      const std::string& action);
+
+}  // namespace Quillmark

@@ -1,0 +1,70 @@
+// Picked icons and card addresses.
+#include "studio/app/picked_icons.h"
+
+#include <filesystem>
+
+#include "studio/app/app_state.h"
+#include "studio/config/asset_paths.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char ch = text[i];
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice,
+                       const std::string& hint_path, const std::string& images_folder, const std::string& picked_path) {
+    if (picked_path.empty() || edits.path.empty()) return;
+    const std::string copy = copy_into_images_folder(images_folder, picked_path);
+    if (copy.empty()) return;
+    const std::string name = fs::path(copy).filename().string();
+    icon_choice = "/images/" + name;
+    app.set_text_override(hint_path, name);
+}
+
+std::string images_folder_for(const std::string& config_path) {
+    return (fs::path(find_site_dir_above(fs::path(config_path).parent_path().string())) / "images").string();
+}
+
+Lumora::PickRequest image_pick_request(const std::string& title, const std::string& images_folder,
+                                       const std::string& config_path) {
+    std::error_code ec;
+    Lumora::PickRequest request;
+    request.kind = "file";
+    request.title = title;
+    request.filter = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
+    request.start_dir = fs::exists(fs::symlink_status(images_folder, ec))
+                            ? images_folder
+                            : fs::path(config_path).parent_path().string();
+    request.show_hidden = false;
+    return request;
+}
+
+void browse_icon(const std::shared_ptr<Configurator>& c, const std::string& title,
+                 const std::shared_ptr<std::string>& icon_choice, const std::string& hint_path) {
+    if (c->edits.path.empty()) return;
+    const std::string images = images_folder_for(c->edits.path);
+    c->app.pick_file(image_pick_request(title, images, c->edits.path),
+                     [c, icon_choice, hint_path, images](const std::string& picked) {
+                         apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
+                     });
+}
+
+bool is_web_address(const std::string& url) {
+    for (const char* scheme : {"http://", "https://"})
+        if (starts_with_ignoring_case(url, scheme) && url.size() > std::string(scheme).size()) return true;
+    return false;
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,45 @@
+// Icons picked in the Add dialogs: brought into the site's images folder and remembered as the site-rooted
+// reference the new entry will carry. Also the card rows that the card handlers of the Dependencies and
+// Downloads panels read.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "lumora/core/vapp.h"
+
+namespace Quillmark {
+
+struct EditState;
+struct Configurator;
+
+// One card of a list of links: its label and the address it opens.
+struct DepRow {
+    std::string label;
+    std::string url;
+};
+
+// The pick's answer: copied into the images folder without replacing another image there; the icon
+// choice becomes "/images/" + the name of the copy and the hint shows that name. A cancelled pick, no
+// open configuration or a failed copy changes nothing.
+void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice,
+                       const std::string& hint_path, const std::string& images_folder, const std::string& picked_path);
+
+// The images folder of the site at or above the configuration's folder; the configuration's own folder +
+// "/images" when no site lies above it.
+std::string images_folder_for(const std::string& config_path);
+
+// The file dialog of an image pick: images only, starting in the images folder when something is there,
+// else in the configuration's folder.
+Lumora::PickRequest image_pick_request(const std::string& title, const std::string& images_folder,
+                                       const std::string& config_path);
+
+// Asks for an image (starting in the images folder when it exists) and hands the answer to
+// apply_picked_icon with the dialog's icon choice and hint. Nothing when no configuration is open.
+void browse_icon(const std::shared_ptr<Configurator>& c, const std::string& title,
+                 const std::shared_ptr<std::string>& icon_choice, const std::string& hint_path);
+
+// Cards open only web addresses: http and https.
+bool is_web_address(const std::string& url);
+
+}  // namespace Quillmark

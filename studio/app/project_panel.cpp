@@ -1,0 +1,63 @@
+// Project panel: identity fields and logo.
+#include "studio/app/project_panel.h"
+
+#include <filesystem>
+
+#include "studio/app/field_edits.h"
+#include "studio/app/open_configs.h"
+#include "studio/app/picked_icons.h"
+#include "studio/app/project_paths.h"
+#include "studio/config/asset_paths.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::pair<const char*, const char*> kIdentityFields[] = {
+    {"/Slug Field", "slug"}, {"/Name Field", "name"}, {"/Tagline Field", "tagline"}};
+
+void apply_project_logo(const std::shared_ptr<Configurator>& c, const std::string& images, const std::string& picked) {
+    if (picked.empty() || c->edits.path.empty()) return;
+    // A different image of the same name in the site stays; the copy then takes a name of its own.
+    const std::string copy = copy_into_images_folder(images, picked);
+    if (copy.empty()) return;
+    record_config_edit(c, "/logo", "/images/" + fs::path(copy).filename().string());
+    c->app.set_visible(kAvatarPath, true);
+    c->app.set_source(kLogoImagePath, copy);
+    if (c->project.member_index < c->current.members.size())
+        c->current.members[c->project.member_index].logo_file = copy;
+    sync_config_tab(*c);
+}
+
+void browse_project_logo(const std::shared_ptr<Configurator>& c) {
+    if (c->edits.path.empty()) return;
+    const std::string images = images_folder_for(c->edits.path);
+    c->app.pick_file(image_pick_request("Select a logo image (copied into your site)", images, c->edits.path),
+                     [c, images](const std::string& picked) { apply_project_logo(c, images, picked); });
+}
+
+}  // namespace
+
+void fill_project_identity(Configurator& c, const ordered_json& document, const std::string& config_folder) {
+    for (const auto& [suffix, key] : kIdentityFields)
+        set_field_text(c.app, kProjectFormPath + suffix, config_value_text(document, key));
+    const std::string logo = resolve_project_asset(config_folder, config_value_text(document, "logo"));
+    c.app.set_visible(kAvatarPath, !logo.empty());
+    c.app.set_source(kLogoImagePath, logo);
+}
+
+void install_project_fields(const std::shared_ptr<Configurator>& c) {
+    for (const auto& [suffix, key] : kIdentityFields) {
+        const std::string pointer = std::string("/") + key;
+        c->app.on_input(kProjectFormPath + suffix,
+                        [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
+    }
+}
+
+void install_project_logo(const std::shared_ptr<Configurator>& c) {
+    c->app.on_click(kLogoPickerPath + "/Controls Row/Browse Button", [c] { browse_project_logo(c); });
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,46 @@
+// Records of the project frame's panels and of the project dialogs, created once with the configurator.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/app/picked_icons.h"
+#include "studio/config/file_editor.h"
+
+namespace Quillmark {
+
+// The topic shown, and the configuration that position belongs to.
+struct TopicsState {
+    std::uint64_t index = 0;
+    std::uint64_t count = 0;
+    std::string config_path;
+};
+
+// Which Add Topic fields the user took over from the automatic filling.
+struct AddTopicState {
+    bool slug_edited = false;
+    bool source_edited = false;
+};
+
+struct AddProjectState {
+    bool slug_edited = false;
+    std::string parent_slug;  // empty: a project of its own, not a family member
+};
+
+struct ProjectPanels {
+    std::shared_ptr<FileEditor> readme = std::make_shared<FileEditor>();
+    std::shared_ptr<FileEditor> license = std::make_shared<FileEditor>();
+    std::shared_ptr<FileEditor> topic = std::make_shared<FileEditor>();
+    std::vector<std::string> fact_labels;
+    std::vector<DepRow> dependency_rows;
+    std::vector<DepRow> download_rows;
+    std::shared_ptr<std::string> dependency_icon = std::make_shared<std::string>();
+    std::shared_ptr<std::string> download_icon = std::make_shared<std::string>();
+    TopicsState topics;
+    AddTopicState add_topic;
+    AddProjectState add_project;
+};
+
+}  // namespace Quillmark

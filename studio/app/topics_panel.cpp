@@ -1,0 +1,140 @@
+// Topics panel.
+#include "studio/app/topics_panel.h"
+
+#include <charconv>
+
+#include "common/build_manifest.h"
+#include "studio/app/field_edits.h"
+#include "studio/app/project_paths.h"
+#include "studio/app/readme_license_panels.h"
+#include "studio/app/selected_items.h"
+#include "studio/config/removals.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+const std::string kRemoveButton = kTopicsPanelPath + "/Selector Row/Remove Button";
+const std::string kFileStatusBar = kTopicsPanelPath + "/File Status Bar";
+const std::string kFileEditor = kTopicsPanelPath + "/File Editor";
+const std::string kSourceField = kTopicMetaFormPath + "/Source Field";
+
+const std::pair<const char*, const char*> kMetaFields[] = {
+    {"/Label Field", "label"}, {"/Title Field", "title"}, {"/Intro Field", "intro"}, {"/Source Field", "source"}};
+
+const ordered_json& topics_of(const ordered_json& manifest) {
+    static const ordered_json none = ordered_json::array();
+    if (!manifest.is_object()) return none;
+    auto build = manifest.find("build");
+    if (build == manifest.end() || !build->is_object()) return none;
+    auto topics = build->find("topics");
+    return topics != build->end() && topics->is_array() ? *topics : none;
+}
+
+std::string option_label(const ordered_json& topic, std::size_t position) {
+    std::string label = config_value_text(topic, "label");
+    if (label.empty()) label = config_value_text(topic, "slug");
+    return label.empty() ? "Topic " + std::to_string(position + 1) : label;
+}
+
+void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string& value) {
+    std::uint64_t chosen = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), chosen);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size()) return;
+    TopicsState& topics = c->panels.topics;
+    if (chosen == topics.index || chosen >= topics.count) return;
+    if (!file_editor_dirty(c->app, *c->panels.topic)) {
+        switch_selected_item(*c, topics.index, kTopicComboPath, *c->project_frame, chosen);
+        return;
+    }
+    c->app.set_selected(kTopicComboPath, std::to_string(topics.index));
+    std::weak_ptr<Configurator> weak = c;
+    show_confirm(
+        c->confirm, "Discard changes?", "The Topics editor has unsaved changes. Switching topics will discard them.",
+        "Discard", [weak, chosen] {
+            if (auto self = weak.lock())
+                switch_selected_item(*self, self->panels.topics.index, kTopicComboPath, *self->project_frame, chosen);
+        });
+}
+
+void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {
+    if (c->edits.path.empty() || c->panels.topics.count == 0) return;
+    std::string label = trim_blanks(c->app.value(kTopicMetaFormPath + "/Label Field"));
+    if (label.empty()) label = "this topic";
+    std::weak_ptr<Configurator> weak = c;
+    const std::uint64_t kept = c->panels.topics.index;
+    show_confirm(c->confirm, "Remove Topic",
+                 "Remove topic '" + label + "' from this project? The Markdown file stays on disk.", "Remove",
+                 [weak, kept] {
+                     auto self = weak.lock();
+                     if (!self) return;
+                     save_pending_edits(*self);
+                     if (!remove_topic(open_manifest_path(*self), kept)) return;
+                     if (self->panels.topics.index > 0) --self->panels.topics.index;
+                     if (self->project_frame->reload) self->project_frame->reload();
+                 });
+}
+
+}  // namespace
+
+std::string topic_pointer(const Configurator& c, const std::string& key) {
+    return "/build/topics/" + std::to_string(c.panels.topics.index) + "/" + key;
+}
+
+std::string open_manifest_path(const Configurator& c) {
+    return source_manifest_path(c.edits.path, c.project.source_path);
+}
+
+void load_topics(Configurator& c, const ordered_json& manifest) {
+    TopicsState& state = c.panels.topics;
+    if (c.edits.path != state.config_path) {
+        state.config_path = c.edits.path;
+        state.index = 0;
+    }
+    const ordered_json& topics = topics_of(manifest);
+    state.count = topics.size();
+    if (state.index >= state.count) state.index = state.count == 0 ? 0 : state.count - 1;
+
+    Lumora::ComboOptions options;
+    for (std::size_t i = 0; i < topics.size(); ++i) options.push_back({std::to_string(i), option_label(topics[i], i)});
+    const bool any = !options.empty();
+    c.app.set_options(kTopicComboPath, std::move(options));
+    if (any) c.app.set_selected(kTopicComboPath, std::to_string(state.index));
+
+    for (const std::string& path : {kTopicMetaFormPath, kFileStatusBar, kFileEditor, kRemoveButton})
+        c.app.set_visible(path, any);
+    static const ordered_json empty = ordered_json::object();
+    const ordered_json& shown = any ? topics[state.index] : empty;
+    for (const auto& [suffix, key] : kMetaFields)
+        set_field_text(c.app, kTopicMetaFormPath + suffix, config_value_text(shown, key));
+    reload_topic_file(c);
+}
+
+void reload_topic_file(Configurator& c) {
+    const std::string source = c.app.value(kSourceField);
+    load_project_file(c, *c.panels.topic, c.panels.topics.count != 0 ? source : std::string());
+}
+
+void install_topics_panel(const std::shared_ptr<Configurator>& c) {
+    const std::shared_ptr<FileEditor> editor = c->panels.topic;
+    editor->status_path = kFileStatusBar + "/Status Message";
+    editor->wrap_path = kFileStatusBar + "/Wrap Checkbox";
+    editor->save_path = kFileStatusBar + "/Save Button";
+    editor->editor_path = kFileEditor;
+    editor->missing_text = "Topic source not found";
+    wire_file_editor(c->app, editor);
+    Lumora::VApp* app = &c->app;
+    c->project_frame->guards.push_back({"Topics editor", [app, editor] { return file_editor_dirty(*app, *editor); }});
+
+    for (const auto& [suffix, key] : kMetaFields) {
+        const std::string name = key;
+        c->app.on_input(kTopicMetaFormPath + suffix, [c, name](const std::string& text) {
+            record_source_edit(c, topic_pointer(*c, name), text);
+            if (name == "source" && !c->edits.path.empty()) load_project_file(*c, *c->panels.topic, text);
+        });
+    }
+    c->app.on_select(kTopicComboPath, [c](const std::string& value) { on_topic_selected(c, value); });
+    c->app.on_click(kRemoveButton, [c] { confirm_remove_topic(c); });
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,224 @@
+// The Topics panel and the Add Topic dialog.
+#include <gtest/gtest.h>
+
+#include "project_fixture.h"
+
+using namespace Quillmark;
+using apptest::ProjectFiles;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kDialog = kAddTopicDialog;
+const std::string kBody = kDialog + "/Body";
+const std::string kEditor = kTopicsPanelPath + "/File Editor";
+const std::string kRemove = kTopicsPanelPath + "/Selector Row/Remove Button";
+const std::string kConfirm = "App/Confirm Dialog";
+
+struct OpenLone {
+    ProjectFiles f;
+    apptest::AppModel m;
+    std::string manifest;
+    explicit OpenLone(const std::string& manifest_text = "") {
+        manifest = (f.dir / "lone/src/.quillmark").string();
+        if (!manifest_text.empty()) f.write("lone/src/.quillmark", manifest_text);
+        open_config(m.c, f.lone);
+    }
+    std::vector<std::string> labels() {
+        std::vector<std::string> out;
+        for (const auto& [value, label] : m.app.combo_options[kTopicComboPath]) out.push_back(label);
+        return out;
+    }
+    void add(const std::string& label) {
+        m.click(kTopicsPanelPath + "/Selector Row/Add Button");
+        m.type(kBody + "/Label Editor", label);
+        m.click(kBody + "/Actions/Create Button");
+    }
+};
+
+const char* const kThree =
+    R"({"format": 1, "build": {"topics": [{"slug": "a", "label": "Alpha", "source": "docs/a.md"},)"
+    R"( {"slug": "b", "source": "docs/b.md"}, {"label": 7}, {"title": "Delta", "source": "docs/d.md"}]}})";
+
+}  // namespace
+
+TEST(TopicsPanel, WithoutTopics) {
+    for (const char* manifest : {"", R"({"format": 1})", R"({"build": {"topics": "none"}})", R"({"build": []})"}) {
+        SCOPED_TRACE(manifest);
+        OpenLone o(manifest);
+        EXPECT_TRUE(o.m.app.combo_options[kTopicComboPath].empty());
+        for (const std::string& path : {kTopicMetaFormPath, kTopicsPanelPath + "/File Status Bar", kEditor, kRemove})
+            EXPECT_TRUE(o.m.hidden(path)) << path;
+        EXPECT_EQ(o.m.app.value(kTopicMetaFormPath + "/Label Field"), "");
+        o.m.click(kRemove);
+        EXPECT_TRUE(o.m.hidden(kConfirm));
+    }
+}
+
+TEST(TopicsPanel, SelectorLabelsAndPositionAcrossReloads) {
+    OpenLone o(kThree);
+    o.f.write("lone/src/docs/a.md", "# A\n");
+    o.f.write("lone/src/docs/d.md", "# D\n");
+    o.m.c->project_frame->reload();
+    EXPECT_EQ(o.labels(), (std::vector<std::string>{"Alpha", "b", "7", "Topic 4"}));
+    EXPECT_EQ(o.m.app.value(kEditor), "# A\n");
+    EXPECT_FALSE(o.m.hidden(kRemove));
+
+    o.m.type(kTopicMetaFormPath + "/Title Field", "First");  // saved by the switch
+    Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:3");
+    EXPECT_EQ(o.m.c->panels.topics.index, 3u);
+    EXPECT_EQ(o.m.app.value(kTopicMetaFormPath + "/Title Field"), "Delta");
+    EXPECT_EQ(o.m.app.value(kEditor), "# D\n");
+    EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"][0]["title"], "First");
+    for (const char* value : {"3", "9", "x", ""})
+        Lumora::dispatch_event(o.m.app, kTopicComboPath, std::string("select:") + value);
+    EXPECT_EQ(o.m.c->panels.topics.index, 3u);
+
+    // Another program shortens the list: the last one left is shown.
+    o.f.write("lone/src/.quillmark", R"({"build": {"topics": [{"slug": "a"}, {"slug": "b", "label": "Beta"}]}})");
+    o.m.c->project_frame->reload();
+    EXPECT_EQ(o.m.c->panels.topics.index, 1u);
+    EXPECT_EQ(o.m.app.combo_selected[kTopicComboPath], "1");
+    EXPECT_EQ(o.m.app.value(kTopicMetaFormPath + "/Label Field"), "Beta");
+
+    // Another project starts at its first topic.
+    o.f.write("site/projects/solo/.quillmark", R"({"build": {"topics": [{"slug": "s"}, {"slug": "t"}]}})");
+    open_config(o.m.c, o.f.solo);
+    EXPECT_EQ(o.m.c->panels.topics.index, 0u);
+}
+
+TEST(TopicsPanel, UnsavedTopicTextIsAskedAboutBeforeSwitching) {
+    OpenLone o(kThree);
+    o.f.write("lone/src/docs/a.md", "# A\n");
+    o.f.write("lone/src/docs/b.md", "# B\n");
+    o.m.c->project_frame->reload();
+    o.m.type(kEditor, "# A, edited\n");
+    Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:1");
+    EXPECT_EQ(o.m.app.combo_selected[kTopicComboPath], "0");  // put back while asking
+    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"),
+              "The Topics editor has unsaved changes. Switching topics will discard them.");
+    o.m.click(kConfirm + "/Body/Actions/Cancel Button");
+    EXPECT_EQ(o.m.c->panels.topics.index, 0u);
+    EXPECT_EQ(o.m.app.value(kEditor), "# A, edited\n");
+    Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:1");
+    o.m.click(kConfirm + "/Body/Actions/Confirm Button");
+    EXPECT_EQ(o.m.c->panels.topics.index, 1u);
+    EXPECT_EQ(o.m.app.value(kEditor), "# B\n");
+    EXPECT_EQ(o.f.read((o.f.dir / "lone/src/docs/a.md").string()), "# A\n");
+}
+
+TEST(TopicsPanel, AddTopicFillsTheSlugFromTheLabelUntilTheSlugIsTyped) {
+    OpenLone o;
+    o.m.click(kTopicsPanelPath + "/Selector Row/Add Button");
+    EXPECT_FALSE(o.m.hidden(kDialog));
+    struct Step {
+        std::string editor, text, slug, source;
+    } steps[] = {
+        {"Label Editor", "Getting Started!", "getting-started", "guides/getting-started.md"},
+        {"Slug Editor", " intro ", " intro ", "guides/intro.md"},  // typed: trimmed for the file, kept as typed
+        {"Label Editor", "Other", " intro ", "guides/intro.md"},
+        {"Slug Editor", "", "", ""},  // cleared: the label fills it again
+        {"Label Editor", "Two Words", "two-words", "guides/two-words.md"},
+        {"Slug Editor", "../Up Here", "../Up Here", "guides/up-here.md"},  // the file name is made safe
+        {"Source Row/Source Editor", "mine.md", "../Up Here", "mine.md"},
+        {"Slug Editor", "z", "z", "mine.md"},  // a typed source stays
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.editor + " " + s.text);
+        o.m.type(kBody + "/" + s.editor, s.text);
+        EXPECT_EQ(o.m.app.value(kBody + "/Slug Editor"), s.slug);
+        EXPECT_EQ(o.m.app.value(kBody + "/Source Row/Source Editor"), s.source);
+    }
+    // Reopening clears everything and hands the fields back to the automatic filling.
+    o.m.click(kDialog + "/Titlebar/Exit Button");
+    o.m.click(kTopicsPanelPath + "/Selector Row/Add Button");
+    for (const char* editor :
+         {"Label Editor", "Slug Editor", "Title Editor", "Intro Editor", "Source Row/Source Editor"})
+        EXPECT_EQ(o.m.app.value(kBody + "/" + editor), "") << editor;
+    o.m.type(kBody + "/Label Editor", "Again");
+    EXPECT_EQ(o.m.app.value(kBody + "/Source Row/Source Editor"), "guides/again.md");
+
+    // Browse starts in the source root (no guides folder yet) and enters the pick relative to it.
+    o.f.write("lone/src/notes/n.md", "n");
+    o.m.pick_answers.push_back((o.f.dir / "lone/src/notes/n.md").string());
+    o.m.click(kBody + "/Source Row/Browse Button");
+    ASSERT_EQ(o.m.picks.size(), 1u);
+    EXPECT_EQ(o.m.picks[0].start_dir, (o.f.dir / "lone/src").string());
+    EXPECT_EQ(o.m.app.value(kBody + "/Source Row/Source Editor"), "notes/n.md");
+    o.m.type(kBody + "/Slug Editor", "again-2");
+    EXPECT_EQ(o.m.app.value(kBody + "/Source Row/Source Editor"), "notes/n.md");
+}
+
+TEST(TopicsPanel, CreateWritesTheManifestAndStartsTheFile) {
+    OpenLone o;
+    o.add("Getting Started!");
+    EXPECT_TRUE(o.m.hidden(kDialog));
+    EXPECT_EQ(
+        o.f.read(o.manifest),
+        "{\n  \"format\": 1,\n  \"build\": {\n    \"topics\": [\n      {\n        \"slug\": \"getting-started\",\n"
+        "        \"label\": \"Getting Started!\",\n        \"title\": \"Getting Started!\",\n"
+        "        \"source\": \"guides/getting-started.md\"\n      }\n    ]\n  }\n}\n");
+    EXPECT_EQ(o.f.read((o.f.dir / "lone/src/guides/getting-started.md").string()), "# Getting Started!\n");
+    EXPECT_EQ(o.m.app.value(kEditor), "# Getting Started!\n");
+    EXPECT_FALSE(o.m.hidden(kRemove));
+
+    // A second one with title, intro and an existing source: the file is left as it is.
+    o.f.write("lone/src/guides/more.md", "kept");
+    o.m.click(kTopicsPanelPath + "/Selector Row/Add Button");
+    o.m.type(kBody + "/Label Editor", "More");
+    o.m.type(kBody + "/Title Editor", " More things ");
+    o.m.type(kBody + "/Intro Editor", "Intro");
+    o.m.click(kBody + "/Actions/Create Button");
+    const ordered_json second = apptest::read_json(o.manifest)["build"]["topics"][1];
+    EXPECT_EQ(second.dump(),
+              R"({"slug":"more","label":"More","title":"More things","intro":"Intro","source":"guides/more.md"})");
+    EXPECT_EQ(o.f.read((o.f.dir / "lone/src/guides/more.md").string()), "kept");
+    EXPECT_EQ(o.m.c->panels.topics.index, 1u);
+    EXPECT_EQ(o.m.app.value(kEditor), "kept");
+
+    // Refusals: a slug already there, a slug without letters, a source out of the root, empty fields.
+    struct Refusal {
+        std::string label, slug, source, message;
+    } refusals[] = {
+        {"More", "", "", "Topic 'more' already exists."},
+        {"X", "!!", "", "The slug needs letters or digits: !!"},
+        {"Y", "", "../../y.md", "../../y.md lies outside the project's source root."},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.message);
+        o.m.click(kTopicsPanelPath + "/Selector Row/Add Button");
+        o.m.type(kBody + "/Label Editor", r.label);
+        if (!r.slug.empty()) o.m.type(kBody + "/Slug Editor", r.slug);
+        if (!r.source.empty()) o.m.type(kBody + "/Source Row/Source Editor", r.source);
+        o.m.click(kBody + "/Actions/Create Button");
+        EXPECT_FALSE(o.m.hidden(kDialog));
+        EXPECT_EQ(o.m.text("App/Message Dialog/Titlebar/Title"), "Couldn't Add Topic");
+        EXPECT_EQ(o.m.text("App/Message Dialog/Body/Message"), r.message);
+        o.m.click("App/Message Dialog/Body/OK Button");
+    }
+    EXPECT_FALSE(fs::exists(o.f.dir / "y.md"));
+    o.m.type(kBody + "/Label Editor", " ");
+    o.m.click(kBody + "/Actions/Create Button");
+    EXPECT_TRUE(o.m.hidden("App/Message Dialog"));
+    EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"].size(), 2u);
+}
+
+TEST(TopicsPanel, RemoveKeepsTheFile) {
+    OpenLone o(kThree);
+    o.f.write("lone/src/docs/d.md", "# D\n");
+    Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:3");
+    o.m.click(kRemove);
+    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"),
+              "Remove topic 'this topic' from this project? The Markdown file stays on disk.");
+    o.m.click(kConfirm + "/Body/Actions/Confirm Button");
+    EXPECT_EQ(o.m.c->panels.topics.index, 2u);
+    EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"].size(), 3u);
+    EXPECT_TRUE(fs::exists(o.f.dir / "lone/src/docs/d.md"));
+    Lumora::dispatch_event(o.m.app, kTopicComboPath, "select:0");
+    o.m.click(kRemove);
+    EXPECT_EQ(o.m.text(kConfirm + "/Body/Message"),
+              "Remove topic 'Alpha' from this project? The Markdown file stays on disk.");
+    o.m.click(kConfirm + "/Body/Actions/Confirm Button");
+    EXPECT_EQ(o.m.c->panels.topics.index, 0u);
+    EXPECT_EQ(o.labels(), (std::vector<std::string>{"b", "7"}));
+}
