@@ -14,6 +14,7 @@
 #include "common/config_files.h"
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/menu/window_tabs.h"
+#include "studio/app/site_state.h"
 #include "studio/config/configurator_records.h"
 
 namespace Quillmark {
@@ -99,6 +100,10 @@ struct Configurator {
     OpenConfig current;
     EditState edits;
     ProjectState project;
+    SiteState site;
+    // Opens the Add Project dialog (parent slug, family name; both empty: a standalone project). Set by
+    // the project families' code; the Projects panel's Add Project button calls it.
+    std::function<void(const std::string&, const std::string&)> open_add_project_dialog;
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}
 };

@@ -13,7 +13,7 @@ namespace Quillmark {
 // whose status becomes Clean. An unreadable file reads as empty text.
 void load_frame_file(Configurator& c, Shell& frame, const std::string& path);
 
-// Each frame's show and reload.
+// The project frame's show and reload (the site frame's are the site loader's).
 void install_frame_loaders(const std::shared_ptr<Configurator>& c);
 
 }  // namespace Quillmark
