@@ -12,9 +12,12 @@ bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 
 bool valid_port(const std::string& port) {
     if (port.empty() || port.size() > 5) return false;
-    for (char ch : port)
+    long value = 0;
+    for (char ch : port) {
         if (!is_digit(ch)) return false;
-    return true;
+        value = value * 10 + (ch - '0');
+    }
+    return value <= 65535;
 }
 
 // "//" and a host (a name, an IPv4 address or a bracketed IPv6 address) with an optional port, before the

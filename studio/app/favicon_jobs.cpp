@@ -32,6 +32,7 @@ struct FaviconJobs::Queue {
             std::string answer = job.generator(job.request);
             lock.lock();
             if (stopping) return;  // the program is going: nobody is left to hear it
+            lock.unlock();
             job.post([done = std::move(job.done), answer = std::move(answer)] { done(answer); });
         }
     }
