@@ -1,6 +1,7 @@
 #include "lumora/desktop/widgets/combo_widget.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -20,17 +21,30 @@ ComboWidget::ComboWidget() {
         std::string value = combo->itemData(index).toString().toStdString();
         run_guarded("combo selection", [&] { select(value); });
     });
+    combo->installEventFilter(this);
 }
 
 ComboWidget::~ComboWidget() = default;
 
 int ComboWidget::arrow_width() const { return int(font_size * 1.2 + 0.5); }
 
-void ComboWidget::layout_combo() {
+QRect ComboWidget::combo_rect() const {
     int a = arrow_width();
-    combo->setGeometry(padding[0], padding[1], std::max(width() - padding[2] - padding[0] - a, 0),
-                       std::max(height() - padding[3] - padding[1], 0));
+    return QRect(padding[0], padding[1], std::max(width() - padding[2] - padding[0] - a, 0),
+                 std::max(height() - padding[3] - padding[1], 0));
+}
+
+void ComboWidget::layout_combo() {
+    combo->setGeometry(combo_rect());
     combo->view()->setMinimumWidth(width());
+}
+
+// A combo box sized to its contents resizes itself a moment after its items change; the box decides.
+bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        combo->geometry() != combo_rect())
+        layout_combo();
+    return VBoxWidget::eventFilter(watched, event);
 }
 
 QSize ComboWidget::sizeHint() const {

@@ -16,6 +16,7 @@ public:
     ~ComboWidget() override;
 
     void layout_combo();
+    QRect combo_rect() const;
     int arrow_width() const;
 
     std::function<void(const std::string& value)> on_select;
@@ -32,6 +33,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Items are rebuilt only when the options changed, so the current item and an open popup survive an

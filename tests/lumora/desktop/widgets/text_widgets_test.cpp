@@ -172,6 +172,21 @@ TEST(ComboWidget, SameOptionsKeepTheCurrentItem) {
     EXPECT_FALSE(combo.combo->styleSheet().contains("QAbstractItemView"));
 }
 
+// The box gives the combo box its room: a combo box sized to its contents shrinks itself a moment after
+// its items change, which once clipped the selected label to its first letters.
+TEST(ComboWidget, KeepsItsRoomAfterItsItemsChange) {
+    ComboWidget combo;
+    RenderProps props;
+    props.padding_left = props.padding_right = 10;
+    style_combo_box(combo, props, {}, "");
+    combo.resize(400, 36);
+    combo.show();
+    style_combo_box(combo, props, {{"0", "Privacy"}}, "0");
+    for (int i = 0; i < 10; ++i) QTest::qWait(10);
+    EXPECT_EQ(combo.combo->geometry(), combo.combo_rect());
+    EXPECT_GT(combo.combo->width(), 300);
+}
+
 TEST(MarkdownWidget, OnlyWebAndMailLinksLeave) {
     struct Case {
         const char* url;
