@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -29,7 +30,12 @@ struct FaviconJobs::Queue {
             Job job = std::move(jobs.front());
             jobs.pop_front();
             lock.unlock();
-            std::string answer = job.generator(job.request);
+            std::string answer;
+            try {
+                answer = job.generator(job.request);
+            } catch (const std::exception& error) {  // nothing may leave the worker thread
+                answer = std::string("Could not make the favicon set: ") + error.what();
+            }
             lock.lock();
             if (stopping) return;  // the program is going: nobody is left to hear it
             lock.unlock();

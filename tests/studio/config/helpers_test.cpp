@@ -160,6 +160,8 @@ TEST(ConfigReaders, DisplayNamesAndSiteLogo) {
     EXPECT_EQ(site_logo_file((dir / "site" / ".quillmark-site").string()), (dir / "site" / "img" / "l.svg").string());
     EXPECT_EQ(site_logo_file((dir / "broken" / ".quillmark-site").string()), "");
     EXPECT_EQ(site_logo_file((dir / "widgets" / ".quillmark-project").string()), "");
+    write_file(dir / "outside" / ".quillmark-site", R"({"branding": {"logo_path": "/../site/img/l.svg"}})");
+    EXPECT_EQ(site_logo_file((dir / "outside" / ".quillmark-site").string()), "");
 }
 
 TEST(ConfigReaders, ProjectIdentity) {
