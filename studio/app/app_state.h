@@ -15,6 +15,7 @@
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/menu/window_tabs.h"
 #include "studio/app/project_records.h"
+#include "studio/app/site_state.h"
 #include "studio/config/configurator_records.h"
 
 namespace Quillmark {
@@ -124,6 +125,7 @@ struct Configurator {
     ProjectPanels panels;
     // Starts a listing of the project's versions; the project loader calls it on every load when set.
     std::function<void()> list_versions;
+    SiteState site;
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}
 };

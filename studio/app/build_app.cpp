@@ -9,17 +9,24 @@
 #include "studio/app/dependencies_panel.h"
 #include "studio/app/downloads_panel.h"
 #include "studio/app/families.h"
+#include "studio/app/favicon_panel.h"
 #include "studio/app/frame.h"
 #include "studio/app/frame_loaders.h"
 #include "studio/app/home_screen.h"
+#include "studio/app/home_sections_panel.h"
 #include "studio/app/open_configs.h"
+#include "studio/app/policies_panel.h"
 #include "studio/app/project_facts.h"
 #include "studio/app/project_loader.h"
 #include "studio/app/project_panel.h"
+#include "studio/app/projects_panel.h"
 #include "studio/app/readme_license_panels.h"
+#include "studio/app/site_loader.h"
+#include "studio/app/socials_panel.h"
 #include "studio/app/source_panel.h"
 #include "studio/app/text_view.h"
 #include "studio/app/topics_panel.h"
+#include "studio/app/website_panel.h"
 
 namespace Quillmark {
 
@@ -33,7 +40,11 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
         set_view(app, *frame, "editor");
         app.toggle_state(frame->text_save_button_path, "Disabled");
     }
-    install_frame_loaders(c);
+    install_website_panel(c);
+    install_policies_panel(c);
+    install_branding_fields(c);
+    install_favicon_section(c);
+    install_site_loader(c);
     install_text_views(c);
     install_site_build_panel(c);
     // The project frame's panels.
@@ -49,7 +60,11 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
     install_project_loader(c);
     install_project_logo(c);
     install_open_configs(c);
+    install_project_card_intents(c);
     install_family_tabs(c);
+    install_social_card_intents(c);
+    install_home_sections(c);
+    install_add_social_dialog(c);
     install_family_dialogs(c);
     install_home_screen(c);
     open_configs_at_start(c);

@@ -18,15 +18,4 @@ void load_frame_file(Configurator& c, Shell& frame, const std::string& path) {
     set_text_status(c.app, frame, "Clean", "");
 }
 
-void install_frame_loaders(const std::shared_ptr<Configurator>& c) {
-    // Kept inside the configurator, so they hold it weakly.
-    std::weak_ptr<Configurator> weak = c;
-    c->site_frame->show = [weak](const OpenConfig& record) {
-        if (auto self = weak.lock()) load_frame_file(*self, *self->site_frame, record.path);
-    };
-    c->site_frame->reload = [weak] {
-        if (auto self = weak.lock()) load_frame_file(*self, *self->site_frame, self->current.path);
-    };
-}
-
 }  // namespace Quillmark

@@ -1,5 +1,5 @@
-// Filling a frame for the configuration shown: the file into the pending-edit record and the Text view.
-// The panels' own loaders build on these.
+// The first step of both frames' loaders (the site loader and the project loader): the configuration
+// file into the pending-edit record and the Text view.
 #pragma once
 
 #include <memory>
@@ -12,8 +12,5 @@ namespace Quillmark {
 // Reads the file into EditState (pending edits dropped, revision advanced) and the frame's Text view,
 // whose status becomes Clean. An unreadable file reads as empty text.
 void load_frame_file(Configurator& c, Shell& frame, const std::string& path);
-
-// The site frame's show and reload (the project frame's are the project loader's).
-void install_frame_loaders(const std::shared_ptr<Configurator>& c);
 
 }  // namespace Quillmark

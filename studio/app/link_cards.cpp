@@ -1,6 +1,7 @@
 // Link card intents.
 #include "studio/app/link_cards.h"
 
+#include "studio/app/card_links.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/list_ids.h"
 #include "studio/config/removals.h"
@@ -13,7 +14,7 @@ void handle_link_card(const std::shared_ptr<Configurator>& c, const LinkCards& c
     std::size_t n = 0;
     if (!list_entry_index(id, cards.id_prefix, n) || n >= rows.size()) return;
     if (action == "activate") {
-        if (is_web_address(rows[n].url) && c->app.open_url_handler) c->app.open_url_handler(rows[n].url);
+        open_card_link(c->app, rows[n].url, false);
         return;
     }
     if (action != "remove" || c->edits.path.empty()) return;

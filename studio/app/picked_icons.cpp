@@ -1,4 +1,4 @@
-// Picked icons and card addresses.
+// Picked icons.
 #include "studio/app/picked_icons.h"
 
 #include <filesystem>
@@ -7,26 +7,18 @@
 #include "studio/config/asset_paths.h"
 
 namespace Quillmark {
-namespace {
 
 namespace fs = std::filesystem;
 
-bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char ch = text[i];
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        if (ch != prefix[i]) return false;
-    }
-    return true;
+std::string image_dialog_folder(const std::string& images_folder, const std::string& fallback) {
+    std::error_code ec;
+    return fs::is_directory(images_folder, ec) ? images_folder : fallback;
 }
-
-}  // namespace
 
 void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice,
                        const std::string& hint_path, const std::string& images_folder, const std::string& picked_path) {
     if (picked_path.empty() || edits.path.empty()) return;
-    const std::string copy = copy_into_images_folder(images_folder, picked_path);
+    const std::string copy = copy_file_into_dir(images_folder, picked_path);
     if (copy.empty()) return;
     const std::string name = fs::path(copy).filename().string();
     icon_choice = "/images/" + name;
@@ -43,7 +35,7 @@ Lumora::PickRequest image_pick_request(const std::string& title, const std::stri
     Lumora::PickRequest request;
     request.kind = "file";
     request.title = title;
-    request.filter = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
+    request.filter = kImageFilter;
     request.start_dir = fs::exists(fs::symlink_status(images_folder, ec))
                             ? images_folder
                             : fs::path(config_path).parent_path().string();
@@ -59,12 +51,6 @@ void browse_icon(const std::shared_ptr<Configurator>& c, const std::string& titl
                      [c, icon_choice, hint_path, images](const std::string& picked) {
                          apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
                      });
-}
-
-bool is_web_address(const std::string& url) {
-    for (const char* scheme : {"http://", "https://"})
-        if (starts_with_ignoring_case(url, scheme) && url.size() > std::string(scheme).size()) return true;
-    return false;
 }
 
 }  // namespace Quillmark

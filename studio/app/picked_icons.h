@@ -1,6 +1,5 @@
-// Icons picked in the Add dialogs: brought into the site's images folder and remembered as the site-rooted
-// reference the new entry will carry. Also the card rows that the card handlers of the Dependencies and
-// Downloads panels read.
+// Icons and images picked in the panels and their Add dialogs: brought into the site's images folder and
+// remembered as the site-rooted reference the configuration will carry.
 #pragma once
 
 #include <memory>
@@ -13,11 +12,10 @@ namespace Quillmark {
 struct EditState;
 struct Configurator;
 
-// One card of a list of links: its label and the address it opens.
-struct DepRow {
-    std::string label;
-    std::string url;
-};
+inline const std::string kImageFilter = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
+
+// The start folder of an image dialog: the images folder when it exists, else the fallback.
+std::string image_dialog_folder(const std::string& images_folder, const std::string& fallback);
 
 // The pick's answer: copied into the images folder without replacing another image there; the icon
 // choice becomes "/images/" + the name of the copy and the hint shows that name. A cancelled pick, no
@@ -38,8 +36,5 @@ Lumora::PickRequest image_pick_request(const std::string& title, const std::stri
 // apply_picked_icon with the dialog's icon choice and hint. Nothing when no configuration is open.
 void browse_icon(const std::shared_ptr<Configurator>& c, const std::string& title,
                  const std::shared_ptr<std::string>& icon_choice, const std::string& hint_path);
-
-// Cards open only web addresses: http and https.
-bool is_web_address(const std::string& url);
 
 }  // namespace Quillmark

@@ -21,7 +21,7 @@ const std::pair<const char*, const char*> kIdentityFields[] = {
 void apply_project_logo(const std::shared_ptr<Configurator>& c, const std::string& images, const std::string& picked) {
     if (picked.empty() || c->edits.path.empty()) return;
     // A different image of the same name in the site stays; the copy then takes a name of its own.
-    const std::string copy = copy_into_images_folder(images, picked);
+    const std::string copy = copy_file_into_dir(images, picked);
     if (copy.empty()) return;
     record_config_edit(c, "/logo", "/images/" + fs::path(copy).filename().string());
     c->app.set_visible(kAvatarPath, true);
@@ -57,7 +57,7 @@ void install_project_fields(const std::shared_ptr<Configurator>& c) {
 }
 
 void install_project_logo(const std::shared_ptr<Configurator>& c) {
-    c->app.on_click(kLogoPickerPath + "/Controls Row/Browse Button", [c] { browse_project_logo(c); });
+    c->app.on_click(kProjectLogoPickerPath + "/Controls Row/Browse Button", [c] { browse_project_logo(c); });
 }
 
 }  // namespace Quillmark

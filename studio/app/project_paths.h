@@ -22,8 +22,8 @@ inline const std::string kDependenciesPanelPath = kProjectPanelsPath + "/Depende
 inline const std::string kDownloadsPanelPath = kProjectPanelsPath + "/Downloads Panel";
 
 inline const std::string kProjectFormPath = kProjectPanelPath + "/Project Form";
-inline const std::string kLogoPickerPath = kProjectPanelPath + "/Logo Picker";
-inline const std::string kAvatarPath = kLogoPickerPath + "/Avatar";
+inline const std::string kProjectLogoPickerPath = kProjectPanelPath + "/Logo Picker";
+inline const std::string kAvatarPath = kProjectLogoPickerPath + "/Avatar";
 inline const std::string kLogoImagePath = kAvatarPath + "/Logo Image";
 inline const std::string kFactsFormPath = kProjectPanelPath + "/Facts Form";
 inline const std::string kRepoFormPath = kSourcePanelPath + "/Repo Form";

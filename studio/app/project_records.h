@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/app/card_links.h"
 #include "studio/app/picked_icons.h"
 #include "studio/config/file_editor.h"
 

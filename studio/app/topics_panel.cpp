@@ -1,13 +1,11 @@
 // Topics panel.
 #include "studio/app/topics_panel.h"
 
-#include <charconv>
-
 #include "common/build_manifest.h"
 #include "studio/app/field_edits.h"
+#include "studio/app/item_selector.h"
 #include "studio/app/project_paths.h"
 #include "studio/app/readme_license_panels.h"
-#include "studio/app/selected_items.h"
 #include "studio/config/removals.h"
 #include "studio/config/text_helpers.h"
 
@@ -38,23 +36,9 @@ std::string option_label(const ordered_json& topic, std::size_t position) {
 }
 
 void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string& value) {
-    std::uint64_t chosen = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), chosen);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size()) return;
     TopicsState& topics = c->panels.topics;
-    if (chosen == topics.index || chosen >= topics.count) return;
-    if (!file_editor_dirty(c->app, *c->panels.topic)) {
-        switch_selected_item(*c, topics.index, kTopicComboPath, *c->project_frame, chosen);
-        return;
-    }
-    c->app.set_selected(kTopicComboPath, std::to_string(topics.index));
-    std::weak_ptr<Configurator> weak = c;
-    show_confirm(
-        c->confirm, "Discard changes?", "The Topics editor has unsaved changes. Switching topics will discard them.",
-        "Discard", [weak, chosen] {
-            if (auto self = weak.lock())
-                switch_selected_item(*self, self->panels.topics.index, kTopicComboPath, *self->project_frame, chosen);
-        });
+    choose_selected_item(c, topics.index, topics.count, kTopicComboPath, c->project_frame, *c->panels.topic,
+                         "Topics editor", "topics", value);
 }
 
 void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {

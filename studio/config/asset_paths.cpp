@@ -4,6 +4,10 @@
 #include <optional>
 
 #include "studio/config/file_replace.h"
+#include <fstream>
+#include <iterator>
+
+#include "common/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,60 +40,45 @@ std::string resolve_project_asset(const std::string& project_folder, const std::
     return resolve_site_asset(find_site_dir_above(project_folder), reference);
 }
 
-std::string copy_file_into_dir(const std::string& folder, const std::string& file) {
-    const fs::path source(file);
-    const fs::path target = fs::path(folder) / source.filename();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return {};
-    bool present = fs::exists(target, ec);
-    if (ec) return {};
-    if (present && fs::equivalent(source, target, ec)) return target.string();
-    if (ec) return {};
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) return {};
-    return target.string();
+std::optional<std::string> site_path_inside(const std::string& site_folder, const std::string& reference) {
+    const std::size_t start = reference.find_first_not_of('/');
+    if (start == std::string::npos) return std::string();
+    const std::optional<fs::path> inside = confine_real_path(site_folder, fs::path(site_folder) / reference.substr(start));
+    if (!inside) return std::nullopt;
+    return inside->string();
 }
 
-}  // namespace Quillmark
-
-namespace Quillmark {
 namespace {
 
-// Whether the target already holds the picked image: the same file, or a regular file with its bytes.
-// Nothing when the target's state cannot be read.
-std::optional<bool> holds_same_image(const fs::path& source, const fs::path& target) {
+bool same_bytes(const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    if (fs::equivalent(source, target, ec)) return true;
-    if (ec) return std::nullopt;
-    if (!fs::is_regular_file(target, ec)) return ec ? std::nullopt : std::optional<bool>(false);
-    const std::optional<std::string> mine = read_file_bytes(source), theirs = read_file_bytes(target);
-    if (!mine || !theirs) return std::nullopt;
-    return *mine == *theirs;
+    if (!fs::is_regular_file(b, ec) || fs::file_size(a, ec) != fs::file_size(b, ec) || ec) return false;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    if (!first || !second) return false;
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                      std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
 
-std::string copy_into_images_folder(const std::string& folder, const std::string& file) {
+std::string copy_file_into_dir(const std::string& folder, const std::string& file) {
     const fs::path source(file);
-    const std::string stem = source.stem().string(), extension = source.extension().string();
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) return {};
     fs::create_directories(folder, ec);
     if (ec) return {};
-    for (int n = 1; n <= 999; ++n) {
-        const fs::path target =
-            fs::path(folder) / (n == 1 ? source.filename().string() : stem + "-" + std::to_string(n) + extension);
-        const fs::file_status status = fs::symlink_status(target, ec);
-        if (ec && status.type() != fs::file_type::not_found) return {};
-        if (fs::exists(status)) {
-            const std::optional<bool> same = holds_same_image(source, target);
-            if (!same) return {};
-            if (*same) return target.string();
-            continue;
+    const fs::path name = source.filename();
+    const std::string stem = name.stem().string(), extension = name.extension().string();
+    for (int n = 1; n <= 1000; ++n) {
+        const fs::path target = fs::path(folder) / (n == 1 ? name.string() : stem + "-" + std::to_string(n) + extension);
+        const fs::file_type type = fs::symlink_status(target, ec).type();
+        if (type == fs::file_type::none) return {};  // could not be looked at
+        if (type != fs::file_type::not_found) {
+            if (fs::equivalent(source, target, ec) || same_bytes(source, target)) return target.string();
+            continue;  // another file's name: never written over
         }
-        fs::copy_file(source, target, fs::copy_options::none, ec);
-        return ec ? std::string() : target.string();
+        if (!fs::copy_file(source, target, fs::copy_options::none, ec)) return {};
+        return target.string();
     }
     return {};
 }

@@ -1,6 +1,7 @@
 // Locating a site folder and the files that a configuration names, and bringing a picked file into a folder.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Quillmark {
@@ -20,14 +21,15 @@ std::string resolve_site_asset(const std::string& site_folder, const std::string
 // resolve_site_asset against the site that holds the project folder, else against the folder itself.
 std::string resolve_project_asset(const std::string& project_folder, const std::string& reference);
 
-// Copies the file into the folder (created when missing) under its own name, replacing a file there, and
-// returns the copy's path; a file already in place is not copied. Empty on any failure.
-std::string copy_file_into_dir(const std::string& folder, const std::string& file);
+// The path that a site-relative reference names ("/policies/privacy.md"; leading slashes dropped),
+// absolute and lexically normal, when it stays inside the site folder with links followed as far as they
+// exist; nothing when it leads out. The empty text for an empty reference. The file need not exist.
+std::optional<std::string> site_path_inside(const std::string& site_folder, const std::string& reference);
 
-// Brings a picked image into the site's images folder without ever replacing what is there: the picked
-// file itself, or a file of the same name and the same bytes, is used as it is; a different file of that
-// name keeps its place and the copy takes the first free name "stem-2.ext", "stem-3.ext", ... Returns
-// the path of the file to refer to; empty on any failure.
-std::string copy_into_images_folder(const std::string& folder, const std::string& file);
+// Copies the file into the folder (created when missing) and returns the copy's path. It keeps its own
+// name unless a different file holds that name: then the first free name of the form "logo-2.png",
+// "logo-3.png", ... A file there that is the source itself, or holds the same bytes, is used as it is.
+// Nothing that exists is overwritten. Empty on any failure.
+std::string copy_file_into_dir(const std::string& folder, const std::string& file);
 
 }  // namespace Quillmark

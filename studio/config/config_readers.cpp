@@ -28,7 +28,9 @@ std::string site_logo_file(const std::string& site_config_path) {
     if (read_json_file(site_config_path, root) != ReadStatus::Ok || !root.is_object()) return {};
     const json* branding = object_member(root, "branding");
     std::string logo = branding ? config_value_text(*branding, "logo_path") : std::string();
-    return resolve_site_asset(fs::path(site_config_path).parent_path().string(), logo);
+    const std::string folder = fs::path(site_config_path).parent_path().string();
+    if (!site_path_inside(folder, logo)) return {};  // a logo outside the site is not shown
+    return resolve_site_asset(folder, logo);
 }
 
 ProjectIdentity read_project_identity(const std::string& base_folder, const std::string& config_text) {

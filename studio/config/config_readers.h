@@ -16,7 +16,7 @@ namespace Quillmark {
 std::string config_display_name(const std::string& config_path, bool project);
 std::string config_display_name(const std::string& config_path, ConfigKind kind);
 
-// The existing file that "branding"/"logo_path" names, resolved against the site folder; else empty.
+// The existing file that "branding"/"logo_path" names inside the site folder; else empty.
 std::string site_logo_file(const std::string& site_config_path);
 
 // The identity of the configuration that the text names (relative texts hang off the base folder);

@@ -28,11 +28,23 @@ ComboWidget::~ComboWidget() = default;
 
 int ComboWidget::arrow_width() const { return int(font_size * 1.2 + 0.5); }
 
-void ComboWidget::layout_combo() {
+QRect ComboWidget::combo_rect() const {
     int a = arrow_width();
-    combo->setGeometry(padding[0], padding[1], std::max(width() - padding[2] - padding[0] - a, 0),
-                       std::max(height() - padding[3] - padding[1], 0));
+    return QRect(padding[0], padding[1], std::max(width() - padding[2] - padding[0] - a, 0),
+                 std::max(height() - padding[3] - padding[1], 0));
+}
+
+void ComboWidget::layout_combo() {
+    combo->setGeometry(combo_rect());
     combo->view()->setMinimumWidth(width());
+}
+
+// A combo box sized to its contents resizes itself a moment after its items change; the box decides.
+bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        width() > 0 && combo->geometry() != combo_rect())
+        layout_combo();
+    return VBoxWidget::eventFilter(watched, event);
 }
 
 QSize ComboWidget::sizeHint() const {
@@ -41,17 +53,6 @@ QSize ComboWidget::sizeHint() const {
 }
 
 QSize ComboWidget::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
-
-// Fitting itself to new items, the combo box shrinks to its contents some time after they change; it is put
-// back into the space inside the padding.
-bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == combo && event->type() == QEvent::Resize) {
-        const QRect inside(padding[0], padding[1], std::max(width() - padding[2] - padding[0] - arrow_width(), 0),
-                           std::max(height() - padding[3] - padding[1], 0));
-        if (combo->geometry() != inside && width() > 0) layout_combo();
-    }
-    return VBoxWidget::eventFilter(watched, event);
-}
 
 void ComboWidget::mousePressEvent(QMouseEvent*) { combo->showPopup(); }
 

@@ -16,6 +16,7 @@ public:
     ~ComboWidget() override;
 
     void layout_combo();
+    QRect combo_rect() const;
     int arrow_width() const;
 
     std::function<void(const std::string& value)> on_select;

@@ -12,14 +12,6 @@ using Lumora::NodeKind;
 
 namespace {
 
-const Lumora::RenderNode* find_node(const Lumora::RenderNode& node, const std::string& path) {
-    if (node.path == path) return &node;
-    for (const Lumora::RenderNode& child : node.children)
-        if (path.compare(0, child.path.size(), child.path) == 0)
-            if (const Lumora::RenderNode* found = find_node(child, path)) return found;
-    return nullptr;
-}
-
 // The row template's layer path: its item paths use the entry id in place of the template's name.
 const std::string kRowTemplate = kVersionsList + "/Version Row";
 
@@ -73,7 +65,7 @@ TEST(BuildVersionsLayout, AVersionRowShowsItsFieldsAndStates) {
     const Lumora::RenderNode tree = m.app.build_render_tree();
 
     auto text_at = [&](const std::string& path) {
-        const Lumora::RenderNode* node = find_node(tree, path);
+        const Lumora::RenderNode* node = apptest::find_node(tree, path);
         return node ? node->text : "<missing>";
     };
     EXPECT_EQ(text_at(row0 + "/Version Cell/Tag MM"), "1.2");
@@ -83,16 +75,16 @@ TEST(BuildVersionsLayout, AVersionRowShowsItsFieldsAndStates) {
     EXPECT_EQ(text_at(row1 + "/Status Cell/Status Badge/Status"), "Excluded");
 
     // A tick only while "Checked"; the lock only on the "Locked" box; an excluded row dimmed.
-    EXPECT_NE(find_node(tree, row0 + "/Include Cell/Include Checkbox/Mark/Tick"), nullptr);
-    EXPECT_EQ(find_node(tree, row1 + "/Include Cell/Include Checkbox/Mark/Tick"), nullptr);
-    EXPECT_NE(find_node(tree, row0 + "/Supported Cell/Supported Checkbox/Lock"), nullptr);
-    EXPECT_EQ(find_node(tree, row1 + "/Supported Cell/Supported Checkbox/Lock"), nullptr);
-    const Lumora::RenderNode* shown = find_node(tree, row0);
-    const Lumora::RenderNode* dimmed = find_node(tree, row1);
+    EXPECT_NE(apptest::find_node(tree, row0 + "/Include Cell/Include Checkbox/Mark/Tick"), nullptr);
+    EXPECT_EQ(apptest::find_node(tree, row1 + "/Include Cell/Include Checkbox/Mark/Tick"), nullptr);
+    EXPECT_NE(apptest::find_node(tree, row0 + "/Supported Cell/Supported Checkbox/Lock"), nullptr);
+    EXPECT_EQ(apptest::find_node(tree, row1 + "/Supported Cell/Supported Checkbox/Lock"), nullptr);
+    const Lumora::RenderNode* shown = apptest::find_node(tree, row0);
+    const Lumora::RenderNode* dimmed = apptest::find_node(tree, row1);
     ASSERT_TRUE(shown && dimmed);
     EXPECT_EQ(shown->props.opacity, 1);
     EXPECT_LT(dimmed->props.opacity, 1);
     EXPECT_GT(dimmed->props.opacity, 0);
-    EXPECT_EQ(find_node(tree, row1 + "/Supported Cell/Supported Checkbox")->props.opacity, 1);
-    EXPECT_LT(find_node(tree, row0 + "/Supported Cell/Supported Checkbox")->props.opacity, 1);
+    EXPECT_EQ(apptest::find_node(tree, row1 + "/Supported Cell/Supported Checkbox")->props.opacity, 1);
+    EXPECT_LT(apptest::find_node(tree, row0 + "/Supported Cell/Supported Checkbox")->props.opacity, 1);
 }

@@ -37,6 +37,15 @@ inline void expect_paths(const AppModel& m, const std::vector<PathCase>& cases) 
     }
 }
 
+// The node at the path in a built render tree; null when it is not drawn.
+inline const Lumora::RenderNode* find_node(const Lumora::RenderNode& node, const std::string& path) {
+    if (node.path == path) return &node;
+    for (const Lumora::RenderNode& child : node.children)
+        if (path.compare(0, child.path.size(), child.path) == 0)
+            if (const Lumora::RenderNode* hit = find_node(child, path)) return hit;
+    return nullptr;
+}
+
 // The intent a layer raises ("list:remove", "window:close", ...).
 inline void expect_intent(const AppModel& m, const std::string& path, const std::string& intent) {
     const Strata::SLayer* layer = m.app.find_layer(path);

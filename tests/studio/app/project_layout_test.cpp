@@ -28,7 +28,7 @@ const std::vector<PathCase>& project_paths() {
         {kProjectFormPath + "/Tagline Field", NodeKind::Editor, ""},
         {kAvatarPath, NodeKind::Box, ""},
         {kLogoImagePath, NodeKind::Image, ""},
-        {kLogoPickerPath + "/Controls Row/Browse Button", NodeKind::Button, ""},
+        {kProjectLogoPickerPath + "/Controls Row/Browse Button", NodeKind::Button, ""},
         {P + "/Family Label", NodeKind::Text, ""},
         {P + "/Promote Button", NodeKind::Button, ""},
         {P + "/Facts Label", NodeKind::Text, ""},
@@ -115,13 +115,6 @@ std::vector<PathCase> dialog_paths() {
     return cases;
 }
 
-const Lumora::RenderNode* find_node(const Lumora::RenderNode& node, const std::string& path) {
-    if (node.path == path) return &node;
-    for (const auto& child : node.children)
-        if (const auto* hit = find_node(child, path)) return hit;
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(ProjectLayout, EveryAddressedPathExistsWithItsKind) {
@@ -149,7 +142,7 @@ TEST(ProjectLayout, FamilyBarAboveTheViews) {
     m.app.set_visible(kConfigPanePath, true);
     m.app.set_visible(kSiteFramePath, true);
     const Lumora::RenderNode tree = m.app.build_render_tree();
-    EXPECT_EQ(find_node(tree, kSiteFramePath + "/Family Bar"), nullptr);
+    EXPECT_EQ(apptest::find_node(tree, kSiteFramePath + "/Family Bar"), nullptr);
 }
 
 // List items: the fields they show, their intents, and the per-entry nodes the loaders address.
@@ -183,7 +176,7 @@ TEST(ProjectLayout, ListItemsCarryTheirFieldsAndIntents) {
         SCOPED_TRACE(item.node);
         m.click(kProjectSidebarPath + "/" + item.tab);
         const Lumora::RenderNode tree = m.app.build_render_tree();
-        const Lumora::RenderNode* node = find_node(tree, item.node);
+        const Lumora::RenderNode* node = apptest::find_node(tree, item.node);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->text, item.text);
         ASSERT_TRUE(m.app.node_intents.count(item.intent_node));
@@ -193,15 +186,15 @@ TEST(ProjectLayout, ListItemsCarryTheirFieldsAndIntents) {
     // Per-entry nodes the loaders address: a row's value field and a card's External marker.
     m.click(kProjectSidebarPath + "/Project Tab");
     Lumora::RenderNode tree = m.app.build_render_tree();
-    const Lumora::RenderNode* value = find_node(tree, kFactsFormPath + "/fact-0/Value Field");
+    const Lumora::RenderNode* value = apptest::find_node(tree, kFactsFormPath + "/fact-0/Value Field");
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->kind, NodeKind::Editor);
     // The overview tab shows no label of its own.
-    EXPECT_EQ(find_node(tree, kMemberTabsPath + "/member-0/Member Label"), nullptr);
+    EXPECT_EQ(apptest::find_node(tree, kMemberTabsPath + "/member-0/Member Label"), nullptr);
     m.click(kProjectSidebarPath + "/Dependencies Tab");
     tree = m.app.build_render_tree();
-    EXPECT_NE(find_node(tree, kDepCardsPath + "/dep-0/External"), nullptr);
+    EXPECT_NE(apptest::find_node(tree, kDepCardsPath + "/dep-0/External"), nullptr);
     m.app.set_visible(kDepCardsPath + "/dep-0/External", false);
     tree = m.app.build_render_tree();
-    EXPECT_EQ(find_node(tree, kDepCardsPath + "/dep-0/External"), nullptr);
+    EXPECT_EQ(apptest::find_node(tree, kDepCardsPath + "/dep-0/External"), nullptr);
 }

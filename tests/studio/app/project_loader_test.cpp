@@ -189,7 +189,7 @@ TEST(ProjectLoader, PickedLogoIsCopiedBesideWhatIsThere) {
     f.write("pick/logo.svg", "<svg>mine</svg>");
     apptest::AppModel m;
     open_config(m.c, f.solo);
-    const std::string browse = kLogoPickerPath + "/Controls Row/Browse Button";
+    const std::string browse = kProjectLogoPickerPath + "/Controls Row/Browse Button";
     m.click(browse);  // cancelled
     ASSERT_EQ(m.picks.size(), 1u);
     EXPECT_EQ(m.picks[0].title, "Select a logo image (copied into your site)");

@@ -93,18 +93,54 @@ TEST(AssetPaths, CopyFileIntoDir) {
     TempDir dir;
     write_file(dir / "pick" / "logo.png", "new");
     write_file(dir / "site" / "images" / "logo.png", "old");
-    const std::string target = (dir / "site" / "images" / "logo.png").string();
-    EXPECT_EQ(copy_file_into_dir((dir / "site" / "images").string(), (dir / "pick" / "logo.png").string()), target);
-    EXPECT_EQ(read_file(target), "new");
+    const std::string images = (dir / "site" / "images").string();
+    const std::string taken = (dir / "site" / "images" / "logo.png").string();
+    const std::string second = (dir / "site" / "images" / "logo-2.png").string();
+    // Another project's logo keeps its name; the new one takes the first free one.
+    EXPECT_EQ(copy_file_into_dir(images, (dir / "pick" / "logo.png").string()), second);
+    EXPECT_EQ(read_file(taken), "old");
+    EXPECT_EQ(read_file(second), "new");
+    // The same bytes again are the copy made before; other bytes go on counting.
+    EXPECT_EQ(copy_file_into_dir(images, (dir / "pick" / "logo.png").string()), second);
+    write_file(dir / "other" / "logo.png", "newer");
+    EXPECT_EQ(copy_file_into_dir(images, (dir / "other" / "logo.png").string()),
+              (dir / "site" / "images" / "logo-3.png").string());
+    write_file(dir / "same" / "logo.png", "old");
+    EXPECT_EQ(copy_file_into_dir(images, (dir / "same" / "logo.png").string()), taken);
+    write_file(dir / "pick" / "archive.tar.gz", "a");
+    write_file(dir / "site" / "images" / "archive.tar.gz", "b");
+    EXPECT_EQ(copy_file_into_dir(images, (dir / "pick" / "archive.tar.gz").string()),
+              (dir / "site" / "images" / "archive.tar-2.gz").string());
     // Already in place, also when named through another spelling of the folder.
-    EXPECT_EQ(copy_file_into_dir((dir / "site" / "images").string(), (dir / "site" / "images" / ".." / "images" / "logo.png").string()),
-              target);
-    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(copy_file_into_dir(images, (dir / "site" / "images" / ".." / "images" / "logo.png").string()), taken);
+    EXPECT_EQ(read_file(taken), "old");
     EXPECT_EQ(copy_file_into_dir((dir / "fresh" / "deep").string(), (dir / "pick" / "logo.png").string()),
               (dir / "fresh" / "deep" / "logo.png").string());
     EXPECT_EQ(copy_file_into_dir((dir / "site").string(), (dir / "pick" / "missing.png").string()), "");
     write_file(dir / "blocker", "a file where a folder should be");
     EXPECT_EQ(copy_file_into_dir((dir / "blocker").string(), (dir / "pick" / "logo.png").string()), "");
+}
+
+TEST(AssetPaths, SitePathsStayInsideTheSite) {
+    TempDir dir;
+    const std::string site = (dir / "site").string();
+    fs::create_directories(dir / "site" / "policies");
+    fs::create_directories(dir / "outside");
+    fs::create_directory_symlink(dir / "outside", dir / "site" / "linked");
+    struct Case {
+        std::string reference;
+        std::optional<std::string> path;
+    } cases[] = {
+        {"/policies/privacy.md", (dir / "site" / "policies" / "privacy.md").string()},
+        {"policies/./new/../terms.md", (dir / "site" / "policies" / "terms.md").string()},
+        {"//etc/passwd", (dir / "site" / "etc" / "passwd").string()},
+        {"", std::string()},
+        {"///", std::string()},
+        {"../outside/x.md", std::nullopt},
+        {"policies/../../outside/x.md", std::nullopt},
+        {"linked/x.md", std::nullopt},  // a link inside the site that points out
+    };
+    for (const Case& c : cases) EXPECT_EQ(site_path_inside(site, c.reference), c.path) << c.reference;
 }
 
 TEST(ConfigReaders, DisplayNamesAndSiteLogo) {
@@ -124,6 +160,8 @@ TEST(ConfigReaders, DisplayNamesAndSiteLogo) {
     EXPECT_EQ(site_logo_file((dir / "site" / ".quillmark-site").string()), (dir / "site" / "img" / "l.svg").string());
     EXPECT_EQ(site_logo_file((dir / "broken" / ".quillmark-site").string()), "");
     EXPECT_EQ(site_logo_file((dir / "widgets" / ".quillmark-project").string()), "");
+    write_file(dir / "outside" / ".quillmark-site", R"({"branding": {"logo_path": "/../site/img/l.svg"}})");
+    EXPECT_EQ(site_logo_file((dir / "outside" / ".quillmark-site").string()), "");
 }
 
 TEST(ConfigReaders, ProjectIdentity) {

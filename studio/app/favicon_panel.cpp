@@ -1,0 +1,190 @@
+// Favicon section.
+#include "studio/app/favicon_panel.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "studio/app/field_edits.h"
+#include "studio/app/picked_icons.h"
+#include "studio/app/site_paths.h"
+#include "studio/config/asset_paths.h"
+#include "studio/config/config_edit.h"
+#include "studio/config/file_replace.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHint = kFaviconPickerPath + "/Hint";
+const std::string kFromLogo = kFaviconPickerPath + "/Controls Row/From Logo Checkbox";
+const std::string kBackground = kFaviconPickerPath + "/Background Row/Background Field";
+const char* const kPreviewImages[] = {"/Large Cell/Tile/Image", "/Medium Cell/Tile/Image", "/Small Cell/Tile/Image"};
+const char* const kPreviewFiles[] = {"android-chrome-512x512.png", "favicon-32x32.png", "favicon-16x16.png"};
+
+bool is_hex_colour(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    for (std::size_t i = 1; i < 7; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+void copy_picked_favicon_source(const std::shared_ptr<Configurator>& c, const std::string& picked) {
+    if (picked.empty() || c->edits.path.empty()) return;
+    const std::string site_folder = open_site_folder(*c);
+    const std::string target = copy_file_into_dir((fs::path(site_folder) / "images").string(), picked);
+    if (target.empty()) return;
+    std::weak_ptr<Configurator> weak = c;
+    generate_site_favicons(c, site_folder, target, [weak, site_folder, target](const std::string& message) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!message.empty()) {
+            show_favicon_hint(self->app, message);
+            return;
+        }
+        if (self->app.is_checked(kFromLogo)) {
+            self->app.set_checked(kFromLogo, false);
+            save_favicon_from_logo(*self, false);
+        }
+        self->site.favicon_source = target;
+        record_config_edit(self, "/branding/favicon_source", "/images/" + fs::path(target).filename().string());
+        show_favicon_hint(self->app, kFaviconGenerated);
+        refresh_favicon_previews(self, site_folder);
+    });
+}
+
+void click_from_logo(const std::shared_ptr<Configurator>& c) {
+    Lumora::VApp& app = c->app;
+    if (c->edits.path.empty()) {
+        app.set_checked(kFromLogo, false);
+        return;
+    }
+    const std::string site_folder = open_site_folder(*c);
+    if (!app.is_checked(kFromLogo)) {
+        c->site.favicon_source.clear();
+        save_favicon_from_logo(*c, false);
+        show_favicon_hint(app, "");
+        return;
+    }
+    const std::string logo = c->site.preview.logo_file;
+    if (logo.empty()) {
+        app.set_checked(kFromLogo, false);
+        show_favicon_hint(app, "Set a logo above first.");
+        return;
+    }
+    std::weak_ptr<Configurator> weak = c;
+    generate_site_favicons(c, site_folder, logo, [weak, site_folder, logo](const std::string& message) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (!message.empty()) {
+            self->app.set_checked(kFromLogo, false);
+            show_favicon_hint(self->app, message);
+            return;
+        }
+        self->site.favicon_source = logo;
+        save_favicon_from_logo(*self, true);
+        show_favicon_hint(self->app, kFaviconGenerated);
+        refresh_favicon_previews(self, site_folder);
+    });
+}
+
+void background_input(const std::shared_ptr<Configurator>& c, const std::string& text) {
+    c->site.favicon_background = text;
+    record_config_edit(c, "/branding/favicon_background", text);
+    if (c->edits.path.empty() || c->site.favicon_source.empty() || !(text.empty() || is_hex_colour(text))) return;
+    const std::string site_folder = open_site_folder(*c);
+    std::weak_ptr<Configurator> weak = c;
+    generate_site_favicons(c, site_folder, c->site.favicon_source, [weak, site_folder](const std::string& message) {
+        auto self = weak.lock();
+        if (!self) return;
+        show_favicon_hint(self->app, message.empty() ? kFaviconGenerated : message);
+        if (message.empty()) refresh_favicon_previews(self, site_folder);
+    });
+}
+
+}  // namespace
+
+void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::string& site_folder,
+                            const std::string& source, std::function<void(const std::string&)> done) {
+    const FaviconGenerator generator = favicon_hook();
+    if (!generator) {
+        done("Favicon generation is unavailable in this build.");
+        return;
+    }
+    FaviconRequest request{source, (fs::path(site_folder) / "favicon").string(), c->site.favicon_background};
+    if (c->app.post_handler) show_favicon_hint(c->app, "Generating the favicon set\u2026");
+    // The answer belongs to the configuration open now: a tab id is never reused, so a site closed and
+    // opened again in the meantime does not take it either.
+    const std::string id = c->current.id, path = c->edits.path;
+    std::weak_ptr<Configurator> weak = c;
+    c->site.favicon_jobs.run(c->app.post_handler, generator, std::move(request),
+                             [weak, id, path, done = std::move(done)](const std::string& message) {
+                                 auto self = weak.lock();
+                                 if (!self || self->current.id != id || self->edits.path != path) return;
+                                 done(message);
+                             });
+}
+
+void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
+    app.set_text_override(kHint, text);
+    app.set_visible(kHint, !text.empty());
+}
+
+void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder) {
+    const fs::path folder = fs::path(site_folder) / "favicon";
+    std::error_code ec;
+    const bool present = fs::exists(folder / "favicon-32x32.png", ec);
+    app.set_visible(kFaviconPreviewRowPath, present);
+    for (std::size_t i = 0; i < 3; ++i)
+        app.set_source(kFaviconPreviewRowPath + kPreviewImages[i], present ? (folder / kPreviewFiles[i]).string() : "");
+}
+
+void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std::string& site_folder) {
+    for (const char* image : kPreviewImages) c->app.set_source(kFaviconPreviewRowPath + image, "");
+    std::weak_ptr<Configurator> weak = c;
+    c->app.after(30, [weak, site_folder] {
+        auto self = weak.lock();
+        if (self && !self->edits.path.empty() && open_site_folder(*self) == site_folder)
+            show_favicon_previews(self->app, site_folder);
+    });
+}
+
+void save_favicon_from_logo(Configurator& c, bool on) {
+    if (c.edits.path.empty()) return;
+    save_pending_edits(c);
+    ordered_json root;
+    if (!read_config_root(c.edits.path, root, nullptr)) return;  // also a root that is not an object
+    ordered_json* branding = existing_object(root, "branding");
+    if (root.contains("branding") && !branding) return;  // a "branding" of another kind is left alone
+    ensure_format_first(root);
+    if (on) {
+        ordered_json& block = object_member_for_edit(root, "branding");
+        block["favicon_from_logo"] = true;
+        block.erase("favicon_source");
+    } else if (ordered_json* block = existing_object(root, "branding")) {
+        block->erase("favicon_from_logo");
+    }
+    if (!write_json_file(c.edits.path, root)) return;
+    c.edits.raw_text = read_file_bytes(c.edits.path).value_or(config_file_text(root));
+    set_field_text(c.app, c.site_frame->text_editor_path, c.edits.raw_text);
+}
+
+void install_favicon_section(const std::shared_ptr<Configurator>& c) {
+    c->app.on_click(kFaviconPickerPath + "/Controls Row/Browse Button", [c] {
+        if (c->edits.path.empty()) return;
+        const fs::path site_folder = fs::path(c->edits.path).parent_path();
+        const Lumora::PickRequest request{"file", "Select a favicon source image (copied into your site)",
+                                          "Images (*.svg *.png *.jpg *.jpeg *.webp)",
+                                          image_dialog_folder((site_folder / "images").string(), site_folder.string()),
+                                          false};
+        std::weak_ptr<Configurator> weak = c;
+        c->app.pick_file(request, [weak](const std::string& picked) {
+            if (auto self = weak.lock()) copy_picked_favicon_source(self, picked);
+        });
+    });
+    c->app.on_click(kFromLogo, [c] { click_from_logo(c); });
+    c->app.on_input(kBackground, [c](const std::string& text) { background_input(c, text); });
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,32 @@
+// The favicon section of the Website panel: the site's favicon set, generated into its "favicon" folder
+// from the logo (From Logo) or from a picked image on a background colour, with three previews and a
+// hint line for every outcome. Generations run in the background; an answer that comes back after its
+// site was closed or left is dropped.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "studio/app/app_state.h"
+
+namespace Quillmark {
+
+inline const std::string kFaviconGenerated = "Generated into favicon/ (ships with the next build).";
+
+// Generates the site's set from the source on the current background; done gets "" or the message to
+// show, on the user-interface thread, unless the site is no longer the one open by then.
+void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::string& site_folder,
+                            const std::string& source, std::function<void(const std::string&)> done);
+
+void show_favicon_hint(Lumora::VApp& app, const std::string& text);
+void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder);
+// Drops the previews at once and shows them again 30 ms later, read from the rewritten files.
+void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std::string& site_folder);
+// Writes "favicon_from_logo" (on: true, and "favicon_source" goes; off: removed) straight into the file.
+void save_favicon_from_logo(Configurator& c, bool on);
+
+// The Browse button, the From Logo checkbox and the Background field.
+void install_favicon_section(const std::shared_ptr<Configurator>& c);
+
+}  // namespace Quillmark

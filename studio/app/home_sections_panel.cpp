@@ -1,0 +1,228 @@
+// Home sections.
+#include "studio/app/home_sections_panel.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "studio/app/field_edits.h"
+#include "studio/app/item_selector.h"
+#include "studio/app/picked_icons.h"
+#include "studio/app/site_paths.h"
+#include "studio/config/asset_paths.h"
+#include "studio/config/config_edit.h"
+#include "studio/config/home_sections.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAddBody = kAddSectionDialog + "/Body";
+const std::string kIconHint = kAddBody + "/Icon Row/Icon Hint";
+const std::string kEditorGroup = kEditSectionDialog + "/Body/Editor Group";
+
+struct Preset {
+    const char* button;
+    const char* type;
+};
+constexpr Preset kPresets[] = {
+    {"/Description Preset", "description"}, {"/Projects Preset", "projects"}, {"/Socials Preset", "socials"}};
+
+void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
+    auto found = c->site.cards.home_sections.find(id);
+    if (c->edits.path.empty() || id.rfind("home-", 0) != 0 || found == c->site.cards.home_sections.end()) return;
+    const std::optional<std::uint64_t> at = option_position(id.substr(5));
+    if (!at) return;
+    const std::size_t position = static_cast<std::size_t>(*at);
+    const HomeSectionTarget target = found->second;
+    if (action == "up" || action == "down") {
+        save_pending_edits(*c);
+        if (move_home_section(c->edits.path, position, action == "up" ? -1 : 1) && c->site_frame->reload)
+            c->site_frame->reload();
+    } else if (action == "remove") {
+        const std::string ending = target.type == "custom" ? "' from the home page? Its content fragment stays on disk."
+                                                           : "' from the home page? You can add it back later.";
+        std::weak_ptr<Configurator> weak = c;
+        show_confirm(c->confirm, "Remove Home Section", "Remove '" + target.label + ending, "Remove", [weak, position] {
+            auto self = weak.lock();
+            if (!self) return;
+            save_pending_edits(*self);
+            ordered_json root;
+            if (!load_site_with_sections(self->edits.path, root)) return;
+            ordered_json& sections = root["home"]["sections"];
+            if (position >= sections.size()) return;
+            sections.erase(position);
+            if (write_json_file(self->edits.path, root) && self->site_frame->reload) self->site_frame->reload();
+        });
+    } else if (action == "edit") {
+        open_section_editor(*c, target.body, target.label);
+    }
+}
+
+void close_edit_dialog(Configurator& c) {
+    Lumora::VApp& app = c.app;
+    if (!file_editor_dirty(app, *c.site.section_editor)) {
+        app.set_visible(kEditSectionDialog, false);
+        return;
+    }
+    show_confirm(c.confirm, "Discard changes?", "This section's content has unsaved changes. Discard them?", "Discard",
+                 [&app] { app.set_visible(kEditSectionDialog, false); });
+}
+
+void open_add_section_dialog(Configurator& c) {
+    if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
+    const std::vector<std::string> present = read_home_section_types(c.current.path);
+    bool any = false;
+    for (const Preset& preset : kPresets) {
+        const bool shown = std::find(present.begin(), present.end(), preset.type) == present.end();
+        c.app.set_visible(kAddBody + preset.button, shown);
+        any = any || shown;
+    }
+    c.app.set_visible(kAddBody + "/Presets Label", any);
+    set_field_text(c.app, kAddBody + "/Label Editor", "");
+    set_field_text(c.app, kAddBody + "/Subtext Editor", "");
+    c.site.section_icon.clear();
+    c.app.set_text_override(kIconHint, "No icon selected.");
+    c.app.set_visible(kAddSectionDialog, true);
+}
+
+void add_preset(Configurator& c, const std::string& type) {
+    if (c.edits.path.empty()) return;
+    save_pending_edits(c);
+    ordered_json section = ordered_json::object();
+    section["type"] = type;
+    if (!append_home_section(c.edits.path, section)) return;
+    c.app.set_visible(kAddSectionDialog, false);
+    if (c.site_frame->reload) c.site_frame->reload();
+}
+
+void create_custom_section(Configurator& c) {
+    if (c.edits.path.empty()) return;
+    const std::string label = trim_blanks(c.app.value(kAddBody + "/Label Editor"));
+    if (label.empty()) return;
+    const std::string subtext = trim_blanks(c.app.value(kAddBody + "/Subtext Editor"));
+    save_pending_edits(c);
+    const std::string id = unique_section_id(c.edits.path, slugify(label));
+    const std::string body = create_section_fragment(open_site_folder(c), id);
+    if (body.empty()) {
+        show_message(c.message, "Couldn't Add Section", "Could not create the section's content file.");
+        return;
+    }
+    ordered_json section = ordered_json::object();
+    section["type"] = "custom";
+    section["id"] = id;
+    section["label"] = label;
+    if (!c.site.section_icon.empty()) section["icon"] = c.site.section_icon;
+    if (!subtext.empty()) section["subtext"] = subtext;
+    section["body"] = body;
+    if (!append_home_section(c.edits.path, section)) {
+        show_message(c.message, "Couldn't Add Section", "Could not update the site configuration.");
+        return;
+    }
+    c.app.set_visible(kAddSectionDialog, false);
+    if (c.site_frame->reload) c.site_frame->reload();
+    open_section_editor(c, body, label);
+}
+
+}  // namespace
+
+void load_home_sections(Configurator& c, const ordered_json& site, const std::string& site_folder) {
+    c.site.cards.home_sections.clear();
+    Lumora::ListEntries entries;
+    auto home = site.find("home");
+    if (home != site.end() && home->is_object()) {
+        auto sections = home->find("sections");
+        if (sections != home->end() && sections->is_array()) {
+            for (std::size_t n = 0; n < sections->size(); ++n) {
+                const ordered_json& section = (*sections)[n];
+                if (!section.is_object()) continue;
+                const std::string type = config_value_text(section, "type");
+                Lumora::ListEntry entry;
+                entry.id = "home-" + std::to_string(n);
+                HomeSectionTarget target{type, "", ""};
+                if (type == "description") {
+                    entry.fields = {{"title", "Website Description"},
+                                    {"subtext", "Display the configured description text"},
+                                    {"is_description", "1"}};
+                    target.label = "Website Description";
+                } else if (type == "projects") {
+                    entry.fields = {{"title", "Projects"}, {"subtext", "Display the project cards"}, {"is_projects", "1"}};
+                    target.label = "Projects";
+                } else if (type == "socials") {
+                    entry.fields = {{"title", "Socials"}, {"subtext", "Display the social cards"}, {"is_socials", "1"}};
+                    target.label = "Socials";
+                } else if (type == "custom") {
+                    const std::string label = config_value_text(section, "label");
+                    entry.fields = {{"title", label.empty() ? "Custom section" : label},
+                                    {"subtext", config_value_text(section, "subtext")},
+                                    {"custom", "1"}};
+                    const std::string icon = resolve_site_asset(site_folder, config_value_text(section, "icon"));
+                    if (!icon.empty()) entry.fields["icon"] = icon;
+                    target.label = label.empty() ? "this section" : label;
+                    target.body = config_value_text(section, "body");
+                } else {
+                    continue;  // kept in the file, not listed
+                }
+                c.site.cards.home_sections[entry.id] = target;
+                entries.push_back(std::move(entry));
+            }
+        }
+    }
+    c.app.set_visible(kHomeLayoutPath + "/Empty State", entries.empty());
+    c.app.set_list("homeSections", std::move(entries));
+}
+
+void open_section_editor(Configurator& c, const std::string& body, const std::string& label) {
+    if (c.edits.path.empty() || body.empty()) return;
+    const std::optional<std::string> file = site_path_inside(open_site_folder(c), body);
+    if (!file) {
+        show_message(c.message, "Couldn't Open Section", outside_site_message("The section's content file", body));
+        return;
+    }
+    load_file_into_editor(c.app, *c.site.section_editor, *file);
+    c.app.set_text_override(kEditSectionDialog + "/Titlebar/Title", label.empty() ? "Edit Section Content" : "Edit: " + label);
+    c.app.set_visible(kEditSectionDialog, true);
+}
+
+void install_home_sections(const std::shared_ptr<Configurator>& c) {
+    Lumora::VApp& app = c->app;
+    app.set_visible(kEditSectionDialog, false);
+    const std::shared_ptr<FileEditor> editor = c->site.section_editor;
+    editor->status_path = kEditorGroup + "/File Status Bar/Status Message";
+    editor->wrap_path = kEditorGroup + "/File Status Bar/Wrap Checkbox";
+    editor->save_path = kEditorGroup + "/File Status Bar/Save Button";
+    editor->editor_path = kEditorGroup + "/File Editor";
+    editor->missing_text = "Content file not found";
+    wire_file_editor(app, editor);
+    c->site_frame->guards.push_back({"Section content editor", [&app, editor] { return file_editor_dirty(app, *editor); }});
+    for (const char* button : {"/Titlebar/Exit Button", "/Body/Done Row/Done Button"})
+        app.on_click(kEditSectionDialog + button, [c] { close_edit_dialog(*c); });
+
+    app.on_intent("homeSections", [c](const std::string&, const std::string& id, const std::string& action) {
+        on_section_intent(c, id, action);
+    });
+
+    app.set_visible(kAddSectionDialog, false);
+    app.on_click(kHomeLayoutPath + "/Layout Header/Add Button", [c] { open_add_section_dialog(*c); });
+    for (const Preset& preset : kPresets) {
+        const std::string type = preset.type;
+        app.on_click(kAddBody + preset.button, [c, type] { add_preset(*c, type); });
+    }
+    app.on_click(kAddBody + "/Icon Row/Browse Button", [c] {
+        if (c->edits.path.empty()) return;
+        const std::string site_folder = open_site_folder(*c);
+        const std::string images = (fs::path(site_folder) / "images").string();
+        std::weak_ptr<Configurator> weak = c;
+        c->app.pick_file(Lumora::PickRequest{"file", "Select a section icon (copied into your site)", kImageFilter,
+                                             image_dialog_folder(images, site_folder), false},
+                         [weak, images](const std::string& picked) {
+                             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.section_icon, kIconHint, images, picked);
+                         });
+    });
+    for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
+        app.on_click(kAddSectionDialog + button, [&app] { app.set_visible(kAddSectionDialog, false); });
+    app.on_click(kAddBody + "/Actions/Create Button", [c] { create_custom_section(*c); });
+}
+
+}  // namespace Quillmark

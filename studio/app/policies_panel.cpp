@@ -1,0 +1,230 @@
+// Policies panel.
+#include "studio/app/policies_panel.h"
+
+#include <filesystem>
+
+#include "studio/app/field_edits.h"
+#include "studio/app/item_selector.h"
+#include "studio/app/selected_items.h"
+#include "studio/app/site_paths.h"
+#include "studio/config/asset_paths.h"
+#include "studio/config/file_replace.h"
+#include "studio/config/list_additions.h"
+#include "studio/config/removals.h"
+#include "studio/config/site_projects.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCombo = kPoliciesPanelPath + "/Selector Row/Item Combo";
+const std::string kRemove = kPoliciesPanelPath + "/Selector Row/Remove Button";
+const std::string kMetaForm = kPoliciesPanelPath + "/Meta Form";
+const std::string kStatusBar = kPoliciesPanelPath + "/File Status Bar";
+const std::string kEditor = kPoliciesPanelPath + "/File Editor";
+const std::string kBody = kAddPolicyDialog + "/Body";
+const std::string kFileEditor = kBody + "/File Row/File Editor";
+
+std::string policy_pointer(const Configurator& c, const std::string& key) {
+    return "/policies/" + std::to_string(c.site.policy_selection.index) + "/" + key;
+}
+
+// Shows the policy's file; one that lies outside the site is not opened, and its status says why.
+void show_policy_file(Configurator& c, const std::string& reference) {
+    FileEditor& editor = *c.site.policy_editor;
+    const std::optional<std::string> file = config_relative_path(c, reference);
+    load_file_into_editor(c.app, editor, file.value_or(""));
+    if (!file) c.app.set_text_override(editor.status_path, outside_site_message("The policy file", reference));
+}
+
+void open_add_policy_dialog(Configurator& c) {
+    if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
+    c.site.add_policy = AddSetState{};
+    for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, kBody + editor, "");
+    set_field_text(c.app, kFileEditor, "");
+    c.app.set_checked(kBody + "/Footer Row/Footer Checkbox", true);
+    c.app.set_visible(kAddPolicyDialog, true);
+}
+
+void name_input(Configurator& c, const std::string& text) {
+    if (c.site.add_policy.slug_edited) return;
+    const std::string slug = slugify(text);
+    set_field_text(c.app, kBody + "/Slug Editor", slug);
+    if (!c.site.add_policy.file_edited) set_field_text(c.app, kFileEditor, slug.empty() ? "" : "policies/" + slug + ".md");
+}
+
+void slug_input(Configurator& c, const std::string& text) {
+    c.site.add_policy.slug_edited = !text.empty();
+    if (c.site.add_policy.file_edited) return;
+    const std::string slug = trim_blanks(text);
+    set_field_text(c.app, kFileEditor, text.empty() ? "" : "policies/" + slug + ".md");
+}
+
+void create_policy(Configurator& c) {
+    if (c.edits.path.empty()) return;
+    Lumora::VApp& app = c.app;
+    PolicyEntry entry;
+    entry.name = trim_blanks(app.value(kBody + "/Name Editor"));
+    entry.slug = trim_blanks(app.value(kBody + "/Slug Editor"));
+    if (entry.name.empty() || entry.slug.empty()) return;
+    // The slug names the page the build writes and its footer link: the rule of project slugs.
+    if (!is_valid_slug(entry.slug)) {
+        show_message(c.message, "Couldn't Add Policy",
+                     "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
+        return;
+    }
+    entry.title = trim_blanks(app.value(kBody + "/Title Editor"));
+    if (entry.title.empty()) {
+        const std::string site_title = trim_blanks(app.value(kSiteFormPath + "/Title Field"));
+        entry.title = site_title.empty() ? entry.name : entry.name + " - " + site_title;
+    }
+    entry.file = trim_blanks(app.value(kFileEditor));
+    if (entry.file.empty()) entry.file = "policies/" + entry.slug + ".md";
+    const std::optional<std::string> file = config_relative_path(c, entry.file);
+    if (!file) {
+        show_message(c.message, "Couldn't Add Policy", outside_site_message("The policy file", entry.file));
+        return;
+    }
+    entry.add_footer_link = app.is_checked(kBody + "/Footer Row/Footer Checkbox");
+    save_pending_edits(c);
+    std::string error;
+    if (!add_policy(c.edits.path, entry, &error)) {
+        show_message(c.message, "Couldn't Add Policy", error);
+        return;
+    }
+    std::error_code ec;
+    if (!file->empty() && !fs::exists(fs::symlink_status(*file, ec))) {
+        fs::create_directories(fs::path(*file).parent_path(), ec);
+        create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
+    }
+    app.set_visible(kAddPolicyDialog, false);
+    c.site.policy_selection.index = c.site.policy_selection.count;
+    if (c.site_frame->reload) c.site_frame->reload();
+}
+
+void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
+    const SetSelection& selection = c->site.policy_selection;
+    if (c->edits.path.empty() || selection.count == 0) return;
+    std::string label = trim_blanks(c->app.value(kMetaForm + "/Name Field"));
+    if (label.empty()) label = "this policy";
+    bool footer = false;
+    ordered_json root;
+    if (read_json_file(c->edits.path, root) == ReadStatus::Ok && root.is_object()) {
+        auto policies = root.find("policies");
+        if (policies != root.end() && policies->is_array() && policies->size() > selection.index) {
+            const std::string slug = config_value_text((*policies)[selection.index], "slug");
+            auto links = root.find("footer_links");
+            if (!slug.empty() && links != root.end() && links->is_array())
+                for (const ordered_json& link : *links)
+                    if (link.is_object() && link.contains("href") && link["href"].is_string() &&
+                        link["href"].get<std::string>() == "/" + slug + ".html")
+                        footer = true;
+        }
+    }
+    std::weak_ptr<Configurator> weak = c;
+    show_confirm(c->confirm, "Remove Policy",
+                 "Remove policy '" + label + "' from this site?" +
+                     (footer ? " Its footer link goes too; the Markdown file stays on disk." : " The Markdown file stays on disk."),
+                 "Remove", [weak] {
+                     auto self = weak.lock();
+                     if (!self) return;
+                     save_pending_edits(*self);
+                     SetSelection& selection = self->site.policy_selection;
+                     if (!remove_policy(self->edits.path, selection.index)) return;
+                     if (selection.index > 0) --selection.index;
+                     if (self->site_frame->reload) self->site_frame->reload();
+                 });
+}
+
+}  // namespace
+
+std::optional<std::string> config_relative_path(const Configurator& c, const std::string& reference) {
+    if (c.edits.path.empty()) return std::string();
+    return site_path_inside(open_site_folder(c), reference);
+}
+
+void load_policies(Configurator& c, const ordered_json& site) {
+    SetSelection& selection = c.site.policy_selection;
+    if (c.edits.path != selection.config_path) {
+        selection.config_path = c.edits.path;
+        selection.index = 0;
+    }
+    static const ordered_json kNone = ordered_json::array();
+    auto found = site.find("policies");
+    const ordered_json& policies = found != site.end() && found->is_array() ? *found : kNone;
+    selection.count = policies.size();
+    if (selection.index >= selection.count) selection.index = selection.count == 0 ? 0 : selection.count - 1;
+
+    Lumora::ComboOptions options;
+    for (std::size_t i = 0; i < policies.size(); ++i) {
+        std::string label = config_value_text(policies[i], "name");
+        if (label.empty()) label = config_value_text(policies[i], "slug");
+        if (label.empty()) label = "Policy " + std::to_string(i + 1);
+        options.push_back({std::to_string(i), label});
+    }
+    const bool any = !options.empty();
+    c.app.set_options(kCombo, std::move(options));
+    if (any) c.app.set_selected(kCombo, std::to_string(selection.index));
+
+    for (const std::string& path : {kMetaForm, kStatusBar, kEditor, kRemove}) c.app.set_visible(path, any);
+    c.app.set_visible(kPoliciesPanelPath + "/Empty State", !any);
+    static const ordered_json kEmpty = ordered_json::object();
+    const ordered_json& shown = any ? policies[selection.index] : kEmpty;
+    set_field_text(c.app, kMetaForm + "/Name Field", config_value_text(shown, "name"));
+    set_field_text(c.app, kMetaForm + "/Title Field", config_value_text(shown, "title"));
+    set_field_text(c.app, kMetaForm + "/File Field", config_value_text(shown, "file"));
+    if (any)
+        show_policy_file(c, config_value_text(shown, "file"));
+    else
+        load_file_into_editor(c.app, *c.site.policy_editor, "");
+}
+
+void install_policies_panel(const std::shared_ptr<Configurator>& c) {
+    Lumora::VApp& app = c->app;
+    const std::shared_ptr<FileEditor> editor = c->site.policy_editor;
+    editor->status_path = kStatusBar + "/Status Message";
+    editor->wrap_path = kStatusBar + "/Wrap Checkbox";
+    editor->save_path = kStatusBar + "/Save Button";
+    editor->editor_path = kEditor;
+    editor->missing_text = "Policy file not found";
+    wire_file_editor(app, editor);
+    c->site_frame->guards.push_back({"Policies editor", [&app, editor] { return file_editor_dirty(app, *editor); }});
+
+    app.on_select(kCombo, [c](const std::string& value) {
+        SetSelection& selection = c->site.policy_selection;
+        choose_selected_item(c, selection.index, selection.count, kCombo, c->site_frame, *c->site.policy_editor,
+                             "Policies editor", "policies", value);
+    });
+    app.on_input(kMetaForm + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
+    app.on_input(kMetaForm + "/Title Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
+    app.on_input(kMetaForm + "/File Field", [c](const std::string& text) {
+        record_config_edit(c, policy_pointer(*c, "file"), text);
+        show_policy_file(*c, text);
+    });
+    app.on_click(kPoliciesPanelPath + "/Selector Row/Add Button", [c] { open_add_policy_dialog(*c); });
+    app.on_click(kRemove, [c] { remove_shown_policy(c); });
+
+    app.set_visible(kAddPolicyDialog, false);
+    app.on_input(kBody + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
+    app.on_input(kBody + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
+    app.on_input(kFileEditor, [c](const std::string& text) { c->site.add_policy.file_edited = !text.empty(); });
+    app.on_click(kBody + "/File Row/Browse Button", [c] {
+        if (c->edits.path.empty()) return;
+        const std::string base = open_site_folder(*c);
+        std::error_code ec;
+        const std::string start = fs::is_directory(fs::path(base) / "policies", ec) ? (fs::path(base) / "policies").string() : base;
+        std::weak_ptr<Configurator> weak = c;
+        c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file", "Markdown (*.md *.markdown);;All Files (*)",
+                                             start, false},
+                         [weak, base](const std::string& picked) {
+                             if (auto self = weak.lock()) apply_picked_file(self->app, self->site.add_policy.file_edited, kFileEditor, base, picked);
+                         });
+    });
+    for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
+        app.on_click(kAddPolicyDialog + button, [&app] { app.set_visible(kAddPolicyDialog, false); });
+    app.on_click(kBody + "/Actions/Create Button", [c] { create_policy(*c); });
+}
+
+}  // namespace Quillmark

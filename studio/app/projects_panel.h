@@ -1,0 +1,21 @@
+// The Projects panel: one card per project family or standalone project that the site registers, and one
+// row per project configuration in the site's "projects" folder that it does not (an orphan). A card opens
+// its family or takes its entries out of the site; a row registers its configuration.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "studio/app/app_state.h"
+
+namespace Quillmark {
+
+// Rebuilds the project cards, the orphan rows and (last) the social cards from the parsed site
+// configuration; the card targets of the previous load are dropped.
+void load_site_cards(Configurator& c, const ordered_json& site, const std::string& site_folder);
+
+// The "projectCards" and "orphanRows" intents, and the Add Project button, which hands over to the
+// project families' Add Project dialog.
+void install_project_card_intents(const std::shared_ptr<Configurator>& c);
+
+}  // namespace Quillmark

@@ -1,0 +1,66 @@
+// The site frame's shared records: the tab preview, the favicon texts, the card targets behind the
+// projects, socials and home-section lists, the policy selection, the Add dialogs' states and the two
+// file editors. Created once with the configurator; the loaders overwrite them at every load.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/app/favicon_jobs.h"
+#include "studio/app/selection_records.h"
+#include "studio/config/configurator_records.h"
+#include "studio/config/file_editor.h"
+
+namespace Quillmark {
+
+// What the two preview tabs are drawn from.
+struct PreviewState {
+    std::string logo_file;  // the logo's full path when it exists, else empty
+    std::string desktop_height;
+    std::string mobile_height;
+    std::string tab_text;
+};
+
+struct SocialTarget {
+    std::string url;
+    std::string label;
+};
+
+struct ProjectCardTarget {
+    std::string config;  // the family lead's configuration path
+    std::string title;
+    std::vector<ConfigMember> members;
+};
+
+struct HomeSectionTarget {
+    std::string type;
+    std::string label;  // the name the prompts use
+    std::string body;   // a custom section's content fragment
+};
+
+// What each list entry of the last load stands for, by entry id.
+struct CardTargets {
+    std::map<std::string, ProjectCardTarget> projects;
+    std::map<std::string, SocialTarget> socials;
+    std::map<std::string, std::string> orphans;  // configuration reference
+    std::map<std::string, HomeSectionTarget> home_sections;
+};
+
+struct SiteState {
+    PreviewState preview;
+    std::string favicon_source;      // the image the current set is made from
+    std::string favicon_background;  // handed to the generator
+    CardTargets cards;
+    SetSelection policy_selection;
+    AddSetState add_policy;
+    std::shared_ptr<FileEditor> policy_editor = std::make_shared<FileEditor>();
+    std::shared_ptr<FileEditor> section_editor = std::make_shared<FileEditor>();
+    std::string social_icon;   // the Add Social dialog's icon choice ("/images/..." or empty)
+    std::string section_icon;  // the Add Section dialog's
+    FaviconJobs favicon_jobs;
+};
+
+}  // namespace Quillmark

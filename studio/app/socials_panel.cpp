@@ -1,0 +1,132 @@
+// Socials panel.
+#include "studio/app/socials_panel.h"
+
+#include <filesystem>
+
+#include "studio/app/card_links.h"
+#include "studio/app/field_edits.h"
+#include "studio/app/item_selector.h"
+#include "studio/app/picked_icons.h"
+#include "studio/app/site_paths.h"
+#include "studio/config/asset_paths.h"
+#include "studio/config/list_additions.h"
+#include "studio/config/removals.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCards = kSocialsPanelPath + "/Social Cards";
+const std::string kBody = kAddSocialDialog + "/Body";
+const std::string kIconHint = kBody + "/Icon Row/Icon Hint";
+const std::string kExternal = kBody + "/External Row/External Checkbox";
+
+void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
+    auto found = c->site.cards.socials.find(id);
+    if (found == c->site.cards.socials.end()) return;
+    const SocialTarget target = found->second;
+    if (action == "activate") {
+        // A shared configuration decides what the link holds: only web and mail addresses go out.
+        open_card_link(c->app, target.url, true);
+        return;
+    }
+    if (action != "remove" || c->edits.path.empty()) return;
+    const std::optional<std::uint64_t> n = id.rfind("social-", 0) == 0 ? option_position(id.substr(7)) : std::nullopt;
+    if (!n) return;
+    const std::string name = target.label.empty() ? "this link" : target.label;
+    std::weak_ptr<Configurator> weak = c;
+    show_confirm(c->confirm, "Remove Social Link", "Remove '" + name + "' from this site?", "Remove", [weak, n = *n] {
+        auto self = weak.lock();
+        if (!self) return;
+        save_pending_edits(*self);
+        if (remove_array_item(self->edits.path, "socials", n) && self->site_frame->reload) self->site_frame->reload();
+    });
+}
+
+void open_add_social_dialog(Configurator& c) {
+    if (c.current.kind != ConfigKind::Site || c.edits.path.empty()) return;
+    for (const char* editor : {"/Label Editor", "/Username Editor", "/URL Editor"}) set_field_text(c.app, kBody + editor, "");
+    c.site.social_icon.clear();
+    c.app.set_text_override(kIconHint, "No icon selected.");
+    c.app.set_checked(kExternal, true);
+    c.app.set_visible(kAddSocialDialog, true);
+}
+
+void create_social_link(Configurator& c) {
+    if (c.edits.path.empty()) return;
+    SocialEntry entry;
+    entry.label = trim_blanks(c.app.value(kBody + "/Label Editor"));
+    entry.username = trim_blanks(c.app.value(kBody + "/Username Editor"));
+    entry.url = trim_blanks(c.app.value(kBody + "/URL Editor"));
+    if (entry.label.empty() || entry.url.empty()) return;
+    entry.icon = c.site.social_icon;
+    entry.external = c.app.is_checked(kExternal);
+    save_pending_edits(c);
+    std::string error;
+    if (!add_social(c.edits.path, entry, &error)) {
+        show_message(c.message, "Couldn't Add Social Link", error);
+        return;
+    }
+    c.app.set_visible(kAddSocialDialog, false);
+    if (c.site_frame->reload) c.site_frame->reload();
+}
+
+}  // namespace
+
+void load_social_cards(Configurator& c, const ordered_json& site, const std::string& site_folder) {
+    Lumora::ListEntries cards;
+    std::vector<bool> external;
+    auto socials = site.find("socials");
+    if (socials != site.end() && socials->is_array()) {
+        for (std::size_t i = 0; i < socials->size(); ++i) {
+            const ordered_json& element = (*socials)[i];
+            const std::string username = config_value_text(element, "username");
+            std::string label = config_value_text(element, "label");
+            if (label.empty()) label = username;
+            Lumora::ListEntry card;
+            card.id = "social-" + std::to_string(i);
+            card.fields["title"] = label;
+            if (!username.empty() && username != label) card.fields["username"] = username;
+            const std::string icon = resolve_site_asset(site_folder, config_value_text(element, "icon"));
+            if (!icon.empty()) card.fields["icon"] = icon;
+            c.site.cards.socials[card.id] = SocialTarget{config_value_text(element, "url"), label};
+            auto flag = element.is_object() ? element.find("external") : element.end();
+            external.push_back(element.is_object() && flag != element.end() && flag->is_boolean() && flag->get<bool>());
+            cards.push_back(std::move(card));
+        }
+    }
+    c.app.set_visible(kSocialsPanelPath + "/Empty State", cards.empty());
+    c.app.set_list("socialCards", std::move(cards));
+    for (std::size_t i = 0; i < external.size(); ++i)
+        c.app.set_visible(kCards + "/social-" + std::to_string(i) + "/External", external[i]);
+}
+
+void install_social_card_intents(const std::shared_ptr<Configurator>& c) {
+    c->app.on_intent("socialCards", [c](const std::string&, const std::string& id, const std::string& action) {
+        on_social_card_intent(c, id, action);
+    });
+}
+
+void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
+    Lumora::VApp& app = c->app;
+    app.set_visible(kAddSocialDialog, false);
+    app.on_click(kSocialsPanelPath + "/Add Social Button", [c] { open_add_social_dialog(*c); });
+    for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
+        app.on_click(kAddSocialDialog + button, [&app] { app.set_visible(kAddSocialDialog, false); });
+    app.on_click(kBody + "/Icon Row/Browse Button", [c] {
+        if (c->edits.path.empty()) return;
+        const fs::path site_folder = fs::path(c->edits.path).parent_path();
+        const std::string images = (site_folder / "images").string();
+        const Lumora::PickRequest request{"file", "Select a social icon (copied into your site)", kImageFilter,
+                                          image_dialog_folder(images, site_folder.string()), false};
+        std::weak_ptr<Configurator> weak = c;
+        c->app.pick_file(request, [weak, images](const std::string& picked) {
+            if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.social_icon, kIconHint, images, picked);
+        });
+    });
+    app.on_click(kBody + "/Actions/Create Button", [c] { create_social_link(*c); });
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,124 @@
+// Website panel.
+#include "studio/app/website_panel.h"
+
+#include <filesystem>
+
+#include "studio/app/favicon_panel.h"
+#include "studio/app/field_edits.h"
+#include "studio/app/open_configs.h"
+#include "studio/app/picked_icons.h"
+#include "studio/app/site_paths.h"
+#include "studio/config/asset_paths.h"
+#include "studio/config/text_helpers.h"
+
+namespace Quillmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kAvatar = kSiteLogoPickerPath + "/Avatar";
+const std::string kLogoHint = kSiteLogoPickerPath + "/Logo Hint";
+
+void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer) {
+    c->app.on_input(kSiteFormPath + "/" + field, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
+}
+
+void bind_logo_height_field(const std::shared_ptr<Configurator>& c, const std::string& field_path,
+                            const std::string& pointer, std::string PreviewState::*height) {
+    c->app.on_input(field_path, [c, pointer, height](const std::string& text) {
+        if (!is_valid_logo_height(text)) return;  // the field keeps what was typed; nothing else moves
+        c->site.preview.*height = text;
+        record_config_edit(c, pointer, text);
+        update_tab_preview(*c);
+    });
+}
+
+}  // namespace
+
+void show_site_logo(Lumora::VApp& app, const std::string& logo_file, const std::string& hint) {
+    app.set_visible(kAvatar, !logo_file.empty());
+    app.set_source(kAvatar + "/Logo Image", logo_file);
+    app.set_text_override(kLogoHint, hint);
+    app.set_visible(kLogoHint, !hint.empty());
+}
+
+void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height, const std::string& logo,
+                      const std::string& text) {
+    const std::string logo_path = tab_path + "/Logo";
+    app.set_visible(logo_path, !logo.empty() && height > 0);
+    app.set_source(logo_path, logo);
+    if (height > 0)
+        app.height_overrides[logo_path] = height;
+    else
+        app.height_overrides.erase(logo_path);
+    app.set_visible(tab_path + "/Text", !text.empty());
+    app.set_text_override(tab_path + "/Text", text);
+}
+
+void update_tab_preview(Configurator& c) {
+    const PreviewState& p = c.site.preview;
+    const int desktop = parse_height_px(p.desktop_height, 25);
+    const int mobile = p.mobile_height.empty() ? desktop : parse_height_px(p.mobile_height, desktop);
+    std::error_code ec;
+    const bool has_logo = !p.logo_file.empty() && fs::exists(fs::symlink_status(p.logo_file, ec));
+    const std::string logo = has_logo ? p.logo_file : "";
+    const std::string text = !p.tab_text.empty() ? p.tab_text : has_logo ? "" : "\u2014";
+    fill_preview_tab(c.app, kTabsRowPath + "/Desktop Column/Tab", desktop, logo, text);
+    fill_preview_tab(c.app, kTabsRowPath + "/Mobile Column/Tab", mobile, logo, text);
+}
+
+void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string& picked) {
+    if (picked.empty() || c->edits.path.empty()) return;
+    const std::string site_folder = open_site_folder(*c);
+    const std::string target = copy_file_into_dir((fs::path(site_folder) / "images").string(), picked);
+    if (target.empty()) return;
+    record_config_edit(c, "/branding/logo_path", "/images/" + fs::path(target).filename().string());
+    show_site_logo(c->app, target, "");
+    c->site.preview.logo_file = target;
+    update_tab_preview(*c);
+    c->current.logo = target;
+    sync_config_tab(*c);
+    if (!c->app.is_checked(kFaviconPickerPath + "/Controls Row/From Logo Checkbox")) return;
+    std::weak_ptr<Configurator> weak = c;
+    generate_site_favicons(c, site_folder, target, [weak, site_folder, target](const std::string& message) {
+        auto self = weak.lock();
+        if (!self) return;
+        show_favicon_hint(self->app, message.empty() ? kFaviconGenerated : message);
+        if (!message.empty()) return;
+        self->site.favicon_source = target;
+        refresh_favicon_previews(self, site_folder);
+    });
+}
+
+void install_website_panel(const std::shared_ptr<Configurator>& c) {
+    bind_site_field(c, "Title Field", "/title");
+    bind_site_field(c, "Description Field", "/description");
+    bind_site_field(c, "URL Field", "/url");
+    bind_site_field(c, "Copyright Field", "/copyright");
+    bind_site_field(c, "Output Field", "/output");
+    c->app.on_click(kSiteLogoPickerPath + "/Controls Row/Browse Button", [c] {
+        if (c->edits.path.empty()) return;
+        const fs::path site_folder = fs::path(c->edits.path).parent_path();
+        const Lumora::PickRequest request{"file", "Select a logo image (copied into your site)", kImageFilter,
+                                          image_dialog_folder((site_folder / "images").string(), site_folder.string()),
+                                          false};
+        std::weak_ptr<Configurator> weak = c;
+        c->app.pick_file(request, [weak](const std::string& picked) {
+            if (auto self = weak.lock()) copy_picked_logo(self, picked);
+        });
+    });
+}
+
+void install_branding_fields(const std::shared_ptr<Configurator>& c) {
+    bind_logo_height_field(c, kMainTabFormPath + "/Heights Row/Logo Height Field", "/branding/logo_height",
+                           &PreviewState::desktop_height);
+    bind_logo_height_field(c, kMainTabFormPath + "/Heights Row/Logo Height Mobile Field",
+                           "/branding/logo_height_mobile", &PreviewState::mobile_height);
+    c->app.on_input(kMainTabFormPath + "/Tab Text Field", [c](const std::string& text) {
+        c->site.preview.tab_text = text;
+        record_config_edit(c, "/branding/tab_text", text);
+        update_tab_preview(*c);
+    });
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,224 @@
+// The favicon section: From Logo on and off with the keys it writes, picked sources, the background
+// inputs that regenerate, and generations in the background whose late answers are dropped.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "site_fixture.h"
+#include "studio/app/site_state.h"
+#include "studio/config/favicon_hook.h"
+
+using namespace Quillmark;
+using apptest::OpenSite;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kHint = kFaviconPickerPath + "/Hint";
+const std::string kFromLogo = kFaviconPickerPath + "/Controls Row/From Logo Checkbox";
+const std::string kBackground = kFaviconPickerPath + "/Background Row/Background Field";
+const std::string kBrowse = kFaviconPickerPath + "/Controls Row/Browse Button";
+const std::string kSmall = kFaviconPreviewRowPath + "/Small Cell/Tile/Image";
+const std::string kGenerated = "Generated into favicon/ (ships with the next build).";
+const std::string kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+
+// A generator that records its requests and writes three of the files; the answer is set per test.
+struct FakeGenerator {
+    std::vector<FaviconRequest> requests;
+    std::string answer;
+    FaviconGenerator previous = favicon_hook();
+    FakeGenerator() {
+        favicon_hook() = [this](const FaviconRequest& request) {
+            requests.push_back(request);
+            if (answer.empty())
+                for (const char* name : {"favicon-16x16.png", "favicon-32x32.png", "android-chrome-512x512.png"})
+                    testsupport::write_file(fs::path(request.output_dir) / name, "png");
+            return answer;
+        };
+    }
+    ~FakeGenerator() { favicon_hook() = previous; }
+};
+
+struct NoGenerator {
+    FaviconGenerator previous = favicon_hook();
+    NoGenerator() { favicon_hook() = nullptr; }
+    ~NoGenerator() { favicon_hook() = previous; }
+};
+
+const char* kWithLogo = R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
+
+}  // namespace
+
+TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
+    FakeGenerator generator;
+    OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}, {"images/old.png", "png"}});
+    EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/old.png").string());
+    EXPECT_TRUE(s.m.hidden(kFaviconPreviewRowPath));  // no set generated yet
+    s.m.type(kSiteFormPath + "/Title Field", "Pending");  // a pending edit is saved before the file is rewritten
+    s.click_box(kFromLogo);
+    ASSERT_EQ(generator.requests.size(), 1u);
+    EXPECT_EQ(generator.requests[0].source_path, (s.folder / "images/logo.svg").string());
+    EXPECT_EQ(generator.requests[0].output_dir, (s.folder / "favicon").string());
+    EXPECT_TRUE(s.m.has_state(kFromLogo, "Checked"));
+    EXPECT_EQ(s.m.text(kHint), kGenerated);
+    ordered_json config = s.json();
+    EXPECT_EQ(config["title"], "Pending");
+    EXPECT_EQ(config["branding"]["favicon_from_logo"], true);
+    EXPECT_FALSE(config["branding"].contains("favicon_source"));
+    EXPECT_EQ(s.m.app.value(kSiteFramePath + "/Text Panel/Text Editor"), s.text());
+    s.m.advance(30);
+    EXPECT_TRUE(s.shown(kFaviconPreviewRowPath));
+    EXPECT_EQ(s.m.app.source_overrides.at(kSmall), (s.folder / "favicon/favicon-16x16.png").string());
+
+    s.click_box(kFromLogo);  // off: the key goes, the files and previews stay
+    config = s.json();
+    EXPECT_FALSE(config["branding"].contains("favicon_from_logo"));
+    EXPECT_FALSE(config["branding"].contains("favicon_source"));
+    EXPECT_TRUE(s.m.c->site.favicon_source.empty());
+    EXPECT_TRUE(s.m.hidden(kHint));
+    EXPECT_TRUE(s.shown(kFaviconPreviewRowPath));
+}
+
+TEST(FaviconPanel, FromLogoNeedsALogoAndAGenerator) {
+    {
+        FakeGenerator generator;
+        OpenSite s(R"({"branding": {}})");
+        s.click_box(kFromLogo);
+        EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
+        EXPECT_EQ(s.m.text(kHint), "Set a logo above first.");
+        EXPECT_TRUE(generator.requests.empty());
+    }
+    {
+        NoGenerator none;
+        OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}});
+        s.click_box(kFromLogo);
+        EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
+        EXPECT_EQ(s.m.text(kHint), "Favicon generation is unavailable in this build.");
+        EXPECT_EQ(s.text(), kWithLogo);
+        // A picked source is still copied in, and nothing is recorded.
+        testsupport::write_file(s.dir / "new.png", "png");
+        s.m.pick_answers.push_back((s.dir / "new.png").string());
+        s.m.click(kBrowse);
+        EXPECT_EQ(s.file("images/new.png"), "png");
+        EXPECT_TRUE(s.m.c->edits.config_edits.empty());
+    }
+    {
+        FakeGenerator generator;
+        generator.answer = "Could not read x as an image.";
+        OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}});
+        s.click_box(kFromLogo);
+        EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
+        EXPECT_EQ(s.m.text(kHint), "Could not read x as an image.");
+        EXPECT_EQ(s.text(), kWithLogo);
+    }
+}
+
+TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
+    FakeGenerator generator;
+    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})", {{"images/logo.svg", kSvg}});
+    EXPECT_TRUE(s.m.has_state(kFromLogo, "Checked"));
+    EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/logo.svg").string());
+    testsupport::write_file(s.dir / "mark.png", "png");
+    s.m.pick_answers.push_back((s.dir / "mark.png").string());
+    s.m.click(kBrowse);
+    EXPECT_EQ(s.m.picks.back().filter, "Images (*.svg *.png *.jpg *.jpeg *.webp)");
+    EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
+    EXPECT_FALSE(s.json()["branding"].contains("favicon_from_logo"));
+    EXPECT_EQ(s.m.c->edits.config_edits.at("/branding/favicon_source"), "/images/mark.png");
+    EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/mark.png").string());
+    EXPECT_EQ(s.m.text(kHint), kGenerated);
+}
+
+TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
+    FakeGenerator generator;
+    OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}, {"images/old.png", "png"}});
+    struct Case {
+        std::string typed;
+        bool regenerates;
+    } cases[] = {{"#AABBCC", true}, {"#aabbcc", true}, {"#abc", false}, {"red", false}, {"#GGHHII", false}, {"", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("'" + c.typed + "'");
+        const std::size_t before = generator.requests.size();
+        s.m.type(kBackground, c.typed);
+        EXPECT_EQ(s.m.c->edits.config_edits.at("/branding/favicon_background"), c.typed);
+        ASSERT_EQ(generator.requests.size(), before + (c.regenerates ? 1 : 0));
+        if (c.regenerates) {
+            EXPECT_EQ(generator.requests.back().background, c.typed);
+        }
+    }
+
+    // Without a source a background is only recorded; the theme's colour stands in until one is typed.
+    OpenSite bare(R"({"branding": {"favicon_from_logo": true, "favicon_source": "/missing.png"}})");
+    EXPECT_TRUE(bare.m.has_state(kFromLogo, "Checked"));
+    EXPECT_TRUE(bare.m.c->site.favicon_source.empty());
+    const std::string primary = bare.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
+    ASSERT_FALSE(primary.empty());
+    EXPECT_EQ(bare.m.app.value(kBackground), primary);
+    const std::size_t before = generator.requests.size();
+    bare.m.type(kBackground, "#123456");
+    EXPECT_EQ(generator.requests.size(), before);
+
+    OpenSite themed(R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
+                    {{"l.svg", kSvg}});
+    EXPECT_EQ(themed.m.app.value(kBackground), themed.m.app.themes.at("Light (viravurododazede)").colour("Primary"));
+    themed.click_box(kFromLogo);
+    EXPECT_EQ(generator.requests.back().background, themed.m.app.value(kBackground));
+    EXPECT_FALSE(themed.json()["branding"].contains("favicon_background"));  // used, not written
+    OpenSite unknown(R"json({"lumora": {"default_theme": "Nowhere (x)"}})json");
+    EXPECT_EQ(unknown.m.app.value(kBackground), "#ffffff");
+}
+
+TEST(FaviconPanel, PreviewsNeedThe32PixelFile) {
+    OpenSite s(R"({})", {{"favicon/favicon-16x16.png", "png"}});
+    EXPECT_TRUE(s.m.hidden(kFaviconPreviewRowPath));
+    OpenSite made(R"({})", {{"favicon/favicon-32x32.png", "png"}});
+    EXPECT_TRUE(made.shown(kFaviconPreviewRowPath));
+}
+
+// With a post hook the generator runs on a worker: typing goes on while it works, and an answer that
+// arrives after its site was closed changes nothing.
+TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool release = false;
+    int started = 0;
+    std::vector<std::function<void()>> posted;
+    FaviconGenerator previous = favicon_hook();
+    favicon_hook() = [&](const FaviconRequest&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++started;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        return std::string();
+    };
+    {
+        OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}, {"images/old.png", "png"}});
+        s.m.app.post_handler = [&](std::function<void()> run) {
+            std::lock_guard<std::mutex> lock(mutex);
+            posted.push_back(std::move(run));
+            changed.notify_all();
+        };
+        s.m.type(kBackground, "#000000");  // returns while the generator waits
+        EXPECT_EQ(s.m.text(kHint), "Generating the favicon set\u2026");
+        s.m.type(kBackground, "#000");
+        s.m.type(kSiteFormPath + "/Title Field", "Typed on");
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return started == 1; });
+        }
+        s.click_box(kFromLogo);  // a second generation waits behind the first
+        s.m.intent("leftTabs", s.m.c->current.id, "close");
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            release = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return posted.size() == 2; });
+        }
+        for (auto& run : posted) run();
+        EXPECT_EQ(s.m.text(kHint), "Generating the favicon set\u2026");  // both answers dropped
+        EXPECT_FALSE(s.json()["branding"].contains("favicon_from_logo"));
+        EXPECT_EQ(s.json()["title"], "Typed on");  // the close saved the typing
+    }
+    favicon_hook() = previous;
+}
