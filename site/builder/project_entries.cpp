@@ -86,26 +86,24 @@ void SiteBuilder::load_projects() {
 
         json project;
         std::string error;
-        switch (read_json_file(path, project, &error)) {
-        case ReadStatus::CannotOpen:
+        switch (read_config_file(path, project, &error)) {
+        case ConfigRead::CannotOpen:
             log.error("[Site] Project config not found: " + path.string());
             continue;
-        case ReadStatus::Invalid:
+        case ConfigRead::Invalid:
             log.error("[Site] Invalid project config " + path.string() + ": " + error);
             continue;
-        case ReadStatus::TooDeep:
+        case ConfigRead::TooDeep:
             log.error("[Site] " + error);
             continue;
-        case ReadStatus::Ok:
-            break;
-        }
-        if (!check_config_format(project, &error)) {
+        case ConfigRead::FormatRefused:
             log.error("[Site] Skipping project config " + path.string() + ": " + error);
             continue;
-        }
-        if (!project.is_object()) {
+        case ConfigRead::NotObject:
             log.error("[Site] Skipping project config " + path.string() + ": not a JSON object");
             continue;
+        case ConfigRead::Ok:
+            break;
         }
         project["__config_dir"] = path.parent_path().string();
         for (const auto& [key, value] : entry.items())

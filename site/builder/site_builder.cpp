@@ -31,29 +31,26 @@ bool SiteBuilder::load(const std::string& path) {
     config_path = path;
     config_dir = fs::path(path).parent_path().string();
 
-    std::string parse_error;
-    switch (read_json_file(path, config, &parse_error)) {
-    case ReadStatus::CannotOpen:
+    std::string detail;
+    switch (read_config_file(path, config, &detail)) {
+    case ConfigRead::CannotOpen:
         log.error("[Site] Could not open site config: " + path);
         return false;
-    case ReadStatus::Invalid:
-        log.error("[Site] Invalid site config JSON: " + parse_error);
+    case ConfigRead::Invalid:
+        log.error("[Site] Invalid site config JSON: " + detail);
         return false;
-    case ReadStatus::TooDeep:
-        log.error("[Site] " + parse_error);
+    case ConfigRead::TooDeep:
+        log.error("[Site] " + detail);
         return false;
-    case ReadStatus::Ok:
-        break;
-    }
-    std::string format_error;
-    if (!check_config_format(config, &format_error)) {
-        log.error("[Site] " + path + " " + format_error);
+    case ConfigRead::FormatRefused:
+        log.error("[Site] " + path + " " + detail);
         return false;
-    }
-    // Anything but an object cannot name an output folder or projects; refuse it at once.
-    if (!config.is_object()) {
+    case ConfigRead::NotObject:
+        // Anything but an object cannot name an output folder or projects; refuse it at once.
         log.error("[Site] " + path + " is not a JSON object");
         return false;
+    case ConfigRead::Ok:
+        break;
     }
     if (config.contains("output")) {
         const json& output = config["output"];
