@@ -8,42 +8,11 @@
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
 
-#include <openssl/evp.h>
-
 #include <charconv>
-#include <fstream>
-#include <memory>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace Quillmark {
-
-std::string sha256_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return "";
-    std::vector<char> block(64 * 1024);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        // The digest of part of a file would look like a real one; a failed read gives none.
-        if (in.bad()) return "";
-        const auto read = static_cast<std::size_t>(in.gcount());
-        if (read > 0 && EVP_DigestUpdate(context.get(), block.data(), read) != 1) return "";
-    }
-    if (!in.eof()) return "";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return "";
-    static const char* const hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0xf];
-    }
-    return text;
-}
 
 std::string absolute_url(const std::string& base, const std::string& path) {
     if (path.empty()) return "";

@@ -6,7 +6,7 @@
 
 #include "common/json_io.h"
 #include "common/logger.h"
-#include "site/builder/downloads.h"
+#include "common/files.h"
 #include "site/pages/site_page_renderer.h"
 
 #include <cstdint>
