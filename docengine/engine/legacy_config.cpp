@@ -2,6 +2,7 @@
 
 #include "common/build_manifest.h"
 #include "common/config_files.h"
+#include "docengine/pages/engine_log.h"
 
 namespace Quillmark {
 
@@ -28,17 +29,17 @@ void load_legacy_config(Logger& logger, const std::string& path, ProjectConfig& 
     case ConfigRead::CannotOpen:
         break;
     case ConfigRead::Invalid:
-        logger.error("[Engine] Invalid JSON in " + path + ": " + detail);
+        engine_log(logger).error("Invalid JSON in " + path + ": " + detail);
         break;
     case ConfigRead::TooDeep:
-        logger.error("[Engine] " + detail);
+        engine_log(logger).error("" + detail);
         break;
     case ConfigRead::FormatRefused:
-        logger.error("[Engine] " + path + " " + detail);
+        engine_log(logger).error("" + path + " " + detail);
         break;
     case ConfigRead::NotObject:
         // "null" is what an empty configuration is saved as; anything else is not a configuration.
-        if (!document.is_null()) logger.error("[Engine] " + path + " is not a JSON object");
+        if (!document.is_null()) engine_log(logger).error("" + path + " is not a JSON object");
         break;
     case ConfigRead::Ok:
         read_string_list(document, "defines", config.defines);

@@ -4,6 +4,7 @@
 #include "common/config_files.h"
 #include "common/git_runner.h"
 #include "common/paths.h"
+#include "docengine/pages/engine_log.h"
 
 #include <filesystem>
 
@@ -52,14 +53,20 @@ std::string version_folder_problem(const fs::path& versions, const fs::path& fol
     return {};
 }
 
+// Every refusal is one error line.
+struct Refusal {
+    Logger& logger;
+    bool operator()(const std::string& message) const {
+        engine_log(logger).error(message);
+        return false;
+    }
+};
+
 }  // namespace
 
 bool load_project_config(Logger& logger, const std::string& config_path, const std::string& version,
                          const std::string& source_root, ProjectConfig& out) {
-    auto refuse = [&logger](const std::string& message) {
-        logger.error("[Engine] " + message);
-        return false;
-    };
+    const Refusal refuse{logger};
 
     json root;
     std::string detail;
@@ -76,10 +83,7 @@ bool load_project_config(Logger& logger, const std::string& config_path, const s
 
 bool load_project_config(Logger& logger, const std::string& config_path, const json& root, const std::string& version,
                          const std::string& source_root, ProjectConfig& out) {
-    auto refuse = [&logger](const std::string& message) {
-        logger.error("[Engine] " + message);
-        return false;
-    };
+    const Refusal refuse{logger};
     if (!is_version_label(version)) return refuse("'" + version + "' isn't a major.minor version label (e.g. 2.1)");
 
     const std::string license_name = license_fact(root);

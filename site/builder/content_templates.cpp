@@ -50,7 +50,7 @@ bool SiteBuilder::render_page(const std::string& template_name, const std::strin
 void SiteBuilder::render_content_folder() {
     const fs::path content = content_dir();
     if (!fs::exists(content)) {
-        log.error("[Site] Content templates not found: " + content.string());
+        log.error("Content templates not found: " + content.string());
         return;
     }
     const json extras_table = {{"index.html", {{"page", {{"title", home_title()}}}}}};
@@ -67,7 +67,7 @@ void SiteBuilder::render_content_folder() {
         render_page(relative, output_path_of(relative), extras);
         ++count;
     }
-    log.info("[Site] Content: " + std::to_string(count) + " pages");
+    log.info("Content: " + std::to_string(count) + " pages");
 }
 
 }  // namespace Quillmark

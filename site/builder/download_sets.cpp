@@ -272,7 +272,7 @@ void SiteBuilder::collect_downloads(json& project) {
             if (!names.empty()) names += ", ";
             names += fs::path(substitute_version(templates[i], selection.newest)).filename().string();
         }
-        const std::string prefix = "[Site] Project '" + string_member(project, "slug") + "': ";
+        const std::string prefix = "Project '" + string_member(project, "slug") + "': ";
         const std::string tail = selection.newest + " missing " + names;
         if (selection.version.empty())
             log.error(prefix + "no complete download set" + (selection.newest.empty() ? "" : "; " + tail));

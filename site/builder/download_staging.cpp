@@ -28,13 +28,13 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
     const fs::path source = fs::path(downloads_source) / below;
     std::error_code error;
     if (!fs::is_regular_file(source, error)) {
-        log.error("[Site] Download not found: " + source.string());
+        log.error("Download not found: " + source.string());
         return false;
     }
     const fs::path output_downloads = fs::path(output_path) / "downloads";
     if (!downloads_writable) {
         if (!downloads_refusal_logged)
-            log.error("[Site] Refusing to stage downloads: " + output_downloads.string() + " exists without " +
+            log.error("Refusing to stage downloads: " + output_downloads.string() + " exists without " +
                       GENERATED_SENTINEL + " sentinel");
         downloads_refusal_logged = true;
         return false;
@@ -42,7 +42,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
     if (!entry_exists(output_downloads / GENERATED_SENTINEL)) {
         fs::create_directories(output_downloads, error);
         if (error || !write_generated_sentinel(output_downloads)) {
-            log.error("[Site] Could not stage " + source.string() + ": " +
+            log.error("Could not stage " + source.string() + ": " +
                       (error ? error.message() : "cannot write " + (output_downloads / GENERATED_SENTINEL).string()));
             return false;
         }
@@ -50,14 +50,14 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
     const fs::path target = fs::path(output_path) / relative;
     // A link inside the output's downloads folder must not carry the copy elsewhere.
     if (!confine_real_path(output_downloads, target)) {
-        log.error("[Site] Could not stage " + source.string() + ": " + target.string() +
+        log.error("Could not stage " + source.string() + ": " + target.string() +
                   " leads out of " + output_downloads.string());
         return false;
     }
     fs::create_directories(target.parent_path(), error);
     if (!error) fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
     if (error) {
-        log.error("[Site] Could not stage " + source.string() + ": " + error.message());
+        log.error("Could not stage " + source.string() + ": " + error.message());
         return false;
     }
     staged_downloads.insert(url);

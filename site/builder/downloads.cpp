@@ -76,7 +76,7 @@ void SiteBuilder::reset_downloads() {
         fs::remove_all(output_downloads, remove_error);
         if (remove_error) {
             downloads_writable = false;
-            log.error("[Site] Could not remove " + output_downloads.string() + ": " + remove_error.message());
+            log.error("Could not remove " + output_downloads.string() + ": " + remove_error.message());
         }
     });
 }
@@ -100,14 +100,14 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
             relative = fs::path(url.substr(1)).relative_path().lexically_normal();
             // Only files of the built site are measured and hashed, never a path that climbs out of it.
             if (!confine_real_path(output_path, fs::path(output_path) / relative)) {
-                log.error("[Site] Download refused (outside the output folder): " + url + " in project '" + slug + "'");
+                log.error("Download refused (outside the output folder): " + url + " in project '" + slug + "'");
                 continue;
             }
             file = fs::path(output_path) / relative;
             std::error_code error;
             size = fs::file_size(file, error);
             if (error) {
-                log.error("[Site] Download not staged (size/manifest skipped): " + file.string());
+                log.error("Download not staged (size/manifest skipped): " + file.string());
             } else {
                 staged = true;
                 download["size"] = format_file_size(size);
@@ -116,14 +116,14 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         const std::string key = string_member(download, "platform_key");
         if (key.empty() || !staged) continue;
         if (platforms.contains(key)) {
-            log.error("[Site] Duplicate platform_key '" + key + "' in project '" + slug +
+            log.error("Duplicate platform_key '" + key + "' in project '" + slug +
                       "' \xe2\x80\x94 keeping the first");
             continue;
         }
         // A manifest entry without its digest would let an updater take any file; none is published.
         const std::string digest = file_digest(file);
         if (digest.empty()) {
-            log.error("[Site] Could not read " + file.string() + " for its digest; '" + key +
+            log.error("Could not read " + file.string() + " for its digest; '" + key +
                       "' is left out of the update manifest");
             continue;
         }
@@ -133,7 +133,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         if (folder.empty())
             folder = dir;
         else if (dir != folder)
-            log.error("[Site] Platform downloads for '" + slug + "' span multiple folders; manifest stays in /" + folder);
+            log.error("Platform downloads for '" + slug + "' span multiple folders; manifest stays in /" + folder);
     }
 
     const std::string version =
@@ -143,10 +143,10 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     const fs::path output_downloads = fs::path(output_path) / "downloads";
     const fs::path path = fs::path(output_path) / folder / "latest.json";
     if (!confine_real_path(output_downloads, path)) {
-        log.error("[Site] Update manifest for '" + slug + "' not written: /" + folder + " is not inside /downloads");
+        log.error("Update manifest for '" + slug + "' not written: /" + folder + " is not inside /downloads");
         return;
     }
-    if (base.empty()) log.error("[Site] No site \"url\" set \xe2\x80\x94 update manifest urls will be relative");
+    if (base.empty()) log.error("No site \"url\" set \xe2\x80\x94 update manifest urls will be relative");
 
     json manifest = json::object();
     manifest["version"] = version;
@@ -162,10 +162,10 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     if (error || !write_text_file(path, text)) {
-        log.error("[Site] Could not write " + path.string() + (error ? ": " + error.message() : ""));
+        log.error("Could not write " + path.string() + (error ? ": " + error.message() : ""));
         return;
     }
-    log.info("[Site] Update manifest: /" + folder + "/latest.json (v" + version + ", " +
+    log.info("Update manifest: /" + folder + "/latest.json (v" + version + ", " +
              std::to_string(platforms.size()) + " platform(s))");
 }
 

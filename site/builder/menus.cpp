@@ -36,7 +36,7 @@ void SiteBuilder::derive_nav_menus() {
                              {"icon", "/images/socials.svg"}});
         const std::size_t count = menus.size();
         if (config.is_object()) config["nav_menus"] = std::move(menus);
-        log.info("[Site] Nav menus: " + std::to_string(count) + " derived");
+        log.info("Nav menus: " + std::to_string(count) + " derived");
     });
 }
 
@@ -53,15 +53,15 @@ void SiteBuilder::prepare_menus() {
             if (include.empty()) continue;
             const fs::path file = content / include;
             if (!entry_exists(file)) {
-                log.error("[Site] Menu '" + slug + "' include not found: " + file.string());
+                log.error("Menu '" + slug + "' include not found: " + file.string());
                 continue;
             }
-            auto html = render_template_file(file, template_data(), "[Site] Failed to render menu '" + slug + "'");
+            auto html = render_template_file(file, template_data(), "Failed to render menu '" + slug + "'");
             if (!html) continue;
             menu["content_html"] = *html;
             ++prepared;
         }
-        log.info("[Site] Menus: " + std::to_string(prepared) + " prepared");
+        log.info("Menus: " + std::to_string(prepared) + " prepared");
     });
 }
 
@@ -70,7 +70,7 @@ void SiteBuilder::prepare_slots() {
         slots_html = json::object();
         if (!config.is_object() || !config.contains("slots")) return;
         if (!config["slots"].is_object()) {
-            log.error("[Site] 'slots' must be an object of slot names and source files");
+            log.error("'slots' must be an object of slot names and source files");
             return;
         }
         // Rendered without slots, so that one slot cannot show another.
@@ -80,13 +80,13 @@ void SiteBuilder::prepare_slots() {
             if (!source.is_string() || source.get<std::string>().empty()) continue;
             const fs::path file = fs::path(config_dir) / without_leading_slash(source.get<std::string>());
             if (!entry_exists(file)) {
-                log.error("[Site] Slot '" + name + "' source not found: " + file.string());
+                log.error("Slot '" + name + "' source not found: " + file.string());
                 continue;
             }
             slots_html[name] = render_fragment(file, data);
             ++prepared;
         }
-        log.info("[Site] Slots: " + std::to_string(prepared) + " prepared");
+        log.info("Slots: " + std::to_string(prepared) + " prepared");
     });
 }
 
@@ -97,12 +97,12 @@ void SiteBuilder::prepare_home_sections() {
         if (config.is_object() && config.contains("home")) {
             const json& home = config["home"];
             if (!home.is_object())
-                log.error("[Site] Home: 'home' must be an object");
+                log.error("Home: 'home' must be an object");
             else if (home.contains("sections"))
                 sections = home["sections"];
         }
         if (!sections.is_array() || sections.empty()) {
-            log.info("[Site] Home: no sections configured");
+            log.info("Home: no sections configured");
             return;
         }
         const json data = template_data();
@@ -125,14 +125,14 @@ void SiteBuilder::prepare_home_sections() {
                     {HomeSectionKind::Custom, render_home_section_fragment(string_member(section, "body"), data)});
                 head += render_home_section_fragment(string_member(section, "head"), data);
             } else {
-                log.error("[Site] Home: unknown section type '" + type + "'");
+                log.error("Home: unknown section type '" + type + "'");
             }
         }
         if (!head.empty()) {
             if (!slots_html.is_object()) slots_html = json::object();
             slots_html["home_head"] = string_member(slots_html, "home_head") + head;
         }
-        log.info("[Site] Home: " + std::to_string(home_sections.size()) + " sections");
+        log.info("Home: " + std::to_string(home_sections.size()) + " sections");
     });
 }
 
@@ -147,11 +147,11 @@ std::string SiteBuilder::render_site_fragment(const std::string& path, const jso
 }
 
 std::string SiteBuilder::render_home_section_fragment(const std::string& path, const json& data) {
-    return render_site_fragment(path, data, "[Site] Home section fragment not found: ");
+    return render_site_fragment(path, data, "Home section fragment not found: ");
 }
 
 std::string SiteBuilder::render_content_page_fragment(const std::string& path, const json& data) {
-    return render_site_fragment(path, data, "[Site] content_page fragment not found: ");
+    return render_site_fragment(path, data, "content_page fragment not found: ");
 }
 
 }  // namespace Quillmark

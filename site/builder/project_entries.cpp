@@ -77,7 +77,7 @@ void SiteBuilder::load_projects() {
             continue;
         }
         if (!entry["config"].is_string()) {
-            log.error("[Site] Skipping project entry: 'config' must be a text, not " + entry["config"].dump());
+            log.error("Skipping project entry: 'config' must be a text, not " + entry["config"].dump());
             continue;
         }
         fs::path path(entry["config"].get<std::string>());
@@ -88,19 +88,19 @@ void SiteBuilder::load_projects() {
         std::string error;
         switch (read_config_file(path, project, &error)) {
         case ConfigRead::CannotOpen:
-            log.error("[Site] Project config not found: " + path.string());
+            log.error("Project config not found: " + path.string());
             continue;
         case ConfigRead::Invalid:
-            log.error("[Site] Invalid project config " + path.string() + ": " + error);
+            log.error("Invalid project config " + path.string() + ": " + error);
             continue;
         case ConfigRead::TooDeep:
-            log.error("[Site] " + error);
+            log.error("" + error);
             continue;
         case ConfigRead::FormatRefused:
-            log.error("[Site] Skipping project config " + path.string() + ": " + error);
+            log.error("Skipping project config " + path.string() + ": " + error);
             continue;
         case ConfigRead::NotObject:
-            log.error("[Site] Skipping project config " + path.string() + ": not a JSON object");
+            log.error("Skipping project config " + path.string() + ": not a JSON object");
             continue;
         case ConfigRead::Ok:
             break;
@@ -116,16 +116,16 @@ void SiteBuilder::load_projects() {
     for (json& entry : merged) {
         if (entry.is_object()) {
             if (entry.contains("slug") && !entry["slug"].is_string()) {
-                log.error("[Site] Skipping project entry: 'slug' must be a text, not " + entry["slug"].dump());
+                log.error("Skipping project entry: 'slug' must be a text, not " + entry["slug"].dump());
                 continue;
             }
             const std::string slug = string_member(entry, "slug");
             if (!is_safe_slug(slug)) {
-                log.error("[Site] Skipping project " + json_quote(slug) + ": " + kSlugRule);
+                log.error("Skipping project " + json_quote(slug) + ": " + kSlugRule);
                 continue;
             }
             if (has_text(entry, "parent_slug") && !is_safe_slug(entry["parent_slug"].get<std::string>())) {
-                log.error("[Site] Skipping project " + json_quote(slug) + ": its parent_slug " +
+                log.error("Skipping project " + json_quote(slug) + ": its parent_slug " +
                           json_quote(entry["parent_slug"].get<std::string>()) + " breaks the rule: " + kSlugRule);
                 continue;
             }
@@ -151,7 +151,7 @@ void SiteBuilder::load_projects() {
             break;
         }
         if (!entry.contains("parent"))
-            log.error("[Site] Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
+            log.error("Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
     }
 
     // Families: only an entry without parent_slug can head one.

@@ -42,7 +42,7 @@ void SiteBuilder::write_project_page(const json& project, const std::string& url
         data["ul"] = page_chrome(renderer->render_titlebar(brand_of_project(entry)), page, "", "");
     }
 
-    const auto text = render_template_file(file, data, "[Site] Failed to render " + url_path + "/" + template_name);
+    const auto text = render_template_file(file, data, "Failed to render " + url_path + "/" + template_name);
     if (!text) return;
     const auto page = out_name == "index.html" ? output_subpath(url_path + ".html") : output_subpath(out_name, url_path);
     if (page) write_page(*page, *text);

@@ -24,11 +24,11 @@ std::string configured_theme(const json& config) {
     return lumora["default_theme"].get<std::string>();
 }
 
-bool make_folder(const fs::path& folder, Logger& log) {
+bool make_folder(const fs::path& folder, const PrefixedLog& log) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!ec) return true;
-    log.error("[Site] create_directories: " + folder.string() + ": " + ec.message());
+    log.error("create_directories: " + folder.string() + ": " + ec.message());
     return false;
 }
 
@@ -39,7 +39,7 @@ void SiteBuilder::setup_renderer() {
     fs::path images = fs::path(templates_dir) / "site/framework/images";
     renderer = std::make_unique<SitePageRenderer>();
     if (!renderer->init(framework_dir, pages.string(), images.string(), output_path, configured_theme(config))) {
-        log.error("[Site] framework/page styles failed to load — pages will emit without their Universal "
+        log.error("framework/page styles failed to load — pages will emit without their Universal "
                   "Lumora chrome.");
         renderer.reset();
         return;
@@ -48,7 +48,7 @@ void SiteBuilder::setup_renderer() {
     settings_html = renderer->settings_html;
     themes_json = renderer->themes_json();
     default_theme = renderer->default_theme;
-    log.info("[Site] Renderer ready (footer + settings emitted)");
+    log.info("Renderer ready (footer + settings emitted)");
 }
 
 PageTab SiteBuilder::page_brand(const std::string& label, const std::string& icon, const std::string& href,
@@ -91,7 +91,7 @@ void SiteBuilder::write_runtime_assets() {
     if (!make_folder(scripts, log)) return;
     copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_shell.js",
                        scripts / ("ul_shell_" + stamp + ".js"));
-    log.info("[Site] Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
+    log.info("Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
 }
 
 }  // namespace Quillmark

@@ -34,20 +34,20 @@ bool SiteBuilder::load(const std::string& path) {
     std::string detail;
     switch (read_config_file(path, config, &detail)) {
     case ConfigRead::CannotOpen:
-        log.error("[Site] Could not open site config: " + path);
+        log.error("Could not open site config: " + path);
         return false;
     case ConfigRead::Invalid:
-        log.error("[Site] Invalid site config JSON: " + detail);
+        log.error("Invalid site config JSON: " + detail);
         return false;
     case ConfigRead::TooDeep:
-        log.error("[Site] " + detail);
+        log.error("" + detail);
         return false;
     case ConfigRead::FormatRefused:
-        log.error("[Site] " + path + " " + detail);
+        log.error("" + path + " " + detail);
         return false;
     case ConfigRead::NotObject:
         // Anything but an object cannot name an output folder or projects; refuse it at once.
-        log.error("[Site] " + path + " is not a JSON object");
+        log.error("" + path + " is not a JSON object");
         return false;
     case ConfigRead::Ok:
         break;
@@ -59,7 +59,7 @@ bool SiteBuilder::load(const std::string& path) {
             if (!out.is_absolute()) out = fs::path(config_dir) / out;
             output_path = out.lexically_normal().string();
         } else {
-            log.error("[Site] 'output' must be a text in " + path);
+            log.error("'output' must be a text in " + path);
         }
     }
     load_projects();
@@ -71,32 +71,32 @@ void SiteBuilder::guarded(const std::string& step, const std::function<void()>& 
         body();
     } catch (const std::exception& e) {
         // A filesystem_error's text names the path (or both paths) it failed on.
-        log.error("[Site] " + step + ": " + e.what());
+        log.error("" + step + ": " + e.what());
     }
 }
 
 void SiteBuilder::build() {
     if (output_path.empty()) {
-        log.error("[Site] No output directory configured.");
+        log.error("No output directory configured.");
         return;
     }
     if (templates_dir.empty()) {
-        log.error("[Site] No templates directory configured.");
+        log.error("No templates directory configured.");
         return;
     }
     std::error_code ec;
     fs::create_directories(output_path, ec);
     if (ec) {
-        log.error("[Site] Could not create output directory " + output_path + ": " + ec.message());
+        log.error("Could not create output directory " + output_path + ": " + ec.message());
         return;
     }
-    log.info("[Site] Templates: " + templates_dir);
-    log.info("[Site] Output:    " + output_path);
-    log.info("[Site] Stamp:     " + stamp);
+    log.info("Templates: " + templates_dir);
+    log.info("Output:    " + output_path);
+    log.info("Stamp:     " + stamp);
 
     // The layout language's diagnostics on the page components reach this run's log, not standard error.
     const Strata::LogHook previous_hook =
-        Strata::set_strata_log_hook([this](const std::string& message) { log.detail("[Site] " + message); });
+        Strata::set_strata_log_hook([this](const std::string& message) { log.detail("" + message); });
     copy_framework();
     setup_renderer();
     write_webmanifest();
@@ -117,7 +117,7 @@ void SiteBuilder::build() {
     write_runtime_assets();
     Strata::set_strata_log_hook(previous_hook);
 
-    log.info("[Site] Build complete.");
+    log.info("Build complete.");
 }
 
 void SiteBuilder::write_webmanifest() { guarded("Web manifest", [&] { write_manifest_file(); }); }

@@ -38,7 +38,7 @@ public:
     // The whole run: the two guards, the announcement, then every step once, in order.
     void build();
 
-    Logger& logger() { return log; }
+    Logger& logger() { return run_log; }
     std::string output_dir() const { return output_path; }
 
     // --- Template data and rendering ---
@@ -164,7 +164,9 @@ public:
     std::string default_theme;
     // Created by step 2; absent before it and after a failed set-up, and then pages carry no chrome.
     std::unique_ptr<SitePageRenderer> renderer;
-    Logger log;
+    Logger run_log;
+    // Every line of the site build starts with "[Site] ".
+    PrefixedLog log{run_log, "[Site] "};
 
 private:
     // Runs one step's body; a file-system (or any other) failure becomes one "[Site] <step>: ..." error.

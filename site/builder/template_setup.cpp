@@ -108,14 +108,14 @@ std::optional<std::string> SiteBuilder::render_template_file(const fs::path& fil
 }
 
 std::string SiteBuilder::render_fragment(const fs::path& file, const json& data) {
-    return render_template_file(file, data, "[Site] Failed to render fragment " + file.string()).value_or("");
+    return render_template_file(file, data, "Failed to render fragment " + file.string()).value_or("");
 }
 
 std::optional<std::string> SiteBuilder::render_page_html(const std::string& template_name, const json& extras) {
     json data = template_data();
     if (extras.is_object())
         for (const auto& [key, value] : extras.items()) data[key] = value;
-    return render_template_file(content_dir() / template_name, data, "[Site] Failed to render " + template_name);
+    return render_template_file(content_dir() / template_name, data, "Failed to render " + template_name);
 }
 
 }  // namespace Quillmark

@@ -53,7 +53,7 @@ void SiteBuilder::write_manifest_file() {
 
     const fs::path path = fs::path(output_path) / "site.webmanifest";
     if (!write_text_file(path, manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n"))
-        log.error("[Site] Could not write " + path.string());
+        log.error("Could not write " + path.string());
 }
 
 }  // namespace Quillmark

@@ -96,7 +96,7 @@ TEST_F(BuildRun, FailingStepsDoNotStopTheRun) {
     EXPECT_EQ(failures[3].rfind("[Site] Images: ", 0), 0u) << failures[3];
     EXPECT_NE(failures[3].find((out() / "images").string()), std::string::npos) << failures[3];
     EXPECT_TRUE(log.logged("[Site] Home: 1 sections"));
-    EXPECT_EQ(builder.log.errors_logged(), 4);
+    EXPECT_EQ(builder.logger().errors_logged(), 4);
 }
 
 // The installed layout: assets beside the executable are used only when both folders are there.

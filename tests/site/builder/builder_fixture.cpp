@@ -7,7 +7,7 @@ namespace buildertest {
 SiteTest::SiteTest() {
     builder.templates_dir = templates().string();
     builder.framework_dir = (dir / "lumora").string();
-    log.listen_to(builder.log);
+    log.listen_to(builder.logger());
 }
 
 void SiteTest::file(const std::string& relative, const std::string& text) { testsupport::write_file(dir / relative, text); }
