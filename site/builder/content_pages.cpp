@@ -1,6 +1,7 @@
 // The free content pages that the site configuration lists, all through one page template.
 #include "site/builder/site_builder.h"
 #include "site/builder/template_setup.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <exception>
 #include <filesystem>
@@ -9,7 +10,7 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-void SiteBuilder::render_content_page_entries() {
+void SiteBuilder::render_content_pages() {
     if (!config.is_object() || !config.contains("content_pages") || !config["content_pages"].is_array()) return;
     const fs::path page_template = content_dir() / "__page__" / "index.html";
     if (!fs::exists(page_template)) {

@@ -261,7 +261,7 @@ void SiteBuilder::collect_downloads(json& project) {
         for (const json& version : project["versions"])
             if (version.is_object()) labels.push_back(string_member(version, "label"));
 
-    const auto found = scan_download_templates(templates, downloads_source);
+    const auto found = scan_download_templates(templates, download_state.source);
     const DownloadSelection selection =
         select_download_set(templates, found, string_member(project, "latest_tag"), labels);
 

@@ -15,7 +15,7 @@ bool write_generated_sentinel(const fs::path& folder) {
 }
 
 bool SiteBuilder::stage_downloads(const std::string& url) {
-    if (staged_downloads.count(url)) return true;
+    if (download_state.staged.count(url)) return true;
     // Root and leading separators dropped; ".." then cancels what it follows, so it can only climb to the top.
     std::size_t start = 0;
     while (start < url.size() && (url[start] == '/' || url[start] == '\\')) ++start;
@@ -25,18 +25,18 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         if (part == "..") return false;
     const fs::path below = relative.lexically_relative("downloads");
 
-    const fs::path source = fs::path(downloads_source) / below;
+    const fs::path source = fs::path(download_state.source) / below;
     std::error_code error;
     if (!fs::is_regular_file(source, error)) {
         log.error("Download not found: " + source.string());
         return false;
     }
     const fs::path output_downloads = fs::path(output_path) / "downloads";
-    if (!downloads_writable) {
-        if (!downloads_refusal_logged)
+    if (!download_state.writable) {
+        if (!download_state.refusal_logged)
             log.error("Refusing to stage downloads: " + output_downloads.string() + " exists without " +
                       GENERATED_SENTINEL + " sentinel");
-        downloads_refusal_logged = true;
+        download_state.refusal_logged = true;
         return false;
     }
     if (!entry_exists(output_downloads / GENERATED_SENTINEL)) {
@@ -60,7 +60,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         log.error("Could not stage " + source.string() + ": " + error.message());
         return false;
     }
-    staged_downloads.insert(url);
+    download_state.staged.insert(url);
     return true;
 }
 

@@ -50,35 +50,33 @@ const json* SiteBuilder::find_downloads_source() const {
 }
 
 void SiteBuilder::reset_downloads() {
-    guarded("Downloads", [&] {
-        const json* entry = find_downloads_source();
-        downloads_source = (fs::path(config_dir) / (entry ? string_member(*entry, "src") : "downloads")).string();
-        downloads_refusal_logged = false;
-        staged_downloads.clear();
+    const json* entry = find_downloads_source();
+    download_state.source = (fs::path(config_dir) / (entry ? string_member(*entry, "src") : "downloads")).string();
+    download_state.refusal_logged = false;
+    download_state.staged.clear();
 
-        const fs::path output_downloads = fs::path(output_path) / "downloads";
-        if (!entry_exists(output_downloads)) {
-            downloads_writable = true;
-            return;
-        }
-        std::error_code error;
-        const bool same = fs::equivalent(output_downloads, downloads_source, error) && !error;
-        // A source inside the output's downloads folder (by name or through links) would go with it; when
-        // that cannot be told, the folder is kept.
-        std::error_code real_error;
-        const fs::path real_output = fs::weakly_canonical(output_downloads, real_error);
-        fs::path real_source;
-        if (!real_error) real_source = fs::weakly_canonical(downloads_source, real_error);
-        const bool holds_source = real_error || confine_to_root(real_output, real_source).has_value();
-        downloads_writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
-        if (!downloads_writable) return;
-        std::error_code remove_error;
-        fs::remove_all(output_downloads, remove_error);
-        if (remove_error) {
-            downloads_writable = false;
-            log.error("Could not remove " + output_downloads.string() + ": " + remove_error.message());
-        }
-    });
+    const fs::path output_downloads = fs::path(output_path) / "downloads";
+    if (!entry_exists(output_downloads)) {
+        download_state.writable = true;
+        return;
+    }
+    std::error_code error;
+    const bool same = fs::equivalent(output_downloads, download_state.source, error) && !error;
+    // A source inside the output's downloads folder (by name or through links) would go with it; when
+    // that cannot be told, the folder is kept.
+    std::error_code real_error;
+    const fs::path real_output = fs::weakly_canonical(output_downloads, real_error);
+    fs::path real_source;
+    if (!real_error) real_source = fs::weakly_canonical(download_state.source, real_error);
+    const bool holds_source = real_error || confine_to_root(real_output, real_source).has_value();
+    download_state.writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
+    if (!download_state.writable) return;
+    std::error_code remove_error;
+    fs::remove_all(output_downloads, remove_error);
+    if (remove_error) {
+        download_state.writable = false;
+        log.error("Could not remove " + output_downloads.string() + ": " + remove_error.message());
+    }
 }
 
 void SiteBuilder::write_update_manifest(json& project, const std::string& page_path) {

@@ -3,6 +3,7 @@
 #include "site/builder/site_builder.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/template_setup.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <filesystem>
 
@@ -16,7 +17,7 @@ const char* const DEFAULT_POLICY_ICON = "/images/policies.svg";
 
 }  // namespace
 
-void SiteBuilder::render_policy_entries() {
+void SiteBuilder::render_policies() {
     if (!config.is_object() || !config.contains("policies") || !config["policies"].is_array()) return;
     const fs::path folder = content_dir() / "__policy__";
     const fs::path wrapper = folder / "index.html";

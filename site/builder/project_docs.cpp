@@ -12,6 +12,7 @@
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
 #include "site/builder/template_setup.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <exception>
 #include <map>

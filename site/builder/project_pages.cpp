@@ -1,5 +1,6 @@
 // The pages of a project outside its versions' docs: project, family, docs index and versions pages.
 #include "site/builder/site_builder.h"
+#include "site/pages/site_page_renderer.h"
 
 namespace fs = std::filesystem;
 

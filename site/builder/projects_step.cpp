@@ -49,11 +49,14 @@ std::optional<fs::path> SiteBuilder::output_subpath(const std::string& relative,
     return path;
 }
 
-void SiteBuilder::render_project_entries() {
+void SiteBuilder::render_projects() {
     if (!config.is_object() || !config.contains("projects") || !config["projects"].is_array()) return;
+    render_project_entries(config["projects"]);
+}
+
+void SiteBuilder::render_project_entries(const json& projects) {
     int count = 0;
     // The entries are read, never changed: each project works on its own copy.
-    const json projects = config["projects"];
     for (const json& entry : projects) {
         try {
             if (render_project(entry)) ++count;

@@ -37,7 +37,8 @@ bool make_folder(const fs::path& folder, const PrefixedLog& log) {
 void SiteBuilder::setup_renderer() {
     fs::path pages = fs::path(templates_dir) / "site/pages";
     fs::path images = fs::path(templates_dir) / "site/framework/images";
-    renderer = std::make_unique<SitePageRenderer>();
+    // The layout language's diagnostics on the page components reach this run's log, not standard output.
+    renderer = std::make_unique<SitePageRenderer>([this](const std::string& message) { log.detail(message); });
     if (!renderer->init(framework_dir, pages.string(), images.string(), output_path, configured_theme(config))) {
         log.error("framework/page styles failed to load — pages will emit without their Universal "
                   "Lumora chrome.");
@@ -45,9 +46,9 @@ void SiteBuilder::setup_renderer() {
         return;
     }
     renderer->render_chrome(config);
-    settings_html = renderer->settings_html;
-    themes_json = renderer->themes_json();
-    default_theme = renderer->default_theme;
+    renderer_chrome.settings_html = renderer->settings_html;
+    renderer_chrome.themes_json = renderer->themes_json();
+    renderer_chrome.default_theme = renderer->default_theme;
     log.info("Renderer ready (footer + settings emitted)");
 }
 

@@ -69,7 +69,7 @@ json SiteBuilder::page_chrome(const std::string& titlebar_html, const std::strin
             {"page_html", page_html},
             {"doc_open_html", doc_open_html},
             {"doc_close_html", doc_close_html},
-            {"settings_html", settings_html}};
+            {"settings_html", renderer_chrome.settings_html}};
 }
 
 json SiteBuilder::template_data() const {
@@ -84,7 +84,9 @@ json SiteBuilder::template_data() const {
     data["build"] = {{"stamp", stamp}};
     const std::string description = string_member(config, "description");
     if (!description.empty()) data["meta_description"] = description;
-    data["lumora"] = {{"themes_json", themes_json.empty() ? "[]" : themes_json}, {"default_theme", default_theme}};
+    const SiteChrome& chrome = renderer_chrome;
+    data["lumora"] = {{"themes_json", chrome.themes_json.empty() ? "[]" : chrome.themes_json},
+                      {"default_theme", chrome.default_theme}};
     data["ul"] = page_chrome("", "", "", "");
     data["topic_prefix"] = "";
     return data;

@@ -37,11 +37,11 @@ ordered_json icon(const char* size) {
 
 }  // namespace
 
-void SiteBuilder::write_manifest_file() {
+void SiteBuilder::write_webmanifest() {
     const std::string name = string_member(config, "title");
     std::string short_name;
     if (const json* branding = object_member(config, "branding")) short_name = string_member(*branding, "tab_text");
-    const std::string color = theme_color(themes_json, default_theme);
+    const std::string color = theme_color(renderer_chrome.themes_json, renderer_chrome.default_theme);
 
     ordered_json manifest = ordered_json::object();
     manifest["name"] = name;

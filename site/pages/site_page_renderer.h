@@ -19,6 +19,8 @@
 #include "lumora/core/render_node.h"
 #include "lumora/core/vapp.h"
 #include "lumora/static_web/static_web_emitter.h"
+#include "site/pages/page_records.h"
+#include "strata/log.h"
 
 namespace Quillmark {
 
@@ -27,24 +29,6 @@ using json = nlohmann::json;
 // Field name -> text of one list entry.
 using FieldMap = std::map<std::string, std::string>;
 
-// The page tab of the titlebar.
-struct PageTab {
-    bool show = false;
-    std::string label;
-    std::string icon;  // icon name; may be empty
-    std::string logo;  // image path; may be empty
-    std::string href;
-    std::string close_href;
-};
-
-enum class HomeSectionKind : std::int32_t { Description = 0, Projects = 1, Socials = 2, Custom = 3 };
-
-// One prepared section of the home page; the projects and socials sections are built by the home page itself.
-struct HomeSection {
-    HomeSectionKind kind = HomeSectionKind::Description;
-    std::string html;
-};
-
 // Placed as the raw text of a doc page's content node and split out of the emitted HTML again.
 extern const char* const DOC_CONTENT_MARKER;
 // Prefix of the theme variables in the stylesheet.
@@ -52,7 +36,9 @@ extern const char* const THEME_VARIABLE_PREFIX;
 
 class SitePageRenderer {
 public:
-    SitePageRenderer();
+    // While init loads the layout files, the layout language's diagnostics go to `diagnostics` when it is
+    // given; otherwise to wherever its hook already sends them.
+    explicit SitePageRenderer(Strata::LogHook diagnostics = {});
     ~SitePageRenderer();
     SitePageRenderer(const SitePageRenderer&) = delete;
     SitePageRenderer& operator=(const SitePageRenderer&) = delete;
@@ -125,6 +111,7 @@ public:
     std::string render_version_card(const json& project, const json& version);
 
 private:
+    Strata::LogHook diagnostics;
     bool ready() const { return app && emitter; }
     // A site's templates may lack a component: it then gives no HTML rather than an empty box.
     bool has_component(const std::string& name) const;

@@ -32,19 +32,19 @@ protected:
     }
     std::vector<std::string> announcement() {
         return {"[Site] Templates: " + templates().string(), "[Site] Output:    " + out().string(),
-                "[Site] Stamp:     " + builder.stamp};
+                "[Site] Stamp:     " + builder.build_stamp()};
     }
 };
 
 TEST_F(BuildRun, GuardsStopBeforeAnythingIsWritten) {
     file("site/.quillmark-site", "{}");
-    ASSERT_TRUE(builder.load((site() / ".quillmark-site").string()));
+    ASSERT_TRUE(builder.load((site() / ".quillmark-site").string(), options));
     builder.build();
     EXPECT_EQ(lines(), std::vector<std::string>{"[Site] No output directory configured."});
 
     log.lines.clear();
+    options.templates_dir = "";
     ASSERT_TRUE(load(json::object()));
-    builder.templates_dir = "";
     builder.build();
     EXPECT_EQ(lines(), std::vector<std::string>{"[Site] No templates directory configured."});
     EXPECT_FALSE(fs::exists(out()));
@@ -52,8 +52,8 @@ TEST_F(BuildRun, GuardsStopBeforeAnythingIsWritten) {
     // An output folder that cannot be made ends the run with one line.
     log.lines.clear();
     file("blocker", "");
+    options.templates_dir = templates().string();
     ASSERT_TRUE(load({{"output", (dir / "blocker/out").string()}}));
-    builder.templates_dir = templates().string();
     builder.build();
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(errors()[0].rfind("[Site] Could not create output directory " + (dir / "blocker/out").string() + ": ", 0), 0u);
@@ -71,7 +71,8 @@ TEST_F(BuildRun, StepsRunInTheirOrder) {
         expected.push_back(line);
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
-    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + builder.stamp + ".css", "css/site_" + builder.stamp + ".css",
+    const std::string stamp = builder.build_stamp();
+    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + stamp + ".css", "css/site_" + stamp + ".css",
                                                             "extra/e.txt", "favicon.ico", "images/a.png", "robots.txt", "site.webmanifest"}));
 }
 

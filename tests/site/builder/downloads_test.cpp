@@ -191,21 +191,28 @@ protected:
 };
 
 TEST_F(ResetDownloads, SourceFolderAndTheSentinelRule) {
+    // What the run did before the reset is forgotten: a refusal logged, then a file staged.
+    file("site/downloads/x", "x");
+    file("site/out/downloads/mine.zip", "mine");
     ASSERT_TRUE(load(json::object()));
-    builder.staged_downloads = {"/downloads/x"};
-    builder.downloads_refusal_logged = true;
     builder.reset_downloads();
-    EXPECT_EQ(builder.downloads_source, (site() / "downloads").string());
-    EXPECT_TRUE(builder.downloads_writable);
-    EXPECT_TRUE(builder.staged_downloads.empty());
-    EXPECT_FALSE(builder.downloads_refusal_logged);
+    builder.stage_downloads("/downloads/x");  // refused: the folder was made by hand
+    fs::remove_all(downloads());
+    builder.reset_downloads();
+    EXPECT_FALSE(builder.downloads().refusal_logged);
+    builder.stage_downloads("/downloads/x");
+    builder.reset_downloads();
+    log.lines.clear();
+    EXPECT_EQ(builder.downloads().source, (site() / "downloads").string());
+    EXPECT_TRUE(builder.downloads().writable);
+    EXPECT_TRUE(builder.downloads().staged.empty());
 
     // A generated folder goes; the source comes from the static_dirs entry.
     generated_downloads();
     ASSERT_TRUE(load({{"static_dirs", {{{"src", "files/dl"}, {"dest", "downloads"}}}}}));
     builder.reset_downloads();
-    EXPECT_EQ(builder.downloads_source, (site() / "files/dl").string());
-    EXPECT_TRUE(builder.downloads_writable);
+    EXPECT_EQ(builder.downloads().source, (site() / "files/dl").string());
+    EXPECT_TRUE(builder.downloads().writable);
     EXPECT_FALSE(fs::exists(downloads()));
 
     // A folder made by hand stays, with or without a downloads entry.
@@ -213,7 +220,7 @@ TEST_F(ResetDownloads, SourceFolderAndTheSentinelRule) {
         file("site/out/downloads/mine.zip", "mine");
         ASSERT_TRUE(load(config));
         builder.reset_downloads();
-        EXPECT_FALSE(builder.downloads_writable) << config.dump();
+        EXPECT_FALSE(builder.downloads().writable) << config.dump();
         EXPECT_TRUE(fs::exists(downloads() / "mine.zip")) << config.dump();
     }
     EXPECT_TRUE(errors().empty());
@@ -253,9 +260,9 @@ TEST_F(ResetDownloads, TheSourceItselfIsNeverRemoved) {
         c.arrange();
         ASSERT_TRUE(load(c.config)) << c.name;
         builder.reset_downloads();
-        EXPECT_FALSE(builder.downloads_writable) << c.name;
-        EXPECT_TRUE(fs::exists(fs::path(builder.downloads_source) / "app.zip")) << c.name;
-        EXPECT_TRUE(fs::exists(fs::path(builder.output_path) / "downloads")) << c.name;
+        EXPECT_FALSE(builder.downloads().writable) << c.name;
+        EXPECT_TRUE(fs::exists(fs::path(builder.downloads().source) / "app.zip")) << c.name;
+        EXPECT_TRUE(fs::exists(fs::path(builder.output_dir()) / "downloads")) << c.name;
     }
     EXPECT_TRUE(errors().empty());
 }

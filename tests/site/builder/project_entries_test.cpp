@@ -11,7 +11,7 @@ using Quillmark::project_entry_json;
 
 class ProjectEntries : public SiteTest {
 protected:
-    const json& projects() { return builder.config["projects"]; }
+    const json& projects() { return builder.site_config()["projects"]; }
 };
 
 TEST_F(ProjectEntries, OutputFolderIsResolvedAgainstTheConfigurationFolder) {

@@ -132,8 +132,9 @@ TEST_F(ProjectsStep, FamilyIndexAndMembers) {
 
 TEST_F(ProjectsStep, SkippedEntriesAreNotCounted) {
     ASSERT_TRUE(load({{"projects", json::array({{{"slug", "loose"}}, "text"})}}));
-    builder.config["projects"].push_back({{"__config_dir", site().string()}, {"slug", ""}});
-    builder.render_projects();
+    json projects = builder.site_config()["projects"];
+    projects.push_back({{"__config_dir", site().string()}, {"slug", ""}});
+    builder.render_project_entries(projects);
     EXPECT_EQ(lines(), (std::vector<std::string>{"[Site] Project missing 'slug'", "[Site] Projects: 0 rendered"}));
 }
 
@@ -179,8 +180,9 @@ TEST_F(ProjectsStep, UnsafeUrlPathIsRefused) {
     ASSERT_TRUE(load_acme());
     for (const char* url_path : {"../up", "/abs", "a/../b", ""}) {
         log.lines.clear();
-        builder.config["projects"][0]["url_path"] = url_path;
-        builder.render_projects();
+        json projects = builder.site_config()["projects"];
+        projects[0]["url_path"] = url_path;
+        builder.render_project_entries(projects);
         EXPECT_EQ(lines(), (std::vector<std::string>{"[Site] Refusing path outside the output folder: " + json(url_path).dump(),
                                                      "[Site] Projects: 0 rendered"}))
             << url_path;
@@ -281,19 +283,20 @@ TEST_F(VersionDocs, LatestLinkIsReplacedButARealFolderIsNot) {
 
 TEST_F(VersionDocs, WithoutLinksARedirectPageStandsIn) {
     built("1.0", "1.0.0");
-    ASSERT_TRUE(load_acme());
-    builder.make_directory_link = [](const fs::path&, const fs::path&, std::error_code& error) {
+    options.make_directory_link = [](const fs::path&, const fs::path&, std::error_code& error) {
         error = std::make_error_code(std::errc::operation_not_permitted);
     };
+    ASSERT_TRUE(load_acme());
     builder.render_projects();
     const std::string reason = std::make_error_code(std::errc::operation_not_permitted).message();
     EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not create acme/docs/latest symlink: " + reason});
     EXPECT_TRUE(log.logged("[Site] acme/docs/latest is a redirect page to 1.0"));
     EXPECT_NE(read_file(docs() / "latest/index.html").find("url=../1.0/index.html"), std::string::npos);
     // The next run may replace its own redirect folder with a link.
-    builder.make_directory_link = [](const fs::path& target, const fs::path& link, std::error_code& error) {
+    options.make_directory_link = [](const fs::path& target, const fs::path& link, std::error_code& error) {
         fs::create_directory_symlink(target, link, error);
     };
+    ASSERT_TRUE(load_acme());
     log.lines.clear();
     builder.render_projects();
     EXPECT_EQ(errors(), std::vector<std::string>{});
@@ -303,7 +306,7 @@ TEST_F(VersionDocs, WithoutLinksARedirectPageStandsIn) {
 // The bundled project templates: every page renders, with links relative to its own folder.
 class BundledProjectTemplates : public ProjectsStep {
 protected:
-    void SetUp() override { builder.templates_dir = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates"; }
+    void SetUp() override { options.templates_dir = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates"; }
 };
 
 TEST_F(BundledProjectTemplates, ProjectDocsAndVersionsPages) {

@@ -16,7 +16,7 @@ const std::string SHIPPED_TEMPLATES = std::string(QUILLMARK_SOURCE_DIR) + "/asse
 
 class SiteTemplates : public SiteTest {
 protected:
-    SiteTemplates() { builder.templates_dir = SHIPPED_TEMPLATES; }
+    SiteTemplates() { options.templates_dir = SHIPPED_TEMPLATES; }
 };
 
 TEST(StarterSite, BuildsStrictWithTheShippedTemplates) {
@@ -120,12 +120,12 @@ TEST_F(SiteTemplates, EveryTemplateRendersWithTheKeysItIsSureToGet) {
 }
 
 TEST_F(SiteTemplates, FrameworkChromeTakesThePlaceOfThePlainOne) {
+    options.chrome.settings_html = "<div id=\"settings\"></div>";
+    options.chrome.default_theme = "Dark (x)";
+    options.chrome.themes_json = "[{\"id\":\"Dark (x)\"}]";
     ASSERT_TRUE(load({{"title", "T"}}));
-    builder.settings_html = "<div id=\"settings\"></div>";
-    builder.default_theme = "Dark (x)";
-    builder.themes_json = "[{\"id\":\"Dark (x)\"}]";
     const json chrome = builder.page_chrome("<nav id=\"titlebar\"></nav>", "<div id=\"page\"></div>", "", "");
-    const std::string stamp = builder.stamp;
+    const std::string stamp = builder.build_stamp();
     struct Case {
         const char* name;
         json extras;
@@ -184,9 +184,9 @@ TEST_F(SiteTemplates, TheDefaultProjectBodyShowsTheReleaseTheDocsAndTheReadme) {
 // Project and documentation pages load the page script and the stylesheets once: a second copy of the
 // script would wire every menu, tray and the drawer twice, so that each click opens and closes at once.
 TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
+    options.chrome.default_theme = "Dark (x)";
+    options.chrome.themes_json = "[]";
     ASSERT_TRUE(load(json::object()));
-    builder.default_theme = "Dark (x)";
-    builder.themes_json = "[]";
     file("site/reference.html",
          "<head>{% include \"includes/head_content.html\" %}</head>\n"
          "{% include \"__project__/docs/includes/doc_body_open.html\" %}<p>member</p>\n"
@@ -209,7 +209,7 @@ TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
         for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     };
-    const std::string stamp = builder.stamp;
+    const std::string stamp = builder.build_stamp();
     for (const auto& [name, html] : pages)
         for (const std::string& part : {"/scripts/ul_shell_" + stamp + ".js", "/css/ul_site_" + stamp + ".css",
                                        "/css/ul_" + stamp + ".css"})
