@@ -46,9 +46,9 @@ void SiteBuilder::setup_renderer() {
         return;
     }
     renderer->render_chrome(config);
-    renderer_chrome.settings_html = renderer->settings_html;
+    renderer_chrome.settings_html = renderer->settings_menu();
     renderer_chrome.themes_json = renderer->themes_json();
-    renderer_chrome.default_theme = renderer->default_theme;
+    renderer_chrome.default_theme = renderer->selected_theme();
     log.info("Renderer ready (footer + settings emitted)");
 }
 

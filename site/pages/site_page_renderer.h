@@ -43,19 +43,25 @@ public:
     SitePageRenderer(const SitePageRenderer&) = delete;
     SitePageRenderer& operator=(const SitePageRenderer&) = delete;
 
-    std::unique_ptr<Lumora::VApp> app;
-    std::unique_ptr<Lumora::StaticWebEmitter> emitter;
-    std::string default_theme;  // the theme loading selected; the stylesheet's :root theme
-    std::string images_dir;
-    std::string output_dir;
-    json site_config;  // null until render_chrome
-    std::string footer_html;
-    std::string separator_html;
-    std::string settings_html;
-    std::string variant_css;
-    std::set<std::string> styled_kinds;
-    std::set<std::string> styled_selections;
-    std::unique_ptr<Lumora::RenderNode> last_tree;
+    // --- What the renderer holds, for reading (and the model and emitter for pages laid out by hand) ---
+    // The application model and the emitter; absent before init, and the emitter after a failed init.
+    Lumora::VApp* model() { return app.get(); }
+    const Lumora::VApp* model() const { return app.get(); }
+    Lumora::StaticWebEmitter* html_emitter() { return emitter.get(); }
+    const Lumora::StaticWebEmitter* html_emitter() const { return emitter.get(); }
+    // The theme loading selected; the stylesheet's :root theme.
+    const std::string& selected_theme() const { return default_theme; }
+    // The chrome render_chrome emitted once for every page.
+    const std::string& footer() const { return footer_html; }
+    const std::string& separator() const { return separator_html; }
+    const std::string& settings_menu() const { return settings_html; }
+    // The responsive, state and selection CSS collected so far, and what it covers.
+    const std::string& variant_stylesheet() const { return variant_css; }
+    void append_variant_css(const std::string& css) { variant_css += css; }
+    const std::set<std::string>& styled_variant_kinds() const { return styled_kinds; }
+    const std::set<std::string>& styled_selection_keys() const { return styled_selections; }
+    // The render tree of the last component rendered; none when that component does not exist.
+    const Lumora::RenderNode* last_render_tree() const { return last_tree.get(); }
 
     // --- Model, emitter and stylesheet ---
     // False when no theme could be loaded; the model is then kept but no emitter is built.
@@ -111,7 +117,21 @@ public:
     std::string render_version_card(const json& project, const json& version);
 
 private:
+    std::unique_ptr<Lumora::VApp> app;
+    std::unique_ptr<Lumora::StaticWebEmitter> emitter;
+    std::string default_theme;
+    std::string images_dir;
+    std::string output_dir;
+    json site_config;  // null until render_chrome
+    std::string footer_html;
+    std::string separator_html;
+    std::string settings_html;
+    std::string variant_css;
+    std::set<std::string> styled_kinds;
+    std::set<std::string> styled_selections;
+    std::unique_ptr<Lumora::RenderNode> last_tree;
     Strata::LogHook diagnostics;
+
     bool ready() const { return app && emitter; }
     // A site's templates may lack a component: it then gives no HTML rather than an empty box.
     bool has_component(const std::string& name) const;
