@@ -103,15 +103,16 @@ TEST_F(RendererTest, AMissingComponentGivesNoHtml) {
 }
 
 TEST_F(RendererTest, EmitterHiddenPathsAreEmittedWithTheHidingClass) {
-    EXPECT_EQ(renderer.html_emitter()->hidden_paths, std::set<std::string>(EMITTER_HIDDEN.begin(), EMITTER_HIDDEN.end()));
+    EXPECT_EQ(renderer.html_emitter()->config().hidden_paths,
+              std::set<std::string>(EMITTER_HIDDEN.begin(), EMITTER_HIDDEN.end()));
     std::string html;
     for (const char* component : {"Site Settings Menu", "Site Titlebar", "Site Project Page", "Site Docs Index Page",
                                   "Site Doc Page", "Site API Group", "Site Doc Topic"})
         html += renderer.render_component(component);
     for (const std::string& path : EMITTER_HIDDEN) {
         SCOPED_TRACE(path);
-        auto cls = renderer.html_emitter()->class_by_path.find(path);
-        ASSERT_NE(cls, renderer.html_emitter()->class_by_path.end());
+        auto cls = renderer.html_emitter()->class_by_path().find(path);
+        ASSERT_NE(cls, renderer.html_emitter()->class_by_path().end());
         EXPECT_NE(html.find("class=\"" + cls->second + " ul-hidden\""), std::string::npos);
     }
     // The model's hidden set leaves a node out altogether: one of the two menus is gone.

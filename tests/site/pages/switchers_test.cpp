@@ -85,15 +85,15 @@ TEST_F(RendererTest, TopicRowsWithAndWithoutSections) {
     // The section of a topic in a sub-folder is one child of the list, named by its whole href.
     EXPECT_NE(html.find("href=\"guide/start.html#install\""), html.npos);
     const std::string section = "Site Doc Topic/Topic Sections/guide%2Fstart.html#install";
-    EXPECT_EQ(renderer.html_emitter()->class_by_path.count(section), 1u);
+    EXPECT_EQ(renderer.html_emitter()->class_by_path().count(section), 1u);
     // The last row wrote the paths last: no sections, no href.
     EXPECT_TRUE(hidden("Site Doc Topic/Topic Sections"));
     EXPECT_TRUE(list("topicSections").empty());
     EXPECT_EQ(renderer.model()->href_overrides.count("Site Doc Topic/Topic Row"), 0u);
     // The topic row's selection variant is written once per run.
     EXPECT_TRUE(renderer.styled_selection_keys().count("doctopic:Site Doc Topic"));
-    EXPECT_NE(renderer.variant_stylesheet().find(".ul-s-selected ." + renderer.html_emitter()->class_by_path.at("Site Doc Topic/Topic Row")),
-              std::string::npos);
+    const std::string row_class_of_topic = renderer.html_emitter()->class_by_path().at("Site Doc Topic/Topic Row");
+    EXPECT_NE(renderer.variant_stylesheet().find(".ul-s-selected ." + row_class_of_topic), std::string::npos);
 
     renderer.render_doc_topics(version, "1.2/", false);
     EXPECT_EQ(href("Site Doc Topic/Topic Row"), "1.2/");
@@ -109,7 +109,7 @@ TEST_F(RendererTest, ApiTypeInASubFolderIsSelectedAndStyled) {
     EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:" + row));
     EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:Site API Header/Header Row"));
     EXPECT_EQ(renderer.styled_selection_keys().size(), 2u);  // the type without a page has no path
-    const std::string row_class = renderer.html_emitter()->class_by_path.at(row);
+    const std::string row_class = renderer.html_emitter()->class_by_path().at(row);
     EXPECT_NE(renderer.variant_stylesheet().find(".ul-s-selected ." + row_class + ", .ul-s-selected." + row_class + " {"),
               std::string::npos);
     EXPECT_NE(html.find("href=\"classes/a.html\""), html.npos);

@@ -68,8 +68,8 @@ TEST_F(RendererTest, SelectionVariantsFollowTheirOwnRowOnly) {
                                                            {"name": "B", "href": "b.html"}])"),
                                            ""));
     renderer.render_component("Site API Header");
-    const std::string class_a = renderer.html_emitter()->class_by_path.at(a);
-    const std::string class_b = renderer.html_emitter()->class_by_path.at(b);
+    const std::string class_a = renderer.html_emitter()->class_by_path().at(a);
+    const std::string class_b = renderer.html_emitter()->class_by_path().at(b);
     renderer.emit_selection_css("apirow", {a, a});
     const std::string first = renderer.variant_stylesheet();
     EXPECT_EQ(count(first, ".ul-s-selected ." + class_a + ","), 1u);
