@@ -22,7 +22,7 @@ protected:
              "project {{ project.slug }} latest={{ project.latest_label }}/{{ project.latest_tag }}/{{ project.latest_date }}\n"
              "tabs={% for t in project.tabs %}{% if existsIn(t, \"slug\") %}{{ t.slug }}:{{ default(t.href, \"\") }}"
              "{% else %}{{ t }}{% endif %} {% endfor %}\n"
-             "versions={% for v in project.versions %}{{ v.label }}:{{ v.status }} {% endfor %}\n"
+             "versions={% for v in project.versions %}{{ v.label }}:{{ v.status }}:{{ v.release_date }} {% endfor %}\n"
              "readme={{ project.readme_md }}|body={{ default(project.body_html, \"-\") }}|"
              "top={{ default(project.sidebar_top_html, \"-\") }}\n"
              "description={{ default(meta_description, \"-\") }} docs_index={{ is_docs_index }} "
@@ -91,7 +91,7 @@ TEST_F(ProjectsStep, PublishedVersionsTabsReadmeAndPages) {
     EXPECT_EQ(read_file(out() / "acme.html"),
               "project acme latest=1.2/1.2.3/Mar 5, 2024\n"
               "tabs=docs:/acme/docs/ versions:/acme/versions.html a: b: text \n"
-              "versions=1.2:latest 1.1:supported 0.9:archived \n"
+              "versions=1.2:latest:Mar 5, 2024 1.1:supported:Jan 2, 2024 0.9:archived:Jan 2, 2024 \n"
               "readme=# Acme\n|body=default body of acme|top=top of acme 1.2\n"
               "description=Tools docs_index=false version=1.2 prefix= old=false dir=false\n");
     EXPECT_EQ(read_file(out() / "acme/versions.html"), "versions of acme: 1.2 1.1 0.9\n");
