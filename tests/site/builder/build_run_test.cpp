@@ -5,7 +5,6 @@
 namespace buildertest {
 namespace {
 
-using testsupport::run_program;
 
 class BuildRun : public SiteTest {
 protected:
@@ -98,36 +97,6 @@ TEST_F(BuildRun, FailingStepsDoNotStopTheRun) {
     EXPECT_NE(failures[3].find((out() / "images").string()), std::string::npos) << failures[3];
     EXPECT_TRUE(log.logged("[Site] Home: 1 sections"));
     EXPECT_EQ(builder.logger().errors_logged(), 4);
-}
-
-// The installed layout: assets beside the executable are used only when both folders are there.
-TEST(BuildRunInstalled, AssetsBesideTheExecutable) {
-    testsupport::TempDir dir;
-    const fs::path bin = dir / "bin";
-    fs::create_directories(bin);
-    fs::copy_file(testsupport::built_program("quillmark-cli"), bin / "quillmark-cli");
-    const std::string cli = (bin / "quillmark-cli").string();
-    ASSERT_EQ(run_program({cli, "site", "init", (dir / "s").string()}).code, 0);
-    const std::string config = (dir / "s/.quillmark-site").string();
-
-    testsupport::write_file(bin / "assets/templates/site/framework/images/x.svg", "<svg/>");
-    testsupport::write_file(bin / "assets/templates/site/content/includes/head.html", "");
-    auto run = run_program({cli, "site", "build", "--strict", "--porcelain", config});
-    EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("I\t[Site] Templates: " + std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates\n"),
-              std::string::npos)
-        << run.out;
-
-    // A whole installed framework and page components beside the executable.
-    fs::copy(std::string(QUILLMARK_SOURCE_DIR) + "/assets/lumora", bin / "assets/lumora", fs::copy_options::recursive);
-    fs::copy(std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates/site/pages", bin / "assets/templates/site/pages",
-             fs::copy_options::recursive);
-    run = run_program({cli, "site", "build", "--strict", "--porcelain", config});
-    EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("I\t[Site] Templates: " + (bin / "assets/templates").string() + "\n"), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("I\t[Site] Framework: 1 files\n"), std::string::npos) << run.out;
-    EXPECT_TRUE(fs::exists(dir / "s/output/images/x.svg"));
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
-// The site templates that ship with the program: the starter site builds with them, every key that a page
-// has only sometimes is asked for before it is used, and framework chrome takes the place of the plain one.
+// The site templates that ship with the program: every key that a page has only sometimes is asked for
+// before it is used, and framework chrome takes the place of the plain one. (The starter site's whole run
+// with them is a test of the program, in tests/cli.)
 #include "builder_fixture.h"
-
-#include "common/provenance.h"
 
 #include <algorithm>
 
@@ -10,7 +9,6 @@ namespace buildertest {
 namespace {
 
 using testsupport::read_file;
-using testsupport::run_program;
 
 const std::string SHIPPED_TEMPLATES = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates";
 
@@ -18,26 +16,6 @@ class SiteTemplates : public SiteTest {
 protected:
     SiteTemplates() { options.templates_dir = SHIPPED_TEMPLATES; }
 };
-
-TEST(StarterSite, BuildsStrictWithTheShippedTemplates) {
-    testsupport::TempDir dir;
-    const std::string cli = testsupport::built_program("quillmark-cli");
-    ASSERT_EQ(run_program({cli, "site", "init", (dir / "s").string()}).code, 0);
-    const auto run = run_program({cli, "site", "build", "--strict", "--porcelain", (dir / "s/.quillmark-site").string()});
-    ASSERT_EQ(run.code, 0) << run.out << run.err;
-    EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out.find("I\t[Site] Content: 1 pages\n"), std::string::npos) << run.out;
-    // The shipped framework loads, so the home page carries its chrome and the run writes the runtime files.
-    EXPECT_NE(run.out.find("I\t[Site] Renderer ready (footer + settings emitted)\n"), std::string::npos) << run.out;
-    const std::string stamp = Quillmark::local_date("%Y%m%d");
-    const std::string home = read_file(dir / "s/output/index.html");
-    for (const std::string& part : {std::string("<title>My Site</title>"), std::string("id=\"ul-titlebar\""),
-                                   std::string("A new site"), "css/ul_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
-        EXPECT_NE(home.find(part), std::string::npos) << part;
-    for (const std::string& file : {"css/ul_" + stamp + ".css", "css/ul_site_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
-        EXPECT_TRUE(fs::exists(dir / "s/output" / file)) << file;
-    EXPECT_TRUE(fs::exists(dir / "s/output/site.webmanifest"));
-}
 
 TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
     file("site/fragments/about.html", "<p>We write libraries.</p>");
