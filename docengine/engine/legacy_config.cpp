@@ -32,14 +32,14 @@ void load_legacy_config(Logger& logger, const std::string& path, ProjectConfig& 
         engine_log(logger).error("Invalid JSON in " + path + ": " + detail);
         break;
     case ConfigRead::TooDeep:
-        engine_log(logger).error("" + detail);
+        engine_log(logger).error(detail);
         break;
     case ConfigRead::FormatRefused:
-        engine_log(logger).error("" + path + " " + detail);
+        engine_log(logger).error(path + " " + detail);
         break;
     case ConfigRead::NotObject:
         // "null" is what an empty configuration is saved as; anything else is not a configuration.
-        if (!document.is_null()) engine_log(logger).error("" + path + " is not a JSON object");
+        if (!document.is_null()) engine_log(logger).error(path + " is not a JSON object");
         break;
     case ConfigRead::Ok:
         read_string_list(document, "defines", config.defines);

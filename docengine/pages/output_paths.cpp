@@ -39,7 +39,7 @@ std::optional<fs::path> confined_source(const ProjectConfig& config, Logger& log
                                         const std::string& path) {
     fs::path root = source_root_folder(config);
     auto confined = confine_real_path(root, path);
-    if (!confined) engine_log(logger).error("" + what + " lies outside the source root " + root.string() + ": " + path);
+    if (!confined) engine_log(logger).error(what + " lies outside the source root " + root.string() + ": " + path);
     return confined;
 }
 

@@ -70,7 +70,7 @@ void write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
                 if (!write_text_file(target, published_text))
                     engine_log(logger).error("Cannot write " + target.string());
             } else if (state == SourceState::Missing) {
-                engine_log(logger).error("" + what + " not found: " + source);
+                engine_log(logger).error(what + " not found: " + source);
             }
         }
         page_writer.write_topic_page(page.string(), topic, config);

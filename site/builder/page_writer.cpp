@@ -105,21 +105,23 @@ std::optional<fs::path> SiteBuilder::output_page_path(const std::string& relativ
     return fs::path(output_path) / *path;
 }
 
-bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
+bool SiteBuilder::write_page(const fs::path& page, const std::string& text) { return write_page(page, text, log); }
+
+bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to) const {
     // Also refuses a link inside the output folder that leads out of it.
     if (!confine_real_path(output_path, page)) {
-        log.error("Page refused: " + page.string() + " lies outside the output folder " + output_path);
+        to.error("Page refused: " + page.string() + " lies outside the output folder " + output_path);
         return false;
     }
     // The downloads folder is reset and guarded by its sentinel; a page there could land in a folder the
     // build must leave alone.
     const auto downloads = confine_to_root(fs::path(output_path) / "downloads", page);
     if (downloads) {
-        log.error("Page refused: " + page.string() + " lies in the downloads folder, which holds downloads only");
+        to.error("Page refused: " + page.string() + " lies in the downloads folder, which holds downloads only");
         return false;
     }
     auto fail = [&](const std::string& why) {
-        log.error("Could not write page " + page.string() + ": " + why);
+        to.error("Could not write page " + page.string() + ": " + why);
         return false;
     };
     std::error_code ec;

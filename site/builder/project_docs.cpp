@@ -43,8 +43,6 @@ bool any_version_has(const json& versions, const char* key) {
     return false;
 }
 
-const char* const OLD_GENERATOR_MARK = "marked.parse(";
-
 }  // namespace
 
 json markdown_toc_json(const std::string& page_href, const std::string& markdown) {
@@ -174,8 +172,6 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         return;
     }
 
-    Templates::Environment env;
-    configure_environment(env, content_dir());
     json data = template_data();
     data["project"] = project;
     data["project"].erase("__config_dir");
@@ -188,43 +184,8 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         data["ul"] = page_chrome(renderer->render_titlebar(brand_of_project(data["project"])), "", open, close);
     }
 
-    bool old_generator = false;
-    fs::recursive_directory_iterator walk(source, error), end;
-    for (; !error && walk != end; walk.increment(error)) {
-        const fs::directory_entry& item = *walk;
-        const fs::path& file = item.path();
-        std::error_code status_error;
-        if (item.is_symlink(status_error) && !confine_real_path(source, file)) {
-            log.error("Skipping " + file.string() + ": a symbolic link that leads out of " + source.string());
-            continue;
-        }
-        if (!item.is_regular_file(status_error) || file.filename() == PROVENANCE_FILE_NAME) continue;
-        // Lexically from the walk root, so a link inside the folder keeps its own place.
-        const fs::path relative = file.lexically_relative(source);
-        const fs::path destination = *target / relative;
-        fs::create_directories(destination.parent_path(), status_error);
-        if (status_error) {
-            log.error("Could not create " + destination.parent_path().string() + ": " + status_error.message());
-            continue;
-        }
-        if (file.extension() != ".html") {
-            fs::copy_file(file, destination, fs::copy_options::overwrite_existing, status_error);
-            if (status_error)
-                log.error("Could not copy " + file.string() + " to " + destination.string() + ": " +
-                          status_error.message());
-            continue;
-        }
-        const fs::path markdown = file.parent_path() / (file.stem().string() + ".md");
-        data["markdown"] = read_text_file(markdown);
-        const auto text =
-            render_in(env, file, data, "version file render failed (" + file.filename().string() + "): ");
-        if (!text) continue;
-        if (text->find(OLD_GENERATOR_MARK) != std::string::npos) old_generator = true;
-        write_page(destination, *text);
-    }
-    if (error) log.error("Could not read " + source.string() + ": " + error.message());
-    if (old_generator)
-        log.error("" + url_path + " " + label +
+    if (publish_version_files(source, *target, data))
+        log.error(url_path + " " + label +
                   ": built by an older Quillmark that renders Markdown in the browser, so its topics and descriptions "
                   "will be blank. Rebuild this version to fix it.");
 }
@@ -243,7 +204,7 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
     error.clear();
     make_directory_link(latest_label, link, error);
     if (!error) {
-        log.info("" + where + " -> " + latest_label);
+        log.info(where + " -> " + latest_label);
         return;
     }
     log.error("Could not create " + where + " symlink: " + error.message());
@@ -257,7 +218,7 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
                "    <meta http-equiv=\"refresh\" content=\"0; url=" + href + "\">\n    <title>" + latest_label +
                    "</title>\n  </head>\n  <body>\n    <p><a href=\"" + href + "\">" + latest_label +
                    "</a></p>\n  </body>\n</html>\n");
-    log.info("" + where + " is a redirect page to " + latest_label);
+    log.info(where + " is a redirect page to " + latest_label);
 }
 
 }  // namespace Quillmark

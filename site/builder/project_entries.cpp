@@ -94,7 +94,7 @@ void SiteBuilder::load_projects() {
             log.error("Invalid project config " + path.string() + ": " + error);
             continue;
         case ConfigRead::TooDeep:
-            log.error("" + error);
+            log.error(error);
             continue;
         case ConfigRead::FormatRefused:
             log.error("Skipping project config " + path.string() + ": " + error);

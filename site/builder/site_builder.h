@@ -158,9 +158,13 @@ private:
     std::optional<std::string> render_template_file(const std::filesystem::path& file, const json& data,
                                                     const std::string& failure);
     // One template of an environment that several pages share, rendered with the data; none, after logging
-    // failure + the engine's text, when it fails.
+    // failure + the engine's text (to `to`, else to the run's log), when it fails.
     std::optional<std::string> render_in(Templates::Environment& env, const std::filesystem::path& file,
                                          const json& data, const std::string& failure);
+    static std::optional<std::string> render_in(Templates::Environment& env, const std::filesystem::path& file,
+                                                const json& data, const std::string& failure, const PrefixedLog& to);
+    // write_page with its lines going to `to`; safe on several threads at once.
+    bool write_page(const std::filesystem::path& page, const std::string& text, const PrefixedLog& to) const;
     std::string render_site_fragment(const std::string& path, const json& data, const std::string& missing);
     std::string render_home_section_fragment(const std::string& path, const json& data);
     // A template of the content folder rendered with the page's template data and the extras laid over it,
@@ -184,6 +188,15 @@ private:
                             const std::string& output_name = "");
     // The docs index, every published version's docs and docs/latest.
     void render_project_docs(const json& project, const std::string& url_path);
+    // Every file of a version folder below target: pages rendered with the data (and each page's Markdown),
+    // other files copied; true when a page was made by an older generator. Runs the files concurrently
+    // and logs their lines in the folder's order.
+    bool publish_version_files(const std::filesystem::path& source, const std::filesystem::path& target,
+                               const json& data);
+    // One file of that listing, its lines to `to`; true for a page of the older generator.
+    bool publish_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
+                              const std::filesystem::path& target, Templates::Environment& env, json& data,
+                              const PrefixedLog& to) const;
     // The output folder joined with below (when given) and a relative text from a configuration; nothing
     // (after one "[Site]" error naming the text) when the text is empty or rooted, the join climbs out with
     // "..", or it leads out through a link.
@@ -209,8 +222,9 @@ private:
     std::unique_ptr<SitePageRenderer> renderer;
 
     Logger run_log;
-    // Every line of the site build starts with "[Site] ".
-    PrefixedLog log{run_log, "[Site] "};
+    // Every line of the site build starts with it.
+    static constexpr const char* LOG_PREFIX = "[Site] ";
+    PrefixedLog log{run_log, LOG_PREFIX};
 };
 
 }  // namespace Quillmark

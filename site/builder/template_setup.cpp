@@ -94,10 +94,15 @@ json SiteBuilder::template_data() const {
 
 std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, const fs::path& file, const json& data,
                                                   const std::string& failure) {
+    return render_in(env, file, data, failure, log);
+}
+
+std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, const fs::path& file, const json& data,
+                                                  const std::string& failure, const PrefixedLog& to) {
     try {
         return env.render(env.parse_template(file), data);
     } catch (const std::exception& e) {
-        log.error(failure + e.what());
+        to.error(failure + e.what());
         return std::nullopt;
     }
 }

@@ -226,6 +226,34 @@ TEST_F(VersionDocs, PagesAreRenderedAndOtherFilesCopied) {
                            ": a symbolic link that leads out of " + (site() / "acme/versions/2.1").string()));
 }
 
+// Files are published concurrently, but their lines come in the order of the folder's listing.
+TEST_F(VersionDocs, LinesComeInTheOrderOfTheListing) {
+    built("1.0", "1.0.0");
+    for (int i = 0; i < 60; ++i) {
+        const std::string folder = "part" + std::to_string(i % 4) + "/";
+        vfile("1.0", folder + "bad" + std::to_string(i) + ".html", "{% if %}");
+        vfile("1.0", folder + "good" + std::to_string(i) + ".html", "fine");
+    }
+    // A folder where one page must go, in a version folder an earlier run made.
+    file("site/out/acme/docs/1.0/.quillmark-generated", SENTINEL_LINE);
+    file("site/out/acme/docs/1.0/part3/good7.html/in-the-way", "");
+    ASSERT_TRUE(load_acme());
+    builder.render_projects();
+
+    std::vector<std::string> expected;
+    const fs::path source = site() / "acme/versions/1.0";
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("bad", 0) == 0) expected.push_back("[Site] version file render failed (" + name + "): ");
+        if (name == "good7.html")
+            expected.push_back("[Site] Could not write page " + (docs() / "1.0/part3/good7.html").string());
+    }
+    const std::vector<std::string> failures = errors();
+    ASSERT_EQ(failures.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(failures[i].rfind(expected[i], 0), 0u) << failures[i];
+    EXPECT_EQ(read_file(docs() / "1.0/part3/good59.html"), "fine");
+}
+
 TEST_F(VersionDocs, MissingSourcesAndOlderGenerators) {
     built("3.0", "3.0.0");
     vfile("3.0", "old.html", "<script>marked.parse(text)</script>");
