@@ -7,7 +7,7 @@ namespace Lumora {
 
 namespace {
 
-const char* const markdown_typography =
+const char* const MARKDOWN_TYPOGRAPHY =
     ".lmd { color: var(--lmd-fg); line-height: 1.5; word-break: break-word; }\n"
     ".lmd > :first-child { margin-top: 0; }\n"
     ".lmd > :last-child { margin-bottom: 0; }\n"
@@ -83,7 +83,7 @@ std::string StaticWebEmitter::base_stylesheet() const {
     css += '.' + config_.class_prefix +
            "-backdrop { position: fixed; inset: 0; background: rgba(0, 0, 0, 0.5); display: flex; "
            "align-items: center; justify-content: center; z-index: 1000; }\n";
-    if (markdown_used_) css += markdown_typography;
+    if (markdown_used_) css += MARKDOWN_TYPOGRAPHY;
     for (const CssRule& rule : rules_) css += '.' + rule.class_name + " {\n" + rule.body + "}\n";
     return css;
 }

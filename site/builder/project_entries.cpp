@@ -57,7 +57,7 @@ json versions_tab(const std::string& url_path) {
 
 namespace {
 
-const char* const kSlugRule = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
+const char* const SLUG_RULE = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
 
 bool has_text(const json& entry, const char* key) {
     auto it = entry.find(key);
@@ -121,12 +121,12 @@ void SiteBuilder::load_projects() {
             }
             const std::string slug = string_member(entry, "slug");
             if (!is_safe_slug(slug)) {
-                log.error("Skipping project " + json_quote(slug) + ": " + kSlugRule);
+                log.error("Skipping project " + json_quote(slug) + ": " + SLUG_RULE);
                 continue;
             }
             if (has_text(entry, "parent_slug") && !is_safe_slug(entry["parent_slug"].get<std::string>())) {
                 log.error("Skipping project " + json_quote(slug) + ": its parent_slug " +
-                          json_quote(entry["parent_slug"].get<std::string>()) + " breaks the rule: " + kSlugRule);
+                          json_quote(entry["parent_slug"].get<std::string>()) + " breaks the rule: " + SLUG_RULE);
                 continue;
             }
         }

@@ -14,7 +14,7 @@ namespace Quillmark {
 
 namespace {
 
-const char* const kOptionalHead = "includes/lumora_head.html";
+const char* const OPTIONAL_HEAD = "includes/lumora_head.html";
 
 Templates::Error refused_include(const std::string& name, const std::string& why) {
     return Templates::Error(Templates::Error::Kind::File, "include '" + name + "' refused: " + why);
@@ -37,7 +37,7 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
             throw refused_include(name, candidate.string() + " leads out of " + root.string());
         return env.parse_template(candidate);
     }
-    if (name == kOptionalHead) return env.parse("");
+    if (name == OPTIONAL_HEAD) return env.parse("");
     return env.parse_template(folder / relative);  // fails with the engine's file error
 }
 
