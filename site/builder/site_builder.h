@@ -76,6 +76,9 @@ public:
     // The whole run: the two guards, the announcement, then every step once, in order.
     void build();
 
+    // Every line of the site build starts with it.
+    static constexpr const char* LOG_PREFIX = "[Site] ";
+
     Logger& logger() { return run_log; }
     std::string output_dir() const { return output_path; }
 
@@ -222,8 +225,6 @@ private:
     std::unique_ptr<SitePageRenderer> renderer;
 
     Logger run_log;
-    // Every line of the site build starts with it.
-    static constexpr const char* LOG_PREFIX = "[Site] ";
     PrefixedLog log{run_log, LOG_PREFIX};
 };
 
