@@ -3,18 +3,14 @@
 #include "site/builder/project_docs.h"
 
 #include "common/files.h"
-#include "common/paths.h"
-#include "common/provenance.h"
 #include "markdown/markdown.h"
 #include "site/builder/api_groups.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
-#include "site/builder/template_setup.h"
 #include "site/pages/site_page_renderer.h"
 
-#include <exception>
 #include <map>
 #include <optional>
 
