@@ -180,10 +180,7 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         data["ul"] = page_chrome(renderer->render_titlebar(brand_of_project(data["project"])), "", open, close);
     }
 
-    if (publish_version_files(source, *target, data))
-        log.error(url_path + " " + label +
-                  ": built by an older Quillmark that renders Markdown in the browser, so its topics and descriptions "
-                  "will be blank. Rebuild this version to fix it.");
+    publish_version_files(source, *target, std::move(data), string_member(project, "slug"), url_path + " " + label);
 }
 
 void SiteBuilder::link_latest_docs(const std::string& url_path, const std::string& latest_label) {

@@ -1,10 +1,12 @@
 // The projects step: every listed project's versions, downloads, fragments, pages, docs and own files.
 #include "common/paths.h"
 #include "common/site_scaffold.h"
+#include "common/task_pool.h"
 #include "common/version_catalogue.h"
 #include "site/builder/api_groups.h"
 #include "site/builder/asset_copy.h"
 #include "site/builder/builder_files.h"
+#include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/project_entries.h"
 #include "site/builder/site_builder.h"
@@ -55,6 +57,20 @@ void SiteBuilder::render_projects() {
 }
 
 void SiteBuilder::render_project_entries(const json& projects) {
+    // The published versions' files are written on the pipeline's threads while the projects go on; the
+    // step's own lines take their place among theirs. Every file is written and every line logged before
+    // the step ends.
+    PagePipeline pages(run_log, hardware_threads());
+    struct Staging {
+        SiteBuilder& builder;
+        ~Staging() {
+            builder.pipeline = nullptr;
+            builder.log = PrefixedLog(builder.run_log, LOG_PREFIX);
+        }
+    } staging{*this};
+    pipeline = &pages;
+    log = PrefixedLog(pages.run_lines(), LOG_PREFIX);
+
     int count = 0;
     // The entries are read, never changed: each project works on its own copy.
     for (const json& entry : projects) {

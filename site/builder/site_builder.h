@@ -21,6 +21,7 @@
 
 namespace Quillmark {
 
+class PagePipeline;
 class SitePageRenderer;
 
 namespace Templates {
@@ -192,10 +193,11 @@ private:
     // The docs index, every published version's docs and docs/latest.
     void render_project_docs(const json& project, const std::string& url_path);
     // Every file of a version folder below target: pages rendered with the data (and each page's Markdown),
-    // other files copied; true when a page was made by an older generator. Runs the files concurrently
-    // and logs their lines in the folder's order.
-    bool publish_version_files(const std::filesystem::path& source, const std::filesystem::path& target,
-                               const json& data);
+    // other files copied, and the error "<where>: built by an older Quillmark ..." when a page was made by
+    // an older generator. The files go to the page pipeline of the projects step (or one of their own) and
+    // their lines are logged in the folder's order; `slug` names the project in the line of a failure.
+    void publish_version_files(const std::filesystem::path& source, const std::filesystem::path& target, json data,
+                               const std::string& slug, const std::string& where);
     // One file of that listing, its lines to `to`; true for a page of the older generator.
     bool publish_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
                               const std::filesystem::path& target, Templates::Environment& env, json& data,
@@ -223,6 +225,8 @@ private:
     std::vector<HomeSection> home_sections;
     SiteChrome renderer_chrome;
     std::unique_ptr<SitePageRenderer> renderer;
+    // The projects step's, while it runs.
+    PagePipeline* pipeline = nullptr;
 
     Logger run_log;
     PrefixedLog log{run_log, LOG_PREFIX};

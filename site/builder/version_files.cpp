@@ -1,9 +1,10 @@
 // A published version's files: the folder is listed once, then every file is copied, or rendered and
-// written, on a bounded pool of threads. Each file's lines are kept and logged afterwards in the order of
-// the listing, so the log reads as a run one file after the other writes it.
-#include "common/bounded_pool.h"
+// written, on the page pipeline's threads while the projects step goes on. Each file's lines are kept and
+// logged in the order of the listing, in their place among the run's other lines (site/builder/page_pipeline.h).
 #include "common/paths.h"
 #include "common/provenance.h"
+#include "common/task_pool.h"
+#include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
 #include "site/builder/template_setup.h"
@@ -21,12 +22,13 @@ namespace {
 
 const char* const OLD_GENERATOR_MARK = "marked.parse(";
 
-// What one file of the listing gave: its lines, whether its page came from the older generator, and an
-// exception that ended it.
+// What one file of the listing gave: its lines, whether its page came from the older generator, and the
+// text of an exception that ended it.
 struct FileOutcome {
-    std::vector<std::pair<std::string, Logger::Level>> lines;
+    LogLines lines;
     bool old_generator = false;
-    std::exception_ptr failure;
+    bool failed = false;
+    std::string failure;
 };
 
 }  // namespace
@@ -62,42 +64,76 @@ bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs
     return text->find(OLD_GENERATOR_MARK) != std::string::npos;
 }
 
-bool SiteBuilder::publish_version_files(const fs::path& source, const fs::path& target, const json& data) {
-    std::error_code error;
-    std::vector<fs::directory_entry> listing;
-    fs::recursive_directory_iterator walk(source, error), end;
-    for (; !error && walk != end; walk.increment(error)) listing.push_back(*walk);
+void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& target, json data,
+                                        const std::string& slug, const std::string& where) {
+    struct Batch {
+        std::vector<fs::directory_entry> listing;
+        std::vector<FileOutcome> outcomes;
+        json data;
+        fs::path content;
+        std::error_code walk_error;
+    };
+    auto batch = std::make_shared<Batch>();
+    fs::recursive_directory_iterator walk(source, batch->walk_error), end;
+    for (; !batch->walk_error && walk != end; walk.increment(batch->walk_error)) batch->listing.push_back(*walk);
+    batch->outcomes.resize(batch->listing.size());
+    batch->data = std::move(data);
+    batch->content = content_dir();
 
-    std::vector<FileOutcome> outcomes(listing.size());
-    // Each thread renders with an environment and a copy of the page data of its own.
-    const fs::path content = content_dir();
-    run_bounded(listing.size(), hardware_threads(), [&] {
-        auto env = std::make_unique<Templates::Environment>();
-        configure_environment(*env, content);
-        return [this, &listing, &outcomes, &source, &target, env = std::move(env), own = data](std::size_t i) mutable {
-            FileOutcome& outcome = outcomes[i];
+    PageBatch pages;
+    pages.count = batch->listing.size();
+    // Each run of files renders with a template environment and a copy of the page data of its own.
+    pages.run = [this, batch, source, target](std::size_t first, std::size_t last) {
+        Templates::Environment env;
+        configure_environment(env, batch->content);
+        json data = batch->data;
+        for (std::size_t i = first; i < last; ++i) {
+            FileOutcome& outcome = batch->outcomes[i];
             Logger recorder;
             recorder.set_sink([&outcome](const std::string& text, Logger::Level level) {
                 outcome.lines.emplace_back(text, level);
             });
             const PrefixedLog to(recorder, LOG_PREFIX);
             try {
-                outcome.old_generator = publish_version_file(listing[i], source, target, *env, own, to);
-            } catch (...) {
-                outcome.failure = std::current_exception();
+                outcome.old_generator = publish_version_file(batch->listing[i], source, target, env, data, to);
+            } catch (const std::exception& e) {
+                outcome.failed = true;
+                outcome.failure = e.what();
             }
-        };
-    });
+        }
+    };
+    pages.close = [batch, source, slug, where] {
+        const std::string prefix = LOG_PREFIX;
+        LogLines lines;
+        bool old_generator = false;
+        for (FileOutcome& outcome : batch->outcomes) {
+            for (auto& line : outcome.lines) lines.push_back(std::move(line));
+            // A failure ends the version's files where a walk one file at a time would have ended, with the
+            // projects step's line for a project that failed.
+            if (outcome.failed) {
+                lines.emplace_back(prefix + "Project '" + slug + "': " + outcome.failure, Logger::Level::Error);
+                return lines;
+            }
+            old_generator = old_generator || outcome.old_generator;
+        }
+        if (batch->walk_error)
+            lines.emplace_back(prefix + "Could not read " + source.string() + ": " + batch->walk_error.message(),
+                               Logger::Level::Error);
+        if (old_generator)
+            lines.emplace_back(prefix + where +
+                                   ": built by an older Quillmark that renders Markdown in the browser, so its topics "
+                                   "and descriptions will be blank. Rebuild this version to fix it.",
+                               Logger::Level::Error);
+        return lines;
+    };
 
-    bool old_generator = false;
-    for (const FileOutcome& outcome : outcomes) {
-        for (const auto& [text, level] : outcome.lines) run_log.log(text, level);
-        // The file's failure ends the version here, as it would have ended a walk one file at a time.
-        if (outcome.failure) std::rethrow_exception(outcome.failure);
-        old_generator = old_generator || outcome.old_generator;
+    if (pipeline) {
+        pipeline->submit(std::move(pages));
+        return;
     }
-    if (error) log.error("Could not read " + source.string() + ": " + error.message());
-    return old_generator;
+    // Outside the projects step (a single version): the same, waited for here.
+    PagePipeline alone(run_log, hardware_threads());
+    alone.submit(std::move(pages));
 }
 
 }  // namespace Quillmark

@@ -226,13 +226,16 @@ TEST_F(VersionDocs, PagesAreRenderedAndOtherFilesCopied) {
                            ": a symbolic link that leads out of " + (site() / "acme/versions/2.1").string()));
 }
 
-// Files are published concurrently, but their lines come in the order of the folder's listing.
-TEST_F(VersionDocs, LinesComeInTheOrderOfTheListing) {
-    built("1.0", "1.0.0");
-    for (int i = 0; i < 60; ++i) {
-        const std::string folder = "part" + std::to_string(i % 4) + "/";
-        vfile("1.0", folder + "bad" + std::to_string(i) + ".html", "{% if %}");
-        vfile("1.0", folder + "good" + std::to_string(i) + ".html", "fine");
+// Files are published concurrently while the step goes on, but every line comes where a run one file after
+// the other writes it: each version's in the order of its folder's listing, then the step's own.
+TEST_F(VersionDocs, LinesComeInTheOrderOfARunOneFileAfterTheOther) {
+    for (const std::string label : {"1.0", "1.1"}) {
+        built(label, label + ".0");
+        for (int i = 0; i < 60; ++i) {
+            const std::string folder = "part" + std::to_string(i % 4) + "/";
+            vfile(label, folder + "bad" + std::to_string(i) + ".html", "{% if %}");
+            vfile(label, folder + "good" + std::to_string(i) + ".html", "fine");
+        }
     }
     // A folder where one page must go, in a version folder an earlier run made.
     file("site/out/acme/docs/1.0/.quillmark-generated", SENTINEL_LINE);
@@ -241,17 +244,22 @@ TEST_F(VersionDocs, LinesComeInTheOrderOfTheListing) {
     builder.render_projects();
 
     std::vector<std::string> expected;
-    const fs::path source = site() / "acme/versions/1.0";
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("bad", 0) == 0) expected.push_back("[Site] version file render failed (" + name + "): ");
-        if (name == "good7.html")
-            expected.push_back("[Site] Could not write page " + (docs() / "1.0/part3/good7.html").string());
+    for (const std::string label : {"1.1", "1.0"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(site() / "acme/versions" / label)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("bad", 0) == 0) expected.push_back("[Site] version file render failed (" + name + "): ");
+            if (label == "1.0" && name == "good7.html")
+                expected.push_back("[Site] Could not write page " + (docs() / "1.0/part3/good7.html").string());
+        }
     }
-    const std::vector<std::string> failures = errors();
-    ASSERT_EQ(failures.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(failures[i].rfind(expected[i], 0), 0u) << failures[i];
+    expected.push_back("[Site] acme/docs/latest -> 1.1");
+    expected.push_back("[Site] Projects: 1 rendered");
+    const std::vector<std::string> all = lines();
+    ASSERT_EQ(all.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(all[i].rfind(expected[i], 0), 0u) << i << ": " << all[i];
     EXPECT_EQ(read_file(docs() / "1.0/part3/good59.html"), "fine");
+    EXPECT_EQ(read_file(docs() / "1.1/part3/good7.html"), "fine");
 }
 
 TEST_F(VersionDocs, MissingSourcesAndOlderGenerators) {
