@@ -32,6 +32,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         return false;
     }
     const fs::path output_downloads = fs::path(output_path) / "downloads";
+    settle(output_downloads);
     if (!download_state.writable) {
         if (!download_state.refusal_logged)
             log.error("Refusing to stage downloads: " + output_downloads.string() + " exists without " +

@@ -96,6 +96,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         fs::path relative;
         if (url.front() == '/') {
             relative = fs::path(url.substr(1)).relative_path().lexically_normal();
+            settle(fs::path(output_path) / relative);
             // Only files of the built site are measured and hashed, never a path that climbs out of it.
             if (!confine_real_path(output_path, fs::path(output_path) / relative)) {
                 log.error("Download refused (outside the output folder): " + url + " in project '" + slug + "'");
@@ -156,6 +157,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     if (!pub_date.empty()) manifest["pub_date"] = pub_date;
     manifest["platforms"] = platforms;
 
+    settle(path);
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

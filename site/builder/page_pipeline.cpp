@@ -6,8 +6,28 @@
 
 namespace Quillmark {
 
+namespace {
+
+// The path with links resolved as far as it exists, "/"-separated.
+std::string resolved(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+    return (error ? path.lexically_normal() : real).generic_string();
+}
+
+// One of the two at or inside the other.
+bool overlaps(const std::string& a, const std::string& b) {
+    const std::string& shorter = a.size() <= b.size() ? a : b;
+    const std::string& longer = a.size() <= b.size() ? b : a;
+    if (longer.compare(0, shorter.size(), shorter) != 0) return false;
+    return longer.size() == shorter.size() || shorter.back() == '/' || longer[shorter.size()] == '/';
+}
+
+}  // namespace
+
 struct PagePipeline::Running {
     PageBatch batch;
+    std::string folder;
     Segment* segment = nullptr;
     std::atomic<std::size_t> runs_left{0};
 };
@@ -30,6 +50,7 @@ void PagePipeline::stage(const std::string& text, Logger::Level level) {
 
 void PagePipeline::submit(PageBatch batch) {
     auto running = std::make_shared<Running>();
+    running->folder = resolved(batch.folder);
     running->batch = std::move(batch);
     {
         std::unique_lock<std::mutex> lock(mutex);
@@ -39,11 +60,12 @@ void PagePipeline::submit(PageBatch batch) {
         running->segment = &segments.emplace_back();
         segments.emplace_back();
         ++unfinished;
+        folders.push_back(running->folder);
         flush();
     }
     const std::size_t count = running->batch.count;
     if (count == 0) {
-        complete(*running->segment, running->batch.close());
+        complete(*running, running->batch.close());
         return;
     }
     // Runs of a few tasks each, so that one slow file does not hold a whole share of the batch.
@@ -53,20 +75,30 @@ void PagePipeline::submit(PageBatch batch) {
         const std::size_t last = std::min(count, first + size);
         pool.submit([this, running, first, last] {
             running->batch.run(first, last);
-            if (--running->runs_left == 0) complete(*running->segment, running->batch.close());
+            if (--running->runs_left == 0) complete(*running, running->batch.close());
         });
     }
 }
 
-void PagePipeline::complete(Segment& segment, LogLines lines) {
+void PagePipeline::complete(Running& running, LogLines lines) {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        segment.lines = std::move(lines);
-        segment.complete = true;
+        running.segment->lines = std::move(lines);
+        running.segment->complete = true;
         --unfinished;
+        folders.erase(std::find(folders.begin(), folders.end(), running.folder));
         flush();
     }
     batch_done.notify_all();
+}
+
+void PagePipeline::settle(const std::filesystem::path& path) {
+    const std::string at = resolved(path);
+    std::unique_lock<std::mutex> lock(mutex);
+    if (std::none_of(folders.begin(), folders.end(), [&](const std::string& folder) { return overlaps(folder, at); }))
+        return;
+    batch_done.wait(lock, [this] { return unfinished == 0; });
+    flush();
 }
 
 void PagePipeline::finish() {

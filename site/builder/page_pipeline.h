@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -23,10 +24,11 @@ namespace Quillmark {
 
 using LogLines = std::vector<std::pair<std::string, Logger::Level>>;
 
-// A batch of `count` tasks. run(first, last) runs tasks [first, last) with state of its own (several runs
-// of one batch go at once) and keeps what each gives by its index; close(), called once all have run,
-// returns the batch's lines in order.
+// A batch of `count` tasks that write below `folder` only. run(first, last) runs tasks [first, last) with
+// state of its own (several runs of one batch go at once) and keeps what each gives by its index; close(),
+// called once all have run, returns the batch's lines in order.
 struct PageBatch {
+    std::filesystem::path folder;
     std::size_t count = 0;
     std::function<void(std::size_t first, std::size_t last)> run;
     std::function<LogLines()> close;
@@ -47,6 +49,9 @@ public:
     void submit(PageBatch batch);
     // Waits for every batch and logs every line.
     void finish();
+    // Before the run itself reads or writes at the path: waits for every batch when one still running
+    // writes at it, inside it or above it, so the run sees and leaves what a run one file after the other would.
+    void settle(const std::filesystem::path& path);
 
 private:
     struct Segment {
@@ -56,7 +61,7 @@ private:
     struct Running;
 
     void stage(const std::string& text, Logger::Level level);
-    void complete(Segment& segment, LogLines lines);
+    void complete(Running& running, LogLines lines);
     // Logs the complete segments at the front; the caller holds the mutex.
     void flush();
 
@@ -66,6 +71,7 @@ private:
     std::condition_variable batch_done;
     std::deque<Segment> segments;  // the last one is the open segment of the run's own lines
     std::size_t unfinished = 0;
+    std::vector<std::string> folders;  // of the unfinished batches, resolved; one entry per batch
     std::size_t threads;
     TaskPool pool;  // last: its threads stop before the rest goes
 };

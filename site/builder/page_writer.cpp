@@ -105,7 +105,10 @@ std::optional<fs::path> SiteBuilder::output_page_path(const std::string& relativ
     return fs::path(output_path) / *path;
 }
 
-bool SiteBuilder::write_page(const fs::path& page, const std::string& text) { return write_page(page, text, log); }
+bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
+    settle(page);
+    return write_page(page, text, log);
+}
 
 bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to) const {
     // Also refuses a link inside the output folder that leads out of it.

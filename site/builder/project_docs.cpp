@@ -142,6 +142,7 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
     const std::string where = url_path + "/docs/" + label;
     const auto target = output_subpath(label, url_path + "/docs");
     if (!target) return;
+    settle(*target);
     const fs::path sentinel = *target / GENERATED_SENTINEL;
     if (entry_exists(*target) && !entry_exists(sentinel)) {
         log.error("Refusing to write " + where + " \xe2\x80\x94 directory exists without " + GENERATED_SENTINEL +
@@ -186,6 +187,7 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
 void SiteBuilder::link_latest_docs(const std::string& url_path, const std::string& latest_label) {
     const std::string where = url_path + "/docs/latest";
     const fs::path link = fs::path(output_path) / url_path / "docs" / "latest";
+    settle(link);
     std::error_code error;
     if (fs::is_symlink(link, error)) fs::remove(link, error);
     // A redirect folder of an earlier run on a file system without links carries the sentinel.

@@ -176,6 +176,7 @@ bool SiteBuilder::render_project(const json& entry) {
                 log.error("Static file not found: " + source.string());
                 continue;
             }
+            settle(*target);
             std::error_code error;
             fs::create_directories(target->parent_path(), error);
             if (!error) fs::copy_file(source, *target, fs::copy_options::overwrite_existing, error);
@@ -192,6 +193,7 @@ bool SiteBuilder::render_project(const json& entry) {
             const auto target = output_subpath(dest, url_path);
             if (!target) continue;
             const fs::path source = config_folder / src;
+            settle(*target);
             if (copy_tree(source, *target) < 0) log.error("Project static_dir not found: " + source.string());
         }
     }

@@ -227,6 +227,9 @@ private:
     std::unique_ptr<SitePageRenderer> renderer;
     // The projects step's, while it runs.
     PagePipeline* pipeline = nullptr;
+    // Before the run reads or writes at the path while version files are written on the pipeline: waits
+    // for those that could touch it (PagePipeline::settle).
+    void settle(const std::filesystem::path& path) const;
 
     Logger run_log;
     PrefixedLog log{run_log, LOG_PREFIX};

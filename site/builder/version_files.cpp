@@ -33,6 +33,10 @@ struct FileOutcome {
 
 }  // namespace
 
+void SiteBuilder::settle(const fs::path& path) const {
+    if (pipeline) pipeline->settle(path);
+}
+
 bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs::path& source, const fs::path& target,
                                        Templates::Environment& env, json& data, const PrefixedLog& to) const {
     const fs::path& file = item.path();
@@ -81,6 +85,7 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
     batch->content = content_dir();
 
     PageBatch pages;
+    pages.folder = target;
     pages.count = batch->listing.size();
     // Each run of files renders with a template environment and a copy of the page data of its own.
     pages.run = [this, batch, source, target](std::size_t first, std::size_t last) {

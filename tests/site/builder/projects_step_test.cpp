@@ -262,6 +262,23 @@ TEST_F(VersionDocs, LinesComeInTheOrderOfARunOneFileAfterTheOther) {
     EXPECT_EQ(read_file(docs() / "1.1/part3/good7.html"), "fine");
 }
 
+// A project's own files are copied after its versions' files, as one file after the other would: a static
+// file in a version's folder replaces the published one, though the version's files are written on threads.
+TEST_F(VersionDocs, TheProjectsOwnFilesComeAfterItsVersionsFiles) {
+    built("1.0", "1.0.0");
+    json static_files = json::array();
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        vfile("1.0", name, "published");
+        file("site/acme/docs/1.0/" + name, "own");
+        static_files.push_back("docs/1.0/" + name);
+    }
+    ASSERT_TRUE(load_acme({{"static_files", static_files}}));
+    builder.render_projects();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(read_file(docs() / ("1.0/f" + std::to_string(i) + ".txt")), "own") << i;
+}
+
 TEST_F(VersionDocs, MissingSourcesAndOlderGenerators) {
     built("3.0", "3.0.0");
     vfile("3.0", "old.html", "<script>marked.parse(text)</script>");
