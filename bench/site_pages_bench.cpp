@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         std::printf("count %d init_ms %.2f cards_ms %.2f rows_ms %.2f page_kib %.0f rows_kib %.0f css_kib %.0f "
                     "selections %zu\n",
                     count, init_ms, cards_ms, rows_ms, page.size() / 1024.0, rows.size() / 1024.0,
-                    renderer.stylesheet().size() / 1024.0, renderer.styled_selections.size());
+                    renderer.stylesheet().size() / 1024.0, renderer.styled_selection_keys().size());
     }
     return 0;
 }

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     fs::remove_all(dir, ignored);
 
     std::printf("nodes %zu\nclasses %zu\nhtml_kib %.0f\ncss_kib %.0f\nvariant_kib %.0f\n", count_nodes(tree),
-                emitter->rules.size(), html_bytes / 1024.0, css_bytes / 1024.0, variant_bytes / 1024.0);
+                emitter->rules().size(), html_bytes / 1024.0, css_bytes / 1024.0, variant_bytes / 1024.0);
     std::printf("first_ms %.2f %.2f\nlater_ms %.2f %.2f\nicons_ms %.2f %.2f\nstylesheet_ms %.2f %.2f\n"
                 "variant_ms %.2f %.2f\nruns %d\n",
                 first.median, first.best, later.median, later.best, icons.median, icons.best, stylesheet.median,

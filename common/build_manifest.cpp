@@ -19,24 +19,24 @@ namespace {
 template <class Json>
 bool load_manifest(const std::string& manifest_path, Json& out, std::string* error) {
     std::string message;
-    std::string parse_error;
-    switch (read_json_file(manifest_path, out, &parse_error)) {
-    case ReadStatus::CannotOpen:
+    std::string detail;
+    switch (read_config_file(manifest_path, out, &detail)) {
+    case ConfigRead::CannotOpen:
         message = "No .quillmark manifest at " + manifest_path +
                   " \u2014 the project's source root declares its own build block (readme/topics/includes) there";
         break;
-    case ReadStatus::Invalid:
-        message = "Invalid JSON in " + manifest_path + ": " + parse_error;
+    case ConfigRead::Invalid:
+        message = "Invalid JSON in " + manifest_path + ": " + detail;
         break;
-    case ReadStatus::TooDeep:
-        message = parse_error;
+    case ConfigRead::TooDeep:
+        message = detail;
         break;
-    case ReadStatus::Ok: {
-        std::string format_error;
-        if (check_config_format(out, &format_error)) return true;
-        message = manifest_path + " " + format_error;
+    case ConfigRead::FormatRefused:
+        message = manifest_path + " " + detail;
         break;
-    }
+    case ConfigRead::NotObject:  // the caller words a root of another type
+    case ConfigRead::Ok:
+        return true;
     }
     if (error) *error = message;
     return false;

@@ -7,36 +7,63 @@ std::string file_name_part(const std::string& path) {
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
+template <class Json>
+ConfigRead read_config_file(const std::filesystem::path& path, Json& out, std::string* detail) {
+    switch (read_json_file(path, out, detail)) {
+    case ReadStatus::CannotOpen: return ConfigRead::CannotOpen;
+    case ReadStatus::Invalid: return ConfigRead::Invalid;
+    case ReadStatus::TooDeep: return ConfigRead::TooDeep;
+    case ReadStatus::Ok: break;
+    }
+    // The format check passes anything but an object, so a refused format is always an object.
+    if (!check_config_format(out, detail)) return ConfigRead::FormatRefused;
+    if (!out.is_object()) return ConfigRead::NotObject;
+    return ConfigRead::Ok;
+}
+
+template ConfigRead read_config_file(const std::filesystem::path&, json&, std::string*);
+template ConfigRead read_config_file(const std::filesystem::path&, ordered_json&, std::string*);
+
 ConfigKind classify_config(const std::string& path) {
+    const std::string name = file_name_part(path);
+    if (name == ".quillmark-site" || name == ".quillmark-project") return classify_config(path, nullptr);
+    json root;
+    const ConfigRead read = read_config_file(path, root, nullptr);
+    const bool object = read == ConfigRead::Ok || read == ConfigRead::FormatRefused;
+    return classify_config(path, object ? &root : nullptr);
+}
+
+ConfigKind classify_config(const std::string& path, const json* root) {
     const std::string name = file_name_part(path);
     if (name == ".quillmark-site") return ConfigKind::Site;
     if (name == ".quillmark-project") return ConfigKind::Project;
 
-    json root;
-    if (read_json_file(path, root) != ReadStatus::Ok || !root.is_object()) return ConfigKind::Unknown;
-    if (root.contains("branding") || root.contains("nav_menus")) return ConfigKind::Site;
-    if (root.contains("projects") && root["projects"].is_array()) return ConfigKind::Site;
-    if (root.contains("slug")) return ConfigKind::Project;
-    if (root.contains("project") || root.contains("includes") || root.contains("external")) return ConfigKind::Legacy;
+    if (!root || !root->is_object()) return ConfigKind::Unknown;
+    if (root->contains("branding") || root->contains("nav_menus")) return ConfigKind::Site;
+    if (root->contains("projects") && (*root)["projects"].is_array()) return ConfigKind::Site;
+    if (root->contains("slug")) return ConfigKind::Project;
+    if (root->contains("project") || root->contains("includes") || root->contains("external")) return ConfigKind::Legacy;
     return ConfigKind::Unknown;
 }
 
-bool read_json_config(const std::string& path, json& out, std::string* error) {
-    auto fail = [error](const std::string& message) {
-        if (error) *error = message;
-        return false;
-    };
-    std::string parse_error;
-    switch (read_json_file(path, out, &parse_error)) {
-    case ReadStatus::CannotOpen: return fail("Cannot open " + path);
-    case ReadStatus::Invalid: return fail("Invalid JSON in " + path + ": " + parse_error);
-    case ReadStatus::TooDeep: return fail(parse_error);
-    case ReadStatus::Ok: break;
+std::string config_read_message(const std::string& path, ConfigRead read, const std::string& detail) {
+    switch (read) {
+    case ConfigRead::CannotOpen: return "Cannot open " + path;
+    case ConfigRead::Invalid: return "Invalid JSON in " + path + ": " + detail;
+    case ConfigRead::TooDeep: return detail;
+    case ConfigRead::FormatRefused: return path + " " + detail;
+    case ConfigRead::NotObject: return path + " is not a JSON object";
+    case ConfigRead::Ok: break;
     }
-    std::string format_error;
-    if (!check_config_format(out, &format_error)) return fail(path + " " + format_error);
-    if (!out.is_object()) return fail(path + " is not a JSON object");
-    return true;
+    return {};
+}
+
+bool read_json_config(const std::string& path, json& out, std::string* error) {
+    std::string detail;
+    const ConfigRead read = read_config_file(path, out, &detail);
+    if (read == ConfigRead::Ok) return true;
+    if (error) *error = config_read_message(path, read, detail);
+    return false;
 }
 
 namespace {
@@ -72,8 +99,10 @@ bool check_config_format(const ordered_json& config, std::string* error) { retur
 
 bool check_config_file_format(const std::string& path, std::string* error) {
     json root;
-    if (read_json_file(path, root) != ReadStatus::Ok) return true;
-    return check_config_format(root, error);
+    std::string detail;
+    if (read_config_file(path, root, &detail) != ConfigRead::FormatRefused) return true;
+    if (error) *error = detail;
+    return false;
 }
 
 std::filesystem::path resolve_source_root(const std::filesystem::path& config_path, const json& config) {

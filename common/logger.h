@@ -39,6 +39,22 @@ private:
     mutable std::mutex mutex;
 };
 
+// One part's lines through a Logger, each headed by the part's fixed prefix (such as "[Site] "). The prefix
+// must outlive the log; a string literal does.
+class PrefixedLog {
+public:
+    PrefixedLog(Logger& logger, const char* prefix) : target(&logger), prefix(prefix) {}
+
+    void info(const std::string& text) const { target->info(prefix + text); }
+    void detail(const std::string& text) const { target->detail(prefix + text); }
+    void error(const std::string& text) const { target->error(prefix + text); }
+    Logger& logger() const { return *target; }
+
+private:
+    Logger* target;
+    const char* prefix;
+};
+
 // Plain text for a person: Info as is, Detail yellow on standard output, Error red on standard error.
 void console_sink(const std::string& text, Logger::Level level);
 // One "<letter>\t<line>" per line on standard output, the form the desktop configurator reads.

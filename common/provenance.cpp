@@ -44,24 +44,25 @@ bool write_provenance(const std::filesystem::path& folder, const BuildProvenance
 bool read_provenance(const std::filesystem::path& folder, BuildProvenance& provenance, std::string* error) {
     const std::filesystem::path file = folder / PROVENANCE_FILE_NAME;
     json doc;
-    std::string parse_error;
+    std::string detail;
     std::string message;
-    switch (read_json_file(file, doc, &parse_error)) {
-    case ReadStatus::CannotOpen:
+    switch (read_config_file(file, doc, &detail)) {
+    case ConfigRead::CannotOpen:
         message = "No .quillmark-built in " + folder.string();
         break;
-    case ReadStatus::Invalid:
-        message = "Invalid JSON in " + file.string() + ": " + parse_error;
+    case ConfigRead::Invalid:
+        message = "Invalid JSON in " + file.string() + ": " + detail;
         break;
-    case ReadStatus::TooDeep:
-        message = parse_error;
+    case ConfigRead::TooDeep:
+        message = detail;
         break;
-    case ReadStatus::Ok:
-        if (!check_config_format(doc, &message)) {
-            message = file.string() + " " + message;
-        } else if (!doc.is_object()) {
-            message = "Invalid JSON in " + file.string() + ": not a JSON object";
-        }
+    case ConfigRead::FormatRefused:
+        message = file.string() + " " + detail;
+        break;
+    case ConfigRead::NotObject:
+        message = "Invalid JSON in " + file.string() + ": not a JSON object";
+        break;
+    case ConfigRead::Ok:
         break;
     }
     if (!message.empty()) {

@@ -36,7 +36,8 @@ bool build_legacy(const std::string& path, bool porcelain, SinkFunction sink) {
     return true;
 }
 
-bool build_working_tree(const std::string& path, const fs::path& config_dir, const std::string& label, SinkFunction sink) {
+bool build_working_tree(const std::string& path, const json& root, const fs::path& config_dir, const std::string& label,
+                        SinkFunction sink) {
     if (label.empty()) {
         sink("Error: --working-tree needs a version label to build.", Logger::Level::Error);
         return false;
@@ -45,7 +46,7 @@ bool build_working_tree(const std::string& path, const fs::path& config_dir, con
         DocEngine engine;
         engine.logger().set_sink(sink);
         ProjectConfig config;
-        if (!load_project_config(engine.logger(), path, label, "", config) || !engine.generate(config)) return false;
+        if (!load_project_config(engine.logger(), path, root, label, "", config) || !engine.generate(config)) return false;
     }
 
     BuildProvenance provenance;
@@ -61,10 +62,10 @@ bool build_working_tree(const std::string& path, const fs::path& config_dir, con
     return true;
 }
 
-}  // namespace
-
-bool build_version_from_tag(const std::string& config_path, const fs::path& config_dir, const fs::path& source_root,
-                            const VersionRecord& record, const GitRunner& runner, SinkFunction sink) {
+// One version from a snapshot of its tag; `root` is the project configuration read from config_path.
+bool build_version_from_tag(const std::string& config_path, const json& root, const fs::path& config_dir,
+                            const fs::path& source_root, const VersionRecord& record, const GitRunner& runner,
+                            SinkFunction sink) {
     sink("[Build] Version " + record.label + " from tag " + record.tag, Logger::Level::Info);
     const std::string repository = source_root.string();
     std::vector<std::string> ignored;
@@ -97,7 +98,7 @@ bool build_version_from_tag(const std::string& config_path, const fs::path& conf
         DocEngine engine;
         engine.logger().set_sink(sink);
         ProjectConfig config;
-        ok = load_project_config(engine.logger(), config_path, record.label, snapshot.string(), config);
+        ok = load_project_config(engine.logger(), config_path, root, record.label, snapshot.string(), config);
         ok = ok && engine.generate(config);
     }
 
@@ -126,8 +127,6 @@ bool build_version_from_tag(const std::string& config_path, const fs::path& conf
     }
     return ok;
 }
-
-namespace {
 
 // The records to build: the named version, whatever its state, or every included pending one. False once it
 // has said why the named version cannot be built.
@@ -183,7 +182,7 @@ bool build_from_tags(const std::string& path, const json& config, const fs::path
         return true;
     }
     for (const auto& record : selected)
-        if (!build_version_from_tag(path, config_dir, source_root, record, runner, sink)) return false;
+        if (!build_version_from_tag(path, config, config_dir, source_root, record, runner, sink)) return false;
     sink("[Build] Build complete.", Logger::Level::Info);
     return true;
 }
@@ -213,7 +212,12 @@ bool cmd_build(const std::vector<std::string>& args) {
         break;
     }
 
-    switch (classify_config(path)) {
+    // The file is read once: its kind, its check and the build of every version take this document.
+    json config;
+    std::string detail;
+    const ConfigRead read = read_config_file(path, config, &detail);
+    const bool object = read == ConfigRead::Ok || read == ConfigRead::FormatRefused;
+    switch (classify_config(path, object ? &config : nullptr)) {
     case ConfigKind::Site:
         sink("Error: " + path + " is a site config \u2014 use `quillmark site build`.", Logger::Level::Error);
         return false;
@@ -231,13 +235,12 @@ bool cmd_build(const std::vector<std::string>& args) {
     }
 
     if (!porcelain) print_banner();
-    json config;
-    if (!read_json_config(path, config, &error)) {
-        sink("Error: " + error, Logger::Level::Error);
+    if (read != ConfigRead::Ok) {
+        sink("Error: " + config_read_message(path, read, detail), Logger::Level::Error);
         return false;
     }
     const fs::path absolute = full_path(path);
-    if (working_tree) return build_working_tree(path, absolute.parent_path(), label, sink);
+    if (working_tree) return build_working_tree(path, config, absolute.parent_path(), label, sink);
     return build_from_tags(path, config, absolute, label, sink);
 }
 

@@ -19,14 +19,15 @@ bool cmd_site_init(const std::vector<std::string>& args) {
     const fs::path folder = full_path(args[0]);
 
     print_banner();
-    std::cout << "[Site] Scaffolding starter site at: " << folder.string() << '\n';
+    const char* const site = SiteBuilder::LOG_PREFIX;
+    std::cout << site << "Scaffolding starter site at: " << folder.string() << '\n';
     std::string error;
     if (!scaffold_site(folder, "My Site", &error)) {
         std::cerr << ANSI_RED << "Error: " << error << '\n' << ANSI_RESET;
         return false;
     }
-    std::cout << ANSI_GREEN << "[Site] Created .quillmark-site" << '\n'
-              << "[Site] Try building with: quillmark-cli site build " << (folder / ".quillmark-site").string() << '\n'
+    std::cout << ANSI_GREEN << site << "Created .quillmark-site" << '\n'
+              << site << "Try building with: quillmark-cli site build " << (folder / ".quillmark-site").string() << '\n'
               << ANSI_RESET;
     return true;
 }
@@ -63,14 +64,14 @@ bool cmd_site_build(const std::vector<std::string>& args) {
         std::cout << "O\t" << builder.output_dir() << '\n';
         std::cout.flush();
     } else {
-        std::cout << "[Site] Loaded " << path << '\n';
+        std::cout << SiteBuilder::LOG_PREFIX << "Loaded " << path << '\n';
     }
     builder.build();
 
     const auto errors = builder.logger().errors_logged();
     if (strict && errors != 0) {
-        builder.logger().error("[Site] --strict: the build logged " + std::to_string(errors) +
-                               " error(s), exiting with failure.");
+        const PrefixedLog log(builder.logger(), SiteBuilder::LOG_PREFIX);
+        log.error("--strict: the build logged " + std::to_string(errors) + " error(s), exiting with failure.");
         return false;
     }
     return true;

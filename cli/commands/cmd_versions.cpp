@@ -42,13 +42,16 @@ bool cmd_versions(const std::vector<std::string>& args) {
         sink("Error: Cannot access " + path + ": " + error, Logger::Level::Error);
         return false;
     }
-    if (state == PathState::Missing || classify_config(path) != ConfigKind::Project) {
+    json config;
+    std::string detail;
+    const ConfigRead read = state == PathState::Missing ? ConfigRead::CannotOpen : read_config_file(path, config, &detail);
+    const bool object = read == ConfigRead::Ok || read == ConfigRead::FormatRefused;
+    if (state == PathState::Missing || classify_config(path, object ? &config : nullptr) != ConfigKind::Project) {
         sink("Error: " + path + " isn't a project configuration.", Logger::Level::Error);
         return false;
     }
-    json config;
-    if (!read_json_config(path, config, &error)) {
-        sink("Error: " + error, Logger::Level::Error);
+    if (read != ConfigRead::Ok) {
+        sink("Error: " + config_read_message(path, read, detail), Logger::Level::Error);
         return false;
     }
 

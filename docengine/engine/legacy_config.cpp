@@ -2,6 +2,7 @@
 
 #include "common/build_manifest.h"
 #include "common/config_files.h"
+#include "docengine/pages/engine_log.h"
 
 namespace Quillmark {
 
@@ -23,33 +24,32 @@ void read_string_list(const json& document, const std::string& key, std::vector<
 void load_legacy_config(Logger& logger, const std::string& path, ProjectConfig& config) {
     config.config_path = path;
     json document;
-    std::string parse_error;
-    std::string format_error;
-    switch (read_json_file(path, document, &parse_error)) {
-    case ReadStatus::CannotOpen:
+    std::string detail;
+    switch (read_config_file(path, document, &detail)) {
+    case ConfigRead::CannotOpen:
         break;
-    case ReadStatus::Invalid:
-        logger.error("[Engine] Invalid JSON in " + path + ": " + parse_error);
+    case ConfigRead::Invalid:
+        engine_log(logger).error("Invalid JSON in " + path + ": " + detail);
         break;
-    case ReadStatus::TooDeep:
-        logger.error("[Engine] " + parse_error);
+    case ConfigRead::TooDeep:
+        engine_log(logger).error(detail);
         break;
-    case ReadStatus::Ok:
-        if (!check_config_format(document, &format_error)) {
-            logger.error("[Engine] " + path + " " + format_error);
-        } else if (document.is_object()) {
-            read_string_list(document, "defines", config.defines);
-            read_string_list(document, "includes", config.includes);
-            read_string_list(document, "external", config.external);
-            config.output = string_member(document, "output");
-            if (const json* project = object_member(document, "project")) {
-                config.name = string_member(*project, "name");
-                config.version = string_member(*project, "version");
-                config.logo = string_member(*project, "logo");
-            }
-        } else if (!document.is_null()) {
-            // "null" is what an empty configuration is saved as; anything else is not a configuration.
-            logger.error("[Engine] " + path + " is not a JSON object");
+    case ConfigRead::FormatRefused:
+        engine_log(logger).error(path + " " + detail);
+        break;
+    case ConfigRead::NotObject:
+        // "null" is what an empty configuration is saved as; anything else is not a configuration.
+        if (!document.is_null()) engine_log(logger).error(path + " is not a JSON object");
+        break;
+    case ConfigRead::Ok:
+        read_string_list(document, "defines", config.defines);
+        read_string_list(document, "includes", config.includes);
+        read_string_list(document, "external", config.external);
+        config.output = string_member(document, "output");
+        if (const json* project = object_member(document, "project")) {
+            config.name = string_member(*project, "name");
+            config.version = string_member(*project, "version");
+            config.logo = string_member(*project, "logo");
         }
         break;
     }

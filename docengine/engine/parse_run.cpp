@@ -2,6 +2,7 @@
 
 #include "docengine/engine/preamble_board.h"
 #include "docengine/engine/system_memory.h"
+#include "docengine/pages/engine_log.h"
 #include "docengine/parser/shared_includes.h"
 #include "docengine/parser/system_include_probe.h"
 
@@ -29,7 +30,7 @@ bool has_extension(const std::string& path, std::initializer_list<const char*> e
 }
 
 void report(Logger* logger, const std::string& text) {
-    if (logger) logger->error(text);
+    if (logger) engine_log(*logger).error(text);
 }
 
 // `ancestors` holds the resolved folders of the current descent, so a link back up ends the walk there.
@@ -39,7 +40,7 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return;
     if (ec) {
-        report(logger, "[Engine] Cannot read " + path + ": " + ec.message());
+        report(logger, "Cannot read " + path + ": " + ec.message());
         return;
     }
     if (fs::is_regular_file(status)) {
@@ -51,13 +52,13 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
     fs::path resolved = fs::canonical(path, ec);
     if (ec) resolved.clear();
     if (!resolved.empty() && std::find(ancestors.begin(), ancestors.end(), resolved) != ancestors.end()) {
-        report(logger, "[Engine] Skipping folder link that loops back: " + path);
+        report(logger, "Skipping folder link that loops back: " + path);
         return;
     }
 
     fs::directory_iterator it(path, ec);
     if (ec) {
-        report(logger, "[Engine] Cannot read folder " + path + ": " + ec.message());
+        report(logger, "Cannot read folder " + path + ": " + ec.message());
         return;
     }
     ancestors.push_back(resolved);
@@ -67,7 +68,7 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
         if (entry_status.type() == fs::file_type::not_found) {
             // Vanished since the listing, or a link to nothing.
         } else if (ec) {
-            report(logger, "[Engine] Cannot read " + entry + ": " + ec.message());
+            report(logger, "Cannot read " + entry + ": " + ec.message());
         } else if (fs::is_regular_file(entry_status)) {
             if (is_source_file(entry)) out.push_back(entry);
         } else if (fs::is_directory(entry_status)) {
@@ -75,7 +76,7 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
         }
         it.increment(ec);
         if (ec) {
-            report(logger, "[Engine] Cannot read folder " + path + ": " + ec.message());
+            report(logger, "Cannot read folder " + path + ": " + ec.message());
             break;
         }
     }
@@ -225,9 +226,9 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         try {
             return parser.parse_file(path, &unit_bytes);
         } catch (const std::exception& e) {
-            logger.error("[Engine] Parsing " + path + " failed: " + e.what());
+            engine_log(logger).error("Parsing " + path + " failed: " + e.what());
         } catch (...) {
-            logger.error("[Engine] Parsing " + path + " failed");
+            engine_log(logger).error("Parsing " + path + " failed");
         }
         ParseResult failed;
         failed.file = path;
@@ -258,7 +259,7 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         try {
             workers.emplace_back(work);
         } catch (const std::system_error& e) {
-            logger.error(std::string("[Engine] Cannot start a parse worker: ") + e.what());
+            engine_log(logger).error(std::string("Cannot start a parse worker: ") + e.what());
             break;
         }
     }
@@ -273,7 +274,7 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         model.headers.push_back(std::move(result.header));
         model.parsed_files.push_back(result.file);
     }
-    logger.info("[Engine] Parsing complete: " + std::to_string(model.classes.size()) + " classes from " +
+    engine_log(logger).info("Parsing complete: " + std::to_string(model.classes.size()) + " classes from " +
                 std::to_string(model.parsed_files.size()) + " files");
     return model;
 }

@@ -4,6 +4,7 @@
 #include "common/config_files.h"
 #include "common/git_runner.h"
 #include "common/paths.h"
+#include "docengine/pages/engine_log.h"
 
 #include <filesystem>
 
@@ -52,26 +53,37 @@ std::string version_folder_problem(const fs::path& versions, const fs::path& fol
     return {};
 }
 
+// Every refusal is one error line.
+struct Refusal {
+    Logger& logger;
+    bool operator()(const std::string& message) const {
+        engine_log(logger).error(message);
+        return false;
+    }
+};
+
 }  // namespace
 
 bool load_project_config(Logger& logger, const std::string& config_path, const std::string& version,
                          const std::string& source_root, ProjectConfig& out) {
-    auto refuse = [&logger](const std::string& message) {
-        logger.error("[Engine] " + message);
-        return false;
-    };
+    const Refusal refuse{logger};
 
     json root;
-    std::string parse_error;
-    switch (read_json_file(config_path, root, &parse_error)) {
-    case ReadStatus::CannotOpen: return refuse("Cannot open project config: " + config_path);
-    case ReadStatus::Invalid: return refuse("Invalid JSON in " + config_path + ": " + parse_error);
-    case ReadStatus::TooDeep: return refuse(parse_error);
-    case ReadStatus::Ok: break;
+    std::string detail;
+    switch (read_config_file(config_path, root, &detail)) {
+    case ConfigRead::CannotOpen: return refuse("Cannot open project config: " + config_path);
+    case ConfigRead::Invalid: return refuse("Invalid JSON in " + config_path + ": " + detail);
+    case ConfigRead::TooDeep: return refuse(detail);
+    case ConfigRead::FormatRefused: return refuse(config_path + " " + detail);
+    case ConfigRead::NotObject: return refuse(config_path + " is not a JSON object");
+    case ConfigRead::Ok: break;
     }
-    std::string format_error;
-    if (!check_config_format(root, &format_error)) return refuse(config_path + " " + format_error);
-    if (!root.is_object()) return refuse(config_path + " is not a JSON object");
+    return load_project_config(logger, config_path, root, version, source_root, out);
+}
+
+bool load_project_config(Logger& logger, const std::string& config_path, const json& root, const std::string& version,
+                         const std::string& source_root, ProjectConfig& out) {
+    const Refusal refuse{logger};
     if (!is_version_label(version)) return refuse("'" + version + "' isn't a major.minor version label (e.g. 2.1)");
 
     const std::string license_name = license_fact(root);

@@ -14,22 +14,6 @@ bool is_void_element(const std::string& tag) {
 
 }  // namespace
 
-std::string escape_html(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c; break;
-        }
-    }
-    return out;
-}
-
 std::string escape_template_syntax(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -1,14 +1,15 @@
 // Indenting line writer for generated pages, and the two escapes every page text goes through.
 #pragma once
 
+#include "common/html_escape.h"
+
 #include <cstdint>
 #include <ostream>
 #include <string>
 
 namespace Quillmark {
 
-// The five characters that end or open markup become entities.
-std::string escape_html(const std::string& text);
+// escape_html (common/html_escape.h) writes the five characters that end or open markup as entities.
 
 // Pages are templates of the site build: openers of expressions, statements, comments and line statements
 // are written as expressions that render them literally, so text can never become template code.

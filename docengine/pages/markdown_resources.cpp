@@ -1,6 +1,7 @@
 #include "docengine/pages/markdown_resources.h"
 
 #include "common/paths.h"
+#include "docengine/pages/engine_log.h"
 #include "docengine/pages/image_references.h"
 
 #include <map>
@@ -70,14 +71,14 @@ std::string copy_markdown_resources(Logger& logger, const std::string& markdown,
                 std::error_code ec;
                 fs::copy_file(resolved.file, fs::path(output_dir) / name, fs::copy_options::overwrite_existing, ec);
                 if (ec)
-                    logger.error("[Engine] Failed to copy resource " + resolved.file.string() + ": " + ec.message());
+                    engine_log(logger).error("Failed to copy resource " + resolved.file.string() + ": " + ec.message());
                 else
-                    logger.info("[Engine] Copied resource: " + name);
+                    engine_log(logger).info("Copied resource: " + name);
                 files.files.emplace(resolved.file, !ec);
             }
             new_target = name;
         } else if (!resolved.refused.empty() && first_use) {
-            logger.error("[Engine] Resource outside the source root not copied: " + resolved.refused.string());
+            engine_log(logger).error("Resource outside the source root not copied: " + resolved.refused.string());
         }
         const bool found = !resolved.file.empty();
         switch (ref->kind) {

@@ -11,12 +11,20 @@ std::string template_prefix(const std::string& template_decl) {
     return template_decl.empty() ? std::string() : escape_html(template_decl) + "<br>";
 }
 
+void write_member_heading(HtmlWriter& out, const std::string& heading_html) {
+    out.open_tag("lumora-surface",
+                 "name=\"Function Component Header\" class=\"member_def_component member_def_component_top\"");
+    out.open_tag("p", "class=\"member_def_heading\"");
+    out.write_line(heading_html);
+    out.close_tag("p");
+    out.close_tag("lumora-surface");
+}
+
 // The frame of one member: heading component, then a body that the caller fills.
 template <class Body>
-void write_member_block(const ApiPageWriter& writer, HtmlWriter& out, const std::string& anchor,
-                        const std::string& heading_html, Body&& body) {
+void write_member_block(HtmlWriter& out, const std::string& anchor, const std::string& heading_html, Body&& body) {
     out.open_tag("div", "class=\"member_def\" id=\"" + escape_html(anchor) + "\"");
-    writer.write_member_heading(out, heading_html);
+    write_member_heading(out, heading_html);
     out.open_tag("lumora-surface",
                  "name=\"Function Component Body\" class=\"member_def_component member_def_component_bottom\"");
     body();
@@ -81,28 +89,19 @@ void ApiPageWriter::write_description(HtmlWriter& out, const std::string& raw_co
         out.write_element("p", "No description available.");
 }
 
-void ApiPageWriter::write_member_heading(HtmlWriter& out, const std::string& heading_html) const {
-    out.open_tag("lumora-surface",
-                 "name=\"Function Component Header\" class=\"member_def_component member_def_component_top\"");
-    out.open_tag("p", "class=\"member_def_heading\"");
-    out.write_line(heading_html);
-    out.close_tag("p");
-    out.close_tag("lumora-surface");
-}
-
 void ApiPageWriter::write_alias_block(HtmlWriter& out, const AliasInfo& info, const std::string& anchor,
                                       const PageLinks& links) const {
     // `using error = detail::error` names another type than itself.
     std::string heading = template_prefix(info.template_decl) + "using " + name_fragment(escape_html(info.name)) +
                           " = " + link_type_names(info.target, links.excluding("#" + anchor));
-    write_member_block(*this, out, anchor, heading, [&] { write_description(out, info.comment, false); });
+    write_member_block(out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
 void ApiPageWriter::write_enum_block(HtmlWriter& out, const EnumInfo& info, const std::string& anchor,
                                      const PageLinks& links) const {
     std::string heading = (info.is_scoped ? "enum class " : "enum ") + name_fragment(escape_html(info.name));
     if (!info.underlying_type.empty()) heading += " : " + link_type_names(info.underlying_type, links);
-    write_member_block(*this, out, anchor, heading, [&] {
+    write_member_block(out, anchor, heading, [&] {
         write_description(out, info.comment, !info.values.empty());
         if (!info.values.empty()) write_enum_values(out, info);
     });
@@ -112,7 +111,7 @@ void ApiPageWriter::write_variable_block(HtmlWriter& out, const FieldInfo& info,
                                          const PageLinks& links) const {
     std::string heading = (info.is_static ? "static " : "") + link_type_names(info.type, links) + " " +
                           name_fragment(escape_html(info.name)) + initializer_suffix(info.default_value);
-    write_member_block(*this, out, anchor, heading, [&] { write_description(out, info.comment, false); });
+    write_member_block(out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
 void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
@@ -122,7 +121,7 @@ void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& in
     if (!info.is_constructor && !info.is_destructor && !info.return_type.empty())
         heading += link_type_names(info.return_type, links) + " ";
     heading += name_fragment(escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")";
-    write_member_block(*this, out, anchor, heading, [&] { write_description(out, info.comment, false); });
+    write_member_block(out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
 void ApiPageWriter::write_function_row(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,

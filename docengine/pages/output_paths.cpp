@@ -1,6 +1,7 @@
 #include "docengine/pages/output_paths.h"
 
 #include "common/paths.h"
+#include "docengine/pages/engine_log.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ bool output_folder_usable(Logger& logger, const ProjectConfig& config) {
     const std::string folder = output_folder(config);
     std::error_code ec;
     if (folder.empty() || !fs::is_symlink(fs::symlink_status(folder, ec))) return true;
-    logger.error("[Engine] Output folder " + folder + " is a symbolic link; nothing is written through it");
+    engine_log(logger).error("Output folder " + folder + " is a symbolic link; nothing is written through it");
     return false;
 }
 
@@ -30,7 +31,7 @@ bool create_output_folder(Logger& logger, const std::string& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!ec) return true;
-    logger.error("[Engine] Cannot create output folder " + folder + ": " + ec.message());
+    engine_log(logger).error("Cannot create output folder " + folder + ": " + ec.message());
     return false;
 }
 
@@ -38,7 +39,7 @@ std::optional<fs::path> confined_source(const ProjectConfig& config, Logger& log
                                         const std::string& path) {
     fs::path root = source_root_folder(config);
     auto confined = confine_real_path(root, path);
-    if (!confined) logger.error("[Engine] " + what + " lies outside the source root " + root.string() + ": " + path);
+    if (!confined) engine_log(logger).error(what + " lies outside the source root " + root.string() + ": " + path);
     return confined;
 }
 
@@ -46,7 +47,7 @@ SourceState check_source(Logger& logger, const std::string& what, const std::str
     std::error_code ec;
     if (fs::exists(path, ec)) return SourceState::Present;
     if (!ec) return SourceState::Missing;
-    logger.error("[Engine] Cannot check " + what + " " + path + ": " + ec.message());
+    engine_log(logger).error("Cannot check " + what + " " + path + ": " + ec.message());
     return SourceState::Unreadable;
 }
 

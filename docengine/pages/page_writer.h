@@ -68,6 +68,7 @@ public:
     void write_page_head(HtmlWriter& out, const std::string& title) const;
     void write_page_tail(HtmlWriter& out) const;
 
+private:
     // Class page sections.
     void write_public_types(HtmlWriter& out, const ClassInfo& info, const std::vector<ClassPageRef>& nested,
                             const ClassAnchors& anchors, const PageLinks& links) const;
@@ -93,7 +94,6 @@ public:
     void close_section(HtmlWriter& out) const;
     void write_group_path(HtmlWriter& out, const std::vector<std::string>& group_path) const;
     void write_description(HtmlWriter& out, const std::string& raw_comment, bool suppress_placeholder) const;
-    void write_member_heading(HtmlWriter& out, const std::string& heading_html) const;
     void write_alias_block(HtmlWriter& out, const AliasInfo& info, const std::string& anchor,
                            const PageLinks& links) const;
     void write_enum_block(HtmlWriter& out, const EnumInfo& info, const std::string& anchor,
@@ -105,7 +105,6 @@ public:
     void write_function_row(HtmlWriter& out, const FunctionInfo& info, const std::string& anchor,
                             const PageLinks& links) const;
 
-private:
     Logger& logger;
 };
 

@@ -1,6 +1,7 @@
 #include "docengine/pages/reference_pages.h"
 
 #include "docengine/pages/coverage.h"
+#include "docengine/pages/engine_log.h"
 #include "docengine/pages/output_paths.h"
 #include "docengine/pages/page_writer.h"
 
@@ -96,7 +97,7 @@ public:
     std::string claim(Logger& logger, const std::string& wanted, const std::string& owner, const char* kind) {
         const std::string first = fitted_page_name(wanted);
         if (first != wanted)
-            logger.detail(std::string("[Engine] ") + kind + " " + owner + ": the page name is longer than " +
+            engine_log(logger).detail(std::string(kind) + " " + owner + ": the page name is longer than " +
                           std::to_string(MAX_FILE_NAME_BYTES) + " bytes; the page is " + first);
         auto [it, inserted] = owners.emplace(first, owner);
         if (inserted) return first;
@@ -105,7 +106,7 @@ public:
         for (int n = 2; page.empty() || owners.count(page) != 0; ++n)
             page = fitted_page_name(stem + "-" + std::to_string(n) + ".html");
         owners.emplace(page, owner);
-        logger.info(std::string("[Engine] ") + kind + " " + it->second + " and " + owner + " would share the page " +
+        engine_log(logger).info(std::string(kind) + " " + it->second + " and " + owner + " would share the page " +
                     first + "; the second gets " + page);
         return page;
     }
@@ -194,7 +195,7 @@ void assign_groups(std::vector<HeaderEntry>& entries, const ProjectConfig& confi
         fs::path normal = fs::path(entry.header->file).lexically_normal();
         if (!find_api_group(config.api_groups, config.config_path, normal, entry.group_path, entry.group_rank)) {
             entry.group_path = {"Other"};
-            logger.info("[Engine] Warning: no group in build.api_groups lists " + entry.sort_key() +
+            engine_log(logger).info("Warning: no group in build.api_groups lists " + entry.sort_key() +
                         ", so the API sidebar lists it under \"Other\"");
         }
     }
@@ -256,7 +257,7 @@ void write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, c
         context.nested = found_or_empty(plan.nested_by_scope, {info.header, qualified_class_name(info)});
         const std::string& page = plan.class_pages[c];
         writer.write_class_page(output + "/" + page, info, config, context);
-        logger.info("[Engine] Generated: " + page);
+        engine_log(logger).info("Generated: " + page);
     }
 }
 
@@ -276,7 +277,7 @@ void write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, 
                 context.classes.insert(context.classes.end(), found->second.begin(), found->second.end());
         }
         writer.write_header_page(output + "/" + entry.page, *entry.header, config, context);
-        logger.info("[Engine] Generated: " + entry.page);
+        engine_log(logger).info("Generated: " + entry.page);
     }
 }
 
@@ -309,24 +310,25 @@ std::vector<ApiIndexEntry> api_index_entries(const ReferencePlan& plan) {
 }
 
 void write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output, Logger& logger) {
-    if (!writer.write_api_index(output, api_index_entries(plan))) logger.error("[Engine] Cannot write " + output + "/api.json");
-    logger.info("[Engine] Generated: api.json");
+    if (!writer.write_api_index(output, api_index_entries(plan)))
+        engine_log(logger).error("Cannot write " + output + "/api.json");
+    engine_log(logger).info("Generated: api.json");
 }
 
 void log_doc_coverage(const ReferencePlan& plan, Logger& logger) {
-    logger.info("[Engine] Doc comment coverage:");
+    engine_log(logger).info("Doc comment coverage:");
     std::vector<const HeaderInfo*> header_infos;
     for (const HeaderEntry& entry : plan.headers) header_infos.push_back(entry.header);
     for (const CoverageRow& row : report_doc_coverage(plan.classes, header_infos)) {
         if (row.documented + row.undocumented.size() == 0) continue;
-        logger.info("[Engine]   " + format_coverage_line(row));
-        for (const std::string& name : row.undocumented) logger.detail("[Engine]     undocumented: " + name);
+        engine_log(logger).info("  " + format_coverage_line(row));
+        for (const std::string& name : row.undocumented) engine_log(logger).detail("    undocumented: " + name);
     }
 }
 
 void remove_legacy_class_index(const std::string& output, Logger& logger) {
     std::error_code ec;
-    if (fs::remove(fs::path(output) / "classes.json", ec)) logger.info("[Engine] Removed legacy classes.json");
+    if (fs::remove(fs::path(output) / "classes.json", ec)) engine_log(logger).info("Removed legacy classes.json");
 }
 
 }  // namespace
@@ -381,7 +383,7 @@ void prune_generated_pages(Logger& logger, const std::string& output_dir) {
     std::error_code ec;
     fs::directory_iterator it(output_dir, ec);
     if (ec) {
-        logger.error("[Engine] Cannot list output folder " + output_dir + ": " + ec.message());
+        engine_log(logger).error("Cannot list output folder " + output_dir + ": " + ec.message());
         return;
     }
     int pruned = 0;
@@ -393,11 +395,11 @@ void prune_generated_pages(Logger& logger, const std::string& output_dir) {
         std::error_code remove_ec;
         if (fs::remove(path, remove_ec)) {
             ++pruned;
-            logger.detail("[Engine] Pruned: " + path.filename().string());
+            engine_log(logger).detail("Pruned: " + path.filename().string());
         }
     }
-    if (ec) logger.error("[Engine] Cannot list output folder " + output_dir + ": " + ec.message());
-    if (pruned > 0) logger.info("[Engine] Pruned " + std::to_string(pruned) + " previously generated pages");
+    if (ec) engine_log(logger).error("Cannot list output folder " + output_dir + ": " + ec.message());
+    if (pruned > 0) engine_log(logger).info("Pruned " + std::to_string(pruned) + " previously generated pages");
 }
 
 void write_reference_pages(const ApiModel& model, const ProjectConfig& config, Logger& logger) {

@@ -1,6 +1,7 @@
 #include "docengine/pages/topics.h"
 
 #include "common/files.h"
+#include "docengine/pages/engine_log.h"
 #include "docengine/pages/markdown_resources.h"
 #include "docengine/pages/output_paths.h"
 #include "docengine/pages/page_file.h"
@@ -45,7 +46,7 @@ void write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
     for (const TopicConfig& topic : config.topics) {
         // The slug names files in the output folder: anything that could name another folder is refused.
         if (!is_plain_file_name(topic.slug)) {
-            logger.error("[Engine] Topic '" + topic.slug +
+            engine_log(logger).error("Topic '" + topic.slug +
                          "' skipped: its slug must be a plain file name (letters, digits, '.', '_', '-')");
             continue;
         }
@@ -53,7 +54,7 @@ void write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
         // class or header page of this run: a topic of the same name must not replace it.
         const fs::path page = fs::path(output) / (topic.slug + ".html");
         if (is_generated_page(page)) {
-            logger.error("[Engine] Topic '" + topic.slug + "' skipped: " + page.filename().string() +
+            engine_log(logger).error("Topic '" + topic.slug + "' skipped: " + page.filename().string() +
                          " is the reference page of a class or header");
             continue;
         }
@@ -66,19 +67,20 @@ void write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
                 read_whole_file(source, text);
                 std::string published_text = copy_markdown_resources(logger, text, source, output, root, copied);
                 const fs::path target = fs::path(output) / (topic.slug + ".md");
-                if (!write_text_file(target, published_text)) logger.error("[Engine] Cannot write " + target.string());
+                if (!write_text_file(target, published_text))
+                    engine_log(logger).error("Cannot write " + target.string());
             } else if (state == SourceState::Missing) {
-                logger.error("[Engine] " + what + " not found: " + source);
+                engine_log(logger).error(what + " not found: " + source);
             }
         }
         page_writer.write_topic_page(page.string(), topic, config);
-        logger.info("[Engine] Generated: " + topic.slug + ".html");
+        engine_log(logger).info("Generated: " + topic.slug + ".html");
         published.push_back(topic);
     }
 
     if (!page_writer.write_topics_index(output, published))
-        logger.error("[Engine] Cannot write " + (fs::path(output) / "topics.json").string());
-    logger.info("[Engine] Generated: topics.json");
+        engine_log(logger).error("Cannot write " + (fs::path(output) / "topics.json").string());
+    engine_log(logger).info("Generated: topics.json");
 }
 
 }  // namespace Quillmark

@@ -56,13 +56,13 @@ std::string linear_gradient_css(const std::string& gradient, const ColourFunctio
 }
 
 std::string StaticWebEmitter::css_colour(const std::string& colour) const {
-    auto mapped = colour_map.find(colour);
-    return mapped != colour_map.end() ? mapped->second : resolve_colour(colour);
+    auto mapped = config_.colour_map.find(colour);
+    return mapped != config_.colour_map.end() ? mapped->second : resolve_colour(colour);
 }
 
 std::string StaticWebEmitter::css_gradient(const std::string& gradient) const {
-    auto mapped = colour_map.find(gradient);
-    if (mapped != colour_map.end()) return mapped->second;
+    auto mapped = config_.colour_map.find(gradient);
+    if (mapped != config_.colour_map.end()) return mapped->second;
     return linear_gradient_css(gradient, [this](const std::string& colour) { return css_colour(colour); });
 }
 

@@ -32,15 +32,16 @@ DeclarationList StaticWebEmitter::label_declarations(const RenderNode& node) con
 
 void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
     const RenderProps& p = node.props;
+    const std::string& prefix = config_.class_prefix;
     const bool modal = p.overlay == "Modal";
     if (modal)
-        put(out, {"<div class=\"", class_prefix, "-backdrop ", class_prefix, "-hidden\" data-ul-dialog=\"",
+        put(out, {"<div class=\"", prefix, "-backdrop ", prefix, "-hidden\" data-ul-dialog=\"",
                   escape_html_attribute(node.path), "\">\n"});
-    const std::string hidden = hidden_paths.count(node.path) ? " " + class_prefix + "-hidden" : std::string();
+    const std::string hidden = config_.hidden_paths.count(node.path) ? " " + prefix + "-hidden" : std::string();
     const std::string id = p.anchor.empty() ? std::string() : " id=\"" + escape_html_attribute(p.anchor) + '"';
-    auto register_node = [&] { return class_by_path[node.path] = register_class(node.name, node_declarations(node)); };
+    auto register_node = [&] { return class_by_path_[node.path] = register_class(node.name, node_declarations(node)); };
     auto skipped = [&](const char* word) {
-        put(out, {"<!-- ", class_prefix, ":skipped ", word, " \"", escape_html_attribute(node.name), "\" -->\n"});
+        put(out, {"<!-- ", prefix, ":skipped ", word, " \"", escape_html_attribute(node.name), "\" -->\n"});
     };
 
     switch (node.kind) {
@@ -78,7 +79,7 @@ void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
         break;
     }
     case NodeKind::Markdown: {
-        markdown_used = true;
+        markdown_used_ = true;
         put(out, {"<div class=\"lmd ", register_node(), hidden, "\"><script type=\"text/markdown\">",
                   script_block_text(node.text), "</script></div>\n"});
         break;
@@ -106,7 +107,7 @@ void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
         out += ">\n";
         if (!node.text.empty()) {
             const std::string label = register_class(node.name + " Label", label_declarations(node));
-            class_by_path[node.path + '\x01'] = label;
+            class_by_path_[node.path + '\x01'] = label;
             put(out, {"<span class=\"", label, "\">", escape_html_text(node.text), "</span>\n"});
         }
         for (const RenderNode& child : node.children) emit_node(child, out);

@@ -1,29 +1,11 @@
 // Escaping and checking the texts that emitted HTML carries.
 #include "lumora/static_web/html_text.h"
 
+#include "common/html_escape.h"
+
 namespace Lumora {
 
 namespace {
-
-std::string escape(const std::string& text, bool quotes) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"':
-            if (quotes) {
-                out += "&quot;";
-                break;
-            }
-            [[fallthrough]];
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -37,9 +19,11 @@ std::string choose_tag(const std::string& tag, const std::string& fallback) {
     return tag;
 }
 
-std::string escape_html_attribute(const std::string& text) { return escape(text, true); }
+std::string escape_html_attribute(const std::string& text) {
+    return Quillmark::escape_html(text, Quillmark::HtmlQuotes::Double);
+}
 
-std::string escape_html_text(const std::string& text) { return escape(text, false); }
+std::string escape_html_text(const std::string& text) { return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None); }
 
 std::string safe_url(const std::string& url, bool allow_data) {
     // The scheme as a browser finds it: tabs and line breaks removed, leading blanks and controls ignored.

@@ -7,9 +7,10 @@ namespace Lumora {
 
 // The tag when it is lower-case ASCII letters and digits only, else the fallback.
 std::string choose_tag(const std::string& tag, const std::string& fallback);
-// "&", "<", ">" and the double quote as character references.
+// The common escape (common/html_escape.h) for attribute values: "&", "<", ">" and the double quote as
+// character references.
 std::string escape_html_attribute(const std::string& text);
-// "&", "<" and ">" as character references; double quotes stay.
+// The same for element text: "&", "<" and ">"; quotes stay.
 std::string escape_html_text(const std::string& text);
 
 // A link or image address that a browser may follow: relative URLs, "#" fragments and the schemes http,

@@ -7,7 +7,7 @@ namespace Lumora {
 
 namespace {
 
-const char* const markdown_typography =
+const char* const MARKDOWN_TYPOGRAPHY =
     ".lmd { color: var(--lmd-fg); line-height: 1.5; word-break: break-word; }\n"
     ".lmd > :first-child { margin-top: 0; }\n"
     ".lmd > :last-child { margin-bottom: 0; }\n"
@@ -33,13 +33,9 @@ bool is_ascii_alnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A
 }  // namespace
 
 StaticWebEmitter::StaticWebEmitter(StaticWebConfig config)
-    : class_prefix(std::move(config.class_prefix)),
-      icon_dirs(std::move(config.icon_dirs)),
-      asset_roots(std::move(config.asset_roots)),
-      colour_map(std::move(config.colour_map)),
-      hidden_paths(std::move(config.hidden_paths)),
+    : config_(std::move(config)),
       // A node named "Hidden" must not get the class that hides elements.
-      issued_classes{class_prefix + "-hidden", class_prefix + "-backdrop"} {}
+      issued_classes_{config_.class_prefix + "-hidden", config_.class_prefix + "-backdrop"} {}
 
 std::string css_class_slug(const std::string& name) {
     std::string slug;
@@ -59,36 +55,36 @@ std::string StaticWebEmitter::register_class(const std::string& name, const Decl
         key += declaration;
         key += ';';
     }
-    auto found = class_by_declarations.find(key);
-    if (found != class_by_declarations.end()) return found->second;
+    auto found = class_by_declarations_.find(key);
+    if (found != class_by_declarations_.end()) return found->second;
 
     // Numbering is per slug, so "Nav Bar" twice and "Nav Bar 2" once would both come to ul-nav-bar-2:
     // a name already handed out is skipped.
     const std::string slug = css_class_slug(name);
-    std::int32_t& count = slug_counts[slug];
+    std::int32_t& count = slug_counts_[slug];
     std::string class_name;
     do {
         ++count;
-        class_name = class_prefix + '-' + slug;
+        class_name = config_.class_prefix + '-' + slug;
         if (count > 1) class_name += '-' + std::to_string(count);
-    } while (issued_classes.count(class_name));
-    issued_classes.insert(class_name);
+    } while (issued_classes_.count(class_name));
+    issued_classes_.insert(class_name);
 
     std::string body;
     for (const std::string& declaration : declarations) body += "  " + declaration + ";\n";
-    rules.push_back({class_name, std::move(body)});
-    class_by_declarations.emplace(std::move(key), class_name);
+    rules_.push_back({class_name, std::move(body)});
+    class_by_declarations_.emplace(std::move(key), class_name);
     return class_name;
 }
 
 std::string StaticWebEmitter::base_stylesheet() const {
     std::string css = "/* Universal Lumora \xE2\x80\x94 static-web emitted stylesheet (generated; do not edit). */\n";
-    css += '.' + class_prefix + "-hidden { display: none !important; }\n";
-    css += '.' + class_prefix +
+    css += '.' + config_.class_prefix + "-hidden { display: none !important; }\n";
+    css += '.' + config_.class_prefix +
            "-backdrop { position: fixed; inset: 0; background: rgba(0, 0, 0, 0.5); display: flex; "
            "align-items: center; justify-content: center; z-index: 1000; }\n";
-    if (markdown_used) css += markdown_typography;
-    for (const CssRule& rule : rules) css += '.' + rule.class_name + " {\n" + rule.body + "}\n";
+    if (markdown_used_) css += MARKDOWN_TYPOGRAPHY;
+    for (const CssRule& rule : rules_) css += '.' + rule.class_name + " {\n" + rule.body + "}\n";
     return css;
 }
 

@@ -31,28 +31,20 @@ struct CssRule {
 using DeclarationList = std::vector<std::string>;
 
 // One emitter serves a whole site build: every page goes through emit_html, and base_stylesheet at the end
-// holds the rules of every page. Only the emitter's own operations write its members.
+// holds the rules of every page. Only the emitter's own operations write its state.
 class StaticWebEmitter {
 public:
     explicit StaticWebEmitter(StaticWebConfig config);
 
-    std::string class_prefix;
-    std::vector<std::string> icon_dirs;
-    std::vector<std::string> asset_roots;
-    std::map<std::string, std::string> colour_map;
-    std::set<std::string> hidden_paths;
+    const StaticWebConfig& config() const { return config_; }
     // "<name>\x01<decl>;<decl>;..." -> class.
-    std::map<std::string, std::string> class_by_declarations;
-    std::map<std::string, std::int32_t> slug_counts;
-    std::vector<CssRule> rules;
+    const std::map<std::string, std::string>& class_by_declarations() const { return class_by_declarations_; }
+    const std::map<std::string, std::int32_t>& slug_counts() const { return slug_counts_; }
+    // Every generated rule in registration order.
+    const std::vector<CssRule>& rules() const { return rules_; }
     // Node path -> class of its element; node path + "\x01" -> class of its label span. Variant CSS reads it.
-    std::map<std::string, std::string> class_by_path;
-    bool markdown_used = false;
-    // Every class handed out, so that two slugs that number into the same text never share one.
-    std::set<std::string> issued_classes;
-    // Icon files do not change during a build: each is read and recoloured once per colour.
-    mutable std::map<std::string, std::string> inline_icon_cache;  // name + "\x01" + colour -> SVG
-    mutable std::map<std::string, double> icon_ratio_cache;
+    const std::map<std::string, std::string>& class_by_path() const { return class_by_path_; }
+    bool markdown_used() const { return markdown_used_; }
 
     // The class for this name and these declarations, created on first use.
     std::string register_class(const std::string& name, const DeclarationList& declarations);
@@ -88,6 +80,18 @@ public:
 private:
     // The path of "<name>.svg" in the first icon folder that holds it, or an empty text.
     std::string icon_file(const std::string& name) const;
+
+    const StaticWebConfig config_;
+    std::map<std::string, std::string> class_by_declarations_;
+    std::map<std::string, std::int32_t> slug_counts_;
+    std::vector<CssRule> rules_;
+    std::map<std::string, std::string> class_by_path_;
+    bool markdown_used_ = false;
+    // Every class handed out, so that two slugs that number into the same text never share one.
+    std::set<std::string> issued_classes_;
+    // Icon files do not change during a build: each is read and recoloured once per colour.
+    mutable std::map<std::string, std::string> inline_icon_cache_;  // name + "\x01" + colour -> SVG
+    mutable std::map<std::string, double> icon_ratio_cache_;
 };
 
 // The middle part of a class name: lower-case ASCII letters and digits, runs of anything else as one "-".

@@ -223,7 +223,7 @@ std::string StaticWebEmitter::resolve_source(const std::string& source) const {
     std::size_t start = source.find_first_not_of('/');
     if (start == std::string::npos) return {};
     const fs::path relative = fs::path(source.substr(start));
-    for (const std::string& root : asset_roots) {
+    for (const std::string& root : config_.asset_roots) {
         std::string file = confined_file(root, relative);
         if (!file.empty()) return file;
     }
@@ -241,7 +241,7 @@ bool StaticWebEmitter::is_svg_image(const RenderNode& node) const {
 }
 
 std::string StaticWebEmitter::icon_file(const std::string& name) const {
-    for (const std::string& dir : icon_dirs) {
+    for (const std::string& dir : config_.icon_dirs) {
         std::string file = confined_file(dir, fs::path(name + ".svg"));
         if (!file.empty()) return file;
     }
@@ -250,11 +250,11 @@ std::string StaticWebEmitter::icon_file(const std::string& name) const {
 
 std::string StaticWebEmitter::inline_icon_svg(const std::string& name, const std::string& colour) const {
     const std::string key = name + '\x01' + colour;
-    if (auto cached = inline_icon_cache.find(key); cached != inline_icon_cache.end()) return cached->second;
+    if (auto cached = inline_icon_cache_.find(key); cached != inline_icon_cache_.end()) return cached->second;
     std::string file = icon_file(name);
     std::string svg = file.empty() ? std::string() : read_whole_file(file);
     if (!svg.empty()) svg = sanitize_svg(recolour_svg(std::move(svg), colour, ""));
-    return inline_icon_cache.emplace(key, std::move(svg)).first->second;
+    return inline_icon_cache_.emplace(key, std::move(svg)).first->second;
 }
 
 std::string StaticWebEmitter::inline_image_svg(const std::string& source, const std::string& colour,
@@ -269,10 +269,10 @@ std::string StaticWebEmitter::inline_image_svg(const std::string& source, const 
 }
 
 double StaticWebEmitter::icon_aspect_ratio(const std::string& name) const {
-    if (auto cached = icon_ratio_cache.find(name); cached != icon_ratio_cache.end()) return cached->second;
+    if (auto cached = icon_ratio_cache_.find(name); cached != icon_ratio_cache_.end()) return cached->second;
     std::string file = icon_file(name);
     const double ratio = file.empty() ? 0 : svg_aspect_ratio(read_whole_file(file));
-    icon_ratio_cache.emplace(name, ratio);
+    icon_ratio_cache_.emplace(name, ratio);
     return ratio;
 }
 

@@ -32,8 +32,8 @@ struct VariantRules {
 };
 
 std::string class_of(const StaticWebEmitter& emitter, const std::string& key) {
-    auto found = emitter.class_by_path.find(key);
-    return found == emitter.class_by_path.end() ? std::string() : found->second;
+    auto found = emitter.class_by_path().find(key);
+    return found == emitter.class_by_path().end() ? std::string() : found->second;
 }
 
 void compare(const StaticWebEmitter& emitter, const RenderNode& node, const NodeIndex& variant, VariantRules& out) {
@@ -45,7 +45,7 @@ void compare(const StaticWebEmitter& emitter, const RenderNode& node, const Node
         out.add(class_of(emitter, node.path),
                 diff_declarations(emitter.node_declarations(node), emitter.node_declarations(other)));
         const std::string label_key = node.path + '\x01';
-        if (!node.text.empty() && has_label(node.kind) && emitter.class_by_path.count(label_key))
+        if (!node.text.empty() && has_label(node.kind) && emitter.class_by_path().count(label_key))
             out.add(class_of(emitter, label_key),
                     diff_declarations(emitter.label_declarations(node), emitter.label_declarations(other)));
     }
@@ -108,8 +108,8 @@ std::string emit_variant_css(const StaticWebEmitter& emitter, const RenderNode& 
         css += indent + "}\n";
     }
     if (!only_in_variant.empty())
-        css += indent + "/* " + emitter.class_prefix + ": present only in variant (not emitted): " + only_in_variant +
-               " */\n";
+        css += indent + "/* " + emitter.config().class_prefix +
+               ": present only in variant (not emitted): " + only_in_variant + " */\n";
     if (media && !css.empty()) return "@media " + selector + " {\n" + css + "}\n";
     return css;
 }

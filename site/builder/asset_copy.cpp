@@ -80,15 +80,13 @@ int SiteBuilder::copy_stamped(const fs::path& source, const fs::path& destinatio
 }
 
 void SiteBuilder::copy_framework() {
-    guarded("Framework", [&] {
-        const fs::path source = fs::path(templates_dir) / "site" / "framework";
-        if (!fs::exists(source)) {
-            log.error("[Site] Framework templates not found: " + source.string());
-            return;
-        }
-        const int count = copy_stamped(source, output_path, true);
-        log.info("[Site] Framework: " + std::to_string(count) + " files");
-    });
+    const fs::path source = fs::path(templates_dir) / "site" / "framework";
+    if (!fs::exists(source)) {
+        log.error("Framework templates not found: " + source.string());
+        return;
+    }
+    const int count = copy_stamped(source, output_path, true);
+    log.info("Framework: " + std::to_string(count) + " files");
 }
 
 bool SiteBuilder::copy_one_file(const std::string& text) {
@@ -97,110 +95,100 @@ bool SiteBuilder::copy_one_file(const std::string& text) {
     const fs::path source = fs::path(config_dir) / relative;
     const auto destination = output_destination(output_path, fs::path(relative).relative_path());
     if (!destination) {
-        log.error("[Site] Static file refused: " + text + " would be written outside the output folder");
+        log.error("Static file refused: " + text + " would be written outside the output folder");
         return false;
     }
     if (!entry_exists(source)) {
-        log.error("[Site] File not found: " + source.string());
+        log.error("File not found: " + source.string());
         return false;
     }
     std::error_code error;
     fs::create_directories(destination->parent_path(), error);
     if (!error) fs::copy_file(source, *destination, fs::copy_options::overwrite_existing, error);
     if (error) {
-        log.error("[Site] Could not copy " + source.string() + " to " + destination->string() + ": " + error.message());
+        log.error("Could not copy " + source.string() + " to " + destination->string() + ": " + error.message());
         return false;
     }
     return true;
 }
 
 void SiteBuilder::copy_static_files() {
-    guarded("Static files", [&] {
-        if (!config.is_object() || !config.contains("static_files") || !config["static_files"].is_array()) return;
-        int count = 0;
-        for (const json& entry : config["static_files"])
-            if (entry.is_string() && copy_one_file(entry.get<std::string>())) ++count;
-        if (count >= 1) log.info("[Site] Static: " + std::to_string(count) + " files");
-    });
+    if (!config.is_object() || !config.contains("static_files") || !config["static_files"].is_array()) return;
+    int count = 0;
+    for (const json& entry : config["static_files"])
+        if (entry.is_string() && copy_one_file(entry.get<std::string>())) ++count;
+    if (count >= 1) log.info("Static: " + std::to_string(count) + " files");
 }
 
 void SiteBuilder::copy_images() {
-    guarded("Images", [&] {
-        const fs::path source = fs::path(config_dir) / "images";
-        if (!fs::is_directory(source)) return;
-        const int count = copy_tree(source, fs::path(output_path) / "images");
-        if (count > 0) log.info("[Site] Images: " + std::to_string(count) + " files");
-    });
+    const fs::path source = fs::path(config_dir) / "images";
+    if (!fs::is_directory(source)) return;
+    const int count = copy_tree(source, fs::path(output_path) / "images");
+    if (count > 0) log.info("Images: " + std::to_string(count) + " files");
 }
 
 void SiteBuilder::copy_site_assets() {
-    guarded("Site assets", [&] {
-        int total = 0;
-        for (const char* name : {"css", "scripts"}) {
-            const fs::path source = fs::path(config_dir) / name;
-            if (fs::is_directory(source)) total += copy_stamped(source, fs::path(output_path) / name, false);
-        }
-        if (total > 0) log.info("[Site] Site assets: " + std::to_string(total) + " files");
-    });
+    int total = 0;
+    for (const char* name : {"css", "scripts"}) {
+        const fs::path source = fs::path(config_dir) / name;
+        if (fs::is_directory(source)) total += copy_stamped(source, fs::path(output_path) / name, false);
+    }
+    if (total > 0) log.info("Site assets: " + std::to_string(total) + " files");
 }
 
 void SiteBuilder::copy_favicon() {
-    guarded("Favicon", [&] {
-        const fs::path source = fs::path(config_dir) / "favicon";
-        if (!fs::is_directory(source)) return;
-        const int count = copy_tree(source, output_path);
-        if (count > 0) log.info("[Site] Favicon: " + std::to_string(count) + " files");
-    });
+    const fs::path source = fs::path(config_dir) / "favicon";
+    if (!fs::is_directory(source)) return;
+    const int count = copy_tree(source, output_path);
+    if (count > 0) log.info("Favicon: " + std::to_string(count) + " files");
 }
 
 void SiteBuilder::copy_static_dirs() {
-    guarded("Static dirs", [&] {
-        if (!config.is_object() || !config.contains("static_dirs") || !config["static_dirs"].is_array()) return;
-        const json* downloads_entry = find_downloads_source();
-        int total = 0;
-        for (const json& entry : config["static_dirs"]) {
-            if (!entry.is_object()) continue;
-            if (entry.contains("src") && !entry["src"].is_string()) {
-                log.error("[Site] static_dirs entry refused: 'src' must be a text, in " + entry.dump());
-                continue;
-            }
-            const std::string src = string_member(entry, "src");
-            if (src.empty()) continue;
-            const auto relative = static_dir_destination(entry);
-            if (!relative) {
-                log.error("[Site] static_dirs entry \"" + src + "\" refused: 'dest' must be a text");
-                continue;
-            }
-            if (!relative->empty() && *relative->begin() == "downloads") {
-                if (&entry == downloads_entry)
-                    log.info("[Site] Downloads come from static_dirs entry \"" + src +
-                             "\". A downloads/ folder beside the site config works without an entry.");
-                else
-                    log.error("[Site] static_dirs entry \"" + src + "\" skipped: downloads are copied from " +
-                              downloads_source);
-                continue;
-            }
-            const auto destination = output_destination(output_path, *relative);
-            if (!destination) {
-                log.error("[Site] static_dirs entry \"" + src + "\" refused: its destination " + relative->string() +
-                          " lies outside the output folder");
-                continue;
-            }
-            const fs::path source = fs::path(config_dir) / src;
-            const int count = copy_tree(source, *destination);
-            if (count < 0)
-                log.error("[Site] static_dir source not found: " + source.string());
-            else
-                total += count;
+    if (!config.is_object() || !config.contains("static_dirs") || !config["static_dirs"].is_array()) return;
+    const json* downloads_entry = find_downloads_source();
+    int total = 0;
+    for (const json& entry : config["static_dirs"]) {
+        if (!entry.is_object()) continue;
+        if (entry.contains("src") && !entry["src"].is_string()) {
+            log.error("static_dirs entry refused: 'src' must be a text, in " + entry.dump());
+            continue;
         }
-        if (total >= 1) log.info("[Site] Static dirs: " + std::to_string(total) + " files");
-    });
+        const std::string src = string_member(entry, "src");
+        if (src.empty()) continue;
+        const auto relative = static_dir_destination(entry);
+        if (!relative) {
+            log.error("static_dirs entry \"" + src + "\" refused: 'dest' must be a text");
+            continue;
+        }
+        if (!relative->empty() && *relative->begin() == "downloads") {
+            if (&entry == downloads_entry)
+                log.info("Downloads come from static_dirs entry \"" + src +
+                         "\". A downloads/ folder beside the site config works without an entry.");
+            else
+                log.error("static_dirs entry \"" + src + "\" skipped: downloads are copied from " +
+                          download_state.source);
+            continue;
+        }
+        const auto destination = output_destination(output_path, *relative);
+        if (!destination) {
+            log.error("static_dirs entry \"" + src + "\" refused: its destination " + relative->string() +
+                      " lies outside the output folder");
+            continue;
+        }
+        const fs::path source = fs::path(config_dir) / src;
+        const int count = copy_tree(source, *destination);
+        if (count < 0)
+            log.error("static_dir source not found: " + source.string());
+        else
+            total += count;
+    }
+    if (total >= 1) log.info("Static dirs: " + std::to_string(total) + " files");
 }
 
 void SiteBuilder::copy_runtime_asset(const fs::path& source, const fs::path& destination) {
     std::ifstream in(source, std::ios::binary);
     if (!in) {
-        log.error("[Site] Missing runtime asset: " + source.string());
+        log.error("Missing runtime asset: " + source.string());
         return;
     }
     std::ofstream out(destination, std::ios::binary | std::ios::trunc);
@@ -209,7 +197,7 @@ void SiteBuilder::copy_runtime_asset(const fs::path& source, const fs::path& des
     while (out && (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0))
         out.write(block.data(), in.gcount());
     out.close();
-    if (in.bad() || !out) log.error("[Site] Could not write " + destination.string() + " from " + source.string());
+    if (in.bad() || !out) log.error("Could not write " + destination.string() + " from " + source.string());
 }
 
 }  // namespace Quillmark

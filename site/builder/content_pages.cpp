@@ -1,6 +1,7 @@
 // The free content pages that the site configuration lists, all through one page template.
 #include "site/builder/site_builder.h"
 #include "site/builder/template_setup.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <exception>
 #include <filesystem>
@@ -9,11 +10,11 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-void SiteBuilder::render_content_page_entries() {
+void SiteBuilder::render_content_pages() {
     if (!config.is_object() || !config.contains("content_pages") || !config["content_pages"].is_array()) return;
     const fs::path page_template = content_dir() / "__page__" / "index.html";
     if (!fs::exists(page_template)) {
-        log.error("[Site] content page template missing: " + page_template.string());
+        log.error("content page template missing: " + page_template.string());
         return;
     }
     Templates::Environment env;
@@ -53,12 +54,12 @@ void SiteBuilder::render_content_page_entries() {
                                      "", "");
         }
 
-        const auto html = render_in(env, page_template, data, "[Site] content_page '" + slug + "' render failed: ");
+        const auto html = render_in(env, page_template, data, "content_page '" + slug + "' render failed: ");
         if (!html) continue;
         const auto page = output_page_path(slug + ".html");
         if (page && write_page(*page, *html)) ++count;
     }
-    if (count > 0) log.info("[Site] Content pages: " + std::to_string(count) + " rendered");
+    if (count > 0) log.info("Content pages: " + std::to_string(count) + " rendered");
 }
 
 }  // namespace Quillmark

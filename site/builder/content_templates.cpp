@@ -1,5 +1,6 @@
 // The site's own page templates: the content folder rendered into the output folder, the home page among them.
 #include "site/builder/site_builder.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <array>
 #include <filesystem>
@@ -40,17 +41,17 @@ std::string SiteBuilder::home_title() const {
     return "Home";
 }
 
-bool SiteBuilder::render_page(const std::string& template_name, const std::string& output_path, const json& extras) {
+bool SiteBuilder::render_page(const std::string& template_name, const std::string& page_path, const json& extras) {
     const auto html = render_page_html(template_name, extras);
     if (!html) return false;
-    const auto page = output_page_path(output_path);
+    const auto page = output_page_path(page_path);
     return page && write_page(*page, *html);
 }
 
-void SiteBuilder::render_content_folder() {
+void SiteBuilder::render_content_templates() {
     const fs::path content = content_dir();
     if (!fs::exists(content)) {
-        log.error("[Site] Content templates not found: " + content.string());
+        log.error("Content templates not found: " + content.string());
         return;
     }
     const json extras_table = {{"index.html", {{"page", {{"title", home_title()}}}}}};
@@ -67,7 +68,7 @@ void SiteBuilder::render_content_folder() {
         render_page(relative, output_path_of(relative), extras);
         ++count;
     }
-    log.info("[Site] Content: " + std::to_string(count) + " pages");
+    log.info("Content: " + std::to_string(count) + " pages");
 }
 
 }  // namespace Quillmark

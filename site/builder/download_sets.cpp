@@ -261,7 +261,7 @@ void SiteBuilder::collect_downloads(json& project) {
         for (const json& version : project["versions"])
             if (version.is_object()) labels.push_back(string_member(version, "label"));
 
-    const auto found = scan_download_templates(templates, downloads_source);
+    const auto found = scan_download_templates(templates, download_state.source);
     const DownloadSelection selection =
         select_download_set(templates, found, string_member(project, "latest_tag"), labels);
 
@@ -272,7 +272,7 @@ void SiteBuilder::collect_downloads(json& project) {
             if (!names.empty()) names += ", ";
             names += fs::path(substitute_version(templates[i], selection.newest)).filename().string();
         }
-        const std::string prefix = "[Site] Project '" + string_member(project, "slug") + "': ";
+        const std::string prefix = "Project '" + string_member(project, "slug") + "': ";
         const std::string tail = selection.newest + " missing " + names;
         if (selection.version.empty())
             log.error(prefix + "no complete download set" + (selection.newest.empty() ? "" : "; " + tail));

@@ -15,7 +15,7 @@ bool write_generated_sentinel(const fs::path& folder) {
 }
 
 bool SiteBuilder::stage_downloads(const std::string& url) {
-    if (staged_downloads.count(url)) return true;
+    if (download_state.staged.count(url)) return true;
     // Root and leading separators dropped; ".." then cancels what it follows, so it can only climb to the top.
     std::size_t start = 0;
     while (start < url.size() && (url[start] == '/' || url[start] == '\\')) ++start;
@@ -25,24 +25,25 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         if (part == "..") return false;
     const fs::path below = relative.lexically_relative("downloads");
 
-    const fs::path source = fs::path(downloads_source) / below;
+    const fs::path source = fs::path(download_state.source) / below;
     std::error_code error;
     if (!fs::is_regular_file(source, error)) {
-        log.error("[Site] Download not found: " + source.string());
+        log.error("Download not found: " + source.string());
         return false;
     }
     const fs::path output_downloads = fs::path(output_path) / "downloads";
-    if (!downloads_writable) {
-        if (!downloads_refusal_logged)
-            log.error("[Site] Refusing to stage downloads: " + output_downloads.string() + " exists without " +
+    settle(output_downloads);
+    if (!download_state.writable) {
+        if (!download_state.refusal_logged)
+            log.error("Refusing to stage downloads: " + output_downloads.string() + " exists without " +
                       GENERATED_SENTINEL + " sentinel");
-        downloads_refusal_logged = true;
+        download_state.refusal_logged = true;
         return false;
     }
     if (!entry_exists(output_downloads / GENERATED_SENTINEL)) {
         fs::create_directories(output_downloads, error);
         if (error || !write_generated_sentinel(output_downloads)) {
-            log.error("[Site] Could not stage " + source.string() + ": " +
+            log.error("Could not stage " + source.string() + ": " +
                       (error ? error.message() : "cannot write " + (output_downloads / GENERATED_SENTINEL).string()));
             return false;
         }
@@ -50,17 +51,17 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
     const fs::path target = fs::path(output_path) / relative;
     // A link inside the output's downloads folder must not carry the copy elsewhere.
     if (!confine_real_path(output_downloads, target)) {
-        log.error("[Site] Could not stage " + source.string() + ": " + target.string() +
+        log.error("Could not stage " + source.string() + ": " + target.string() +
                   " leads out of " + output_downloads.string());
         return false;
     }
     fs::create_directories(target.parent_path(), error);
     if (!error) fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
     if (error) {
-        log.error("[Site] Could not stage " + source.string() + ": " + error.message());
+        log.error("Could not stage " + source.string() + ": " + error.message());
         return false;
     }
-    staged_downloads.insert(url);
+    download_state.staged.insert(url);
     return true;
 }
 

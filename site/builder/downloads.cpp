@@ -8,42 +8,11 @@
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
 
-#include <openssl/evp.h>
-
 #include <charconv>
-#include <fstream>
-#include <memory>
-#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace Quillmark {
-
-std::string sha256_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return "";
-    std::vector<char> block(64 * 1024);
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        // The digest of part of a file would look like a real one; a failed read gives none.
-        if (in.bad()) return "";
-        const auto read = static_cast<std::size_t>(in.gcount());
-        if (read > 0 && EVP_DigestUpdate(context.get(), block.data(), read) != 1) return "";
-    }
-    if (!in.eof()) return "";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return "";
-    static const char* const hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0xf];
-    }
-    return text;
-}
 
 std::string absolute_url(const std::string& base, const std::string& path) {
     if (path.empty()) return "";
@@ -81,35 +50,33 @@ const json* SiteBuilder::find_downloads_source() const {
 }
 
 void SiteBuilder::reset_downloads() {
-    guarded("Downloads", [&] {
-        const json* entry = find_downloads_source();
-        downloads_source = (fs::path(config_dir) / (entry ? string_member(*entry, "src") : "downloads")).string();
-        downloads_refusal_logged = false;
-        staged_downloads.clear();
+    const json* entry = find_downloads_source();
+    download_state.source = (fs::path(config_dir) / (entry ? string_member(*entry, "src") : "downloads")).string();
+    download_state.refusal_logged = false;
+    download_state.staged.clear();
 
-        const fs::path output_downloads = fs::path(output_path) / "downloads";
-        if (!entry_exists(output_downloads)) {
-            downloads_writable = true;
-            return;
-        }
-        std::error_code error;
-        const bool same = fs::equivalent(output_downloads, downloads_source, error) && !error;
-        // A source inside the output's downloads folder (by name or through links) would go with it; when
-        // that cannot be told, the folder is kept.
-        std::error_code real_error;
-        const fs::path real_output = fs::weakly_canonical(output_downloads, real_error);
-        fs::path real_source;
-        if (!real_error) real_source = fs::weakly_canonical(downloads_source, real_error);
-        const bool holds_source = real_error || confine_to_root(real_output, real_source).has_value();
-        downloads_writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
-        if (!downloads_writable) return;
-        std::error_code remove_error;
-        fs::remove_all(output_downloads, remove_error);
-        if (remove_error) {
-            downloads_writable = false;
-            log.error("[Site] Could not remove " + output_downloads.string() + ": " + remove_error.message());
-        }
-    });
+    const fs::path output_downloads = fs::path(output_path) / "downloads";
+    if (!entry_exists(output_downloads)) {
+        download_state.writable = true;
+        return;
+    }
+    std::error_code error;
+    const bool same = fs::equivalent(output_downloads, download_state.source, error) && !error;
+    // A source inside the output's downloads folder (by name or through links) would go with it; when
+    // that cannot be told, the folder is kept.
+    std::error_code real_error;
+    const fs::path real_output = fs::weakly_canonical(output_downloads, real_error);
+    fs::path real_source;
+    if (!real_error) real_source = fs::weakly_canonical(download_state.source, real_error);
+    const bool holds_source = real_error || confine_to_root(real_output, real_source).has_value();
+    download_state.writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
+    if (!download_state.writable) return;
+    std::error_code remove_error;
+    fs::remove_all(output_downloads, remove_error);
+    if (remove_error) {
+        download_state.writable = false;
+        log.error("Could not remove " + output_downloads.string() + ": " + remove_error.message());
+    }
 }
 
 void SiteBuilder::write_update_manifest(json& project, const std::string& page_path) {
@@ -129,16 +96,17 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         fs::path relative;
         if (url.front() == '/') {
             relative = fs::path(url.substr(1)).relative_path().lexically_normal();
+            settle(fs::path(output_path) / relative);
             // Only files of the built site are measured and hashed, never a path that climbs out of it.
             if (!confine_real_path(output_path, fs::path(output_path) / relative)) {
-                log.error("[Site] Download refused (outside the output folder): " + url + " in project '" + slug + "'");
+                log.error("Download refused (outside the output folder): " + url + " in project '" + slug + "'");
                 continue;
             }
             file = fs::path(output_path) / relative;
             std::error_code error;
             size = fs::file_size(file, error);
             if (error) {
-                log.error("[Site] Download not staged (size/manifest skipped): " + file.string());
+                log.error("Download not staged (size/manifest skipped): " + file.string());
             } else {
                 staged = true;
                 download["size"] = format_file_size(size);
@@ -147,14 +115,14 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         const std::string key = string_member(download, "platform_key");
         if (key.empty() || !staged) continue;
         if (platforms.contains(key)) {
-            log.error("[Site] Duplicate platform_key '" + key + "' in project '" + slug +
+            log.error("Duplicate platform_key '" + key + "' in project '" + slug +
                       "' \xe2\x80\x94 keeping the first");
             continue;
         }
         // A manifest entry without its digest would let an updater take any file; none is published.
         const std::string digest = file_digest(file);
         if (digest.empty()) {
-            log.error("[Site] Could not read " + file.string() + " for its digest; '" + key +
+            log.error("Could not read " + file.string() + " for its digest; '" + key +
                       "' is left out of the update manifest");
             continue;
         }
@@ -164,7 +132,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         if (folder.empty())
             folder = dir;
         else if (dir != folder)
-            log.error("[Site] Platform downloads for '" + slug + "' span multiple folders; manifest stays in /" + folder);
+            log.error("Platform downloads for '" + slug + "' span multiple folders; manifest stays in /" + folder);
     }
 
     const std::string version =
@@ -174,10 +142,10 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     const fs::path output_downloads = fs::path(output_path) / "downloads";
     const fs::path path = fs::path(output_path) / folder / "latest.json";
     if (!confine_real_path(output_downloads, path)) {
-        log.error("[Site] Update manifest for '" + slug + "' not written: /" + folder + " is not inside /downloads");
+        log.error("Update manifest for '" + slug + "' not written: /" + folder + " is not inside /downloads");
         return;
     }
-    if (base.empty()) log.error("[Site] No site \"url\" set \xe2\x80\x94 update manifest urls will be relative");
+    if (base.empty()) log.error("No site \"url\" set \xe2\x80\x94 update manifest urls will be relative");
 
     json manifest = json::object();
     manifest["version"] = version;
@@ -189,14 +157,15 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     if (!pub_date.empty()) manifest["pub_date"] = pub_date;
     manifest["platforms"] = platforms;
 
+    settle(path);
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     if (error || !write_text_file(path, text)) {
-        log.error("[Site] Could not write " + path.string() + (error ? ": " + error.message() : ""));
+        log.error("Could not write " + path.string() + (error ? ": " + error.message() : ""));
         return;
     }
-    log.info("[Site] Update manifest: /" + folder + "/latest.json (v" + version + ", " +
+    log.info("Update manifest: /" + folder + "/latest.json (v" + version + ", " +
              std::to_string(platforms.size()) + " platform(s))");
 }
 

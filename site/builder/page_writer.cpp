@@ -99,27 +99,32 @@ std::optional<fs::path> page_path_below_output(const std::string& relative) {
 std::optional<fs::path> SiteBuilder::output_page_path(const std::string& relative) {
     const auto path = page_path_below_output(relative);
     if (!path) {
-        log.error("[Site] Page path refused: '" + relative + "' must name a place inside the output folder");
+        log.error("Page path refused: '" + relative + "' must name a place inside the output folder");
         return std::nullopt;
     }
     return fs::path(output_path) / *path;
 }
 
 bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
+    settle(page);
+    return write_page(page, text, log);
+}
+
+bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to) const {
     // Also refuses a link inside the output folder that leads out of it.
     if (!confine_real_path(output_path, page)) {
-        log.error("[Site] Page refused: " + page.string() + " lies outside the output folder " + output_path);
+        to.error("Page refused: " + page.string() + " lies outside the output folder " + output_path);
         return false;
     }
     // The downloads folder is reset and guarded by its sentinel; a page there could land in a folder the
     // build must leave alone.
     const auto downloads = confine_to_root(fs::path(output_path) / "downloads", page);
     if (downloads) {
-        log.error("[Site] Page refused: " + page.string() + " lies in the downloads folder, which holds downloads only");
+        to.error("Page refused: " + page.string() + " lies in the downloads folder, which holds downloads only");
         return false;
     }
     auto fail = [&](const std::string& why) {
-        log.error("[Site] Could not write page " + page.string() + ": " + why);
+        to.error("Could not write page " + page.string() + ": " + why);
         return false;
     };
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include "site/builder/site_builder.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/template_setup.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <filesystem>
 
@@ -16,17 +17,17 @@ const char* const DEFAULT_POLICY_ICON = "/images/policies.svg";
 
 }  // namespace
 
-void SiteBuilder::render_policy_entries() {
+void SiteBuilder::render_policies() {
     if (!config.is_object() || !config.contains("policies") || !config["policies"].is_array()) return;
     const fs::path folder = content_dir() / "__policy__";
     const fs::path wrapper = folder / "index.html";
     const fs::path body_template = folder / "body.html";
     if (!fs::exists(wrapper)) {
-        log.error("[Site] policy wrapper template missing: " + wrapper.string());
+        log.error("policy wrapper template missing: " + wrapper.string());
         return;
     }
     if (!fs::exists(body_template)) {
-        log.error("[Site] policy body template missing: " + body_template.string());
+        log.error("policy body template missing: " + body_template.string());
         return;
     }
     Templates::Environment env;
@@ -36,12 +37,12 @@ void SiteBuilder::render_policy_entries() {
         if (!entry.is_object()) continue;
         const std::string slug = string_member(entry, "slug");
         if (slug.empty()) {
-            log.error("[Site] Policy missing 'slug'");
+            log.error("Policy missing 'slug'");
             continue;
         }
         const std::string file = string_member(entry, "file");
         if (file.empty()) {
-            log.error("[Site] Policy '" + slug + "' missing 'file'");
+            log.error("Policy '" + slug + "' missing 'file'");
             continue;
         }
         const std::string title = entry.contains("title") ? string_member(entry, "title") : slug;
@@ -53,11 +54,11 @@ void SiteBuilder::render_policy_entries() {
         if (fs::is_regular_file(markdown))
             policy["md_content"] = read_text_file(markdown);
         else
-            log.error("[Site] Policy '" + slug + "' markdown not found: " + markdown.string());
+            log.error("Policy '" + slug + "' markdown not found: " + markdown.string());
 
         json body_data = template_data();
         body_data["policy"] = policy;
-        const auto body = render_in(env, body_template, body_data, "[Site] Policy '" + slug + "' body render failed: ");
+        const auto body = render_in(env, body_template, body_data, "Policy '" + slug + "' body render failed: ");
         if (!body) continue;
 
         json data = template_data();
@@ -69,12 +70,12 @@ void SiteBuilder::render_policy_entries() {
             data["ul"] = page_chrome(renderer->render_titlebar(tab), renderer->render_content_page(*body, ""), "", "");
         }
 
-        const auto html = render_in(env, wrapper, data, "[Site] Policy '" + slug + "' render failed: ");
+        const auto html = render_in(env, wrapper, data, "Policy '" + slug + "' render failed: ");
         if (!html) continue;
         const auto page = output_page_path(slug + ".html");
         if (page && write_page(*page, *html)) ++count;
     }
-    if (count > 0) log.info("[Site] Policies: " + std::to_string(count) + " rendered");
+    if (count > 0) log.info("Policies: " + std::to_string(count) + " rendered");
 }
 
 }  // namespace Quillmark

@@ -3,17 +3,14 @@
 #include "site/builder/project_docs.h"
 
 #include "common/files.h"
-#include "common/paths.h"
-#include "common/provenance.h"
 #include "markdown/markdown.h"
 #include "site/builder/api_groups.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
-#include "site/builder/template_setup.h"
+#include "site/pages/site_page_renderer.h"
 
-#include <exception>
 #include <map>
 #include <optional>
 
@@ -41,8 +38,6 @@ bool any_version_has(const json& versions, const char* key) {
         if (version.is_object() && bool_member(version, key)) return true;
     return false;
 }
-
-const char* const OLD_GENERATOR_MARK = "marked.parse(";
 
 }  // namespace
 
@@ -147,16 +142,17 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
     const std::string where = url_path + "/docs/" + label;
     const auto target = output_subpath(label, url_path + "/docs");
     if (!target) return;
+    settle(*target);
     const fs::path sentinel = *target / GENERATED_SENTINEL;
     if (entry_exists(*target) && !entry_exists(sentinel)) {
-        log.error("[Site] Refusing to write " + where + " \xe2\x80\x94 directory exists without " + GENERATED_SENTINEL +
+        log.error("Refusing to write " + where + " \xe2\x80\x94 directory exists without " + GENERATED_SENTINEL +
                   " sentinel");
         return;
     }
     std::error_code error;
     fs::create_directories(*target, error);
     if (error || (!entry_exists(sentinel) && !write_generated_sentinel(*target))) {
-        log.error("[Site] Could not create " + target->string() + (error ? ": " + error.message() : ""));
+        log.error("Could not create " + target->string() + (error ? ": " + error.message() : ""));
         return;
     }
     if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json"))
@@ -164,17 +160,15 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
 
     const std::string config_folder = string_member(project, "__config_dir");
     if (config_folder.empty()) {
-        log.error("[Site] version '" + label + "' has no __config_dir to source files from");
+        log.error("version '" + label + "' has no __config_dir to source files from");
         return;
     }
     const fs::path source = fs::path(config_folder) / "versions" / label;
     if (!fs::is_directory(source, error)) {
-        log.error("[Site] version source dir not found: " + source.string());
+        log.error("version source dir not found: " + source.string());
         return;
     }
 
-    Templates::Environment env;
-    configure_environment(env, content_dir());
     json data = template_data();
     data["project"] = project;
     data["project"].erase("__config_dir");
@@ -187,65 +181,28 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         data["ul"] = page_chrome(renderer->render_titlebar(brand_of_project(data["project"])), "", open, close);
     }
 
-    bool old_generator = false;
-    fs::recursive_directory_iterator walk(source, error), end;
-    for (; !error && walk != end; walk.increment(error)) {
-        const fs::directory_entry& item = *walk;
-        const fs::path& file = item.path();
-        std::error_code status_error;
-        if (item.is_symlink(status_error) && !confine_real_path(source, file)) {
-            log.error("[Site] Skipping " + file.string() + ": a symbolic link that leads out of " + source.string());
-            continue;
-        }
-        if (!item.is_regular_file(status_error) || file.filename() == PROVENANCE_FILE_NAME) continue;
-        // Lexically from the walk root, so a link inside the folder keeps its own place.
-        const fs::path relative = file.lexically_relative(source);
-        const fs::path destination = *target / relative;
-        fs::create_directories(destination.parent_path(), status_error);
-        if (status_error) {
-            log.error("[Site] Could not create " + destination.parent_path().string() + ": " + status_error.message());
-            continue;
-        }
-        if (file.extension() != ".html") {
-            fs::copy_file(file, destination, fs::copy_options::overwrite_existing, status_error);
-            if (status_error)
-                log.error("[Site] Could not copy " + file.string() + " to " + destination.string() + ": " +
-                          status_error.message());
-            continue;
-        }
-        const fs::path markdown = file.parent_path() / (file.stem().string() + ".md");
-        data["markdown"] = read_text_file(markdown);
-        const auto text =
-            render_in(env, file, data, "[Site] version file render failed (" + file.filename().string() + "): ");
-        if (!text) continue;
-        if (text->find(OLD_GENERATOR_MARK) != std::string::npos) old_generator = true;
-        write_page(destination, *text);
-    }
-    if (error) log.error("[Site] Could not read " + source.string() + ": " + error.message());
-    if (old_generator)
-        log.error("[Site] " + url_path + " " + label +
-                  ": built by an older Quillmark that renders Markdown in the browser, so its topics and descriptions "
-                  "will be blank. Rebuild this version to fix it.");
+    publish_version_files(source, *target, std::move(data), string_member(project, "slug"), url_path + " " + label);
 }
 
 void SiteBuilder::link_latest_docs(const std::string& url_path, const std::string& latest_label) {
     const std::string where = url_path + "/docs/latest";
     const fs::path link = fs::path(output_path) / url_path / "docs" / "latest";
+    settle(link);
     std::error_code error;
     if (fs::is_symlink(link, error)) fs::remove(link, error);
     // A redirect folder of an earlier run on a file system without links carries the sentinel.
     if (!fs::is_symlink(link, error) && entry_exists(link / GENERATED_SENTINEL)) fs::remove_all(link, error);
     if (entry_exists(link)) {
-        log.error("[Site] Refusing to write " + where + " \xe2\x80\x94 a real file or directory is in the way");
+        log.error("Refusing to write " + where + " \xe2\x80\x94 a real file or directory is in the way");
         return;
     }
     error.clear();
     make_directory_link(latest_label, link, error);
     if (!error) {
-        log.info("[Site] " + where + " -> " + latest_label);
+        log.info(where + " -> " + latest_label);
         return;
     }
-    log.error("[Site] Could not create " + where + " symlink: " + error.message());
+    log.error("Could not create " + where + " symlink: " + error.message());
     // Without a link the newest docs are still one step away.
     std::error_code write_error;
     fs::create_directories(link, write_error);
@@ -256,7 +213,7 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
                "    <meta http-equiv=\"refresh\" content=\"0; url=" + href + "\">\n    <title>" + latest_label +
                    "</title>\n  </head>\n  <body>\n    <p><a href=\"" + href + "\">" + latest_label +
                    "</a></p>\n  </body>\n</html>\n");
-    log.info("[Site] " + where + " is a redirect page to " + latest_label);
+    log.info(where + " is a redirect page to " + latest_label);
 }
 
 }  // namespace Quillmark

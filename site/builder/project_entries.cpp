@@ -57,7 +57,7 @@ json versions_tab(const std::string& url_path) {
 
 namespace {
 
-const char* const kSlugRule = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
+const char* const SLUG_RULE = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
 
 bool has_text(const json& entry, const char* key) {
     auto it = entry.find(key);
@@ -77,7 +77,7 @@ void SiteBuilder::load_projects() {
             continue;
         }
         if (!entry["config"].is_string()) {
-            log.error("[Site] Skipping project entry: 'config' must be a text, not " + entry["config"].dump());
+            log.error("Skipping project entry: 'config' must be a text, not " + entry["config"].dump());
             continue;
         }
         fs::path path(entry["config"].get<std::string>());
@@ -86,26 +86,24 @@ void SiteBuilder::load_projects() {
 
         json project;
         std::string error;
-        switch (read_json_file(path, project, &error)) {
-        case ReadStatus::CannotOpen:
-            log.error("[Site] Project config not found: " + path.string());
+        switch (read_config_file(path, project, &error)) {
+        case ConfigRead::CannotOpen:
+            log.error("Project config not found: " + path.string());
             continue;
-        case ReadStatus::Invalid:
-            log.error("[Site] Invalid project config " + path.string() + ": " + error);
+        case ConfigRead::Invalid:
+            log.error("Invalid project config " + path.string() + ": " + error);
             continue;
-        case ReadStatus::TooDeep:
-            log.error("[Site] " + error);
+        case ConfigRead::TooDeep:
+            log.error(error);
             continue;
-        case ReadStatus::Ok:
+        case ConfigRead::FormatRefused:
+            log.error("Skipping project config " + path.string() + ": " + error);
+            continue;
+        case ConfigRead::NotObject:
+            log.error("Skipping project config " + path.string() + ": not a JSON object");
+            continue;
+        case ConfigRead::Ok:
             break;
-        }
-        if (!check_config_format(project, &error)) {
-            log.error("[Site] Skipping project config " + path.string() + ": " + error);
-            continue;
-        }
-        if (!project.is_object()) {
-            log.error("[Site] Skipping project config " + path.string() + ": not a JSON object");
-            continue;
         }
         project["__config_dir"] = path.parent_path().string();
         for (const auto& [key, value] : entry.items())
@@ -118,17 +116,17 @@ void SiteBuilder::load_projects() {
     for (json& entry : merged) {
         if (entry.is_object()) {
             if (entry.contains("slug") && !entry["slug"].is_string()) {
-                log.error("[Site] Skipping project entry: 'slug' must be a text, not " + entry["slug"].dump());
+                log.error("Skipping project entry: 'slug' must be a text, not " + entry["slug"].dump());
                 continue;
             }
             const std::string slug = string_member(entry, "slug");
             if (!is_safe_slug(slug)) {
-                log.error("[Site] Skipping project " + json_quote(slug) + ": " + kSlugRule);
+                log.error("Skipping project " + json_quote(slug) + ": " + SLUG_RULE);
                 continue;
             }
             if (has_text(entry, "parent_slug") && !is_safe_slug(entry["parent_slug"].get<std::string>())) {
-                log.error("[Site] Skipping project " + json_quote(slug) + ": its parent_slug " +
-                          json_quote(entry["parent_slug"].get<std::string>()) + " breaks the rule: " + kSlugRule);
+                log.error("Skipping project " + json_quote(slug) + ": its parent_slug " +
+                          json_quote(entry["parent_slug"].get<std::string>()) + " breaks the rule: " + SLUG_RULE);
                 continue;
             }
         }
@@ -153,7 +151,7 @@ void SiteBuilder::load_projects() {
             break;
         }
         if (!entry.contains("parent"))
-            log.error("[Site] Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
+            log.error("Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
     }
 
     // Families: only an entry without parent_slug can head one.

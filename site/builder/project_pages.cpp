@@ -1,5 +1,6 @@
 // The pages of a project outside its versions' docs: project, family, docs index and versions pages.
 #include "site/builder/site_builder.h"
+#include "site/pages/site_page_renderer.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +43,7 @@ void SiteBuilder::write_project_page(const json& project, const std::string& url
         data["ul"] = page_chrome(renderer->render_titlebar(brand_of_project(entry)), page, "", "");
     }
 
-    const auto text = render_template_file(file, data, "[Site] Failed to render " + url_path + "/" + template_name);
+    const auto text = render_template_file(file, data, "Failed to render " + url_path + "/" + template_name);
     if (!text) return;
     const auto page = out_name == "index.html" ? output_subpath(url_path + ".html") : output_subpath(out_name, url_path);
     if (page) write_page(*page, *text);

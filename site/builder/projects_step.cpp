@@ -1,10 +1,12 @@
 // The projects step: every listed project's versions, downloads, fragments, pages, docs and own files.
 #include "common/paths.h"
 #include "common/site_scaffold.h"
+#include "common/task_pool.h"
 #include "common/version_catalogue.h"
 #include "site/builder/api_groups.h"
 #include "site/builder/asset_copy.h"
 #include "site/builder/builder_files.h"
+#include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/project_entries.h"
 #include "site/builder/site_builder.h"
@@ -38,38 +40,55 @@ std::optional<fs::path> SiteBuilder::output_subpath(const std::string& relative,
     const auto inner = page_path_below_output(relative);
     const auto outer = below.empty() ? std::optional<fs::path>(fs::path()) : page_path_below_output(below);
     if (!inner || !outer) {
-        log.error("[Site] Refusing path outside the output folder: " + json_quote(relative));
+        log.error("Refusing path outside the output folder: " + json_quote(relative));
         return std::nullopt;
     }
     const fs::path path = (fs::path(output_path) / *outer / *inner).lexically_normal();
     if (!confine_real_path(output_path, path)) {
-        log.error("[Site] Refusing path outside the output folder: " + json_quote(relative) + " leads out through a link");
+        log.error("Refusing path outside the output folder: " + json_quote(relative) + " leads out through a link");
         return std::nullopt;
     }
     return path;
 }
 
-void SiteBuilder::render_project_entries() {
+void SiteBuilder::render_projects() {
     if (!config.is_object() || !config.contains("projects") || !config["projects"].is_array()) return;
+    render_project_entries(config["projects"]);
+}
+
+void SiteBuilder::render_project_entries(const json& projects) {
+    // The published versions' files are written on the pipeline's threads while the projects go on; the
+    // step's own lines take their place among theirs. Every file is written and every line logged before
+    // the step ends.
+    PagePipeline pages(run_log, hardware_threads());
+    struct Staging {
+        SiteBuilder& builder;
+        ~Staging() {
+            builder.pipeline = nullptr;
+            builder.log = PrefixedLog(builder.run_log, LOG_PREFIX);
+        }
+    } staging{*this};
+    pipeline = &pages;
+    log = PrefixedLog(pages.run_lines(), LOG_PREFIX);
+
     int count = 0;
     // The entries are read, never changed: each project works on its own copy.
-    const json projects = config["projects"];
     for (const json& entry : projects) {
         try {
             if (render_project(entry)) ++count;
         } catch (const std::exception& e) {
             // A file-system failure or a key of the wrong type costs this project only.
-            log.error("[Site] Project '" + (entry.is_object() ? string_member(entry, "slug") : "") + "': " + e.what());
+            log.error("Project '" + (entry.is_object() ? string_member(entry, "slug") : "") + "': " + e.what());
         }
     }
-    log.info("[Site] Projects: " + std::to_string(count) + " rendered");
+    log.info("Projects: " + std::to_string(count) + " rendered");
 }
 
 bool SiteBuilder::render_project(const json& entry) {
     if (!entry.is_object() || !entry.contains("__config_dir")) return false;
     const std::string slug = string_member(entry, "slug");
     if (slug.empty()) {
-        log.error("[Site] Project missing 'slug'");
+        log.error("Project missing 'slug'");
         return false;
     }
     const std::string url_path = entry.contains("url_path") ? entry["url_path"].get<std::string>() : slug;
@@ -79,7 +98,7 @@ bool SiteBuilder::render_project(const json& entry) {
     json project = entry;
     for (const char* key : {"versions", "latest_version", "default_version"}) {
         if (!project.contains(key)) continue;
-        log.detail("[Site] Project '" + slug + "': \"" + key +
+        log.detail("Project '" + slug + "': \"" + key +
                    "\" is ignored: published versions derive from built output.");
         project.erase(key);
     }
@@ -109,7 +128,7 @@ bool SiteBuilder::render_project(const json& entry) {
         if (entry_exists(candidate))
             body = candidate;
         else
-            log.error("[Site] Project fragment not found: " + candidate.string());
+            log.error("Project fragment not found: " + candidate.string());
     } else if (!bool_member(entry, "is_family_index")) {
         body = content_dir() / "__project__" / "body.html";
     }
@@ -123,7 +142,7 @@ bool SiteBuilder::render_project(const json& entry) {
         if (entry_exists(path))
             project[html_key] = render_fragment(path, data);
         else
-            log.error("[Site] Project fragment not found: " + path.string());
+            log.error("Project fragment not found: " + path.string());
     }
 
     write_update_manifest(project, url_path);
@@ -154,13 +173,14 @@ bool SiteBuilder::render_project(const json& entry) {
             const auto target = output_subpath(name, url_path);
             if (!target) continue;
             if (!entry_exists(source)) {
-                log.error("[Site] Static file not found: " + source.string());
+                log.error("Static file not found: " + source.string());
                 continue;
             }
+            settle(*target);
             std::error_code error;
             fs::create_directories(target->parent_path(), error);
             if (!error) fs::copy_file(source, *target, fs::copy_options::overwrite_existing, error);
-            if (error) log.error("[Site] Could not copy " + source.string() + " to " + target->string() + ": " + error.message());
+            if (error) log.error("Could not copy " + source.string() + " to " + target->string() + ": " + error.message());
         }
     }
 
@@ -173,7 +193,8 @@ bool SiteBuilder::render_project(const json& entry) {
             const auto target = output_subpath(dest, url_path);
             if (!target) continue;
             const fs::path source = config_folder / src;
-            if (copy_tree(source, *target) < 0) log.error("[Site] Project static_dir not found: " + source.string());
+            settle(*target);
+            if (copy_tree(source, *target) < 0) log.error("Project static_dir not found: " + source.string());
         }
     }
     return true;

@@ -24,11 +24,11 @@ std::string configured_theme(const json& config) {
     return lumora["default_theme"].get<std::string>();
 }
 
-bool make_folder(const fs::path& folder, Logger& log) {
+bool make_folder(const fs::path& folder, const PrefixedLog& log) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!ec) return true;
-    log.error("[Site] create_directories: " + folder.string() + ": " + ec.message());
+    log.error("create_directories: " + folder.string() + ": " + ec.message());
     return false;
 }
 
@@ -37,18 +37,19 @@ bool make_folder(const fs::path& folder, Logger& log) {
 void SiteBuilder::setup_renderer() {
     fs::path pages = fs::path(templates_dir) / "site/pages";
     fs::path images = fs::path(templates_dir) / "site/framework/images";
-    renderer = std::make_unique<SitePageRenderer>();
+    // The layout language's diagnostics on the page components reach this run's log, not standard output.
+    renderer = std::make_unique<SitePageRenderer>([this](const std::string& message) { log.detail(message); });
     if (!renderer->init(framework_dir, pages.string(), images.string(), output_path, configured_theme(config))) {
-        log.error("[Site] framework/page styles failed to load — pages will emit without their Universal "
+        log.error("framework/page styles failed to load — pages will emit without their Universal "
                   "Lumora chrome.");
         renderer.reset();
         return;
     }
     renderer->render_chrome(config);
-    settings_html = renderer->settings_html;
-    themes_json = renderer->themes_json();
-    default_theme = renderer->default_theme;
-    log.info("[Site] Renderer ready (footer + settings emitted)");
+    renderer_chrome.settings_html = renderer->settings_menu();
+    renderer_chrome.themes_json = renderer->themes_json();
+    renderer_chrome.default_theme = renderer->selected_theme();
+    log.info("Renderer ready (footer + settings emitted)");
 }
 
 PageTab SiteBuilder::page_brand(const std::string& label, const std::string& icon, const std::string& href,
@@ -91,7 +92,7 @@ void SiteBuilder::write_runtime_assets() {
     if (!make_folder(scripts, log)) return;
     copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_shell.js",
                        scripts / ("ul_shell_" + stamp + ".js"));
-    log.info("[Site] Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
+    log.info("Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
 }
 
 }  // namespace Quillmark

@@ -3,7 +3,7 @@
 #include "common/config_files.h"
 #include "common/executable_path.h"
 #include "common/provenance.h"
-#include "strata/log.h"
+#include "site/pages/site_page_renderer.h"
 
 #include <exception>
 #include <filesystem>
@@ -12,9 +12,42 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-SiteBuilder::SiteBuilder()
+namespace {
+
+// The build's road: every step once, in this order, each inside the one step guard under its name.
+struct Step {
+    const char* name;
+    void (SiteBuilder::*run)();
+};
+
+const Step STEPS[] = {
+    {"Framework", &SiteBuilder::copy_framework},
+    {"Renderer", &SiteBuilder::setup_renderer},
+    {"Web manifest", &SiteBuilder::write_webmanifest},
+    {"Downloads", &SiteBuilder::reset_downloads},
+    {"Static files", &SiteBuilder::copy_static_files},
+    {"Images", &SiteBuilder::copy_images},
+    {"Site assets", &SiteBuilder::copy_site_assets},
+    {"Favicon", &SiteBuilder::copy_favicon},
+    {"Static dirs", &SiteBuilder::copy_static_dirs},
+    {"Nav menus", &SiteBuilder::derive_nav_menus},
+    {"Menus", &SiteBuilder::prepare_menus},
+    {"Slots", &SiteBuilder::prepare_slots},
+    {"Home", &SiteBuilder::prepare_home_sections},
+    {"Content", &SiteBuilder::render_content_templates},
+    {"Content pages", &SiteBuilder::render_content_pages},
+    {"Policies", &SiteBuilder::render_policies},
+    {"Projects", &SiteBuilder::render_projects},
+    {"Runtime assets", &SiteBuilder::write_runtime_assets},
+};
+
+}  // namespace
+
+SiteBuilderOptions::SiteBuilderOptions()
     : templates_dir(QUILLMARK_DEFAULT_TEMPLATES_DIR), framework_dir(QUILLMARK_DEFAULT_FRAMEWORK_DIR),
-      stamp(local_date("%Y%m%d")) {
+      make_directory_link([](const fs::path& target, const fs::path& link, std::error_code& error) {
+          fs::create_directory_symlink(target, link, error);
+      }) {
     // Installed assets beside the executable win, but only when both folders are there.
     fs::path exe = executable_dir();
     if (exe.empty()) return;
@@ -27,33 +60,45 @@ SiteBuilder::SiteBuilder()
     }
 }
 
-bool SiteBuilder::load(const std::string& path) {
+SiteBuilder::SiteBuilder() = default;
+SiteBuilder::~SiteBuilder() = default;
+
+bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
+    config = json();
     config_path = path;
     config_dir = fs::path(path).parent_path().string();
+    templates_dir = std::move(options.templates_dir);
+    framework_dir = std::move(options.framework_dir);
+    output_path.clear();
+    stamp = local_date("%Y%m%d");
+    make_directory_link = std::move(options.make_directory_link);
+    file_digest = std::move(options.file_digest);
+    download_state = DownloadsState();
+    slots_html = json();
+    home_sections.clear();
+    renderer_chrome = std::move(options.chrome);
+    renderer.reset();
 
-    std::string parse_error;
-    switch (read_json_file(path, config, &parse_error)) {
-    case ReadStatus::CannotOpen:
-        log.error("[Site] Could not open site config: " + path);
+    std::string detail;
+    switch (read_config_file(path, config, &detail)) {
+    case ConfigRead::CannotOpen:
+        log.error("Could not open site config: " + path);
         return false;
-    case ReadStatus::Invalid:
-        log.error("[Site] Invalid site config JSON: " + parse_error);
+    case ConfigRead::Invalid:
+        log.error("Invalid site config JSON: " + detail);
         return false;
-    case ReadStatus::TooDeep:
-        log.error("[Site] " + parse_error);
+    case ConfigRead::TooDeep:
+        log.error(detail);
         return false;
-    case ReadStatus::Ok:
+    case ConfigRead::FormatRefused:
+        log.error(path + " " + detail);
+        return false;
+    case ConfigRead::NotObject:
+        // Anything but an object cannot name an output folder or projects; refuse it at once.
+        log.error(path + " is not a JSON object");
+        return false;
+    case ConfigRead::Ok:
         break;
-    }
-    std::string format_error;
-    if (!check_config_format(config, &format_error)) {
-        log.error("[Site] " + path + " " + format_error);
-        return false;
-    }
-    // Anything but an object cannot name an output folder or projects; refuse it at once.
-    if (!config.is_object()) {
-        log.error("[Site] " + path + " is not a JSON object");
-        return false;
     }
     if (config.contains("output")) {
         const json& output = config["output"];
@@ -62,72 +107,42 @@ bool SiteBuilder::load(const std::string& path) {
             if (!out.is_absolute()) out = fs::path(config_dir) / out;
             output_path = out.lexically_normal().string();
         } else {
-            log.error("[Site] 'output' must be a text in " + path);
+            log.error("'output' must be a text in " + path);
         }
     }
     load_projects();
     return true;
 }
 
-void SiteBuilder::guarded(const std::string& step, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        // A filesystem_error's text names the path (or both paths) it failed on.
-        log.error("[Site] " + step + ": " + e.what());
-    }
-}
-
 void SiteBuilder::build() {
     if (output_path.empty()) {
-        log.error("[Site] No output directory configured.");
+        log.error("No output directory configured.");
         return;
     }
     if (templates_dir.empty()) {
-        log.error("[Site] No templates directory configured.");
+        log.error("No templates directory configured.");
         return;
     }
     std::error_code ec;
     fs::create_directories(output_path, ec);
     if (ec) {
-        log.error("[Site] Could not create output directory " + output_path + ": " + ec.message());
+        log.error("Could not create output directory " + output_path + ": " + ec.message());
         return;
     }
-    log.info("[Site] Templates: " + templates_dir);
-    log.info("[Site] Output:    " + output_path);
-    log.info("[Site] Stamp:     " + stamp);
+    log.info("Templates: " + templates_dir);
+    log.info("Output:    " + output_path);
+    log.info("Stamp:     " + stamp);
 
-    // The layout language's diagnostics on the page components reach this run's log, not standard error.
-    const Strata::LogHook previous_hook =
-        Strata::set_strata_log_hook([this](const std::string& message) { log.detail("[Site] " + message); });
-    copy_framework();
-    setup_renderer();
-    write_webmanifest();
-    reset_downloads();
-    copy_static_files();
-    copy_images();
-    copy_site_assets();
-    copy_favicon();
-    copy_static_dirs();
-    derive_nav_menus();
-    prepare_menus();
-    prepare_slots();
-    prepare_home_sections();
-    render_content_templates();
-    render_content_pages();
-    render_policies();
-    render_projects();
-    write_runtime_assets();
-    Strata::set_strata_log_hook(previous_hook);
+    for (const Step& step : STEPS) {
+        try {
+            (this->*step.run)();
+        } catch (const std::exception& e) {
+            // A filesystem_error's text names the path (or both paths) it failed on.
+            log.error(std::string(step.name) + ": " + e.what());
+        }
+    }
 
-    log.info("[Site] Build complete.");
+    log.info("Build complete.");
 }
-
-void SiteBuilder::write_webmanifest() { guarded("Web manifest", [&] { write_manifest_file(); }); }
-
-void SiteBuilder::render_content_templates() { guarded("Content", [&] { render_content_folder(); }); }
-void SiteBuilder::render_content_pages() { guarded("Content pages", [&] { render_content_page_entries(); }); }
-void SiteBuilder::render_policies() { guarded("Policies", [&] { render_policy_entries(); }); }
-void SiteBuilder::render_projects() { guarded("Projects", [&] { render_project_entries(); }); }
 
 }  // namespace Quillmark

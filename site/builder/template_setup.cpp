@@ -14,7 +14,7 @@ namespace Quillmark {
 
 namespace {
 
-const char* const kOptionalHead = "includes/lumora_head.html";
+const char* const OPTIONAL_HEAD = "includes/lumora_head.html";
 
 Templates::Error refused_include(const std::string& name, const std::string& why) {
     return Templates::Error(Templates::Error::Kind::File, "include '" + name + "' refused: " + why);
@@ -37,7 +37,7 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
             throw refused_include(name, candidate.string() + " leads out of " + root.string());
         return env.parse_template(candidate);
     }
-    if (name == kOptionalHead) return env.parse("");
+    if (name == OPTIONAL_HEAD) return env.parse("");
     return env.parse_template(folder / relative);  // fails with the engine's file error
 }
 
@@ -69,7 +69,7 @@ json SiteBuilder::page_chrome(const std::string& titlebar_html, const std::strin
             {"page_html", page_html},
             {"doc_open_html", doc_open_html},
             {"doc_close_html", doc_close_html},
-            {"settings_html", settings_html}};
+            {"settings_html", renderer_chrome.settings_html}};
 }
 
 json SiteBuilder::template_data() const {
@@ -84,7 +84,9 @@ json SiteBuilder::template_data() const {
     data["build"] = {{"stamp", stamp}};
     const std::string description = string_member(config, "description");
     if (!description.empty()) data["meta_description"] = description;
-    data["lumora"] = {{"themes_json", themes_json.empty() ? "[]" : themes_json}, {"default_theme", default_theme}};
+    const SiteChrome& chrome = renderer_chrome;
+    data["lumora"] = {{"themes_json", chrome.themes_json.empty() ? "[]" : chrome.themes_json},
+                      {"default_theme", chrome.default_theme}};
     data["ul"] = page_chrome("", "", "", "");
     data["topic_prefix"] = "";
     return data;
@@ -92,10 +94,15 @@ json SiteBuilder::template_data() const {
 
 std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, const fs::path& file, const json& data,
                                                   const std::string& failure) {
+    return render_in(env, file, data, failure, log);
+}
+
+std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, const fs::path& file, const json& data,
+                                                  const std::string& failure, const PrefixedLog& to) {
     try {
         return env.render(env.parse_template(file), data);
     } catch (const std::exception& e) {
-        log.error(failure + e.what());
+        to.error(failure + e.what());
         return std::nullopt;
     }
 }
@@ -108,14 +115,14 @@ std::optional<std::string> SiteBuilder::render_template_file(const fs::path& fil
 }
 
 std::string SiteBuilder::render_fragment(const fs::path& file, const json& data) {
-    return render_template_file(file, data, "[Site] Failed to render fragment " + file.string()).value_or("");
+    return render_template_file(file, data, "Failed to render fragment " + file.string()).value_or("");
 }
 
 std::optional<std::string> SiteBuilder::render_page_html(const std::string& template_name, const json& extras) {
     json data = template_data();
     if (extras.is_object())
         for (const auto& [key, value] : extras.items()) data[key] = value;
-    return render_template_file(content_dir() / template_name, data, "[Site] Failed to render " + template_name);
+    return render_template_file(content_dir() / template_name, data, "Failed to render " + template_name);
 }
 
 }  // namespace Quillmark

@@ -37,11 +37,11 @@ ordered_json icon(const char* size) {
 
 }  // namespace
 
-void SiteBuilder::write_manifest_file() {
+void SiteBuilder::write_webmanifest() {
     const std::string name = string_member(config, "title");
     std::string short_name;
     if (const json* branding = object_member(config, "branding")) short_name = string_member(*branding, "tab_text");
-    const std::string color = theme_color(themes_json, default_theme);
+    const std::string color = theme_color(renderer_chrome.themes_json, renderer_chrome.default_theme);
 
     ordered_json manifest = ordered_json::object();
     manifest["name"] = name;
@@ -53,7 +53,7 @@ void SiteBuilder::write_manifest_file() {
 
     const fs::path path = fs::path(output_path) / "site.webmanifest";
     if (!write_text_file(path, manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n"))
-        log.error("[Site] Could not write " + path.string());
+        log.error("Could not write " + path.string());
 }
 
 }  // namespace Quillmark

@@ -50,12 +50,23 @@ void drop_nodes(Lumora::RenderNode& node, const std::set<std::string>& paths) {
 
 }  // namespace
 
-SitePageRenderer::SitePageRenderer() = default;
+SitePageRenderer::SitePageRenderer(Strata::LogHook diagnostics) : diagnostics(std::move(diagnostics)) {}
 SitePageRenderer::~SitePageRenderer() = default;
 
 bool SitePageRenderer::init(const std::string& framework_dir, const std::string& pages_dir,
                             const std::string& images_folder, const std::string& output_folder,
                             const std::string& theme_key) {
+    // The layout files are compiled and resolved here, and only here.
+    struct HookScope {
+        explicit HookScope(const Strata::LogHook& hook) : active(static_cast<bool>(hook)) {
+            if (active) previous = Strata::set_strata_log_hook(hook);
+        }
+        ~HookScope() {
+            if (active) Strata::set_strata_log_hook(std::move(previous));
+        }
+        bool active;
+        Strata::LogHook previous;
+    } hook_scope(diagnostics);
     images_dir = images_folder;
     output_dir = output_folder;
     app = std::make_unique<Lumora::VApp>();

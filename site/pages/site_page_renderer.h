@@ -19,6 +19,8 @@
 #include "lumora/core/render_node.h"
 #include "lumora/core/vapp.h"
 #include "lumora/static_web/static_web_emitter.h"
+#include "site/pages/page_records.h"
+#include "strata/log.h"
 
 namespace Quillmark {
 
@@ -27,24 +29,6 @@ using json = nlohmann::json;
 // Field name -> text of one list entry.
 using FieldMap = std::map<std::string, std::string>;
 
-// The page tab of the titlebar.
-struct PageTab {
-    bool show = false;
-    std::string label;
-    std::string icon;  // icon name; may be empty
-    std::string logo;  // image path; may be empty
-    std::string href;
-    std::string close_href;
-};
-
-enum class HomeSectionKind : std::int32_t { Description = 0, Projects = 1, Socials = 2, Custom = 3 };
-
-// One prepared section of the home page; the projects and socials sections are built by the home page itself.
-struct HomeSection {
-    HomeSectionKind kind = HomeSectionKind::Description;
-    std::string html;
-};
-
 // Placed as the raw text of a doc page's content node and split out of the emitted HTML again.
 extern const char* const DOC_CONTENT_MARKER;
 // Prefix of the theme variables in the stylesheet.
@@ -52,24 +36,32 @@ extern const char* const THEME_VARIABLE_PREFIX;
 
 class SitePageRenderer {
 public:
-    SitePageRenderer();
+    // While init loads the layout files, the layout language's diagnostics go to `diagnostics` when it is
+    // given; otherwise to wherever its hook already sends them.
+    explicit SitePageRenderer(Strata::LogHook diagnostics = {});
     ~SitePageRenderer();
     SitePageRenderer(const SitePageRenderer&) = delete;
     SitePageRenderer& operator=(const SitePageRenderer&) = delete;
 
-    std::unique_ptr<Lumora::VApp> app;
-    std::unique_ptr<Lumora::StaticWebEmitter> emitter;
-    std::string default_theme;  // the theme loading selected; the stylesheet's :root theme
-    std::string images_dir;
-    std::string output_dir;
-    json site_config;  // null until render_chrome
-    std::string footer_html;
-    std::string separator_html;
-    std::string settings_html;
-    std::string variant_css;
-    std::set<std::string> styled_kinds;
-    std::set<std::string> styled_selections;
-    std::unique_ptr<Lumora::RenderNode> last_tree;
+    // --- What the renderer holds, for reading (and the model and emitter for pages laid out by hand) ---
+    // The application model and the emitter; absent before init, and the emitter after a failed init.
+    Lumora::VApp* model() { return app.get(); }
+    const Lumora::VApp* model() const { return app.get(); }
+    Lumora::StaticWebEmitter* html_emitter() { return emitter.get(); }
+    const Lumora::StaticWebEmitter* html_emitter() const { return emitter.get(); }
+    // The theme loading selected; the stylesheet's :root theme.
+    const std::string& selected_theme() const { return default_theme; }
+    // The chrome render_chrome emitted once for every page.
+    const std::string& footer() const { return footer_html; }
+    const std::string& separator() const { return separator_html; }
+    const std::string& settings_menu() const { return settings_html; }
+    // The responsive, state and selection CSS collected so far, and what it covers.
+    const std::string& variant_stylesheet() const { return variant_css; }
+    void append_variant_css(const std::string& css) { variant_css += css; }
+    const std::set<std::string>& styled_variant_kinds() const { return styled_kinds; }
+    const std::set<std::string>& styled_selection_keys() const { return styled_selections; }
+    // The render tree of the last component rendered; none when that component does not exist.
+    const Lumora::RenderNode* last_render_tree() const { return last_tree.get(); }
 
     // --- Model, emitter and stylesheet ---
     // False when no theme could be loaded; the model is then kept but no emitter is built.
@@ -125,6 +117,21 @@ public:
     std::string render_version_card(const json& project, const json& version);
 
 private:
+    std::unique_ptr<Lumora::VApp> app;
+    std::unique_ptr<Lumora::StaticWebEmitter> emitter;
+    std::string default_theme;
+    std::string images_dir;
+    std::string output_dir;
+    json site_config;  // null until render_chrome
+    std::string footer_html;
+    std::string separator_html;
+    std::string settings_html;
+    std::string variant_css;
+    std::set<std::string> styled_kinds;
+    std::set<std::string> styled_selections;
+    std::unique_ptr<Lumora::RenderNode> last_tree;
+    Strata::LogHook diagnostics;
+
     bool ready() const { return app && emitter; }
     // A site's templates may lack a component: it then gives no HTML rather than an empty box.
     bool has_component(const std::string& name) const;

@@ -76,9 +76,9 @@ std::shared_ptr<const Tree> Environment::resolve_include(const Tree& including, 
         for (const std::string& step : resolving_) chain += step + " -> ";
         fail_at(Error::Kind::Parse, including, offset, "include cycle: " + chain + name);
     }
-    if (resolving_.size() >= kMaxIncludeDepth) {
+    if (resolving_.size() >= MAX_INCLUDE_DEPTH) {
         fail_at(Error::Kind::Parse, including, offset,
-                "includes nested deeper than " + std::to_string(kMaxIncludeDepth) + " templates");
+                "includes nested deeper than " + std::to_string(MAX_INCLUDE_DEPTH) + " templates");
     }
 
     struct Resolving {

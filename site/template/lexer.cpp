@@ -16,9 +16,9 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' |
 // A byte as a message can show it: printable ASCII as itself, anything else as \xhh.
 std::string shown_character(char c) {
     if (c >= 0x20 && c < 0x7f) return std::string(1, c);
-    static constexpr char kHex[] = "0123456789abcdef";
+    static constexpr char HEX_DIGITS[] = "0123456789abcdef";
     unsigned char byte = static_cast<unsigned char>(c);
-    return std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    return std::string("\\x") + HEX_DIGITS[byte >> 4] + HEX_DIGITS[byte & 15];
 }
 
 }  // namespace

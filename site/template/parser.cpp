@@ -248,8 +248,8 @@ void Parser::statement(const Token& keyword, std::size_t tag_start) {
 }
 
 void Parser::open_block(Node node, std::size_t offset) {
-    if (open_.size() >= kMaxStatementDepth) {
-        fail(offset, "statements nested deeper than " + std::to_string(kMaxStatementDepth) + " levels");
+    if (open_.size() >= MAX_STATEMENT_DEPTH) {
+        fail(offset, "statements nested deeper than " + std::to_string(MAX_STATEMENT_DEPTH) + " levels");
     }
     open_.push_back(Open{std::move(node), offset});
 }
@@ -273,7 +273,7 @@ std::unique_ptr<Expr> Parser::make(Expr::Kind kind, std::size_t offset, std::vec
     expr->offset = offset;
     for (const auto& operand : operands) expr->depth = std::max(expr->depth, operand->depth + 1);
     // Long operator chains make deep trees too; rendering and freeing them must stay shallow.
-    if (expr->depth > kMaxExpressionDepth) fail(offset, "expression nested too deeply");
+    if (expr->depth > MAX_EXPRESSION_DEPTH) fail(offset, "expression nested too deeply");
     expr->operands = std::move(operands);
     return expr;
 }
@@ -287,7 +287,7 @@ std::unique_ptr<Expr> Parser::binary(Expr::Kind kind, std::size_t offset, std::u
 }
 
 std::unique_ptr<Expr> Parser::expression() {
-    if (++descent_ > kMaxExpressionDepth) fail(token_.offset, "expression nested too deeply");
+    if (++descent_ > MAX_EXPRESSION_DEPTH) fail(token_.offset, "expression nested too deeply");
     std::unique_ptr<Expr> expr = parse_or();
     --descent_;
     return expr;
@@ -310,7 +310,7 @@ std::unique_ptr<Expr> Parser::parse_and() { return keyword_chain("and", Expr::Ki
 std::unique_ptr<Expr> Parser::parse_not() {
     if (!peek_name("not")) return parse_comparison();
     std::size_t offset = take().offset;
-    if (++descent_ > kMaxExpressionDepth) fail(offset, "expression nested too deeply");
+    if (++descent_ > MAX_EXPRESSION_DEPTH) fail(offset, "expression nested too deeply");
     std::vector<std::unique_ptr<Expr>> operands;
     operands.push_back(parse_not());
     --descent_;

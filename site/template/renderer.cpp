@@ -18,9 +18,9 @@ namespace {
 
 using nlohmann::json;
 
-const json kTrue = true;
-const json kFalse = false;
-const json kNull = nullptr;
+const json TRUE_VALUE = true;
+const json FALSE_VALUE = false;
+const json NULL_VALUE = nullptr;
 
 // A value seen by the renderer: a pointer into the data, into the tree, into a loop's own
 // per-iteration values (transient), or into an owned result that `keep` holds.
@@ -35,7 +35,7 @@ struct Value {
         v.ptr = v.keep.get();
         return v;
     }
-    static Value boolean(bool b) { return Value{b ? &kTrue : &kFalse, nullptr, false}; }
+    static Value boolean(bool b) { return Value{b ? &TRUE_VALUE : &FALSE_VALUE, nullptr, false}; }
     bool missing() const { return ptr == nullptr; }
 };
 
@@ -115,9 +115,9 @@ private:
 };
 
 void Renderer::render_block(const Tree& tree, const Block& block, std::size_t depth) {
-    if (depth > kMaxRenderDepth) {
+    if (depth > MAX_RENDER_DEPTH) {
         fail(tree, block.empty() ? 0 : block.front().offset,
-             "statements and includes nested deeper than " + std::to_string(kMaxRenderDepth) + " levels");
+             "statements and includes nested deeper than " + std::to_string(MAX_RENDER_DEPTH) + " levels");
     }
     for (const Node& node : block) {
         switch (node.kind) {

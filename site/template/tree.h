@@ -19,10 +19,10 @@ using Arguments = std::vector<const nlohmann::json*>;
 using Callback = std::function<nlohmann::json(Arguments&)>;
 
 // How deep things may nest, so that parsing, rendering and freeing a tree never recurse without bound.
-inline constexpr std::size_t kMaxStatementDepth = 64;   // open if/for blocks in one template
-inline constexpr std::size_t kMaxIncludeDepth = 32;     // templates being parsed inside one another
-inline constexpr std::size_t kMaxRenderDepth = 128;     // blocks and includes together while rendering
-inline constexpr std::size_t kMaxExpressionDepth = 64;  // levels of one expression tree
+inline constexpr std::size_t MAX_STATEMENT_DEPTH = 64;   // open if/for blocks in one template
+inline constexpr std::size_t MAX_INCLUDE_DEPTH = 32;     // templates being parsed inside one another
+inline constexpr std::size_t MAX_RENDER_DEPTH = 128;     // blocks and includes together while rendering
+inline constexpr std::size_t MAX_EXPRESSION_DEPTH = 64;  // levels of one expression tree
 
 enum class Builtin { None, Exists, ExistsIn, Default, Length, First, Last, Lower, Upper, Join, Replace };
 

@@ -1,5 +1,6 @@
 #include "studio/config/config_edit.h"
 
+#include "common/config_files.h"
 #include "studio/config/file_replace.h"
 
 namespace Quillmark {
@@ -34,14 +35,16 @@ bool edit_failed(std::string* error, const std::string& message) {
 }
 
 bool read_config_root(const std::string& path, ordered_json& root, std::string* error) {
-    std::string parse_error;
-    switch (read_json_file(path, root, &parse_error)) {
-    case ReadStatus::CannotOpen: return edit_failed(error, "Cannot open config file: " + path);
-    case ReadStatus::Invalid: return edit_failed(error, "Parse error: " + parse_error);
-    case ReadStatus::TooDeep: return edit_failed(error, parse_error);
-    case ReadStatus::Ok: break;
+    std::string detail;
+    switch (read_config_file(path, root, &detail)) {
+    case ConfigRead::CannotOpen: return edit_failed(error, "Cannot open config file: " + path);
+    case ConfigRead::Invalid: return edit_failed(error, "Parse error: " + detail);
+    case ConfigRead::TooDeep: return edit_failed(error, detail);
+    case ConfigRead::NotObject: return edit_failed(error, "Config root is not a JSON object.");
+    // "format" is checked when the configurator opens a file; an edit keeps the format it finds.
+    case ConfigRead::FormatRefused:
+    case ConfigRead::Ok: break;
     }
-    if (!root.is_object()) return edit_failed(error, "Config root is not a JSON object.");
     return true;
 }
 

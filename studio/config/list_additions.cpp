@@ -1,5 +1,6 @@
 #include "studio/config/list_additions.h"
 
+#include "common/config_files.h"
 #include "studio/config/config_edit.h"
 #include "studio/config/site_projects.h"
 
@@ -69,14 +70,16 @@ bool add_topic(const std::string& path, const TopicEntry& in, std::string* error
     if (in.slug.empty()) return edit_failed(error, "Topic slug is empty.");
     if (in.source.empty()) return edit_failed(error, "Topic source is empty.");
     ordered_json root;
-    std::string parse_error;
-    switch (read_json_file(path, root, &parse_error)) {
-    case ReadStatus::CannotOpen: root = ordered_json::object(); break;  // the write creates the manifest
-    case ReadStatus::Invalid: return edit_failed(error, "Parse error: " + parse_error);
-    case ReadStatus::TooDeep: return edit_failed(error, parse_error);
-    case ReadStatus::Ok: break;
+    std::string detail;
+    switch (read_config_file(path, root, &detail)) {
+    case ConfigRead::CannotOpen: root = ordered_json::object(); break;  // the write creates the manifest
+    case ConfigRead::Invalid: return edit_failed(error, "Parse error: " + detail);
+    case ConfigRead::TooDeep: return edit_failed(error, detail);
+    case ConfigRead::NotObject: return edit_failed(error, "Manifest root is not a JSON object.");
+    // As for every edit, the format found is kept.
+    case ConfigRead::FormatRefused:
+    case ConfigRead::Ok: break;
     }
-    if (!root.is_object()) return edit_failed(error, "Manifest root is not a JSON object.");
     ensure_format_first(root);
     ordered_json& topics = array_member_for_edit(object_member_for_edit(root, "build"), "topics");
     if (slug_taken(topics, in.slug)) return edit_failed(error, "Topic '" + in.slug + "' already exists.");

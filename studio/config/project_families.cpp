@@ -17,7 +17,7 @@ namespace Quillmark {
 
 namespace {
 
-const char* const kProjectFile = ".quillmark-project";
+const char* const PROJECT_FILE = ".quillmark-project";
 
 bool read_object(const fs::path& path, ordered_json& out) {
     return read_json_file(path, out) == ReadStatus::Ok && out.is_object();
@@ -101,10 +101,10 @@ ordered_json family_member_config(const ordered_json& former, const std::string&
 void rollback_new_project(const fs::path& project_folder, const fs::path& member_folder,
                           const std::string& former_bytes, bool remove_overview, bool restore_former) {
     std::error_code ec;
-    if (remove_overview) fs::remove(project_folder / kProjectFile, ec);
+    if (remove_overview) fs::remove(project_folder / PROJECT_FILE, ec);
     fs::remove(project_folder, ec);  // only when empty
     // Restored before the move back, so the former configuration returns even if the move fails.
-    if (restore_former) replace_file(member_folder / kProjectFile, former_bytes);
+    if (restore_former) replace_file(member_folder / PROJECT_FILE, former_bytes);
     fs::rename(member_folder, project_folder, ec);
 }
 
@@ -160,7 +160,7 @@ bool add_project_to_site(const std::string& site_config_path, const NewProjectRe
     if (!request.parent_slug.empty() && request.slug.rfind(request.parent_slug + "-", 0) != 0)
         folder_name = request.parent_slug + "-" + request.slug;
     const fs::path project_folder = site_folder / "projects" / folder_name;
-    const fs::path config_path = project_folder / kProjectFile;
+    const fs::path config_path = project_folder / PROJECT_FILE;
     if (exists_at(config_path)) return edit_failed(error, config_path.string() + " already exists.");
     std::error_code ec;
     fs::create_directories(project_folder, ec);
@@ -169,7 +169,7 @@ bool add_project_to_site(const std::string& site_config_path, const NewProjectRe
         return edit_failed(error, "Could not write " + config_path.string());
 
     projects.insert(projects.begin() + static_cast<std::ptrdiff_t>(insert_at),
-                    ordered_json{{"config", "./projects/" + folder_name + "/" + kProjectFile}});
+                    ordered_json{{"config", "./projects/" + folder_name + "/" + PROJECT_FILE}});
     if (!write_json_file(site_config_path, site)) {
         fs::remove(config_path, ec);
         return edit_failed(error, "Could not write " + site_config_path);
@@ -223,13 +223,13 @@ bool promote_to_family(const std::string& site_config_path, const std::string& p
     fs::rename(project_folder, member_folder, ec);
     if (ec) return edit_failed(error, "Could not move " + project_folder.string() + ": " + ec.message());
 
-    const fs::path overview = project_folder / kProjectFile;
+    const fs::path overview = project_folder / PROJECT_FILE;
     fs::create_directories(project_folder, ec);
     if (ec || !create_file(overview, config_file_text(family_overview_config(former, old_slug)))) {
         rollback_new_project(project_folder, member_folder, former_bytes, false, false);
         return edit_failed(error, "Could not write " + overview.string());
     }
-    const fs::path member = member_folder / kProjectFile;
+    const fs::path member = member_folder / PROJECT_FILE;
     if (!write_json_file(member.string(), family_member_config(former, new_slug, old_slug, family_label))) {
         rollback_new_project(project_folder, member_folder, former_bytes, true, false);
         return edit_failed(error, "Could not write " + member.string());

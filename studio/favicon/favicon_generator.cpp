@@ -21,7 +21,7 @@ struct PngIcon {
     bool opaque;
 };
 
-constexpr PngIcon kPngIcons[] = {
+constexpr PngIcon PNG_ICONS[] = {
     {"favicon-16x16.png", 16, false},
     {"favicon-32x32.png", 32, false},
     {"apple-touch-icon.png", 180, true},
@@ -29,7 +29,7 @@ constexpr PngIcon kPngIcons[] = {
     {"android-chrome-512x512.png", 512, true},
 };
 
-constexpr int kIcoSizes[] = {16, 32, 48};
+constexpr int ICO_SIZES[] = {16, 32, 48};
 
 QString from_utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -118,13 +118,13 @@ std::string generate_favicon_set(const FaviconRequest& request) {
     const QString folder = from_utf8(request.output_dir);
     if (!QDir().mkpath(folder)) return "Could not create " + request.output_dir + ".";
 
-    for (const PngIcon& icon : kPngIcons) {
+    for (const PngIcon& icon : PNG_ICONS) {
         QImage image = render_favicon_image(svg.get(), raster, icon.size, icon.opaque ? fill : QColor(Qt::transparent));
         if (!image.save(folder + QLatin1Char('/') + QLatin1String(icon.file_name)))
             return std::string("Could not write ") + icon.file_name + ".";
     }
     std::vector<QImage> entries;
-    for (int size : kIcoSizes) entries.push_back(render_favicon_image(svg.get(), raster, size, Qt::transparent));
+    for (int size : ICO_SIZES) entries.push_back(render_favicon_image(svg.get(), raster, size, Qt::transparent));
     if (!write_ico_file(request.output_dir + "/favicon.ico", entries)) return "Could not write favicon.ico.";
     return "";
 }

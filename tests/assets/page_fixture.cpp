@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
         std::cerr << "assets_page_fixture: the shipped styles or themes did not load\n";
         return 1;
     }
-    const std::string default_theme = renderer.default_theme;
-    Page page{*renderer.app, renderer.emitter.get(), {}};
-    Lumora::StaticWebEmitter& emitter = *renderer.emitter;
+    const std::string default_theme = renderer.selected_theme();
+    Page page{*renderer.model(), renderer.html_emitter(), {}};
+    Lumora::StaticWebEmitter& emitter = *renderer.html_emitter();
     Lumora::VApp& app = page.app;
 
     // Chrome: footer, settings menu, titlebar with a page tab and both menus.
@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     app.set_text_override("Site Home Page/Column/Footer", footer);
     pages["index.html"] = page.render("Site Home Page");
 
-    renderer.variant_css += page.variants;
+    renderer.append_variant_css(page.variants);
     std::string css = renderer.stylesheet();
     if (!write(out / "css/ul.css", css)) {
         std::cerr << "assets_page_fixture: cannot write into " << out << "\n";

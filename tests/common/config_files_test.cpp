@@ -100,6 +100,49 @@ TEST(ConfigFiles, ReadJsonConfigNamesTheFile) {
     EXPECT_EQ(error, "declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)");
 }
 
+// The one reading sequence: each step's outcome, in order, with what the document and the detail hold.
+TEST(ConfigFiles, ReadConfigFileStopsAtTheFirstFailingStep) {
+    TempDir dir;
+    struct Case {
+        std::string name;
+        std::string content;  // "-" = no file
+        ConfigRead read;
+        std::string detail;  // a prefix of it
+        json document;       // what `out` holds afterwards (for the parsed cases)
+    };
+    const std::string deep = std::string(600, '[') + std::string(600, ']');
+    const Case cases[] = {
+        {"ok.json", R"({"format":1,"slug":"x"} trailing)", ConfigRead::Ok, "", json({{"format", 1}, {"slug", "x"}})},
+        {"missing.json", "-", ConfigRead::CannotOpen, "", nullptr},
+        {"bad.json", "{", ConfigRead::Invalid, "[json.exception.parse_error", nullptr},
+        {"deep.json", deep, ConfigRead::TooDeep, (dir / "deep.json").string() + " is nested too deeply", nullptr},
+        // The format is checked before the kind of root: a refused format is always an object's.
+        {"newer.json", R"({"format":2})", ConfigRead::FormatRefused, "declares format 2;", json({{"format", 2}})},
+        {"text.json", R"({"format":"1"})", ConfigRead::FormatRefused, "'format' must be an integer", json({{"format", "1"}})},
+        {"array.json", R"([{"format":2}])", ConfigRead::NotObject, "", json::array({{{"format", 2}}})},
+        {"null.json", "null", ConfigRead::NotObject, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path path = dir / c.name;
+        if (c.content != "-") write_file(path, c.content);
+        json out;
+        std::string detail;
+        EXPECT_EQ(read_config_file(path, out, &detail), c.read) << c.name;
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << c.name << ": " << detail;
+        if (c.detail.empty()) {
+            EXPECT_EQ(detail, "") << c.name;
+        }
+        if (c.read != ConfigRead::Invalid && c.read != ConfigRead::TooDeep) {
+            EXPECT_EQ(out, c.document) << c.name;
+        }
+        ordered_json ordered;
+        EXPECT_EQ(read_config_file(path, ordered, nullptr), c.read) << c.name;
+        // The kind of a file already read is the kind of the file.
+        const bool object = c.read == ConfigRead::Ok || c.read == ConfigRead::FormatRefused;
+        EXPECT_EQ(classify_config(path.string(), object ? &out : nullptr), classify_config(path.string())) << c.name;
+    }
+}
+
 TEST(ConfigFiles, SourceRootFollowsBuildSourcePath) {
     EXPECT_EQ(resolve_source_root("/site/p/.quillmark-project", json::parse(R"({"build":{"source_path":"../src"}})")).string(),
               "/site/src");

@@ -39,6 +39,21 @@ TEST(Logger, CountsOnlyErrorsAndDropsMessagesWithoutSink) {
     EXPECT_EQ(seen.size(), 2u);
 }
 
+TEST(Logger, PrefixedLogHeadsEveryLineAndCountsItsErrors) {
+    Logger logger;
+    std::vector<std::pair<std::string, Logger::Level>> seen;
+    logger.set_sink([&](const std::string& t, Logger::Level l) { seen.emplace_back(t, l); });
+    const PrefixedLog log(logger, "[Part] ");
+    log.info("one");
+    log.detail("");
+    log.error("three");
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, Logger::Level>>{{"[Part] one", Logger::Level::Info},
+                                                                         {"[Part] ", Logger::Level::Detail},
+                                                                         {"[Part] three", Logger::Level::Error}}));
+    EXPECT_EQ(logger.errors_logged(), 1);
+    EXPECT_EQ(&log.logger(), &logger);
+}
+
 TEST(Logger, PorcelainSinkWritesOneLetterLinePerLine) {
     struct Case {
         std::string text;

@@ -136,6 +136,11 @@ std::string built_program(const std::string& name) {
     return (fs::path(QUILLMARK_BIN_DIR_VALUE) / name).string();
 }
 
+std::string sha256sum(const fs::path& file) {
+    const auto run = run_program({"sha256sum", file.string()});
+    return run.code == 0 ? run.out.substr(0, 64) : std::string();
+}
+
 GitRepo::GitRepo(fs::path dir) : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {
     fs::create_directories(dir_);
     fs::create_directories(home_);

@@ -47,6 +47,9 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
 // Path of a program built into the shared output folder (bin/).
 std::string built_program(const std::string& name);
 
+// The file's SHA-256 as the system's sha256sum prints it (64 hex digits); the empty text when it fails.
+std::string sha256sum(const std::filesystem::path& file);
+
 // A git repository made at test time with fixed dates, a private HOME and TZ=UTC.
 class GitRepo {
 public:

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+#include <type_traits>
 
 #include "lumora/core/diff.h"
 #include "lumora/core/vapp.h"
 #include "lumora_test_util.h"
+#include "render_json.h"
 
 namespace {
 
@@ -184,30 +187,34 @@ TEST(Diff, SameFields) {
     relabelled.options = {{"v", "W"}};
     EXPECT_FALSE(same_node_fields(labelled, relabelled));
 
-    struct Case {
-        const char* label;
-        void (*change)(RenderProps&);
-        bool same;
+    // Every property, one at a time: all but the six that no consumer redraws for are compared.
+    const std::set<std::string> not_compared = {"font_family", "shrink", "visible", "text", "bind", "height_viewport"};
+    auto change = [](auto& member) {
+        using Member = std::decay_t<decltype(member)>;
+        if constexpr (std::is_same_v<Member, bool>)
+            member = !member;
+        else if constexpr (std::is_same_v<Member, double>)
+            member += 0.5;
+        else
+            member += "x";
     };
-    for (const Case& c : {
-             Case{"font_family", [](RenderProps& p) { p.font_family = "Serif"; }, true},
-             Case{"shrink", [](RenderProps& p) { p.shrink = 1; }, true},
-             Case{"visible", [](RenderProps& p) { p.visible = false; }, true},
-             Case{"text", [](RenderProps& p) { p.text = "x"; }, true},
-             Case{"bind", [](RenderProps& p) { p.bind = "Field:x"; }, true},
-             Case{"height_viewport", [](RenderProps& p) { p.height_viewport = 0.5; }, true},
-             Case{"fill", [](RenderProps& p) { p.fill = "#ff000000"; }, false},
-             Case{"fill_is_gradient", [](RenderProps& p) { p.fill_is_gradient = true; }, false},
-             Case{"wrap", [](RenderProps& p) { p.wrap = false; }, false},
-             Case{"media_source", [](RenderProps& p) { p.media_source = "m"; }, false},
-             Case{"code_background", [](RenderProps& p) { p.code_background = "#1"; }, false},
-             Case{"opacity", [](RenderProps& p) { p.opacity = 0.5; }, false},
-             Case{"not a number", [](RenderProps& p) { p.width = std::numeric_limits<double>::quiet_NaN(); }, false},
-         }) {
+    std::size_t count = 0;
+    RenderProps defaults;
+    lumoratest::for_each_prop(defaults, [&](const char*, auto&) { ++count; });
+    for (std::size_t k = 0; k < count; ++k) {
         RenderProps changed;
-        c.change(changed);
-        EXPECT_EQ(same_props(RenderProps{}, changed), c.same) << c.label;
+        std::string name;
+        std::size_t i = 0;
+        lumoratest::for_each_prop(changed, [&](const char* member_name, auto& member) {
+            if (i++ != k) return;
+            change(member);
+            name = member_name;
+        });
+        EXPECT_EQ(same_props(RenderProps{}, changed), not_compared.count(name) > 0) << name;
     }
+    RenderProps not_a_number;
+    not_a_number.width = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(same_props(RenderProps{}, not_a_number));
     RenderProps nan;
     nan.rotation = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(same_props(nan, nan));

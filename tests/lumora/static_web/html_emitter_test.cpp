@@ -113,12 +113,12 @@ TEST(HtmlHooks, ClassesByPath) {
     emitter.emit_html(tree(R"({"name": "Page", "children": [{"kind": "Button", "name": "Go", "text": "Go"},
                                                            {"kind": "Editor", "name": "Edit"},
                                                            {"kind": "Button", "name": "Quiet"}]})"));
-    EXPECT_EQ(emitter.class_by_path, (std::map<std::string, std::string>{{"Page", "ul-page"},
+    EXPECT_EQ(emitter.class_by_path(), (std::map<std::string, std::string>{{"Page", "ul-page"},
                                                                          {"Page/Go", "ul-go"},
                                                                          {std::string("Page/Go\x01"), "ul-go-label"},
                                                                          {"Page/Quiet", "ul-quiet"}}));
-    ASSERT_EQ(emitter.rules.size(), 4u);
-    EXPECT_EQ(emitter.rules[2].body, "  white-space: pre-line;\n  font-size: 18px;\n");
+    ASSERT_EQ(emitter.rules().size(), 4u);
+    EXPECT_EQ(emitter.rules()[2].body, "  white-space: pre-line;\n  font-size: 18px;\n");
 }
 
 TEST(HtmlText, LinksAndImagesOnlyFollowSafeUrls) {

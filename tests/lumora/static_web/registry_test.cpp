@@ -48,12 +48,12 @@ TEST(ClassRegistry, OneClassPerNameAndDeclarations) {
                                 {"Hidden", {}, "ul-hidden-2"},
                                 {"Backdrop", {}, "ul-backdrop-2"},
                             });
-    EXPECT_EQ(emitter.class_by_declarations.at(std::string("Bar\x01") + "display: flex;gap: 8px;"), "ul-bar");
-    EXPECT_EQ(emitter.slug_counts.at("nav-bar"), 3);
-    ASSERT_EQ(emitter.rules.size(), 10u);
-    EXPECT_EQ(emitter.rules[0].class_name, "ul-bar");
-    EXPECT_EQ(emitter.rules[0].body, "  display: flex;\n  gap: 8px;\n");
-    EXPECT_EQ(emitter.rules[4].body, "");
+    EXPECT_EQ(emitter.class_by_declarations().at(std::string("Bar\x01") + "display: flex;gap: 8px;"), "ul-bar");
+    EXPECT_EQ(emitter.slug_counts().at("nav-bar"), 3);
+    ASSERT_EQ(emitter.rules().size(), 10u);
+    EXPECT_EQ(emitter.rules()[0].class_name, "ul-bar");
+    EXPECT_EQ(emitter.rules()[0].body, "  display: flex;\n  gap: 8px;\n");
+    EXPECT_EQ(emitter.rules()[4].body, "");
 }
 
 TEST(ClassRegistry, NeverHandsOutAClassTwice) {
@@ -71,7 +71,7 @@ TEST(ClassRegistry, NeverHandsOutAClassTwice) {
                             {"Brand Tab", {}, "ul-brand-tab"},
                             {"Brand Tab", {"a: 1"}, "ul-brand-tab-3"}});
     std::set<std::string> selectors;
-    for (const CssRule& rule : second.rules) EXPECT_TRUE(selectors.insert(rule.class_name).second) << rule.class_name;
+    for (const CssRule& rule : second.rules()) EXPECT_TRUE(selectors.insert(rule.class_name).second) << rule.class_name;
 }
 
 TEST(BaseStylesheet, FreshEmitterHasItsThreeLines) {
@@ -93,7 +93,7 @@ TEST(BaseStylesheet, FreshEmitterHasItsThreeLines) {
 TEST(BaseStylesheet, MarkdownTypographyComesBeforeTheGeneratedRules) {
     StaticWebEmitter emitter({});
     emitter.emit_html(lumoratest::tree(R"({"name": "Panel", "children": [{"kind": "Markdown", "name": "Notes"}]})"));
-    EXPECT_TRUE(emitter.markdown_used);
+    EXPECT_TRUE(emitter.markdown_used());
     EXPECT_EQ(emitter.base_stylesheet(),
               testsupport::read_file(std::string(QUILLMARK_TEST_DIR) + "/golden/markdown_stylesheet.css"));
     const std::string before = emitter.base_stylesheet();

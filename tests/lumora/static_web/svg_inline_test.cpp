@@ -167,9 +167,16 @@ TEST(SvgRecolour, RootFillsItsBox) {
     }
 }
 
+StaticWebConfig folders_of(const testsupport::TempDir& dir) {
+    StaticWebConfig config;
+    config.icon_dirs = {(dir / "icons1").string(), (dir / "icons2").string()};
+    config.asset_roots = {(dir / "fw").string(), (dir / "out").string()};
+    return config;
+}
+
 struct Files {
     testsupport::TempDir dir;
-    StaticWebEmitter emitter{{}};
+    StaticWebEmitter emitter{folders_of(dir)};
 
     Files() {
         const std::string star = R"(<svg width="10" height="10"><path fill="#000"/></svg>)";
@@ -185,8 +192,6 @@ struct Files {
         testsupport::write_file(dir / "fw/photo.png", "png");
         testsupport::write_file(dir / "out/images/b.svg", star);
         fs::create_symlink(dir / "secret.svg", dir / "out/escape.svg");
-        emitter.icon_dirs = {(dir / "icons1").string(), (dir / "icons2").string()};
-        emitter.asset_roots = {(dir / "fw").string(), (dir / "out").string()};
     }
 };
 

@@ -34,7 +34,7 @@ TEST(VariantCss, MediaAndStateRules) {
     const std::string same = R"({"name": "Column", "props": {"layout_direction": "Row", "width": 900}})";
     EXPECT_EQ(v.media(same), "");
     EXPECT_EQ(v.state(same), "");
-    EXPECT_EQ(v.emitter.rules.size(), 1u);
+    EXPECT_EQ(v.emitter.rules().size(), 1u);
 }
 
 TEST(VariantCss, NodesPresentOnOneSideOnly) {

@@ -13,7 +13,7 @@ using testsupport::read_file;
 class AssetCopy : public SiteTest {
 protected:
     std::string stamped(const std::string& stem, const std::string& extension) {
-        return stem + "_" + builder.stamp + extension;
+        return stem + "_" + builder.build_stamp() + extension;
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(AssetCopy, StaticFilesStayInsideTheOutputFolder) {
     EXPECT_FALSE(fs::exists(dir / "site/x"));
 
     log.lines.clear();
-    builder.config["static_files"] = {"missing.txt"};
+    ASSERT_TRUE(load({{"static_files", {"missing.txt"}}}));
     builder.copy_static_files();
     EXPECT_TRUE(infos().empty());
 }

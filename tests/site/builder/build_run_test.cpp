@@ -5,7 +5,6 @@
 namespace buildertest {
 namespace {
 
-using testsupport::run_program;
 
 class BuildRun : public SiteTest {
 protected:
@@ -32,19 +31,19 @@ protected:
     }
     std::vector<std::string> announcement() {
         return {"[Site] Templates: " + templates().string(), "[Site] Output:    " + out().string(),
-                "[Site] Stamp:     " + builder.stamp};
+                "[Site] Stamp:     " + builder.build_stamp()};
     }
 };
 
 TEST_F(BuildRun, GuardsStopBeforeAnythingIsWritten) {
     file("site/.quillmark-site", "{}");
-    ASSERT_TRUE(builder.load((site() / ".quillmark-site").string()));
+    ASSERT_TRUE(builder.load((site() / ".quillmark-site").string(), options));
     builder.build();
     EXPECT_EQ(lines(), std::vector<std::string>{"[Site] No output directory configured."});
 
     log.lines.clear();
+    options.templates_dir = "";
     ASSERT_TRUE(load(json::object()));
-    builder.templates_dir = "";
     builder.build();
     EXPECT_EQ(lines(), std::vector<std::string>{"[Site] No templates directory configured."});
     EXPECT_FALSE(fs::exists(out()));
@@ -52,8 +51,8 @@ TEST_F(BuildRun, GuardsStopBeforeAnythingIsWritten) {
     // An output folder that cannot be made ends the run with one line.
     log.lines.clear();
     file("blocker", "");
+    options.templates_dir = templates().string();
     ASSERT_TRUE(load({{"output", (dir / "blocker/out").string()}}));
-    builder.templates_dir = templates().string();
     builder.build();
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(errors()[0].rfind("[Site] Could not create output directory " + (dir / "blocker/out").string() + ": ", 0), 0u);
@@ -71,7 +70,8 @@ TEST_F(BuildRun, StepsRunInTheirOrder) {
         expected.push_back(line);
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
-    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + builder.stamp + ".css", "css/site_" + builder.stamp + ".css",
+    const std::string stamp = builder.build_stamp();
+    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + stamp + ".css", "css/site_" + stamp + ".css",
                                                             "extra/e.txt", "favicon.ico", "images/a.png", "robots.txt", "site.webmanifest"}));
 }
 
@@ -96,37 +96,7 @@ TEST_F(BuildRun, FailingStepsDoNotStopTheRun) {
     EXPECT_EQ(failures[3].rfind("[Site] Images: ", 0), 0u) << failures[3];
     EXPECT_NE(failures[3].find((out() / "images").string()), std::string::npos) << failures[3];
     EXPECT_TRUE(log.logged("[Site] Home: 1 sections"));
-    EXPECT_EQ(builder.log.errors_logged(), 4);
-}
-
-// The installed layout: assets beside the executable are used only when both folders are there.
-TEST(BuildRunInstalled, AssetsBesideTheExecutable) {
-    testsupport::TempDir dir;
-    const fs::path bin = dir / "bin";
-    fs::create_directories(bin);
-    fs::copy_file(testsupport::built_program("quillmark-cli"), bin / "quillmark-cli");
-    const std::string cli = (bin / "quillmark-cli").string();
-    ASSERT_EQ(run_program({cli, "site", "init", (dir / "s").string()}).code, 0);
-    const std::string config = (dir / "s/.quillmark-site").string();
-
-    testsupport::write_file(bin / "assets/templates/site/framework/images/x.svg", "<svg/>");
-    testsupport::write_file(bin / "assets/templates/site/content/includes/head.html", "");
-    auto run = run_program({cli, "site", "build", "--strict", "--porcelain", config});
-    EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("I\t[Site] Templates: " + std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates\n"),
-              std::string::npos)
-        << run.out;
-
-    // A whole installed framework and page components beside the executable.
-    fs::copy(std::string(QUILLMARK_SOURCE_DIR) + "/assets/lumora", bin / "assets/lumora", fs::copy_options::recursive);
-    fs::copy(std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates/site/pages", bin / "assets/templates/site/pages",
-             fs::copy_options::recursive);
-    run = run_program({cli, "site", "build", "--strict", "--porcelain", config});
-    EXPECT_EQ(run.code, 0) << run.out;
-    EXPECT_NE(run.out.find("I\t[Site] Templates: " + (bin / "assets/templates").string() + "\n"), std::string::npos)
-        << run.out;
-    EXPECT_NE(run.out.find("I\t[Site] Framework: 1 files\n"), std::string::npos) << run.out;
-    EXPECT_TRUE(fs::exists(dir / "s/output/images/x.svg"));
+    EXPECT_EQ(builder.logger().errors_logged(), 4);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 namespace buildertest {
 
 SiteTest::SiteTest() {
-    builder.templates_dir = templates().string();
-    builder.framework_dir = (dir / "lumora").string();
-    log.listen_to(builder.log);
+    options.templates_dir = templates().string();
+    options.framework_dir = (dir / "lumora").string();
+    log.listen_to(builder.logger());
 }
 
 void SiteTest::file(const std::string& relative, const std::string& text) { testsupport::write_file(dir / relative, text); }
@@ -15,7 +15,7 @@ void SiteTest::file(const std::string& relative, const std::string& text) { test
 bool SiteTest::load(json config) {
     if (config.is_object() && !config.contains("output")) config["output"] = "out";
     file("site/.quillmark-site", config.dump(2));
-    return builder.load((site() / ".quillmark-site").string());
+    return builder.load((site() / ".quillmark-site").string(), options);
 }
 
 std::vector<std::string> SiteTest::lines() const {

@@ -28,7 +28,8 @@ protected:
 
     // A file below the test folder, its folders created.
     void file(const std::string& relative, const std::string& text);
-    // Writes site/.quillmark-site and loads it; the output folder is site/out unless the config names one.
+    // Writes site/.quillmark-site and loads it with `options`; the output folder is site/out unless the config
+    // names one.
     bool load(json config);
 
     fs::path site() const { return dir / "site"; }
@@ -42,6 +43,8 @@ protected:
     std::vector<std::string> lines() const;
 
     testsupport::TempDir dir;
+    // The private templates tree and an empty framework folder unless a test says otherwise before `load`.
+    Quillmark::SiteBuilderOptions options;
     Quillmark::SiteBuilder builder;
     testsupport::RecordingLogger log;
 };

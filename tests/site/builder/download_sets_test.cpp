@@ -212,12 +212,12 @@ TEST_F(DownloadSets, ManifestOfTheServedSetCarriesSizesAndDigestsOfTheStagedFile
 TEST_F(DownloadSets, AFileWhoseDigestCannotBeReadIsLeftOutOfTheManifest) {
     dl("app-1.4.2-win.zip", "win");
     dl("app-1.4.2-mac.zip", "mac");
-    ASSERT_TRUE(load({{"url", "https://ex.org"}}));
-    builder.reset_downloads();
     // A read that fails part-way gives no digest at all.
-    builder.file_digest = [](const fs::path& file) {
+    options.file_digest = [](const fs::path& file) {
         return file.filename() == "app-1.4.2-win.zip" ? std::string() : sha256_file(file);
     };
+    ASSERT_TRUE(load({{"url", "https://ex.org"}}));
+    builder.reset_downloads();
     json p = platform_project();
     const json manifest = manifest_of(p);
     EXPECT_FALSE(manifest["platforms"].contains("windows"));

@@ -8,28 +8,8 @@ namespace {
 
 using Quillmark::absolute_url;
 using Quillmark::format_file_size;
-using Quillmark::sha256_file;
 using testsupport::read_file;
-
-std::string sha256sum(const fs::path& file) {
-    const auto run = testsupport::run_program({"sha256sum", file.string()});
-    EXPECT_EQ(run.code, 0) << run.err;
-    return run.out.substr(0, 64);
-}
-
-TEST(Sha256File, MatchesSha256sumAcrossBlockBoundaries) {
-    testsupport::TempDir dir;
-    for (std::size_t size : {0u, 65535u, 65536u, 65537u, 1000000u}) {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + 7) % 251);
-        const fs::path file = dir / ("f" + std::to_string(size));
-        testsupport::write_file(file, bytes);
-        EXPECT_EQ(sha256_file(file), sha256sum(file)) << size;
-    }
-    EXPECT_EQ(sha256_file(dir / "missing"), "");
-    // A folder opens but cannot be read: no digest rather than the digest of nothing.
-    EXPECT_EQ(sha256_file(dir.path()), "");
-}
+using testsupport::sha256sum;
 
 TEST(FormatFileSize, Units) {
     const std::pair<std::uint64_t, const char*> cases[] = {
@@ -211,21 +191,28 @@ protected:
 };
 
 TEST_F(ResetDownloads, SourceFolderAndTheSentinelRule) {
+    // What the run did before the reset is forgotten: a refusal logged, then a file staged.
+    file("site/downloads/x", "x");
+    file("site/out/downloads/mine.zip", "mine");
     ASSERT_TRUE(load(json::object()));
-    builder.staged_downloads = {"/downloads/x"};
-    builder.downloads_refusal_logged = true;
     builder.reset_downloads();
-    EXPECT_EQ(builder.downloads_source, (site() / "downloads").string());
-    EXPECT_TRUE(builder.downloads_writable);
-    EXPECT_TRUE(builder.staged_downloads.empty());
-    EXPECT_FALSE(builder.downloads_refusal_logged);
+    builder.stage_downloads("/downloads/x");  // refused: the folder was made by hand
+    fs::remove_all(downloads());
+    builder.reset_downloads();
+    EXPECT_FALSE(builder.downloads().refusal_logged);
+    builder.stage_downloads("/downloads/x");
+    builder.reset_downloads();
+    log.lines.clear();
+    EXPECT_EQ(builder.downloads().source, (site() / "downloads").string());
+    EXPECT_TRUE(builder.downloads().writable);
+    EXPECT_TRUE(builder.downloads().staged.empty());
 
     // A generated folder goes; the source comes from the static_dirs entry.
     generated_downloads();
     ASSERT_TRUE(load({{"static_dirs", {{{"src", "files/dl"}, {"dest", "downloads"}}}}}));
     builder.reset_downloads();
-    EXPECT_EQ(builder.downloads_source, (site() / "files/dl").string());
-    EXPECT_TRUE(builder.downloads_writable);
+    EXPECT_EQ(builder.downloads().source, (site() / "files/dl").string());
+    EXPECT_TRUE(builder.downloads().writable);
     EXPECT_FALSE(fs::exists(downloads()));
 
     // A folder made by hand stays, with or without a downloads entry.
@@ -233,7 +220,7 @@ TEST_F(ResetDownloads, SourceFolderAndTheSentinelRule) {
         file("site/out/downloads/mine.zip", "mine");
         ASSERT_TRUE(load(config));
         builder.reset_downloads();
-        EXPECT_FALSE(builder.downloads_writable) << config.dump();
+        EXPECT_FALSE(builder.downloads().writable) << config.dump();
         EXPECT_TRUE(fs::exists(downloads() / "mine.zip")) << config.dump();
     }
     EXPECT_TRUE(errors().empty());
@@ -273,9 +260,9 @@ TEST_F(ResetDownloads, TheSourceItselfIsNeverRemoved) {
         c.arrange();
         ASSERT_TRUE(load(c.config)) << c.name;
         builder.reset_downloads();
-        EXPECT_FALSE(builder.downloads_writable) << c.name;
-        EXPECT_TRUE(fs::exists(fs::path(builder.downloads_source) / "app.zip")) << c.name;
-        EXPECT_TRUE(fs::exists(fs::path(builder.output_path) / "downloads")) << c.name;
+        EXPECT_FALSE(builder.downloads().writable) << c.name;
+        EXPECT_TRUE(fs::exists(fs::path(builder.downloads().source) / "app.zip")) << c.name;
+        EXPECT_TRUE(fs::exists(fs::path(builder.output_dir()) / "downloads")) << c.name;
     }
     EXPECT_TRUE(errors().empty());
 }

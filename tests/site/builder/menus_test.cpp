@@ -20,7 +20,7 @@ TEST_F(Menus, NoListsGiveNoMenusAndAConfiguredListIsDiscarded) {
     ASSERT_TRUE(load({{"projects", json::array()}, {"nav_menus", {{{"slug", "x"}, {"include_path", "x.html"}}}}}));
     builder.derive_nav_menus();
     builder.prepare_menus();
-    EXPECT_EQ(builder.config["nav_menus"], json::array());
+    EXPECT_EQ(builder.site_config()["nav_menus"], json::array());
     EXPECT_EQ(infos(), (std::vector<std::string>{"[Site] Nav menus: 0 derived", "[Site] Menus: 0 prepared"}));
 }
 
@@ -35,9 +35,9 @@ TEST_F(Menus, DerivedMenusRenderTheirIncludesBeforeTheSlotsExist) {
                             {"icon", "/images/projects.svg"}, {"content_html", "[a] no slots yet"}},
                            {{"slug", "socials"}, {"label", "Socials"}, {"include_path", "/socials.html"},
                             {"icon", "/images/socials.svg"}, {"content_html", "1 socials"}}};
-    EXPECT_EQ(builder.config["nav_menus"], expected);
+    EXPECT_EQ(builder.site_config()["nav_menus"], expected);
     // A slot sees the menus with their content, and an empty slots_html of its own.
-    EXPECT_EQ(builder.slots_html, json({{"hero", "{}|2|[a] no slots yet"}}));
+    EXPECT_EQ(builder.slots(), json({{"hero", "{}|2|[a] no slots yet"}}));
     EXPECT_EQ(infos()[0], "[Site] Nav menus: 2 derived");
     EXPECT_EQ(infos()[1], "[Site] Menus: 2 prepared");
     EXPECT_EQ(builder.template_data()["site"]["nav_menus"], expected);
@@ -54,8 +54,8 @@ TEST_F(Menus, AFailingMenuLeavesTheOthersRendered) {
               0u)
         << errors()[0];
     EXPECT_NE(errors()[0].find("nothing.here"), std::string::npos);
-    EXPECT_FALSE(builder.config["nav_menus"][0].contains("content_html"));
-    EXPECT_EQ(builder.config["nav_menus"][1]["content_html"], "ok");
+    EXPECT_FALSE(builder.site_config()["nav_menus"][0].contains("content_html"));
+    EXPECT_EQ(builder.site_config()["nav_menus"][1]["content_html"], "ok");
     EXPECT_EQ(infos().back(), "[Site] Menus: 1 prepared");
 
     fs::remove(content() / "projects.html");
@@ -76,8 +76,8 @@ TEST_F(Menus, SlotsResolveBesideTheConfiguration) {
                         {"number", 4},
                         {"broken", "broken.html"}}}}));
     builder.prepare_slots();
-    const std::string hero = "hero " + builder.stamp;
-    EXPECT_EQ(builder.slots_html, json({{"a", hero}, {"b", hero}, {"broken", ""}}));
+    const std::string hero = "hero " + builder.build_stamp();
+    EXPECT_EQ(builder.slots(), json({{"a", hero}, {"b", hero}, {"broken", ""}}));
     ASSERT_EQ(errors().size(), 2u);
     EXPECT_EQ(errors()[0].rfind("[Site] Failed to render fragment " + (site() / "broken.html").string() + ": ", 0), 0u);
     EXPECT_EQ(errors()[1], "[Site] Slot 'gone' source not found: " + (site() / "nope.html").string());
@@ -85,9 +85,9 @@ TEST_F(Menus, SlotsResolveBesideTheConfiguration) {
 
     // No slots: an empty object and no line.
     log.lines.clear();
-    builder.config.erase("slots");
+    ASSERT_TRUE(load(json::object()));
     builder.prepare_slots();
-    EXPECT_EQ(builder.slots_html, json::object());
+    EXPECT_EQ(builder.slots(), json::object());
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -112,19 +112,19 @@ TEST_F(Menus, HomeSectionsInConfigurationOrder) {
                           {{"type", "custom"}, {"head", "head2.html"}},
                           {{"type", "custom"}, {"body", "missing.html"}}}}}}}));
     prepare();
-    ASSERT_EQ(builder.home_sections.size(), 5u);
-    EXPECT_EQ(builder.home_sections[0].kind, HomeSectionKind::Custom);
-    EXPECT_EQ(builder.home_sections[0].html, "<b>H</b>");
-    EXPECT_EQ(builder.home_sections[1].kind, HomeSectionKind::Description);
-    EXPECT_EQ(builder.home_sections[1].html,
+    ASSERT_EQ(builder.home_page_sections().size(), 5u);
+    EXPECT_EQ(builder.home_page_sections()[0].kind, HomeSectionKind::Custom);
+    EXPECT_EQ(builder.home_page_sections()[0].html, "<b>H</b>");
+    EXPECT_EQ(builder.home_page_sections()[1].kind, HomeSectionKind::Description);
+    EXPECT_EQ(builder.home_page_sections()[1].html,
               "<section>\n  <div class=\"section_content slim\">\n    <p class=\"description\">Libraries & more</p>\n"
               "  </div>\n</section>\n");
-    EXPECT_EQ(builder.home_sections[2].kind, HomeSectionKind::Projects);
-    EXPECT_EQ(builder.home_sections[2].html, "");
-    EXPECT_EQ(builder.home_sections[3].kind, HomeSectionKind::Custom);
-    EXPECT_EQ(builder.home_sections[3].html, "");
-    EXPECT_EQ(builder.home_sections[4].kind, HomeSectionKind::Custom);
-    EXPECT_EQ(builder.slots_html["home_head"], "<slot><h1><h2>");
+    EXPECT_EQ(builder.home_page_sections()[2].kind, HomeSectionKind::Projects);
+    EXPECT_EQ(builder.home_page_sections()[2].html, "");
+    EXPECT_EQ(builder.home_page_sections()[3].kind, HomeSectionKind::Custom);
+    EXPECT_EQ(builder.home_page_sections()[3].html, "");
+    EXPECT_EQ(builder.home_page_sections()[4].kind, HomeSectionKind::Custom);
+    EXPECT_EQ(builder.slots()["home_head"], "<slot><h1><h2>");
     EXPECT_EQ(errors(), (std::vector<std::string>{"[Site] Home: unknown section type 'banner'",
                                                   "[Site] Home section fragment not found: " +
                                                       (site() / "missing.html").string()}));
@@ -151,7 +151,7 @@ TEST_F(Menus, HomeWithoutUsableSections) {
         builder.prepare_home_sections();
         EXPECT_EQ(infos(), c.infos) << c.home.dump();
         EXPECT_EQ(errors(), std::vector<std::string>{});
-        EXPECT_EQ(builder.home_sections.size(), c.sections);
+        EXPECT_EQ(builder.home_page_sections().size(), c.sections);
     }
 }
 

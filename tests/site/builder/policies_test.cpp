@@ -82,7 +82,7 @@ TEST_F(Policies, EntriesThatFail) {
     EXPECT_EQ(all[4].rfind("[Site] Policy 'wrap' render failed: ", 0), 0u) << all[4];
     EXPECT_EQ(all[5], "[Site] Page path refused: '../out.html' must name a place inside the output folder");
     EXPECT_EQ(all[6], "[Site] Policies: 3 rendered");
-    EXPECT_EQ(builder.log.errors_logged(), 6);
+    EXPECT_EQ(builder.logger().errors_logged(), 6);
 }
 
 TEST_F(Policies, MissingTemplates) {

@@ -11,7 +11,7 @@ using Quillmark::project_entry_json;
 
 class ProjectEntries : public SiteTest {
 protected:
-    const json& projects() { return builder.config["projects"]; }
+    const json& projects() { return builder.site_config()["projects"]; }
 };
 
 TEST_F(ProjectEntries, OutputFolderIsResolvedAgainstTheConfigurationFolder) {
@@ -40,7 +40,7 @@ TEST_F(ProjectEntries, DeepConfigurationsAreRefusedByName) {
 
     file("other/.quillmark-site", deep);
     Quillmark::SiteBuilder other;
-    log.listen_to(other.log);
+    log.listen_to(other.logger());
     const std::string config = (dir / "other/.quillmark-site").string();
     EXPECT_FALSE(other.load(config));
     EXPECT_EQ(errors().back(), "[Site] " + config + " is nested too deeply (more than 512 levels)");

@@ -22,7 +22,7 @@ protected:
              "project {{ project.slug }} latest={{ project.latest_label }}/{{ project.latest_tag }}/{{ project.latest_date }}\n"
              "tabs={% for t in project.tabs %}{% if existsIn(t, \"slug\") %}{{ t.slug }}:{{ default(t.href, \"\") }}"
              "{% else %}{{ t }}{% endif %} {% endfor %}\n"
-             "versions={% for v in project.versions %}{{ v.label }}:{{ v.status }} {% endfor %}\n"
+             "versions={% for v in project.versions %}{{ v.label }}:{{ v.status }}:{{ v.release_date }} {% endfor %}\n"
              "readme={{ project.readme_md }}|body={{ default(project.body_html, \"-\") }}|"
              "top={{ default(project.sidebar_top_html, \"-\") }}\n"
              "description={{ default(meta_description, \"-\") }} docs_index={{ is_docs_index }} "
@@ -91,7 +91,7 @@ TEST_F(ProjectsStep, PublishedVersionsTabsReadmeAndPages) {
     EXPECT_EQ(read_file(out() / "acme.html"),
               "project acme latest=1.2/1.2.3/Mar 5, 2024\n"
               "tabs=docs:/acme/docs/ versions:/acme/versions.html a: b: text \n"
-              "versions=1.2:latest 1.1:supported 0.9:archived \n"
+              "versions=1.2:latest:Mar 5, 2024 1.1:supported:Jan 2, 2024 0.9:archived:Jan 2, 2024 \n"
               "readme=# Acme\n|body=default body of acme|top=top of acme 1.2\n"
               "description=Tools docs_index=false version=1.2 prefix= old=false dir=false\n");
     EXPECT_EQ(read_file(out() / "acme/versions.html"), "versions of acme: 1.2 1.1 0.9\n");
@@ -132,8 +132,9 @@ TEST_F(ProjectsStep, FamilyIndexAndMembers) {
 
 TEST_F(ProjectsStep, SkippedEntriesAreNotCounted) {
     ASSERT_TRUE(load({{"projects", json::array({{{"slug", "loose"}}, "text"})}}));
-    builder.config["projects"].push_back({{"__config_dir", site().string()}, {"slug", ""}});
-    builder.render_projects();
+    json projects = builder.site_config()["projects"];
+    projects.push_back({{"__config_dir", site().string()}, {"slug", ""}});
+    builder.render_project_entries(projects);
     EXPECT_EQ(lines(), (std::vector<std::string>{"[Site] Project missing 'slug'", "[Site] Projects: 0 rendered"}));
 }
 
@@ -179,8 +180,9 @@ TEST_F(ProjectsStep, UnsafeUrlPathIsRefused) {
     ASSERT_TRUE(load_acme());
     for (const char* url_path : {"../up", "/abs", "a/../b", ""}) {
         log.lines.clear();
-        builder.config["projects"][0]["url_path"] = url_path;
-        builder.render_projects();
+        json projects = builder.site_config()["projects"];
+        projects[0]["url_path"] = url_path;
+        builder.render_project_entries(projects);
         EXPECT_EQ(lines(), (std::vector<std::string>{"[Site] Refusing path outside the output folder: " + json(url_path).dump(),
                                                      "[Site] Projects: 0 rendered"}))
             << url_path;
@@ -222,6 +224,59 @@ TEST_F(VersionDocs, PagesAreRenderedAndOtherFilesCopied) {
               true);
     EXPECT_TRUE(log.logged("[Site] Skipping " + (site() / "acme/versions/2.1/leak.txt").string() +
                            ": a symbolic link that leads out of " + (site() / "acme/versions/2.1").string()));
+}
+
+// Files are published concurrently while the step goes on, but every line comes where a run one file after
+// the other writes it: each version's in the order of its folder's listing, then the step's own.
+TEST_F(VersionDocs, LinesComeInTheOrderOfARunOneFileAfterTheOther) {
+    for (const std::string label : {"1.0", "1.1"}) {
+        built(label, label + ".0");
+        for (int i = 0; i < 60; ++i) {
+            const std::string folder = "part" + std::to_string(i % 4) + "/";
+            vfile(label, folder + "bad" + std::to_string(i) + ".html", "{% if %}");
+            vfile(label, folder + "good" + std::to_string(i) + ".html", "fine");
+        }
+    }
+    // A folder where one page must go, in a version folder an earlier run made.
+    file("site/out/acme/docs/1.0/.quillmark-generated", SENTINEL_LINE);
+    file("site/out/acme/docs/1.0/part3/good7.html/in-the-way", "");
+    ASSERT_TRUE(load_acme());
+    builder.render_projects();
+
+    std::vector<std::string> expected;
+    for (const std::string label : {"1.1", "1.0"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(site() / "acme/versions" / label)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("bad", 0) == 0) expected.push_back("[Site] version file render failed (" + name + "): ");
+            if (label == "1.0" && name == "good7.html")
+                expected.push_back("[Site] Could not write page " + (docs() / "1.0/part3/good7.html").string());
+        }
+    }
+    expected.push_back("[Site] acme/docs/latest -> 1.1");
+    expected.push_back("[Site] Projects: 1 rendered");
+    const std::vector<std::string> all = lines();
+    ASSERT_EQ(all.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(all[i].rfind(expected[i], 0), 0u) << i << ": " << all[i];
+    EXPECT_EQ(read_file(docs() / "1.0/part3/good59.html"), "fine");
+    EXPECT_EQ(read_file(docs() / "1.1/part3/good7.html"), "fine");
+}
+
+// A project's own files are copied after its versions' files, as one file after the other would: a static
+// file in a version's folder replaces the published one, though the version's files are written on threads.
+TEST_F(VersionDocs, TheProjectsOwnFilesComeAfterItsVersionsFiles) {
+    built("1.0", "1.0.0");
+    json static_files = json::array();
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        vfile("1.0", name, "published");
+        file("site/acme/docs/1.0/" + name, "own");
+        static_files.push_back("docs/1.0/" + name);
+    }
+    ASSERT_TRUE(load_acme({{"static_files", static_files}}));
+    builder.render_projects();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(read_file(docs() / ("1.0/f" + std::to_string(i) + ".txt")), "own") << i;
 }
 
 TEST_F(VersionDocs, MissingSourcesAndOlderGenerators) {
@@ -281,19 +336,20 @@ TEST_F(VersionDocs, LatestLinkIsReplacedButARealFolderIsNot) {
 
 TEST_F(VersionDocs, WithoutLinksARedirectPageStandsIn) {
     built("1.0", "1.0.0");
-    ASSERT_TRUE(load_acme());
-    builder.make_directory_link = [](const fs::path&, const fs::path&, std::error_code& error) {
+    options.make_directory_link = [](const fs::path&, const fs::path&, std::error_code& error) {
         error = std::make_error_code(std::errc::operation_not_permitted);
     };
+    ASSERT_TRUE(load_acme());
     builder.render_projects();
     const std::string reason = std::make_error_code(std::errc::operation_not_permitted).message();
     EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not create acme/docs/latest symlink: " + reason});
     EXPECT_TRUE(log.logged("[Site] acme/docs/latest is a redirect page to 1.0"));
     EXPECT_NE(read_file(docs() / "latest/index.html").find("url=../1.0/index.html"), std::string::npos);
     // The next run may replace its own redirect folder with a link.
-    builder.make_directory_link = [](const fs::path& target, const fs::path& link, std::error_code& error) {
+    options.make_directory_link = [](const fs::path& target, const fs::path& link, std::error_code& error) {
         fs::create_directory_symlink(target, link, error);
     };
+    ASSERT_TRUE(load_acme());
     log.lines.clear();
     builder.render_projects();
     EXPECT_EQ(errors(), std::vector<std::string>{});
@@ -303,7 +359,7 @@ TEST_F(VersionDocs, WithoutLinksARedirectPageStandsIn) {
 // The bundled project templates: every page renders, with links relative to its own folder.
 class BundledProjectTemplates : public ProjectsStep {
 protected:
-    void SetUp() override { builder.templates_dir = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates"; }
+    void SetUp() override { options.templates_dir = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates"; }
 };
 
 TEST_F(BundledProjectTemplates, ProjectDocsAndVersionsPages) {

@@ -13,8 +13,8 @@ class RendererSetup : public SiteTest {
 protected:
     // The shipped framework and page components.
     void shipped() {
-        builder.templates_dir = SOURCE + "/assets/templates";
-        builder.framework_dir = SOURCE + "/assets/lumora";
+        options.templates_dir = SOURCE + "/assets/templates";
+        options.framework_dir = SOURCE + "/assets/lumora";
     }
 };
 
@@ -33,11 +33,11 @@ TEST_F(RendererSetup, TheConfiguredThemeOrTheDarkDefault) {
         log.lines.clear();
         ASSERT_TRUE(load(config));
         builder.setup_renderer();
-        ASSERT_TRUE(builder.renderer) << config.dump();
-        EXPECT_EQ(builder.default_theme, theme) << config.dump();
+        ASSERT_TRUE(builder.page_renderer()) << config.dump();
+        EXPECT_EQ(builder.chrome().default_theme, theme) << config.dump();
         EXPECT_EQ(infos(), std::vector<std::string>{"[Site] Renderer ready (footer + settings emitted)"});
-        EXPECT_FALSE(builder.settings_html.empty());
-        EXPECT_EQ(json::parse(builder.themes_json).size(), 3u) << "the provenance theme is never listed";
+        EXPECT_FALSE(builder.chrome().settings_html.empty());
+        EXPECT_EQ(json::parse(builder.chrome().themes_json).size(), 3u) << "the provenance theme is never listed";
     }
 }
 
@@ -47,7 +47,7 @@ TEST_F(RendererSetup, RuntimeFilesCarryTheStampAndTheBanner) {
     builder.setup_renderer();
     fs::create_directories(out());
     builder.write_runtime_assets();
-    const std::string stamp = builder.stamp;
+    const std::string stamp = builder.build_stamp();
     EXPECT_EQ(infos().back(), "[Site] Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
     EXPECT_EQ(files_below(out()), (std::vector<std::string>{"css/ul_" + stamp + ".css", "css/ul_site_" + stamp + ".css",
                                                             "scripts/ul_shell_" + stamp + ".js"}));
@@ -59,18 +59,18 @@ TEST_F(RendererSetup, RuntimeFilesCarryTheStampAndTheBanner) {
               std::string::npos);
     // Every page's chrome carries the same settings menu, whatever the caller passes.
     EXPECT_EQ(builder.page_chrome("t", "p", "", "")["settings_html"], builder.page_chrome("", "", "o", "c")["settings_html"]);
-    EXPECT_EQ(builder.page_chrome("t", "p", "", "")["settings_html"], builder.settings_html);
+    EXPECT_EQ(builder.page_chrome("t", "p", "", "")["settings_html"], builder.chrome().settings_html);
 }
 
 TEST_F(RendererSetup, AFailedSetUpLeavesNoRendererAndWritesNoRuntimeFiles) {
     // The fixture's framework folder is empty.
     ASSERT_TRUE(load(json::object()));
     builder.setup_renderer();
-    EXPECT_FALSE(builder.renderer);
+    EXPECT_FALSE(builder.page_renderer());
     EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
-    EXPECT_EQ(builder.settings_html, "");
-    EXPECT_EQ(builder.themes_json, "");
-    EXPECT_EQ(builder.default_theme, "");
+    EXPECT_EQ(builder.chrome().settings_html, "");
+    EXPECT_EQ(builder.chrome().themes_json, "");
+    EXPECT_EQ(builder.chrome().default_theme, "");
     fs::create_directories(out());
     builder.write_runtime_assets();
     EXPECT_EQ(files_below(out()), std::vector<std::string>{});
@@ -112,7 +112,7 @@ namespace buildertest {
 namespace {
 
 TEST_F(RendererSetup, LayoutDiagnosticsOfTheRunReachItsLog) {
-    builder.framework_dir = SOURCE + "/assets/lumora";
+    options.framework_dir = SOURCE + "/assets/lumora";
     file("templates/site/pages/broken.sta", "Site Broken\n  ((((\n");
     ASSERT_TRUE(load(json::object()));
     testing::internal::CaptureStdout();

@@ -1,8 +1,7 @@
-// The site templates that ship with the program: the starter site builds with them, every key that a page
-// has only sometimes is asked for before it is used, and framework chrome takes the place of the plain one.
+// The site templates that ship with the program: every key that a page has only sometimes is asked for
+// before it is used, and framework chrome takes the place of the plain one. (The starter site's whole run
+// with them is a test of the program, in tests/cli.)
 #include "builder_fixture.h"
-
-#include "common/provenance.h"
 
 #include <algorithm>
 
@@ -10,38 +9,13 @@ namespace buildertest {
 namespace {
 
 using testsupport::read_file;
-using testsupport::run_program;
 
 const std::string SHIPPED_TEMPLATES = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates";
 
 class SiteTemplates : public SiteTest {
 protected:
-    SiteTemplates() { builder.templates_dir = SHIPPED_TEMPLATES; }
+    SiteTemplates() { options.templates_dir = SHIPPED_TEMPLATES; }
 };
-
-TEST(StarterSite, BuildsStrictWithTheShippedTemplates) {
-    testsupport::TempDir dir;
-    const std::string cli = testsupport::built_program("quillmark-cli");
-    ASSERT_EQ(run_program({cli, "site", "init", (dir / "s").string()}).code, 0);
-    const auto run = run_program({cli, "site", "build", "--strict", "--porcelain", (dir / "s/.quillmark-site").string()});
-    ASSERT_EQ(run.code, 0) << run.out << run.err;
-    EXPECT_EQ(run.err, "");
-    // The home page and the page a host shows for a missing address.
-    EXPECT_NE(run.out.find("I\t[Site] Content: 2 pages\n"), std::string::npos) << run.out;
-    EXPECT_TRUE(fs::exists(dir / "s/output/404.html"));
-    // The shipped framework loads, so the home page carries its chrome and the run writes the runtime files.
-    EXPECT_NE(run.out.find("I\t[Site] Renderer ready (footer + settings emitted)\n"), std::string::npos) << run.out;
-    const std::string stamp = Quillmark::local_date("%Y%m%d");
-    const std::string home = read_file(dir / "s/output/index.html");
-    // A site without a favicon set names an empty icon, so the browser asks for none.
-    for (const std::string& part : {std::string("<title>My Site</title>"), std::string("id=\"ul-titlebar\""),
-                                   std::string("<link rel=\"icon\" href=\"data:,\" />"),
-                                   std::string("A new site"), "css/ul_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
-        EXPECT_NE(home.find(part), std::string::npos) << part;
-    for (const std::string& file : {"css/ul_" + stamp + ".css", "css/ul_site_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
-        EXPECT_TRUE(fs::exists(dir / "s/output" / file)) << file;
-    EXPECT_TRUE(fs::exists(dir / "s/output/site.webmanifest"));
-}
 
 TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
     file("site/fragments/about.html", "<p>We write libraries.</p>");
@@ -124,12 +98,12 @@ TEST_F(SiteTemplates, EveryTemplateRendersWithTheKeysItIsSureToGet) {
 }
 
 TEST_F(SiteTemplates, FrameworkChromeTakesThePlaceOfThePlainOne) {
+    options.chrome.settings_html = "<div id=\"settings\"></div>";
+    options.chrome.default_theme = "Dark (x)";
+    options.chrome.themes_json = "[{\"id\":\"Dark (x)\"}]";
     ASSERT_TRUE(load({{"title", "T"}}));
-    builder.settings_html = "<div id=\"settings\"></div>";
-    builder.default_theme = "Dark (x)";
-    builder.themes_json = "[{\"id\":\"Dark (x)\"}]";
     const json chrome = builder.page_chrome("<nav id=\"titlebar\"></nav>", "<div id=\"page\"></div>", "", "");
-    const std::string stamp = builder.stamp;
+    const std::string stamp = builder.build_stamp();
     struct Case {
         const char* name;
         json extras;
@@ -188,9 +162,9 @@ TEST_F(SiteTemplates, TheDefaultProjectBodyShowsTheReleaseTheDocsAndTheReadme) {
 // Project and documentation pages load the page script and the stylesheets once: a second copy of the
 // script would wire every menu, tray and the drawer twice, so that each click opens and closes at once.
 TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
+    options.chrome.default_theme = "Dark (x)";
+    options.chrome.themes_json = "[]";
     ASSERT_TRUE(load(json::object()));
-    builder.default_theme = "Dark (x)";
-    builder.themes_json = "[]";
     file("site/reference.html",
          "<head>{% include \"includes/head_content.html\" %}</head>\n"
          "{% include \"__project__/docs/includes/doc_body_open.html\" %}<p>member</p>\n"
@@ -213,7 +187,7 @@ TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
         for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
         return n;
     };
-    const std::string stamp = builder.stamp;
+    const std::string stamp = builder.build_stamp();
     for (const auto& [name, html] : pages)
         for (const std::string& part : {"/scripts/ul_shell_" + stamp + ".js", "/css/ul_site_" + stamp + ".css",
                                        "/css/ul_" + stamp + ".css"})

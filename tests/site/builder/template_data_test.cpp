@@ -13,33 +13,34 @@ class TemplateData : public SiteTest {};
 
 TEST_F(TemplateData, SharedKeysWithoutARenderer) {
     file("site/lib/.quillmark-project", R"({"name": "Lib"})");
-    ASSERT_TRUE(load({{"title", "T"},
-                      {"branding", {{"tab_text", "B"}}},
-                      {"projects", {{{"config", "lib/.quillmark-project"}, {"slug", "lib"}}}}}));
+    json config = {{"title", "T"},
+                   {"branding", {{"tab_text", "B"}}},
+                   {"projects", {{{"config", "lib/.quillmark-project"}, {"slug", "lib"}}}}};
+    ASSERT_TRUE(load(config));
     const json data = builder.template_data();
     const json chrome = {{"titlebar_html", ""}, {"page_html", ""}, {"doc_open_html", ""}, {"doc_close_html", ""},
                          {"settings_html", ""}};
-    json site = builder.config;
+    json site = builder.site_config();
     site["projects"][0].erase("__config_dir");
     const json expected = {{"site", site},
                            {"branding", {{"tab_text", "B"}}},
                            {"slots", json::object()},
                            {"slots_html", nullptr},
-                           {"build", {{"stamp", builder.stamp}}},
+                           {"build", {{"stamp", builder.build_stamp()}}},
                            {"lumora", {{"themes_json", "[]"}, {"default_theme", ""}}},
                            {"ul", chrome},
                            {"topic_prefix", ""}};
     EXPECT_EQ(data, expected);
-    EXPECT_TRUE(builder.config["projects"][0].contains("__config_dir"));
-    EXPECT_EQ(builder.stamp.size(), 8u);
+    EXPECT_TRUE(builder.site_config()["projects"][0].contains("__config_dir"));
+    EXPECT_EQ(builder.build_stamp().size(), 8u);
 
     // The description is there only when it says something; renderer output reaches the data once set.
-    builder.config["description"] = "";
+    config["description"] = "";
+    ASSERT_TRUE(load(config));
     EXPECT_FALSE(builder.template_data().contains("meta_description"));
-    builder.config["description"] = "About";
-    builder.settings_html = "<menu>";
-    builder.themes_json = "[{}]";
-    builder.default_theme = "Dark";
+    config["description"] = "About";
+    options.chrome = {"<menu>", "[{}]", "Dark"};
+    ASSERT_TRUE(load(config));
     const json later = builder.template_data();
     EXPECT_EQ(later["meta_description"], "About");
     EXPECT_EQ(later["ul"]["settings_html"], "<menu>");
@@ -58,7 +59,7 @@ TEST_F(TemplateData, ContentTemplateInAPrivateTree) {
     file("templates/site/content/md.html", "{{ render_markdown(page.md) }}|{{ render_markdown(null) }}");
     ASSERT_TRUE(load({{"title", "T"}}));
 
-    EXPECT_EQ(builder.render_page_html("page.html", json::object()), "A{{x}}B|" + builder.stamp + "||||P=T");
+    EXPECT_EQ(builder.render_page_html("page.html", json::object()), "A{{x}}B|" + builder.build_stamp() + "||||P=T");
     EXPECT_EQ(builder.render_page_html("md.html", {{"page", {{"md", "# Hi"}}}}), "<h1>Hi</h1>\n|");
     EXPECT_EQ(errors(), std::vector<std::string>{});
 

@@ -75,8 +75,8 @@ TEST_F(WebManifest, ThemeColourOfTheDefaultTheme) {
         {"not json", "Dark (p)", "#ffffff"},
     };
     for (const Case& c : cases) {
-        builder.themes_json = c.themes;
-        builder.default_theme = c.default_theme;
+        options.chrome.themes_json = c.themes;
+        options.chrome.default_theme = c.default_theme;
         EXPECT_EQ(written({{"title", "T"}}), manifest("T", "T", c.color)) << c.themes;
     }
 }

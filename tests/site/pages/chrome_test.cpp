@@ -37,7 +37,7 @@ TEST_F(RendererTest, ChromeListsFromTheConfiguration) {
     EXPECT_EQ(entry_ids(links), (std::vector<std::string>{"link0", "link1"}));
     EXPECT_EQ(links[1].fields, (FieldMap{{"label", "Legal"}, {"href", ""}}));
     // An empty copyright keeps its node.
-    EXPECT_NE(renderer.footer_html.find("ul-copyright"), std::string::npos);
+    EXPECT_NE(renderer.footer().find("ul-copyright"), std::string::npos);
 
     // The member has no card, nor has the project without a page (its link would be "/.html").
     const Lumora::ListEntries& cards = list("projectCards");
@@ -58,9 +58,9 @@ TEST_F(RendererTest, ChromeListsFromTheConfiguration) {
 
     // The settings menu opens on its appearance and theme tabs; footer, separator and menu were rendered
     // before the cards, and the titlebar's variants are in place whatever page comes first.
-    EXPECT_TRUE(renderer.app->node_states["Site Settings Menu/Sidebar/Appearance Tab"].count("Selected"));
-    EXPECT_EQ(renderer.styled_kinds, (std::set<std::string>{"settings", "titlebar"}));
-    EXPECT_NE(renderer.separator_html.find("ul-site-separator"), std::string::npos);
+    EXPECT_TRUE(renderer.model()->node_states["Site Settings Menu/Sidebar/Appearance Tab"].count("Selected"));
+    EXPECT_EQ(renderer.styled_variant_kinds(), (std::set<std::string>{"settings", "titlebar"}));
+    EXPECT_NE(renderer.separator().find("ul-site-separator"), std::string::npos);
 }
 
 TEST_F(RendererTest, TitlebarButtonsFollowTheirLists) {
@@ -96,14 +96,14 @@ TEST_F(RendererTest, BrandLogoHeightAndText) {
         config["branding"]["logo_path"] = "/images/brand.png";
         renderer.render_chrome(config);
         const std::string html = renderer.render_titlebar({});
-        EXPECT_EQ(renderer.app->height_overrides.at(logo), c.height);
+        EXPECT_EQ(renderer.model()->height_overrides.at(logo), c.height);
         EXPECT_NE(html.find("src=\"/images/brand.png\""), html.npos);
         EXPECT_EQ(html.find("ul-brand-text"), html.npos);
     }
     renderer.render_chrome({{"branding", {{"logo_path", ""}, {"tab_text", "Docs"}}}});
     const std::string html = renderer.render_titlebar({});
     EXPECT_EQ(node(logo), nullptr);
-    EXPECT_EQ(renderer.app->source_overrides.count(logo), 0u);
+    EXPECT_EQ(renderer.model()->source_overrides.count(logo), 0u);
     EXPECT_NE(html.find(">Docs</span>"), html.npos);
 }
 
@@ -120,8 +120,8 @@ TEST_F(RendererTest, TitlebarWithoutTabMarksTheBrandActive) {
     EXPECT_EQ(tab[0].fields, (FieldMap{{"label", "Guide"}, {"logo", "/images/g.png"}, {"href", "/guide.html"},
                                        {"close_href", "/"}}));
     for (const std::string* html : {&without, &with}) {
-        ASSERT_GE(html->size(), renderer.separator_html.size());
-        EXPECT_EQ(html->substr(html->size() - renderer.separator_html.size()), renderer.separator_html);
+        ASSERT_GE(html->size(), renderer.separator().size());
+        EXPECT_EQ(html->substr(html->size() - renderer.separator().size()), renderer.separator());
     }
 }
 

@@ -24,8 +24,8 @@ TEST_F(PageTest, HomeSectionsInPageOrder) {
                                                         {HomeSectionKind::Custom, "<p>custom</p>"}});
     EXPECT_EQ(text("Site Home Page/Column/Sections"), "<p>about</p>" + projects + "<p>custom</p>");
     EXPECT_NE(html.find("<p>about</p>"), html.npos);
-    EXPECT_NE(html.find(renderer.footer_html), html.npos);
-    EXPECT_TRUE(renderer.styled_kinds.count("home"));
+    EXPECT_NE(html.find(renderer.footer()), html.npos);
+    EXPECT_TRUE(renderer.styled_variant_kinds().count("home"));
 
     renderer.render_home_page({{HomeSectionKind::Description, ""}});
     EXPECT_EQ(node("Site Home Page/Column/Sections"), nullptr);
@@ -46,9 +46,9 @@ TEST_F(PageTest, ContentPageLeavesOutEmptyFragments) {
         EXPECT_NE(node("Site Content Page/Footer"), nullptr);
     }
     // Content and policy pages share the kind, so its variants are written once.
-    const std::size_t size = renderer.variant_css.size();
+    const std::size_t size = renderer.variant_stylesheet().size();
     renderer.render_content_page("<p>policy</p>", "");
-    EXPECT_EQ(renderer.variant_css.size(), size);
+    EXPECT_EQ(renderer.variant_stylesheet().size(), size);
 }
 
 TEST_F(PageTest, FamilyPageMembersLogoAndTitle) {

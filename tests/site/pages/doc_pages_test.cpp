@@ -52,7 +52,7 @@ TEST_F(RendererTest, DocPageOfAnArchivedVersion) {
     const std::string html = open + close;
     EXPECT_EQ(html.find(Quillmark::DOC_CONTENT_MARKER), html.npos);
     EXPECT_NE(open.find("ul-doc-sidebar"), open.npos);
-    EXPECT_NE(close.find(renderer.footer_html), close.npos);
+    EXPECT_NE(close.find(renderer.footer()), close.npos);
 
     const Lumora::ListEntries& options = list("versionOptions");
     ASSERT_EQ(entry_ids(options), (std::vector<std::string>{"2.1", "1.0"}));
@@ -71,11 +71,11 @@ TEST_F(RendererTest, DocPageOfAnArchivedVersion) {
     EXPECT_EQ(node(DOC + SIDEBAR + "/Switcher"), nullptr);  // no family
 
     // Every version option is selected together in one variant, once per run.
-    EXPECT_TRUE(renderer.styled_selections.count("version:" + DOC + SIDEBAR +
+    EXPECT_TRUE(renderer.styled_selection_keys().count("version:" + DOC + SIDEBAR +
                                                  "/Version Switcher/Switcher Options/Version Options/1.0"));
-    const std::size_t size = renderer.variant_css.size();
+    const std::size_t size = renderer.variant_stylesheet().size();
     EXPECT_EQ(renderer.render_doc_page(project, project["versions"][1]), std::make_pair(open, close));
-    EXPECT_EQ(renderer.variant_css.size(), size);
+    EXPECT_EQ(renderer.variant_stylesheet().size(), size);
 }
 
 TEST_F(RendererTest, ArchivedBannerNeedsTheExactStatusAndAPagePath) {
@@ -123,9 +123,9 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     EXPECT_EQ(node(INDEX + SECTIONS + "/Content"), nullptr);
     EXPECT_EQ(node(INDEX + SECTIONS + "/Archived Banner"), nullptr);
     EXPECT_EQ(html.find(Quillmark::DOC_CONTENT_MARKER), html.npos);
-    EXPECT_TRUE(renderer.styled_selections.count("version:" + INDEX + SIDEBAR +
+    EXPECT_TRUE(renderer.styled_selection_keys().count("version:" + INDEX + SIDEBAR +
                                                  "/Version Switcher/Switcher Options/Version Options/2.1"));
-    EXPECT_FALSE(renderer.styled_selections.count("version:" + INDEX + SIDEBAR +
+    EXPECT_FALSE(renderer.styled_selection_keys().count("version:" + INDEX + SIDEBAR +
                                                   "/Version Switcher/Switcher Options/Version Options/1.0"));
 }
 

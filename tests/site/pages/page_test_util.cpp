@@ -36,26 +36,26 @@ bool RendererTest::init(const std::string& theme_key) {
 
 const Lumora::ListEntries& RendererTest::list(const std::string& name) const {
     static const Lumora::ListEntries NONE;
-    auto found = renderer.app->lists.find(name);
-    return found == renderer.app->lists.end() ? NONE : found->second;
+    auto found = renderer.model()->lists.find(name);
+    return found == renderer.model()->lists.end() ? NONE : found->second;
 }
 
 const Lumora::RenderNode* RendererTest::node(const std::string& path) const {
-    if (!renderer.last_tree) return nullptr;
+    if (!renderer.last_render_tree()) return nullptr;
     std::map<std::string, const Lumora::RenderNode*> index;
-    Lumora::index_nodes_by_path(*renderer.last_tree, index);
+    Lumora::index_nodes_by_path(*renderer.last_render_tree(), index);
     auto found = index.find(path);
     return found == index.end() ? nullptr : found->second;
 }
 
 std::string RendererTest::text(const std::string& path) const {
-    auto found = renderer.app->text_overrides.find(path);
-    return found == renderer.app->text_overrides.end() ? std::string() : found->second;
+    auto found = renderer.model()->text_overrides.find(path);
+    return found == renderer.model()->text_overrides.end() ? std::string() : found->second;
 }
 
 std::string RendererTest::href(const std::string& path) const {
-    auto found = renderer.app->href_overrides.find(path);
-    return found == renderer.app->href_overrides.end() ? std::string() : found->second;
+    auto found = renderer.model()->href_overrides.find(path);
+    return found == renderer.model()->href_overrides.end() ? std::string() : found->second;
 }
 
 }  // namespace pagestest

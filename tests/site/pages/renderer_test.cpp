@@ -48,9 +48,9 @@ TEST(RendererInit, DefaultThemeIsTheThemeLoadingSelected) {
         testsupport::TempDir out;
         ASSERT_TRUE(renderer.init(fixture_path("framework"), fixture_path("pages"), fixture_path("images"),
                                   out.path().string(), c.configured));
-        EXPECT_EQ(renderer.default_theme, c.selected);
+        EXPECT_EQ(renderer.selected_theme(), c.selected);
         // The provenance theme is active, so rendered colours are sentinels, yet never listed or the :root theme.
-        EXPECT_EQ(renderer.app->active_theme, Lumora::provenance_theme_key);
+        EXPECT_EQ(renderer.model()->active_theme, Lumora::provenance_theme_key);
         const std::string css = renderer.stylesheet();
         EXPECT_NE(root_block(css).find("--strata-theme-primary: " + std::string(c.root_primary)), std::string::npos);
         EXPECT_EQ(css.find("UlProvenance"), std::string::npos);
@@ -71,8 +71,8 @@ TEST(RendererInit, NoLoadableThemeFailsAndRendersNothing) {
     Quillmark::SitePageRenderer renderer;
     EXPECT_FALSE(renderer.init((dir / "framework").string(), fixture_path("pages"), fixture_path("images"),
                                (dir / "out").string(), "Dark (Fixture)"));
-    EXPECT_EQ(renderer.emitter, nullptr);
-    EXPECT_EQ(renderer.default_theme, "");
+    EXPECT_EQ(renderer.html_emitter(), nullptr);
+    EXPECT_EQ(renderer.selected_theme(), "");
     // A dropped renderer that is still asked gives empty pages rather than failing.
     renderer.render_chrome(json::object());
     EXPECT_EQ(renderer.render_titlebar({}), "");
@@ -88,30 +88,31 @@ TEST(RendererInit, MissingWidgetsOrPageComponentsFail) {
         const std::string framework = fixture_path(missing == "framework" ? "no-such-folder" : "framework");
         const std::string pages = fixture_path(missing == "pages" ? "no-such-folder" : "pages");
         EXPECT_FALSE(renderer.init(framework, pages, fixture_path("images"), out.path().string(), ""));
-        EXPECT_EQ(renderer.emitter, nullptr);
+        EXPECT_EQ(renderer.html_emitter(), nullptr);
     }
 }
 
 TEST_F(RendererTest, AMissingComponentGivesNoHtml) {
     renderer.render_component("Site Footer");
     EXPECT_EQ(renderer.render_component("Site Nothing"), "");
-    EXPECT_EQ(renderer.last_tree, nullptr);
+    EXPECT_EQ(renderer.last_render_tree(), nullptr);
     renderer.emit_selection_css("doctopic", {"Site Nothing"});
-    EXPECT_TRUE(renderer.styled_selections.empty());
+    EXPECT_TRUE(renderer.styled_selection_keys().empty());
     EXPECT_EQ(renderer.render_responsive("Site Nothing", "nothing"), "");
-    EXPECT_FALSE(renderer.styled_kinds.count("nothing"));
+    EXPECT_FALSE(renderer.styled_variant_kinds().count("nothing"));
 }
 
 TEST_F(RendererTest, EmitterHiddenPathsAreEmittedWithTheHidingClass) {
-    EXPECT_EQ(renderer.emitter->hidden_paths, std::set<std::string>(EMITTER_HIDDEN.begin(), EMITTER_HIDDEN.end()));
+    EXPECT_EQ(renderer.html_emitter()->config().hidden_paths,
+              std::set<std::string>(EMITTER_HIDDEN.begin(), EMITTER_HIDDEN.end()));
     std::string html;
     for (const char* component : {"Site Settings Menu", "Site Titlebar", "Site Project Page", "Site Docs Index Page",
                                   "Site Doc Page", "Site API Group", "Site Doc Topic"})
         html += renderer.render_component(component);
     for (const std::string& path : EMITTER_HIDDEN) {
         SCOPED_TRACE(path);
-        auto cls = renderer.emitter->class_by_path.find(path);
-        ASSERT_NE(cls, renderer.emitter->class_by_path.end());
+        auto cls = renderer.html_emitter()->class_by_path().find(path);
+        ASSERT_NE(cls, renderer.html_emitter()->class_by_path().end());
         EXPECT_NE(html.find("class=\"" + cls->second + " ul-hidden\""), std::string::npos);
     }
     // The model's hidden set leaves a node out altogether: one of the two menus is gone.
@@ -166,10 +167,10 @@ TEST_F(RendererTest, StylesheetBeforeAnyPageHoldsChromeVariantsThenThemes) {
 
 TEST_F(RendererTest, SettingsMenuNeverOffersTheProvenanceTheme) {
     renderer.render_chrome(json::object());
-    EXPECT_EQ(renderer.settings_html.find("UlProvenance"), std::string::npos);
-    EXPECT_NE(renderer.settings_html.find("Themes/Dark (Fixture)"), std::string::npos);
-    EXPECT_NE(renderer.settings_html.find("Themes/Light (Fixture)"), std::string::npos);
-    EXPECT_EQ(renderer.app->theme_buttons.count("Site Settings Menu/Appearance Settings/Themes/" +
+    EXPECT_EQ(renderer.settings_menu().find("UlProvenance"), std::string::npos);
+    EXPECT_NE(renderer.settings_menu().find("Themes/Dark (Fixture)"), std::string::npos);
+    EXPECT_NE(renderer.settings_menu().find("Themes/Light (Fixture)"), std::string::npos);
+    EXPECT_EQ(renderer.model()->theme_buttons.count("Site Settings Menu/Appearance Settings/Themes/" +
                                                 std::string(Lumora::provenance_theme_key)),
               0u);
 }

@@ -28,7 +28,7 @@ protected:
         Strata::set_strata_log_hook(std::move(previous));
     }
 
-    const Strata::SLayer* layer(const std::string& path) const { return renderer.app->find_layer(path); }
+    const Strata::SLayer* layer(const std::string& path) const { return renderer.model()->find_layer(path); }
 
     Quillmark::SitePageRenderer renderer;
     testsupport::TempDir out;
@@ -39,7 +39,7 @@ protected:
 TEST_F(ShippedAssets, LoadWithoutDiagnostics) {
     ASSERT_TRUE(ok);
     EXPECT_EQ(messages, std::vector<std::string>{});
-    EXPECT_EQ(renderer.default_theme, "Dark (viravurododazede)");
+    EXPECT_EQ(renderer.selected_theme(), "Dark (viravurododazede)");
 }
 
 TEST_F(ShippedAssets, ComponentsHoldEveryPathTheRendererWrites) {
@@ -141,7 +141,7 @@ TEST_F(ShippedAssets, WholeSiteLeavesNoSentinelColour) {
           {"label": "1.0", "tag": "1.0.0", "status": "archived", "has_topics": true,
            "topics": [{"label": "Old", "href": "old.html"}]}]})");
     renderer.render_chrome(config);
-    std::string html = renderer.settings_html;
+    std::string html = renderer.settings_menu();
     html += renderer.render_titlebar({});
     html += renderer.render_titlebar({true, "Lib", "", "/images/projects.svg", "/lib.html", "/"});
     html += renderer.render_home_page({{HomeSectionKind::Description, "<p>Hello</p>"}, {HomeSectionKind::Projects, ""},
@@ -165,7 +165,7 @@ TEST_F(ShippedAssets, WholeSiteLeavesNoSentinelColour) {
         EXPECT_EQ(html.find(sentinel), std::string::npos) << sentinel;
     }
     EXPECT_EQ(html.find("UlProvenance"), std::string::npos);
-    EXPECT_EQ(json::parse(renderer.themes_json()).size(), renderer.app->themes.size() - 1);
+    EXPECT_EQ(json::parse(renderer.themes_json()).size(), renderer.model()->themes.size() - 1);
 }
 
 }  // namespace

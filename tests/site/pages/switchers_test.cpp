@@ -34,13 +34,13 @@ TEST(ListEntries, IdsHoldNoSlash) {
 TEST_F(RendererTest, FamilySwitcherShownOnlyForANonEmptyFamily) {
     for (const char* family : {"null", "[]", "{\"a\": {\"url_path\": \"a\"}}", "\"text\""}) {
         SCOPED_TRACE(family);
-        renderer.app->set_list("familyMembers", {{"stale", {}}});
+        renderer.model()->set_list("familyMembers", {{"stale", {}}});
         json project = {{"name", "P"}};
         if (std::string(family) != "null") project["family"] = json::parse(family);
         renderer.render_project_page(project, "", "", "");
         EXPECT_EQ(node(SWITCHER), nullptr);
         EXPECT_TRUE(list("familyMembers").empty());
-        EXPECT_EQ(renderer.app->text_overrides.count(CURRENT + "/Current Texts/Current Title"), 0u);
+        EXPECT_EQ(renderer.model()->text_overrides.count(CURRENT + "/Current Texts/Current Title"), 0u);
     }
 }
 
@@ -48,7 +48,7 @@ TEST_F(RendererTest, FamilySwitcherMarksTheCurrentMember) {
     json project = json::parse(R"({"slug": "two", "name": "Two", "tagline": "Second",
         "family": [{"url_path": "one", "label": "One", "logo": "/images/one.svg"}, 7,
                    {"url_path": "two", "label": "Two", "tagline": "Second"}, {"label": "Loose"}]})");
-    renderer.app->set_source(CURRENT + "/Current Logo", "/images/stale.svg");
+    renderer.model()->set_source(CURRENT + "/Current Logo", "/images/stale.svg");
     renderer.render_project_page(project, "", "", "");
     ASSERT_NE(node(SWITCHER), nullptr);
     const Lumora::ListEntries& members = list("familyMembers");
@@ -57,7 +57,7 @@ TEST_F(RendererTest, FamilySwitcherMarksTheCurrentMember) {
     EXPECT_EQ(members[1].fields,
               (FieldMap{{"label", "Two"}, {"tagline", "Second"}, {"href", "/two.html"}, {"active", "1"}}));
     EXPECT_EQ(members[2].fields, (FieldMap{{"label", "Loose"}, {"href", "/.html"}}));
-    EXPECT_EQ(renderer.app->source_overrides.count(CURRENT + "/Current Logo"), 0u);
+    EXPECT_EQ(renderer.model()->source_overrides.count(CURRENT + "/Current Logo"), 0u);
     EXPECT_EQ(node(CURRENT + "/Current Logo"), nullptr);
     EXPECT_EQ(node(CURRENT + "/Current Texts/Current Title")->text, "Two");
     EXPECT_EQ(node(CURRENT + "/Current Texts/Current Tagline")->text, "Second");
@@ -80,20 +80,20 @@ TEST_F(RendererTest, TopicRowsWithAndWithoutSections) {
          "sections": [{"label": "Install", "href": "guide/start.html#install"}]},
         {"label": "Blank", "href": ""}]})");
     const std::string html = renderer.render_doc_topics(version, "", true);
-    EXPECT_EQ(renderer.last_tree->path, "Site Doc Topics");
+    EXPECT_EQ(renderer.last_render_tree()->path, "Site Doc Topics");
     EXPECT_NE(html.find("href=\"guide/start.html\""), html.npos);
     // The section of a topic in a sub-folder is one child of the list, named by its whole href.
     EXPECT_NE(html.find("href=\"guide/start.html#install\""), html.npos);
     const std::string section = "Site Doc Topic/Topic Sections/guide%2Fstart.html#install";
-    EXPECT_EQ(renderer.emitter->class_by_path.count(section), 1u);
+    EXPECT_EQ(renderer.html_emitter()->class_by_path().count(section), 1u);
     // The last row wrote the paths last: no sections, no href.
     EXPECT_TRUE(hidden("Site Doc Topic/Topic Sections"));
     EXPECT_TRUE(list("topicSections").empty());
-    EXPECT_EQ(renderer.app->href_overrides.count("Site Doc Topic/Topic Row"), 0u);
+    EXPECT_EQ(renderer.model()->href_overrides.count("Site Doc Topic/Topic Row"), 0u);
     // The topic row's selection variant is written once per run.
-    EXPECT_TRUE(renderer.styled_selections.count("doctopic:Site Doc Topic"));
-    EXPECT_NE(renderer.variant_css.find(".ul-s-selected ." + renderer.emitter->class_by_path.at("Site Doc Topic/Topic Row")),
-              std::string::npos);
+    EXPECT_TRUE(renderer.styled_selection_keys().count("doctopic:Site Doc Topic"));
+    const std::string row_class_of_topic = renderer.html_emitter()->class_by_path().at("Site Doc Topic/Topic Row");
+    EXPECT_NE(renderer.variant_stylesheet().find(".ul-s-selected ." + row_class_of_topic), std::string::npos);
 
     renderer.render_doc_topics(version, "1.2/", false);
     EXPECT_EQ(href("Site Doc Topic/Topic Row"), "1.2/");
@@ -106,14 +106,14 @@ TEST_F(RendererTest, ApiTypeInASubFolderIsSelectedAndStyled) {
                                     "types": [{"name": "A", "href": "classes/a.html"}, {"name": "NoPage", "href": ""}]}])");
     const std::string html = renderer.render_api_headers(headers, json::array(), "");
     const std::string row = "Site API Header/Types/classes%2Fa.html";
-    EXPECT_TRUE(renderer.styled_selections.count("apirow:" + row));
-    EXPECT_TRUE(renderer.styled_selections.count("apirow:Site API Header/Header Row"));
-    EXPECT_EQ(renderer.styled_selections.size(), 2u);  // the type without a page has no path
-    const std::string row_class = renderer.emitter->class_by_path.at(row);
-    EXPECT_NE(renderer.variant_css.find(".ul-s-selected ." + row_class + ", .ul-s-selected." + row_class + " {"),
+    EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:" + row));
+    EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:Site API Header/Header Row"));
+    EXPECT_EQ(renderer.styled_selection_keys().size(), 2u);  // the type without a page has no path
+    const std::string row_class = renderer.html_emitter()->class_by_path().at(row);
+    EXPECT_NE(renderer.variant_stylesheet().find(".ul-s-selected ." + row_class + ", .ul-s-selected." + row_class + " {"),
               std::string::npos);
     EXPECT_NE(html.find("href=\"classes/a.html\""), html.npos);
-    EXPECT_EQ(renderer.last_tree->path, "Site API Headers");
+    EXPECT_EQ(renderer.last_render_tree()->path, "Site API Headers");
 }
 
 TEST_F(RendererTest, UngroupedTypesAloneAndNestedGroups) {
@@ -121,7 +121,7 @@ TEST_F(RendererTest, UngroupedTypesAloneAndNestedGroups) {
     EXPECT_EQ(count(html, "ul-site-api-headers"), 1u);
     EXPECT_EQ(count(html, "ul-site-api-types"), 1u);
     EXPECT_EQ(count(html, "ul-site-api-header\""), 0u);
-    EXPECT_TRUE(renderer.styled_selections.count("apirow:Site API Types/t.html"));
+    EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:Site API Types/t.html"));
     EXPECT_EQ(renderer.render_api_headers(json::array(), json::array(), ""), "");
 
     json version = json::parse(R"({"api_groups": [

@@ -14,7 +14,7 @@ std::vector<std::size_t> positions(const std::string& text, const std::vector<st
 
 TEST_F(RendererTest, FirstTitlebarWritesMediaBlocksThenStateRulesOnce) {
     const std::string html = renderer.render_responsive("Site Titlebar", "titlebar");
-    const std::string css = renderer.variant_css;
+    const std::string css = renderer.variant_stylesheet();
     std::vector<std::size_t> at = positions(css, {"@media (max-width: 960px)", "@media (max-width: 600px)",
                                                   ".ul-menu-open .", ".ul-settings-open .", ".ul-brand-active ."});
     for (std::size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], css.npos) << i;
@@ -22,13 +22,13 @@ TEST_F(RendererTest, FirstTitlebarWritesMediaBlocksThenStateRulesOnce) {
     EXPECT_EQ(count(css, ".ul-menu-open ."), 2u);  // projects button, then socials button
     EXPECT_EQ(count(css, "@media (max-width: 960px)"), 1u);
     // The base tree is wide again, and its states are as before.
-    EXPECT_EQ(renderer.app->app_states, (std::set<std::string>{"Web"}));
-    for (const auto& [path, states] : renderer.app->node_states) EXPECT_TRUE(states.empty()) << path;
-    ASSERT_NE(renderer.last_tree, nullptr);
-    EXPECT_EQ(renderer.last_tree->path, "Site Titlebar");
+    EXPECT_EQ(renderer.model()->app_states, (std::set<std::string>{"Web"}));
+    for (const auto& [path, states] : renderer.model()->node_states) EXPECT_TRUE(states.empty()) << path;
+    ASSERT_NE(renderer.last_render_tree(), nullptr);
+    EXPECT_EQ(renderer.last_render_tree()->path, "Site Titlebar");
 
     EXPECT_EQ(renderer.render_responsive("Site Titlebar", "titlebar"), html);
-    EXPECT_EQ(renderer.variant_css, css);
+    EXPECT_EQ(renderer.variant_stylesheet(), css);
 }
 
 TEST_F(RendererTest, EachKindGetsItsVariantsOnce) {
@@ -41,18 +41,18 @@ TEST_F(RendererTest, EachKindGetsItsVariantsOnce) {
                           Case{"Site Docs Index Page", "docs-index", true}, Case{"Site Project Page", "project", false},
                           Case{"Site Content Page", "content", false}}) {
         SCOPED_TRACE(c.kind);
-        const std::size_t before = renderer.variant_css.size();
+        const std::size_t before = renderer.variant_stylesheet().size();
         renderer.render_responsive(c.component, c.kind);
-        const std::string added = renderer.variant_css.substr(before);
+        const std::string added = renderer.variant_stylesheet().substr(before);
         EXPECT_EQ(count(added, "@media (max-width: 960px)") + count(added, "@media (max-width: 600px)") > 0, true);
         EXPECT_EQ(count(added, ".ul-drawer-open ."), c.drawer ? 1u : 0u);
         EXPECT_EQ(count(added, "ul-menu-open"), 0u);
-        EXPECT_TRUE(renderer.styled_kinds.count(c.kind));
+        EXPECT_TRUE(renderer.styled_variant_kinds().count(c.kind));
         renderer.render_responsive(c.component, c.kind);
-        EXPECT_EQ(renderer.variant_css.size(), before + added.size());
+        EXPECT_EQ(renderer.variant_stylesheet().size(), before + added.size());
     }
     // The narrow block follows the medium one where both exist.
-    const std::string css = renderer.variant_css;
+    const std::string css = renderer.variant_stylesheet();
     EXPECT_LT(css.find("@media (max-width: 960px)"), css.find("@media (max-width: 600px)"));
 }
 
@@ -60,36 +60,36 @@ TEST_F(RendererTest, SelectionVariantsFollowTheirOwnRowOnly) {
     const std::string a = "Site API Header/Types/a.html";
     const std::string b = "Site API Header/Types/b.html";
     renderer.emit_selection_css("apirow", {a});  // nothing rendered yet
-    EXPECT_TRUE(renderer.styled_selections.empty());
-    EXPECT_EQ(renderer.variant_css, "");
+    EXPECT_TRUE(renderer.styled_selection_keys().empty());
+    EXPECT_EQ(renderer.variant_stylesheet(), "");
 
-    renderer.app->set_list("apiTypes", Quillmark::make_api_item_entries(
+    renderer.model()->set_list("apiTypes", Quillmark::make_api_item_entries(
                                            json::parse(R"([{"name": "A", "href": "a.html"},
                                                            {"name": "B", "href": "b.html"}])"),
                                            ""));
     renderer.render_component("Site API Header");
-    const std::string class_a = renderer.emitter->class_by_path.at(a);
-    const std::string class_b = renderer.emitter->class_by_path.at(b);
+    const std::string class_a = renderer.html_emitter()->class_by_path().at(a);
+    const std::string class_b = renderer.html_emitter()->class_by_path().at(b);
     renderer.emit_selection_css("apirow", {a, a});
-    const std::string first = renderer.variant_css;
+    const std::string first = renderer.variant_stylesheet();
     EXPECT_EQ(count(first, ".ul-s-selected ." + class_a + ","), 1u);
     EXPECT_EQ(count(first, class_b), 0u);
 
     renderer.emit_selection_css("apirow", {a});
-    EXPECT_EQ(renderer.variant_css, first);
+    EXPECT_EQ(renderer.variant_stylesheet(), first);
     renderer.emit_selection_css("apirow", {a, b});
-    const std::string second = renderer.variant_css.substr(first.size());
+    const std::string second = renderer.variant_stylesheet().substr(first.size());
     EXPECT_EQ(count(second, ".ul-s-selected ." + class_b + ","), 1u);
     EXPECT_EQ(count(second, class_a), 0u);
 
     // Another key styles the same path again; a path whose selection changes nothing still counts.
     renderer.emit_selection_css("version", {a});
-    EXPECT_GT(renderer.variant_css.size(), first.size() + second.size());
-    const std::size_t size = renderer.variant_css.size();
+    EXPECT_GT(renderer.variant_stylesheet().size(), first.size() + second.size());
+    const std::size_t size = renderer.variant_stylesheet().size();
     renderer.emit_selection_css("apirow", {"Site API Header/Header Row/Row Label"});
-    EXPECT_EQ(renderer.variant_css.size(), size);
-    EXPECT_TRUE(renderer.styled_selections.count("apirow:Site API Header/Header Row/Row Label"));
-    for (const auto& [path, states] : renderer.app->node_states) EXPECT_TRUE(states.empty()) << path;
+    EXPECT_EQ(renderer.variant_stylesheet().size(), size);
+    EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:Site API Header/Header Row/Row Label"));
+    for (const auto& [path, states] : renderer.model()->node_states) EXPECT_TRUE(states.empty()) << path;
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST_F(RendererTest, VersionCardBadgeAndReleaseLine) {
         EXPECT_NE(html.find(std::string(">") + c.release + "</span>"), html.npos);
     }
     // A card is not the last tree and writes no variants.
-    EXPECT_EQ(renderer.last_tree, nullptr);
-    EXPECT_TRUE(renderer.variant_css.empty());
+    EXPECT_EQ(renderer.last_render_tree(), nullptr);
+    EXPECT_TRUE(renderer.variant_stylesheet().empty());
 }
 
 TEST_F(RendererTest, VersionCardLinksAndDownloads) {
@@ -72,7 +72,7 @@ TEST_F(RendererTest, VersionCardLinksAndDownloads) {
     // The next card shows nothing of the first: no tag, no source link; no downloads, no block.
     html = renderer.render_version_card(project, json::parse(R"({"label": "1.1"})"));
     EXPECT_EQ(html.find("ul-source-link"), html.npos);
-    EXPECT_EQ(renderer.app->href_overrides.count(CARD + "/Card Links/Source Link"), 0u);
+    EXPECT_EQ(renderer.model()->href_overrides.count(CARD + "/Card Links/Source Link"), 0u);
     EXPECT_EQ(html.find("ul-downloads"), html.npos);
     EXPECT_TRUE(list("versionDownloads").empty());
 
@@ -94,9 +94,9 @@ TEST_F(RendererTest, VersionsPageCardsCrumbsAndFooter) {
     EXPECT_LT(cards.find(">2.0</span>"), cards.find(">1.0</span>"));
     EXPECT_EQ(href(CRUMBS + "/Project Crumb"), "/mylib.html");
     EXPECT_EQ(node(CRUMBS + "/Docs Crumb"), nullptr);
-    EXPECT_NE(html.find(renderer.footer_html), html.npos);
-    EXPECT_EQ(renderer.last_tree->path, "Site Versions Page");
-    EXPECT_TRUE(renderer.styled_kinds.count("versions"));
+    EXPECT_NE(html.find(renderer.footer()), html.npos);
+    EXPECT_EQ(renderer.last_render_tree()->path, "Site Versions Page");
+    EXPECT_TRUE(renderer.styled_variant_kinds().count("versions"));
 
     html = renderer.render_versions_page(json::parse(R"({"url_path": "other", "versions": []})"));
     EXPECT_EQ(node("Site Versions Page/Page/Sections/Version Cards"), nullptr);

@@ -41,7 +41,7 @@ private:
 const char* const kPngs[] = {"favicon-16x16.png", "favicon-32x32.png", "apple-touch-icon.png",
                              "android-chrome-192x192.png", "android-chrome-512x512.png"};
 const int kPngSizes[] = {16, 32, 180, 192, 512};
-const int kIcoSizes[] = {16, 32, 48};
+const int ICO_SIZES[] = {16, 32, 48};
 
 std::string file_type(const fs::path& path) {
     return testsupport::run_program({"file", "-b", path.string()}).out;
@@ -95,7 +95,7 @@ TEST(FaviconSet, WideRasterLogo) {
     std::uint32_t expected_offset = 54;
     for (int i = 0; i < 3; ++i) {
         const std::size_t entry = 6 + 16 * i;
-        const int side = kIcoSizes[i];
+        const int side = ICO_SIZES[i];
         EXPECT_EQ(static_cast<unsigned char>(ico[entry]), side);
         EXPECT_EQ(static_cast<unsigned char>(ico[entry + 1]), side);
         EXPECT_EQ(little_endian(ico, entry + 2, 2), 0u);

@@ -1,0 +1,144 @@
+// A published version's files: the folder is listed once, then every file is copied, or rendered and
+// written, on the page pipeline's threads while the projects step goes on. Each file's lines are kept and
+// logged in the order of the listing, in their place among the run's other lines (site/builder/page_pipeline.h).
+#include "common/paths.h"
+#include "common/provenance.h"
+#include "common/task_pool.h"
+#include "site/builder/page_pipeline.h"
+#include "site/builder/page_writer.h"
+#include "site/builder/site_builder.h"
+#include "site/builder/template_setup.h"
+
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+namespace {
+
+const char* const OLD_GENERATOR_MARK = "marked.parse(";
+
+// What one file of the listing gave: its lines, whether its page came from the older generator, and the
+// text of an exception that ended it.
+struct FileOutcome {
+    LogLines lines;
+    bool old_generator = false;
+    bool failed = false;
+    std::string failure;
+};
+
+}  // namespace
+
+void SiteBuilder::settle(const fs::path& path) const {
+    if (pipeline) pipeline->settle(path);
+}
+
+bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs::path& source, const fs::path& target,
+                                       Templates::Environment& env, json& data, const PrefixedLog& to) const {
+    const fs::path& file = item.path();
+    std::error_code status_error;
+    if (item.is_symlink(status_error) && !confine_real_path(source, file)) {
+        to.error("Skipping " + file.string() + ": a symbolic link that leads out of " + source.string());
+        return false;
+    }
+    if (!item.is_regular_file(status_error) || file.filename() == PROVENANCE_FILE_NAME) return false;
+    // Lexically from the walk root, so a link inside the folder keeps its own place.
+    const fs::path relative = file.lexically_relative(source);
+    const fs::path destination = target / relative;
+    fs::create_directories(destination.parent_path(), status_error);
+    if (status_error) {
+        to.error("Could not create " + destination.parent_path().string() + ": " + status_error.message());
+        return false;
+    }
+    if (file.extension() != ".html") {
+        fs::copy_file(file, destination, fs::copy_options::overwrite_existing, status_error);
+        if (status_error)
+            to.error("Could not copy " + file.string() + " to " + destination.string() + ": " + status_error.message());
+        return false;
+    }
+    const fs::path markdown = file.parent_path() / (file.stem().string() + ".md");
+    data["markdown"] = read_text_file(markdown);
+    const auto text = render_in(env, file, data, "version file render failed (" + file.filename().string() + "): ", to);
+    if (!text) return false;
+    write_page(destination, *text, to);
+    return text->find(OLD_GENERATOR_MARK) != std::string::npos;
+}
+
+void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& target, json data,
+                                        const std::string& slug, const std::string& where) {
+    struct Batch {
+        std::vector<fs::directory_entry> listing;
+        std::vector<FileOutcome> outcomes;
+        json data;
+        fs::path content;
+        std::error_code walk_error;
+    };
+    auto batch = std::make_shared<Batch>();
+    fs::recursive_directory_iterator walk(source, batch->walk_error), end;
+    for (; !batch->walk_error && walk != end; walk.increment(batch->walk_error)) batch->listing.push_back(*walk);
+    batch->outcomes.resize(batch->listing.size());
+    batch->data = std::move(data);
+    batch->content = content_dir();
+
+    PageBatch pages;
+    pages.folder = target;
+    pages.count = batch->listing.size();
+    // Each run of files renders with a template environment and a copy of the page data of its own.
+    pages.run = [this, batch, source, target](std::size_t first, std::size_t last) {
+        Templates::Environment env;
+        configure_environment(env, batch->content);
+        json data = batch->data;
+        for (std::size_t i = first; i < last; ++i) {
+            FileOutcome& outcome = batch->outcomes[i];
+            Logger recorder;
+            recorder.set_sink([&outcome](const std::string& text, Logger::Level level) {
+                outcome.lines.emplace_back(text, level);
+            });
+            const PrefixedLog to(recorder, LOG_PREFIX);
+            try {
+                outcome.old_generator = publish_version_file(batch->listing[i], source, target, env, data, to);
+            } catch (const std::exception& e) {
+                outcome.failed = true;
+                outcome.failure = e.what();
+            }
+        }
+    };
+    pages.close = [batch, source, slug, where] {
+        const std::string prefix = LOG_PREFIX;
+        LogLines lines;
+        bool old_generator = false;
+        for (FileOutcome& outcome : batch->outcomes) {
+            for (auto& line : outcome.lines) lines.push_back(std::move(line));
+            // A failure ends the version's files where a walk one file at a time would have ended, with the
+            // projects step's line for a project that failed.
+            if (outcome.failed) {
+                lines.emplace_back(prefix + "Project '" + slug + "': " + outcome.failure, Logger::Level::Error);
+                return lines;
+            }
+            old_generator = old_generator || outcome.old_generator;
+        }
+        if (batch->walk_error)
+            lines.emplace_back(prefix + "Could not read " + source.string() + ": " + batch->walk_error.message(),
+                               Logger::Level::Error);
+        if (old_generator)
+            lines.emplace_back(prefix + where +
+                                   ": built by an older Quillmark that renders Markdown in the browser, so its topics "
+                                   "and descriptions will be blank. Rebuild this version to fix it.",
+                               Logger::Level::Error);
+        return lines;
+    };
+
+    if (pipeline) {
+        pipeline->submit(std::move(pages));
+        return;
+    }
+    // Outside the projects step (a single version): the same, waited for here.
+    PagePipeline alone(run_log, hardware_threads());
+    alone.submit(std::move(pages));
+}
+
+}  // namespace Quillmark
