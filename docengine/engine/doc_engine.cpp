@@ -18,12 +18,13 @@ bool DocEngine::generate(const ProjectConfig& config) {
         return false;
     }
     const ApiModel model = parse_sources(config, files, log);
-    write_reference_pages(model, config, log);
+    bool written = write_reference_pages(model, config, log);
     CopiedResources copied;  // an image named by several topics and the README is copied once
-    write_topics(config, log, &copied);
-    write_readme(config, log, &copied);
-    write_license(config, log);
-    return true;
+    written = write_topics(config, log, &copied) && written;
+    written = write_readme(config, log, &copied) && written;
+    written = write_license(config, log) && written;
+    for (const auto& [file, copy_written] : copied.files) written = written && copy_written;
+    return written;
 }
 
 }  // namespace Quillmark

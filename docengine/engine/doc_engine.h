@@ -17,7 +17,8 @@ public:
 
     // The parse run, then every output step in its fixed order; each step logs its own problems and the next
     // one runs whatever the earlier ones found. False, with nothing written, when the output folder is a link
-    // or the include entries hold no source file.
+    // or the include entries hold no source file; false too, after every step ran, when a page or file of the
+    // version was not written (or an existing README or topic source not read): the folder is then incomplete.
     bool generate(const ProjectConfig& config);
 
 private:
