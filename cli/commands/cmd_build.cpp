@@ -24,19 +24,23 @@ using SinkFunction = void (*)(const std::string&, Logger::Level);
 
 namespace {
 
-// Before anything in the version folder changes, its provenance goes: a build that fails or is killed from
-// here on leaves a folder that nothing vouches for, so it is neither complete nor published.
-bool withdraw_provenance(const fs::path& folder, SinkFunction sink) {
-    std::string error;
-    if (remove_provenance(folder, &error)) return true;
-    sink("[Build] " + error, Logger::Level::Error);
-    return false;
-}
-
-void report_incomplete(const std::string& label, SinkFunction sink) {
-    sink("[Build] Version " + label + " was not written completely; it gets no " + PROVENANCE_FILE_NAME +
-             " and is not published",
-         Logger::Level::Error);
+// Runs the engine into the version folder. Before anything in the folder changes its provenance goes, so a
+// build that fails or is killed from there on leaves a folder that nothing vouches for: neither complete nor
+// published. A run that fails before that point leaves the folder as it was.
+bool generate_version(DocEngine& engine, const ProjectConfig& config, const fs::path& folder, const std::string& label,
+                      SinkFunction sink) {
+    bool withdrawn = false;
+    const bool written = engine.generate(config, [&] {
+        std::string error;
+        withdrawn = remove_provenance(folder, &error);
+        if (!withdrawn) sink("[Build] " + error, Logger::Level::Error);
+        return withdrawn;
+    });
+    if (!written && withdrawn)
+        sink("[Build] Version " + label + " was not written completely; it gets no " + PROVENANCE_FILE_NAME +
+                 " and is not published",
+             Logger::Level::Error);
+    return written;
 }
 
 // Snapshots that killed builds left in holders of their own are removed; those of running builds stay.
@@ -77,12 +81,9 @@ bool build_working_tree(const std::string& path, const json& root, const fs::pat
         DocEngine engine;
         engine.logger().set_sink(sink);
         ProjectConfig config;
-        if (!load_project_config(engine.logger(), path, root, label, "", config) || !withdraw_provenance(folder, sink))
+        if (!load_project_config(engine.logger(), path, root, label, "", config) ||
+            !generate_version(engine, config, folder, label, sink))
             return false;
-        if (!engine.generate(config)) {
-            report_incomplete(label, sink);
-            return false;
-        }
     }
 
     BuildProvenance provenance;
@@ -139,11 +140,7 @@ bool build_version_from_tag(const std::string& config_path, const json& root, co
         engine.logger().set_sink(sink);
         ProjectConfig config;
         ok = load_project_config(engine.logger(), config_path, root, record.label, snapshot.string(), config);
-        ok = ok && withdraw_provenance(folder, sink);
-        if (ok && !engine.generate(config)) {
-            report_incomplete(record.label, sink);
-            ok = false;
-        }
+        ok = ok && generate_version(engine, config, folder, record.label, sink);
     }
 
     if (ok) {

@@ -8,7 +8,7 @@
 
 namespace Quillmark {
 
-bool DocEngine::generate(const ProjectConfig& config) {
+bool DocEngine::generate(const ProjectConfig& config, const std::function<bool()>& before_writing) {
     if (!output_folder_usable(log, config)) return false;
     const std::vector<std::string> files = collect_sources(config, log);
     if (files.empty()) {
@@ -18,6 +18,7 @@ bool DocEngine::generate(const ProjectConfig& config) {
         return false;
     }
     const ApiModel model = parse_sources(config, files, log);
+    if (before_writing && !before_writing()) return false;
     bool written = write_reference_pages(model, config, log);
     CopiedResources copied;  // an image named by several topics and the README is copied once
     written = write_topics(config, log, &copied) && written;

@@ -230,7 +230,9 @@ TEST_F(ParseRun, AnEmptyBuildFailsAndWritesNothing) {
         DocEngine engine;
         RecordingLogger run;
         run.listen_to(engine.logger());
-        EXPECT_FALSE(engine.generate(config));
+        bool asked = false;
+        EXPECT_FALSE(engine.generate(config, [&] { return asked = true; }));
+        EXPECT_FALSE(asked) << "nothing is about to be written";
         EXPECT_EQ(run.texts(Level::Error), c.errors);
         EXPECT_TRUE(run.texts_starting(Level::Info, "[Engine] ").empty());
         EXPECT_FALSE(fs::exists(dir.path() / "out" / "api.json"));
@@ -347,6 +349,11 @@ TEST_F(ParseRun, AnyFileThatIsNotWrittenFailsTheRun) {
     struct ClearFault {
         ~ClearFault() { set_output_write_fault(nullptr); }
     } clear_fault;
+
+    // The caller's last word before the first write can stop the run with nothing written.
+    config.output = (dir.path() / "out-stopped").string();
+    EXPECT_FALSE(DocEngine().generate(config, [] { return false; }));
+    EXPECT_FALSE(fs::exists(config.output));
 
     const char* const files[] = {"widget.html", "widget.h.html", "api.json",   "guide.md",    "guide.html",
                                  "topics.json", "README.md",     "LICENSE.md", "license.html"};
