@@ -50,6 +50,10 @@ std::vector<std::string> worktree_prune_args(const std::string& repository) {
     return {"git", "-C", repository, "worktree", "prune"};
 }
 
+std::vector<std::string> worktree_list_args(const std::string& repository) {
+    return {"git", "-C", repository, "worktree", "list", "--porcelain"};
+}
+
 std::vector<std::string> worktree_remove_args(const std::string& repository, const std::string& folder) {
     return {"git", "-C", repository, "worktree", "remove", "--force", folder};
 }

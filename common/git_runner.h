@@ -36,6 +36,7 @@ std::vector<std::string> tag_listing_args(const std::string& repository);
 std::vector<std::string> rev_parse_args(const std::string& repository, const std::string& tag);
 std::vector<std::string> worktree_add_args(const std::string& repository, const std::string& folder, const std::string& tag);
 std::vector<std::string> worktree_prune_args(const std::string& repository);
+std::vector<std::string> worktree_list_args(const std::string& repository);
 std::vector<std::string> worktree_remove_args(const std::string& repository, const std::string& folder);
 
 std::vector<GitTag> parse_tag_lines(const std::vector<std::string>& lines, int* skipped = nullptr);

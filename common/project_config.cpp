@@ -27,7 +27,7 @@ std::string resolve_include_dir(const std::string& config_path, const std::strin
     return resolved;
 }
 
-bool save_legacy_config(const ProjectConfig& config, std::string* error) {
+bool save_legacy_config(const ProjectConfig& config, std::string* error, bool keep_existing) {
     json document;  // sorted members
     json project = json::object();
     if (!config.name.empty()) project["name"] = config.name;
@@ -39,7 +39,9 @@ bool save_legacy_config(const ProjectConfig& config, std::string* error) {
     if (!config.includes.empty()) document["includes"] = config.includes;
     if (!config.external.empty()) document["external"] = config.external;
     // Bytes that are not UTF-8 become U+FFFD instead of aborting the write.
-    if (write_text_file(config.config_path, document.dump(2, ' ', false, json::error_handler_t::replace))) return true;
+    const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace);
+    if (keep_existing ? create_new_text_file(config.config_path, text) : write_text_file(config.config_path, text))
+        return true;
     if (error) *error = "Cannot write " + config.config_path;
     return false;
 }

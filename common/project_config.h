@@ -45,6 +45,7 @@ std::string resolve_config_relative(const std::string& config_path, const std::s
 std::string resolve_include_dir(const std::string& config_path, const std::string& path);
 
 // Writes the legacy single-file form to `config_path`: members sorted by name, only those that are set.
-bool save_legacy_config(const ProjectConfig& config, std::string* error = nullptr);
+// With `keep_existing`, a file already at the path is never replaced: the write fails instead.
+bool save_legacy_config(const ProjectConfig& config, std::string* error = nullptr, bool keep_existing = false);
 
 }  // namespace Quillmark

@@ -35,10 +35,22 @@ bool write_provenance(const std::filesystem::path& folder, const BuildProvenance
     const std::filesystem::path file = folder / PROVENANCE_FILE_NAME;
     std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     if (!write_text_file(file, text)) {
+        // A part-written file vouches for nothing; it is not left for a reader to puzzle over.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
         if (error) *error = "Cannot write " + file.string();
         return false;
     }
     return true;
+}
+
+bool remove_provenance(const std::filesystem::path& folder, std::string* error) {
+    const std::filesystem::path file = folder / PROVENANCE_FILE_NAME;
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (!ec) return true;
+    if (error) *error = "Cannot remove " + file.string() + ": " + ec.message();
+    return false;
 }
 
 bool read_provenance(const std::filesystem::path& folder, BuildProvenance& provenance, std::string* error) {

@@ -8,6 +8,7 @@
 #include "common/process_runner.h"
 #include "common/provenance.h"
 #include "common/version_catalogue.h"
+#include "common/worktree_snapshots.h"
 #include "docengine/engine/doc_engine.h"
 #include "docengine/engine/legacy_config.h"
 #include "docengine/engine/project_loader.h"
@@ -22,6 +23,39 @@ namespace Quillmark {
 using SinkFunction = void (*)(const std::string&, Logger::Level);
 
 namespace {
+
+// Runs the engine into the version folder. Before anything in the folder changes its provenance goes, so a
+// build that fails or is killed from there on leaves a folder that nothing vouches for: neither complete nor
+// published. A run that fails before that point leaves the folder as it was.
+bool generate_version(DocEngine& engine, const ProjectConfig& config, const fs::path& folder, const std::string& label,
+                      SinkFunction sink) {
+    bool withdrawn = false;
+    const bool written = engine.generate(config, [&] {
+        std::string error;
+        withdrawn = remove_provenance(folder, &error);
+        if (!withdrawn) sink("[Build] " + error, Logger::Level::Error);
+        return withdrawn;
+    });
+    if (!written && withdrawn)
+        sink("[Build] Version " + label + " was not written completely; it gets no " + PROVENANCE_FILE_NAME +
+                 " and is not published",
+             Logger::Level::Error);
+    return written;
+}
+
+// Snapshots that killed builds left in holders of their own are removed; those of running builds stay.
+void remove_stale_snapshots(const GitRunner& runner, const std::string& repository, SinkFunction sink) {
+    for (const fs::path& snapshot : stale_snapshots(runner, repository)) {
+        std::string error;
+        if (remove_stale_snapshot(runner, repository, snapshot, &error))
+            sink("[Build] Removed the stale snapshot " + snapshot.string(), Logger::Level::Detail);
+        else
+            sink("[Build] Could not remove the stale snapshot " + snapshot.string() + ": " + error,
+                 Logger::Level::Detail);
+    }
+    for (const fs::path& holder : remove_empty_holders())
+        sink("[Build] Removed the empty snapshot folder " + holder.string(), Logger::Level::Detail);
+}
 
 bool build_legacy(const std::string& path, bool porcelain, SinkFunction sink) {
     if (!porcelain) print_banner();
@@ -42,18 +76,21 @@ bool build_working_tree(const std::string& path, const json& root, const fs::pat
         sink("Error: --working-tree needs a version label to build.", Logger::Level::Error);
         return false;
     }
+    const fs::path folder = config_dir / "versions" / label;
     {
         DocEngine engine;
         engine.logger().set_sink(sink);
         ProjectConfig config;
-        if (!load_project_config(engine.logger(), path, root, label, "", config) || !engine.generate(config)) return false;
+        if (!load_project_config(engine.logger(), path, root, label, "", config) ||
+            !generate_version(engine, config, folder, label, sink))
+            return false;
     }
 
     BuildProvenance provenance;
     provenance.release_date = "Unreleased";
     provenance.preview = true;
     std::string error;
-    if (!write_provenance(config_dir / "versions" / label, provenance, &error)) {
+    if (!write_provenance(folder, provenance, &error)) {
         sink("[Build] " + error, Logger::Level::Error);
         return false;
     }
@@ -68,19 +105,22 @@ bool build_version_from_tag(const std::string& config_path, const json& root, co
                             SinkFunction sink) {
     sink("[Build] Version " + record.label + " from tag " + record.tag, Logger::Level::Info);
     const std::string repository = source_root.string();
+    remove_stale_snapshots(runner, repository, sink);
     std::vector<std::string> ignored;
     runner.run(worktree_prune_args(repository), ignored);
 
-    // The snapshot sits inside a private folder of its own, so no other user can predict or plant it.
+    // The snapshot sits inside a private folder of its own, so no other user can predict or plant it; the
+    // folder stays locked while this build runs.
     std::string error;
-    const fs::path holder = make_private_temp_dir("quillmark-wt-", &error);
+    const SnapshotHolder holding(&error);
+    const fs::path& holder = holding.folder();
     if (holder.empty()) {
         sink("[Build] Could not snapshot tag " + record.tag + ": " + error, Logger::Level::Error);
         return false;
     }
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     const fs::path snapshot =
-        holder / ("quillmark-wt-" + record.tag + "-" +
+        holder / (SNAPSHOT_PREFIX + record.tag + "-" +
                   std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 
     std::vector<std::string> lines;
@@ -93,13 +133,14 @@ bool build_version_from_tag(const std::string& config_path, const json& root, co
         return false;
     }
 
+    const fs::path folder = config_dir / "versions" / record.label;
     bool ok = false;
     {
         DocEngine engine;
         engine.logger().set_sink(sink);
         ProjectConfig config;
         ok = load_project_config(engine.logger(), config_path, root, record.label, snapshot.string(), config);
-        ok = ok && engine.generate(config);
+        ok = ok && generate_version(engine, config, folder, record.label, sink);
     }
 
     if (ok) {
@@ -111,7 +152,7 @@ bool build_version_from_tag(const std::string& config_path, const json& root, co
         provenance.tag = record.tag;
         provenance.commit = commit;
         provenance.release_date = record.release_date;
-        if (!write_provenance(config_dir / "versions" / record.label, provenance, &error)) {
+        if (!write_provenance(folder, provenance, &error)) {
             sink("[Build] " + error, Logger::Level::Error);
             ok = false;
         }

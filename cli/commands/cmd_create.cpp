@@ -4,6 +4,10 @@
 #include "common/logger.h"
 #include "common/project_config.h"
 
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
 namespace Quillmark {
 
 bool cmd_create(const std::vector<std::string>& args) {
@@ -20,6 +24,15 @@ bool cmd_create(const std::vector<std::string>& args) {
     // No porcelain form: everything goes through the console sink, uncounted, like the other commands' own lines.
     const auto info = [](const std::string& text) { console_sink(text, Logger::Level::Info); };
     print_banner();
+    // An existing configuration is the user's work: it is never replaced (a folder there fails the write).
+    std::error_code ec;
+    const fs::file_status existing = fs::symlink_status(file_name, ec);
+    if (fs::exists(existing) && !fs::is_directory(existing)) {
+        console_sink("Error: " + file_name + " already exists in " + fs::path(full_path(file_name)).parent_path().string() +
+                         "; nothing was written",
+                     Logger::Level::Error);
+        return false;
+    }
     info("[App] Creating: " + file_name);
 
     ProjectConfig config;
@@ -36,7 +49,7 @@ bool cmd_create(const std::vector<std::string>& args) {
     info("[Project] Output Directory: " + config.output);
 
     std::string error;
-    if (!save_legacy_config(config, &error)) {
+    if (!save_legacy_config(config, &error, true)) {
         console_sink("Error: " + error, Logger::Level::Error);
         return false;
     }

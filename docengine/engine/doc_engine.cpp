@@ -8,7 +8,7 @@
 
 namespace Quillmark {
 
-bool DocEngine::generate(const ProjectConfig& config) {
+bool DocEngine::generate(const ProjectConfig& config, const std::function<bool()>& before_writing) {
     if (!output_folder_usable(log, config)) return false;
     const std::vector<std::string> files = collect_sources(config, log);
     if (files.empty()) {
@@ -18,12 +18,14 @@ bool DocEngine::generate(const ProjectConfig& config) {
         return false;
     }
     const ApiModel model = parse_sources(config, files, log);
-    write_reference_pages(model, config, log);
+    if (before_writing && !before_writing()) return false;
+    bool written = write_reference_pages(model, config, log);
     CopiedResources copied;  // an image named by several topics and the README is copied once
-    write_topics(config, log, &copied);
-    write_readme(config, log, &copied);
-    write_license(config, log);
-    return true;
+    written = write_topics(config, log, &copied) && written;
+    written = write_readme(config, log, &copied) && written;
+    written = write_license(config, log) && written;
+    for (const auto& [file, copy_written] : copied.files) written = written && copy_written;
+    return written;
 }
 
 }  // namespace Quillmark

@@ -11,6 +11,13 @@ namespace Quillmark {
 
 namespace {
 
+OutputWriteFault& write_fault() {
+    static OutputWriteFault fault;
+    return fault;
+}
+
+bool write_faulted(const std::string& path) { return write_fault() && write_fault()(path); }
+
 void report_unwritable(Logger& logger, const std::string& path) { logger.error("Error: Cannot write to output file " + path); }
 
 }  // namespace
@@ -27,7 +34,10 @@ static bool refuse_link(Logger& logger, const std::string& path) {
 bool open_page_file(Logger& logger, std::ofstream& file, const std::string& path) {
     if (refuse_link(logger, path)) return false;
     file.open(path, std::ios::out | std::ios::trunc);
-    if (file.is_open()) return true;
+    if (file.is_open()) {
+        if (write_faulted(path)) file.setstate(std::ios::badbit);  // nothing reaches the file, as on a full disk
+        return true;
+    }
     report_unwritable(logger, path);
     return false;
 }
@@ -55,6 +65,16 @@ bool read_whole_file(const std::string& path, std::string& out) {
     }
 }
 
+void set_output_write_fault(OutputWriteFault fault) { write_fault() = std::move(fault); }
+
+bool write_output_file(const fs::path& path, const std::string& text) {
+    if (write_faulted(path.string())) {
+        write_text_file(path, "");
+        return false;
+    }
+    return write_text_file(path, text);
+}
+
 bool write_json_document(const std::string& output_dir, const std::string& file_name, const ordered_json& document) {
     std::error_code ec;
     fs::create_directories(output_dir, ec);
@@ -62,7 +82,7 @@ bool write_json_document(const std::string& output_dir, const std::string& file_
     const fs::path file = fs::path(output_dir) / file_name;
     if (fs::is_symlink(fs::symlink_status(file, ec))) return false;  // never written through
     std::string text = document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-    return write_text_file(file, text);
+    return write_output_file(file, text);
 }
 
 }  // namespace Quillmark

@@ -12,45 +12,53 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-void write_readme(const ProjectConfig& config, Logger& logger, CopiedResources* copied) {
-    if (config.readme.empty()) return;
+bool write_readme(const ProjectConfig& config, Logger& logger, CopiedResources* copied) {
+    if (config.readme.empty()) return true;
     const std::string output = output_folder(config);
-    if (!create_output_folder(logger, output)) return;
+    if (!create_output_folder(logger, output)) return false;
     const std::string source = resolve_config_relative(config.config_path, config.readme);
-    if (!confined_source(config, logger, "README source", source)) return;
+    if (!confined_source(config, logger, "README source", source)) return true;
     SourceState state = check_source(logger, "README source", source);
     if (state == SourceState::Missing) engine_log(logger).error("README source not found: " + source);
-    if (state != SourceState::Present) return;
-    // A folder passes the existence test and reads as empty text.
+    if (state != SourceState::Present) return state == SourceState::Missing;
+    // A folder passes the existence test but is no README; neither it nor a failed read is published as an
+    // empty copy.
     std::string text;
-    read_whole_file(source, text);
+    if (!read_whole_file(source, text)) {
+        engine_log(logger).error("Cannot read README source " + source + "; no README.md is published");
+        return false;
+    }
     std::string published = copy_markdown_resources(logger, text, source, output, source_root_folder(config), copied);
     const fs::path target = fs::path(output) / "README.md";
-    if (!write_text_file(target, published)) engine_log(logger).error("Cannot write " + target.string());
+    const bool written = write_output_file(target, published);
+    if (!written) engine_log(logger).error("Cannot write " + target.string());
     engine_log(logger).info("Generated: README.md");
+    return written;
 }
 
-void write_license(const ProjectConfig& config, Logger& logger) {
-    if (config.license.empty()) return;
+bool write_license(const ProjectConfig& config, Logger& logger) {
+    if (config.license.empty()) return true;
     const std::string output = output_folder(config);
-    if (!create_output_folder(logger, output)) return;
+    if (!create_output_folder(logger, output)) return false;
     const std::string source = resolve_config_relative(config.config_path, config.license);
-    if (!confined_source(config, logger, "License source", source)) return;
+    if (!confined_source(config, logger, "License source", source)) return true;
     std::string text;
     if (!read_whole_file(source, text)) {
         engine_log(logger).error("License source not found: " + source);
-        return;
+        return true;
     }
     const fs::path target = fs::path(output) / "LICENSE.md";
-    if (!write_text_file(target, text)) engine_log(logger).error("Cannot write " + target.string());
+    bool written = write_output_file(target, text);
+    if (!written) engine_log(logger).error("Cannot write " + target.string());
     engine_log(logger).info("Generated: LICENSE.md");
     const fs::path page = fs::path(output) / "license.html";
     if (is_generated_page(page)) {
         engine_log(logger).error("License page skipped: license.html is the reference page of a class or header");
-        return;
+        return written;
     }
-    ApiPageWriter(logger).write_license_page(page.string(), config);
+    written = ApiPageWriter(logger).write_license_page(page.string(), config) && written;
     engine_log(logger).info("Generated: license.html");
+    return written;
 }
 
 }  // namespace Quillmark

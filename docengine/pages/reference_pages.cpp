@@ -71,11 +71,11 @@ bool wildcard_match(const std::string& pattern, const std::string& text) {
     return p == pattern.size();
 }
 
+}  // namespace
+
 // Most file systems hold names of up to 255 bytes. A longer page name keeps its first bytes (whole UTF-8
 // characters) and ends in a hash of the whole name, so it is the same in every run and apart from its
 // neighbours.
-constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
-
 std::string fitted_page_name(const std::string& page) {
     if (page.size() <= MAX_FILE_NAME_BYTES) return page;
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
@@ -88,6 +88,8 @@ std::string fitted_page_name(const std::string& page) {
     while (keep > 0 && (static_cast<unsigned char>(page[keep]) & 0xC0) == 0x80) --keep;
     return page.substr(0, keep) + tail;
 }
+
+namespace {
 
 // Page names of one run, unique the way heading ids are: the first record keeps the name, a later one gets
 // "-2", "-3", ... before ".html", so no record is lost and no page replaces another.
@@ -241,9 +243,11 @@ void link_pages(ReferencePlan& plan, bool grouped) {
     }
 }
 
-// Every page is logged as generated, also one that could not be written (its writer has said so).
-void write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
+// Every page is logged as generated, also one that could not be written (its writer has said so). False
+// when a page was not written.
+bool write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
                        const std::string& output, Logger& logger) {
+    bool written = true;
     for (std::size_t c = 0; c < plan.classes.size(); ++c) {
         const ClassInfo& info = plan.classes[c];
         ClassPageContext context;
@@ -256,13 +260,15 @@ void write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, c
         context.specialisations = found_or_empty(plan.specialisations, whole_class_name(info));
         context.nested = found_or_empty(plan.nested_by_scope, {info.header, qualified_class_name(info)});
         const std::string& page = plan.class_pages[c];
-        writer.write_class_page(output + "/" + page, info, config, context);
+        written = writer.write_class_page(output + "/" + page, info, config, context) && written;
         engine_log(logger).info("Generated: " + page);
     }
+    return written;
 }
 
-void write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
+bool write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
                         const std::string& output, Logger& logger) {
+    bool written = true;
     for (const HeaderEntry& entry : plan.headers) {
         HeaderPageContext context;
         context.display_name = entry.display_name;
@@ -276,9 +282,10 @@ void write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, 
             if (found != plan.top_level_classes.end())
                 context.classes.insert(context.classes.end(), found->second.begin(), found->second.end());
         }
-        writer.write_header_page(output + "/" + entry.page, *entry.header, config, context);
+        written = writer.write_header_page(output + "/" + entry.page, *entry.header, config, context) && written;
         engine_log(logger).info("Generated: " + entry.page);
     }
+    return written;
 }
 
 // Classes in name order, then headers by group rank (equal ranks keep their path order).
@@ -309,10 +316,11 @@ std::vector<ApiIndexEntry> api_index_entries(const ReferencePlan& plan) {
     return index;
 }
 
-void write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output, Logger& logger) {
-    if (!writer.write_api_index(output, api_index_entries(plan)))
-        engine_log(logger).error("Cannot write " + output + "/api.json");
+bool write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output, Logger& logger) {
+    const bool written = writer.write_api_index(output, api_index_entries(plan));
+    if (!written) engine_log(logger).error("Cannot write " + output + "/api.json");
     engine_log(logger).info("Generated: api.json");
+    return written;
 }
 
 void log_doc_coverage(const ReferencePlan& plan, Logger& logger) {
@@ -379,14 +387,15 @@ bool find_api_group(const std::vector<ApiGroup>& groups, const std::string& conf
     return false;
 }
 
-void prune_generated_pages(Logger& logger, const std::string& output_dir) {
+bool prune_generated_pages(Logger& logger, const std::string& output_dir) {
     std::error_code ec;
     fs::directory_iterator it(output_dir, ec);
     if (ec) {
         engine_log(logger).error("Cannot list output folder " + output_dir + ": " + ec.message());
-        return;
+        return false;
     }
     int pruned = 0;
+    bool all_pruned = true;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         const fs::path path = it->path();
         std::error_code status_ec;
@@ -396,16 +405,24 @@ void prune_generated_pages(Logger& logger, const std::string& output_dir) {
         if (fs::remove(path, remove_ec)) {
             ++pruned;
             engine_log(logger).detail("Pruned: " + path.filename().string());
+        } else if (remove_ec) {
+            // A page of an earlier run that stays would be published with this run's pages.
+            engine_log(logger).error("Cannot prune " + path.string() + ": " + remove_ec.message());
+            all_pruned = false;
         }
     }
-    if (ec) engine_log(logger).error("Cannot list output folder " + output_dir + ": " + ec.message());
+    if (ec) {
+        engine_log(logger).error("Cannot list output folder " + output_dir + ": " + ec.message());
+        all_pruned = false;
+    }
     if (pruned > 0) engine_log(logger).info("Pruned " + std::to_string(pruned) + " previously generated pages");
+    return all_pruned;
 }
 
-void write_reference_pages(const ApiModel& model, const ProjectConfig& config, Logger& logger) {
+bool write_reference_pages(const ApiModel& model, const ProjectConfig& config, Logger& logger) {
     const std::string output = output_folder(config);
-    if (!create_output_folder(logger, output)) return;
-    prune_generated_pages(logger, output);
+    if (!create_output_folder(logger, output)) return false;
+    bool written = prune_generated_pages(logger, output);
 
     ReferencePlan plan;
     PageNames names;
@@ -415,11 +432,12 @@ void write_reference_pages(const ApiModel& model, const ProjectConfig& config, L
     link_pages(plan, !config.api_groups.empty());
 
     const ApiPageWriter writer(logger);
-    write_class_pages(plan, config, writer, output, logger);
-    write_header_pages(plan, config, writer, output, logger);
-    write_api_index(plan, writer, output, logger);
+    written = write_class_pages(plan, config, writer, output, logger) && written;
+    written = write_header_pages(plan, config, writer, output, logger) && written;
+    written = write_api_index(plan, writer, output, logger) && written;
     log_doc_coverage(plan, logger);
     remove_legacy_class_index(output, logger);
+    return written;
 }
 
 }  // namespace Quillmark

@@ -13,6 +13,7 @@ TEST(GitRunner, ArgumentListsAreExact) {
     EXPECT_EQ(rev_parse_args("/r", "1.2.3"), (V{"git", "-C", "/r", "rev-parse", "1.2.3^{commit}"}));
     EXPECT_EQ(worktree_add_args("/r", "/t/s", "1.2.3"), (V{"git", "-C", "/r", "worktree", "add", "--detach", "/t/s", "1.2.3"}));
     EXPECT_EQ(worktree_prune_args("/r"), (V{"git", "-C", "/r", "worktree", "prune"}));
+    EXPECT_EQ(worktree_list_args("/r"), (V{"git", "-C", "/r", "worktree", "list", "--porcelain"}));
     EXPECT_EQ(worktree_remove_args("/r", "/t/s"), (V{"git", "-C", "/r", "worktree", "remove", "--force", "/t/s"}));
 }
 

@@ -43,6 +43,27 @@ TEST(Provenance, RefusesEmptyRecordAndUnwritableFile) {
     EXPECT_FALSE(write_text_file("/dev/full", "x"));
 }
 
+// Removal goes before a rebuild: an absent file is no failure; a link goes itself, never what it names.
+TEST(Provenance, RemovalLeavesNothingThatVouches) {
+    TempDir dir;
+    ASSERT_TRUE(write_provenance(dir.path(), BuildProvenance{"1.0.0", "", "", "", false}));
+    std::string error;
+    EXPECT_TRUE(remove_provenance(dir.path(), &error));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".quillmark-built"));
+    EXPECT_TRUE(remove_provenance(dir.path(), &error));
+    EXPECT_TRUE(remove_provenance(dir / "no-such-folder", &error));
+
+    write_file(dir / "target", "kept");
+    std::filesystem::create_symlink(dir / "target", dir / ".quillmark-built");
+    EXPECT_TRUE(remove_provenance(dir.path(), &error));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / ".quillmark-built"));
+    EXPECT_EQ(read_file(dir / "target"), "kept");
+
+    write_file(dir / ".quillmark-built" / "inside", "x");  // a folder of that name that is not empty
+    EXPECT_FALSE(remove_provenance(dir.path(), &error));
+    EXPECT_EQ(error.rfind("Cannot remove " + (dir / ".quillmark-built").string() + ": ", 0), 0u) << error;
+}
+
 TEST(Provenance, ReadsBackAndRefuses) {
     TempDir dir;
     BuildProvenance written{"1.2.3", "c0ffee", "2024-02-03", "March 5, 2024", false};

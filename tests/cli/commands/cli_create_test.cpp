@@ -20,7 +20,20 @@ TEST(CliCreate, WritesSingleFileConfigurationAndHint) {
               "{\n  \"output\": \"" + cwd + "/out\",\n  \"project\": {\n    \"logo\": \"" + cwd +
                   "/logo.svg\",\n    \"name\": \"MyLib\",\n    \"version\": \"2.1\"\n  }\n}");
 
-    // Run again with an empty logo: the file is replaced and has no logo member.
+    // Run again: the existing configuration is refused by name and stays as it was.
+    const std::string first = testsupport::read_file(dir / "mylib.quillmark");
+    r = run_cli({"create", "MYLIB", "9.9", "", "src", "out"}, in_dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, BANNER);
+    EXPECT_EQ(r.err, RED + "Error: mylib.quillmark already exists in " + cwd + "; nothing was written" + RESET + "\n");
+    EXPECT_EQ(testsupport::read_file(dir / "mylib.quillmark"), first);
+    fs::create_symlink("elsewhere", dir / "dangling.quillmark");  // a link, even to nothing, is something there
+    r = run_cli({"create", "dangling", "1", "", "src", "out"}, in_dir);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+
+    // Once it is gone, an empty logo gives a file without a logo member.
+    fs::remove(dir / "mylib.quillmark");
     r = run_cli({"create", "MyLib", "2.2", "", "src", "out"}, in_dir);
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(testsupport::read_file(dir / "mylib.quillmark"),

@@ -1,6 +1,7 @@
 // The engine's source collection and concurrent parse run.
 #include "docengine/engine/doc_engine.h"
 #include "docengine/engine/parse_run.h"
+#include "docengine/pages/page_file.h"
 #include "docengine/pages/reference_pages.h"
 #include "tests/support/recording_logger.h"
 #include "tests/support/test_support.h"
@@ -229,7 +230,9 @@ TEST_F(ParseRun, AnEmptyBuildFailsAndWritesNothing) {
         DocEngine engine;
         RecordingLogger run;
         run.listen_to(engine.logger());
-        EXPECT_FALSE(engine.generate(config));
+        bool asked = false;
+        EXPECT_FALSE(engine.generate(config, [&] { return asked = true; }));
+        EXPECT_FALSE(asked) << "nothing is about to be written";
         EXPECT_EQ(run.texts(Level::Error), c.errors);
         EXPECT_TRUE(run.texts_starting(Level::Info, "[Engine] ").empty());
         EXPECT_FALSE(fs::exists(dir.path() / "out" / "api.json"));
@@ -327,6 +330,62 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
         EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
     }
     EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
+}
+
+// A one-class library with a README (and its image), a licence and a topic: every file the run writes.
+// Any one of them not written fails the run; the other files are still written and each failure is named.
+TEST_F(ParseRun, AnyFileThatIsNotWrittenFailsTheRun) {
+    const fs::path project = dir.path() / "one";
+    testsupport::write_file(project / "include/widget.h", "#pragma once\n/// A widget.\nstruct Widget { int size; };\n");
+    testsupport::write_file(project / "README.md", "# One\n![logo](logo.png)\n");
+    testsupport::write_file(project / "logo.png", "png");
+    testsupport::write_file(project / "LICENSE", "terms");
+    testsupport::write_file(project / "guide.md", "# Guide\n");
+    config.config_path = (project / "one.quillmark").string();
+    config.includes = {"include"};
+    config.readme = "README.md";
+    config.license = "LICENSE";
+    config.topics = {{"guide", "Guide", "", "", "guide.md"}};
+    struct ClearFault {
+        ~ClearFault() { set_output_write_fault(nullptr); }
+    } clear_fault;
+
+    // The caller's last word before the first write can stop the run with nothing written.
+    config.output = (dir.path() / "out-stopped").string();
+    EXPECT_FALSE(DocEngine().generate(config, [] { return false; }));
+    EXPECT_FALSE(fs::exists(config.output));
+
+    const char* const files[] = {"widget.html", "widget.h.html", "api.json",   "guide.md",    "guide.html",
+                                 "topics.json", "README.md",     "LICENSE.md", "license.html"};
+    for (const char* failing : {"", "widget.html", "widget.h.html", "api.json", "guide.md", "guide.html", "topics.json",
+                                "README.md", "LICENSE.md", "license.html", "logo.png"}) {
+        SCOPED_TRACE(failing);
+        const fs::path out = dir.path() / ("out-" + std::string(*failing ? failing : "none"));
+        config.output = out.string();
+        const std::string failing_path = (out / failing).string();
+        set_output_write_fault([&](const std::string& path) { return path == failing_path; });
+        // An image cannot be copied where a folder has its name.
+        if (std::string(failing) == "logo.png") fs::create_directories(out / "logo.png" / "x");
+        DocEngine engine;
+        RecordingLogger run;
+        run.listen_to(engine.logger());
+        const bool written = engine.generate(config);
+        const std::vector<std::string> errors = run.texts(Level::Error);
+        if (!*failing) {
+            EXPECT_TRUE(written);
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            for (const char* file : files) EXPECT_GT(fs::file_size(out / file), 0u) << file;
+            continue;
+        }
+        EXPECT_FALSE(written);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(failing), std::string::npos) << errors[0];
+        for (const char* file : files) {
+            if (std::string(file) != failing) {
+                EXPECT_GT(fs::file_size(out / file), 0u) << file;
+            }
+        }
+    }
 }
 
 }  // namespace

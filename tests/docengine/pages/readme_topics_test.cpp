@@ -1,8 +1,12 @@
+#include "common/json_io.h"
 #include "docengine/pages/markdown_resources.h"
 #include "docengine/pages/page_writer.h"
 #include "docengine/pages/readme.h"
+#include "docengine/pages/reference_pages.h"
 #include "docengine/pages/topics.h"
 #include "output_fixture.h"
+
+#include <fstream>
 
 namespace fs = std::filesystem;
 using namespace Quillmark;
@@ -108,12 +112,37 @@ TEST_F(Publishing, NothingConfiguredWritesNothing) {
     EXPECT_FALSE(out_exists(""));
 }
 
-TEST_F(Publishing, ReadmeThatNamesAFolderGivesAnEmptyCopy) {
+// A source that exists but cannot be read is an Error naming it; no empty copy takes its place.
+TEST_F(Publishing, UnreadableSourcesAreErrorsAndNothingEmptyIsPublished) {
     fs::create_directories(project("docs"));
+    fs::create_directories(project("guide.md"));
+    write_project("ok.md", "fine");
     config.readme = "docs";
-    write_readme(config, logger);
-    EXPECT_TRUE(errors().empty());
-    EXPECT_EQ(read_out("README.md"), "");
+    config.topics = {{"guide", "Guide", "", "", "guide.md"}, {"ok", "OK", "", "", "ok.md"}};
+    EXPECT_FALSE(write_readme(config, logger));
+    EXPECT_FALSE(write_topics(config, logger));
+    const std::vector<std::string> expected = {
+        "[Engine] Cannot read README source " + project("docs").string() + "; no README.md is published",
+        "[Engine] Cannot read Topic 'guide' source " + project("guide.md").string() + "; the topic is not published",
+    };
+    EXPECT_EQ(errors(), expected);
+    EXPECT_FALSE(logged("[Engine] Generated: README.md"));
+    EXPECT_FALSE(out_exists("README.md"));
+    EXPECT_FALSE(out_exists("guide.md"));
+    EXPECT_FALSE(out_exists("guide.html"));
+    EXPECT_EQ(read_out("ok.md"), "fine");
+    EXPECT_EQ(read_out("topics.json"), "[\n  {\n    \"label\": \"OK\",\n    \"href\": \"ok.html\"\n  }\n]\n");
+}
+
+TEST_F(Publishing, AReadmeWithoutReadPermissionIsAnError) {
+    write_project("README.md", "secret");
+    fs::permissions(project("README.md"), fs::perms::none);
+    if (std::ifstream(project("README.md")).good()) GTEST_SKIP() << "permissions do not bind for this user";
+    config.readme = "README.md";
+    EXPECT_FALSE(write_readme(config, logger));
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Engine] Cannot read README source " + project("README.md").string() +
+                                                 "; no README.md is published"});
+    EXPECT_FALSE(out_exists("README.md"));
 }
 
 TEST_F(Publishing, LicenceTextAndPage) {
@@ -176,6 +205,35 @@ TEST_F(Publishing, TopicSlugsMustBePlainFileNames) {
     EXPECT_FALSE(fs::exists(tmp / "evil.md"));
     EXPECT_FALSE(fs::exists(tmp / "evil.html"));
     EXPECT_EQ(read_out("topics.json"), "[\n  {\n    \"label\": \"OK\",\n    \"href\": \"ok.html\"\n  }\n]\n");
+}
+
+// A slug too long for a file name is shortened the way class page names are, never lost.
+TEST_F(Publishing, LongTopicSlugsAreShortenedLikePageNames) {
+    write_project("guide.md", "text");
+    const std::string fits(250, 'a');  // with ".html", exactly the longest file name
+    const std::string longer(251, 'b');
+    const std::string longest(4000, 'c');
+    config.topics = {{fits, "Fits", "", "", "guide.md"}, {longer, "Longer", "", "", "guide.md"},
+                     {longest, "Longest", "", "", "guide.md"}};
+    EXPECT_TRUE(write_topics(config, logger));
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(read_out(fits + ".md"), "text");
+    EXPECT_TRUE(out_exists(fits + ".html"));
+    const nlohmann::ordered_json index = nlohmann::ordered_json::parse(read_out("topics.json"));
+    ASSERT_EQ(index.size(), 3u);
+    EXPECT_EQ(index[0]["href"], fits + ".html");
+    for (int i : {1, 2}) {
+        const std::string page = index[i]["href"];
+        SCOPED_TRACE(page);
+        EXPECT_EQ(page, fitted_page_name(config.topics[i].slug + ".html"));
+        EXPECT_LE(page.size(), MAX_FILE_NAME_BYTES);
+        EXPECT_TRUE(out_exists(page));
+        EXPECT_EQ(read_out(page.substr(0, page.size() - 5) + ".md"), "text");  // the stem the site looks for
+        EXPECT_TRUE(logged("[Engine] Topic '" + config.topics[i].slug + "': the page name is longer than 255 bytes; "
+                           "the page is " + page));
+        EXPECT_TRUE(logged("[Engine] Generated: " + page));
+    }
+    EXPECT_NE(index[1]["href"], index[2]["href"]);
 }
 
 TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
