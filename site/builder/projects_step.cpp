@@ -10,7 +10,9 @@
 #include "site/builder/page_writer.h"
 #include "site/builder/project_entries.h"
 #include "site/builder/site_builder.h"
+#include "site/builder/source_paths.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace fs = std::filesystem;
@@ -103,7 +105,19 @@ bool SiteBuilder::render_project(const json& entry) {
         project.erase(key);
     }
 
-    const auto published = published_versions(scan_built_versions(config_folder), read_versions_excluded(project));
+    // A version folder that is a link would publish whatever it points at; `build` never writes through one.
+    std::vector<BuiltVersion> built = scan_built_versions(config_folder);
+    built.erase(std::remove_if(built.begin(), built.end(),
+                               [&](const BuiltVersion& version) {
+                                   const fs::path folder = config_folder / "versions" / version.label;
+                                   std::error_code error;
+                                   if (!fs::is_symlink(fs::symlink_status(folder, error))) return false;
+                                   log.error("Version folder " + folder.string() +
+                                             " is a symbolic link; nothing is written through it");
+                                   return true;
+                               }),
+                built.end());
+    const auto published = published_versions(built, read_versions_excluded(project));
     project["versions"] = versions_json(published, version_statuses(published, read_versions_supported(project)));
     const LatestVersion latest = latest_published_version(published);
     project["latest_label"] = latest.label;
@@ -124,11 +138,11 @@ bool SiteBuilder::render_project(const json& entry) {
 
     std::optional<fs::path> body;
     if (string_key(entry, "body")) {
-        const fs::path candidate = config_folder / entry["body"].get<std::string>();
-        if (entry_exists(candidate))
+        const auto candidate = confined_source(config_folder, entry["body"].get<std::string>(), "project fragment", log);
+        if (candidate && entry_exists(*candidate))
             body = candidate;
-        else
-            log.error("Project fragment not found: " + candidate.string());
+        else if (candidate)
+            log.error("Project fragment not found: " + candidate->string());
     } else if (!bool_member(entry, "is_family_index")) {
         body = content_dir() / "__project__" / "body.html";
     }
@@ -138,11 +152,12 @@ bool SiteBuilder::render_project(const json& entry) {
         {"extra_head", "extra_head_html"}, {"sidebar_top", "sidebar_top_html"}, {"sidebar_bottom", "sidebar_bottom_html"}};
     for (const auto& [key, html_key] : fragments) {
         if (!string_key(entry, key)) continue;
-        const fs::path path = config_folder / entry[key].get<std::string>();
-        if (entry_exists(path))
-            project[html_key] = render_fragment(path, data);
+        const auto path = confined_source(config_folder, entry[key].get<std::string>(), "project fragment", log);
+        if (!path) continue;
+        if (entry_exists(*path))
+            project[html_key] = render_fragment(*path, data);
         else
-            log.error("Project fragment not found: " + path.string());
+            log.error("Project fragment not found: " + path->string());
     }
 
     write_update_manifest(project, url_path);

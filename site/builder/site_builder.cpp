@@ -3,8 +3,10 @@
 #include "common/config_files.h"
 #include "common/executable_path.h"
 #include "common/provenance.h"
+#include "site/builder/source_paths.h"
 #include "site/pages/site_page_renderer.h"
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -121,6 +123,16 @@ void SiteBuilder::build() {
     }
     if (templates_dir.empty()) {
         log.error("No templates directory configured.");
+        return;
+    }
+    // An output over the site, a home, a root, or a project's versions or sources would copy into itself
+    // or write over what the build reads.
+    const char* home = std::getenv("HOME");
+    const std::string problem =
+        output_folder_problem(output_path, config_dir, config.is_object() ? config.value("projects", json()) : json(),
+                              home ? home : "");
+    if (!problem.empty()) {
+        log.error("Refusing output folder " + output_path + ": " + problem);
         return;
     }
     std::error_code ec;

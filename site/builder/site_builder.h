@@ -169,7 +169,9 @@ private:
                                                 const json& data, const std::string& failure, const PrefixedLog& to);
     // write_page with its lines going to `to`; safe on several threads at once.
     bool write_page(const std::filesystem::path& page, const std::string& text, const PrefixedLog& to) const;
-    std::string render_site_fragment(const std::string& path, const json& data, const std::string& missing);
+    // A fragment named by the site configuration, inside the site folder; `what` names it in a refusal.
+    std::string render_site_fragment(const std::string& path, const json& data, const std::string& what,
+                                     const std::string& missing);
     std::string render_home_section_fragment(const std::string& path, const json& data);
     // A template of the content folder rendered with the page's template data and the extras laid over it,
     // written to page_path below the output folder; false when it failed to render or to be written.
@@ -179,8 +181,9 @@ private:
 
     // One `static_files` entry; true when it was copied.
     bool copy_one_file(const std::string& text);
+    // Every file below source under its stamped name; a site-owned source also skips links leading out of it.
     int copy_stamped(const std::filesystem::path& source, const std::filesystem::path& destination,
-                     bool keep_vendor_names);
+                     bool keep_vendor_names, bool site_owned = false);
     // The `static_dirs` entry whose destination is the downloads folder, or none.
     const json* find_downloads_source() const;
 
