@@ -74,6 +74,11 @@ std::string output_folder_problem(const fs::path& output, const fs::path& site_f
     const Place site = place_of(site_folder);
     if (out.lexical == site.lexical || out.real == site.real) return "it is the site folder";
     if (encloses(out, site)) return "it holds the site folder " + site.lexical.string();
+    // The folders copied into the output each run would hold one more copy of themselves each time.
+    for (const char* name : {"images", "css", "scripts", "favicon"}) {
+        const Place copied = place_of(site.lexical / name);
+        if (encloses(copied, out)) return "it lies inside the site's folder " + copied.lexical.string();
+    }
     if (!projects.is_array()) return {};
     for (const json& entry : projects) {
         const std::string folder = entry.is_object() ? string_member(entry, "__config_dir") : "";

@@ -74,6 +74,8 @@ TEST(SourcePaths, OutputOverWhatTheBuildReadsHasAReason) {
         {site / "projects/..", "it is the site folder"},
         {dir.path(), "it holds the site folder " + site.string()},
         {dir.path().parent_path(), "it holds the site folder " + site.string()},
+        {site / "images/out", "it lies inside the site's folder " + (site / "images").string()},
+        {site / "favicon", "it lies inside the site's folder " + (site / "favicon").string()},
         {project / "versions/1.0/out", "it lies inside the versions folder " + (project / "versions").string()},
         {dir / "versions-link/2.0", "it lies inside the versions folder " + (project / "versions").string()},
         {project, "it holds the versions folder " + (project / "versions").string()},
