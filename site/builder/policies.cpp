@@ -1,8 +1,8 @@
 // The policy pages: each a Markdown file beside the site configuration, rendered through a body template
 // and a wrapper.
 #include "site/builder/site_builder.h"
-#include "site/builder/source_paths.h"
 #include "site/builder/page_writer.h"
+#include "site/builder/source_paths.h"
 #include "site/builder/template_setup.h"
 #include "site/pages/site_page_renderer.h"
 

@@ -35,6 +35,20 @@ json versions_json(const std::vector<BuiltVersion>& published, const std::vector
 
 bool string_key(const json& entry, const char* key) { return entry.contains(key) && entry[key].is_string(); }
 
+// A version folder that is a link would publish whatever it points at; `build` never writes through one.
+std::vector<BuiltVersion> without_linked_folders(std::vector<BuiltVersion> built, const fs::path& config_folder,
+                                                 const PrefixedLog& log) {
+    auto linked = [&](const BuiltVersion& version) {
+        const fs::path folder = config_folder / "versions" / version.label;
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(folder, error))) return false;
+        log.error("Version folder " + folder.string() + " is a symbolic link; nothing is written through it");
+        return true;
+    };
+    built.erase(std::remove_if(built.begin(), built.end(), linked), built.end());
+    return built;
+}
+
 }  // namespace
 
 std::optional<fs::path> SiteBuilder::output_subpath(const std::string& relative, const std::string& below) {
@@ -105,18 +119,7 @@ bool SiteBuilder::render_project(const json& entry) {
         project.erase(key);
     }
 
-    // A version folder that is a link would publish whatever it points at; `build` never writes through one.
-    std::vector<BuiltVersion> built = scan_built_versions(config_folder);
-    built.erase(std::remove_if(built.begin(), built.end(),
-                               [&](const BuiltVersion& version) {
-                                   const fs::path folder = config_folder / "versions" / version.label;
-                                   std::error_code error;
-                                   if (!fs::is_symlink(fs::symlink_status(folder, error))) return false;
-                                   log.error("Version folder " + folder.string() +
-                                             " is a symbolic link; nothing is written through it");
-                                   return true;
-                               }),
-                built.end());
+    const std::vector<BuiltVersion> built = without_linked_folders(scan_built_versions(config_folder), config_folder, log);
     const auto published = published_versions(built, read_versions_excluded(project));
     project["versions"] = versions_json(published, version_statuses(published, read_versions_supported(project)));
     const LatestVersion latest = latest_published_version(published);

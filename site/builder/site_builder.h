@@ -42,7 +42,7 @@ using FileDigest = std::function<std::string(const std::filesystem::path&)>;
 
 // What a run takes from outside its configuration. The defaults are a real run's: the installed assets
 // beside the executable when both of their folders are there (else the source tree's), the file system's
-// own links and SHA-256 digests, and no chrome before the renderer's set-up.
+// own links and SHA-256 digests, no chrome before the renderer's set-up, and the environment's home.
 struct SiteBuilderOptions {
     SiteBuilderOptions();
 
@@ -54,6 +54,8 @@ struct SiteBuilderOptions {
     FileDigest file_digest = sha256_file;
     // The chrome pages carry until the renderer's set-up replaces it.
     SiteChrome chrome;
+    // The user's home folder, never an output folder; the environment's HOME by default.
+    std::string home_dir;
 };
 
 // The output's downloads folder during a run, settled by the downloads reset (step 4).
@@ -219,6 +221,7 @@ private:
     std::string templates_dir;
     std::string framework_dir;
     std::string output_path;
+    std::string home_path;
     std::string stamp;
     DirectoryLinkMaker make_directory_link;
     FileDigest file_digest;
