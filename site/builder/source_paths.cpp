@@ -51,11 +51,13 @@ bool is_root(const Place& place) { return !place.lexical.has_relative_path() || 
 std::optional<fs::path> confined_source(const fs::path& root, const std::string& name, const std::string& what,
                                         const PrefixedLog& log) {
     const fs::path path = (root / name).lexically_normal();
-    if (!confine_to_root(root, path)) {
+    // A configuration named without a folder lies in the current one.
+    const fs::path folder = root.empty() ? fs::path(".") : root;
+    if (!confine_to_root(folder, path)) {
         log.error("Refusing " + what + " outside " + root.string() + ": " + json_quote(name));
         return std::nullopt;
     }
-    if (!confine_real_path(root, path)) {
+    if (!confine_real_path(folder, path)) {
         log.error("Refusing " + what + " outside " + root.string() + ": " + json_quote(name) +
                   " leads out through a link");
         return std::nullopt;

@@ -118,6 +118,17 @@ TEST(CliSiteConfinement, StarterSiteWithTheLibraryBuildsCleanly) {
     EXPECT_TRUE(fs::exists(f.site / "output/lib/docs/1.0/widget.html"));
     EXPECT_TRUE(fs::exists(f.site / "output/privacy.html"));
     EXPECT_EQ(changes(before, listing(f.dir.path(), f.site / "output")), std::vector<std::string>());
+
+    // The configuration named without a folder, from inside the site.
+    testsupport::RunOptions in_site;
+    in_site.cwd = f.site;
+    in_site.env["HOME"] = f.home.string();
+    fs::remove_all(f.site / "output");
+    const auto again = run_cli({"site", "build", "--strict", "--porcelain", ".quillmark-site"}, in_site);
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_EQ(again.out.find("E\t"), std::string::npos) << again.out;
+    EXPECT_TRUE(fs::exists(f.site / "output/privacy.html"));
+    EXPECT_TRUE(fs::exists(f.site / "output/lib/docs/1.0/widget.html"));
 }
 
 // Outputs that would copy into themselves or over the site: refused before any step, nothing written anywhere.
