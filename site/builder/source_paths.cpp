@@ -54,11 +54,11 @@ std::optional<fs::path> confined_source(const fs::path& root, const std::string&
     // A configuration named without a folder lies in the current one.
     const fs::path folder = root.empty() ? fs::path(".") : root;
     if (!confine_to_root(folder, path)) {
-        log.error("Refusing " + what + " outside " + root.string() + ": " + json_quote(name));
+        log.error("Refusing " + what + " outside " + folder.string() + ": " + json_quote(name));
         return std::nullopt;
     }
     if (!confine_real_path(folder, path)) {
-        log.error("Refusing " + what + " outside " + root.string() + ": " + json_quote(name) +
+        log.error("Refusing " + what + " outside " + folder.string() + ": " + json_quote(name) +
                   " leads out through a link");
         return std::nullopt;
     }
