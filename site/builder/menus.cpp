@@ -1,6 +1,7 @@
 // What pages show before any page is rendered: navigation menus, slots and home sections.
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
+#include "site/builder/source_paths.h"
 
 #include <filesystem>
 
@@ -73,12 +74,14 @@ void SiteBuilder::prepare_slots() {
     int prepared = 0;
     for (const auto& [name, source] : config["slots"].items()) {
         if (!source.is_string() || source.get<std::string>().empty()) continue;
-        const fs::path file = fs::path(config_dir) / without_leading_slash(source.get<std::string>());
-        if (!entry_exists(file)) {
-            log.error("Slot '" + name + "' source not found: " + file.string());
+        const auto file = confined_source(config_dir, without_leading_slash(source.get<std::string>()),
+                                          "slot '" + name + "' source", log);
+        if (!file) continue;
+        if (!entry_exists(*file)) {
+            log.error("Slot '" + name + "' source not found: " + file->string());
             continue;
         }
-        slots_html[name] = render_fragment(file, data);
+        slots_html[name] = render_fragment(*file, data);
         ++prepared;
     }
     log.info("Slots: " + std::to_string(prepared) + " prepared");
@@ -128,22 +131,24 @@ void SiteBuilder::prepare_home_sections() {
     log.info("Home: " + std::to_string(home_sections.size()) + " sections");
 }
 
-std::string SiteBuilder::render_site_fragment(const std::string& path, const json& data, const std::string& missing) {
+std::string SiteBuilder::render_site_fragment(const std::string& path, const json& data, const std::string& what,
+                                              const std::string& missing) {
     if (path.empty()) return "";
-    const fs::path file = fs::path(config_dir) / without_leading_slash(path);
-    if (!entry_exists(file)) {
-        log.error(missing + file.string());
+    const auto file = confined_source(config_dir, without_leading_slash(path), what, log);
+    if (!file) return "";
+    if (!entry_exists(*file)) {
+        log.error(missing + file->string());
         return "";
     }
-    return render_fragment(file, data);
+    return render_fragment(*file, data);
 }
 
 std::string SiteBuilder::render_home_section_fragment(const std::string& path, const json& data) {
-    return render_site_fragment(path, data, "Home section fragment not found: ");
+    return render_site_fragment(path, data, "home section fragment", "Home section fragment not found: ");
 }
 
 std::string SiteBuilder::render_content_page_fragment(const std::string& path, const json& data) {
-    return render_site_fragment(path, data, "content_page fragment not found: ");
+    return render_site_fragment(path, data, "content_page fragment", "content_page fragment not found: ");
 }
 
 }  // namespace Quillmark

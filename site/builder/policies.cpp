@@ -2,6 +2,7 @@
 // and a wrapper.
 #include "site/builder/site_builder.h"
 #include "site/builder/page_writer.h"
+#include "site/builder/source_paths.h"
 #include "site/builder/template_setup.h"
 #include "site/pages/site_page_renderer.h"
 
@@ -50,11 +51,12 @@ void SiteBuilder::render_policies() {
         json policy = entry;
         if (!policy.contains("icon")) policy["icon"] = DEFAULT_POLICY_ICON;
         if (!policy.contains("name")) policy["name"] = title;
-        const fs::path markdown = fs::path(config_dir) / file;
-        if (fs::is_regular_file(markdown))
-            policy["md_content"] = read_text_file(markdown);
+        const auto markdown = confined_source(config_dir, file, "policy '" + slug + "' file", log);
+        if (!markdown) continue;
+        if (fs::is_regular_file(*markdown))
+            policy["md_content"] = read_text_file(*markdown);
         else
-            log.error("Policy '" + slug + "' markdown not found: " + markdown.string());
+            log.error("Policy '" + slug + "' markdown not found: " + markdown->string());
 
         json body_data = template_data();
         body_data["policy"] = policy;

@@ -59,6 +59,22 @@ namespace {
 
 const char* const SLUG_RULE = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
 
+// Keys the builder sets on a project entry for itself; a configuration's own value is never read.
+const char* const BUILDER_KEYS[] = {
+    "__config_dir", "parent", "family", "is_family_index",
+    "body_html", "extra_head_html", "sidebar_top_html", "sidebar_bottom_html", "readme_md",
+    "latest_label", "latest_tag", "latest_date", "downloads_version", "has_topics", "has_api",
+};
+
+// Removes those keys from an entry read from `where`, with one error for each.
+void drop_builder_keys(json& entry, const std::string& where, const PrefixedLog& log) {
+    if (!entry.is_object()) return;
+    for (const char* key : BUILDER_KEYS) {
+        if (entry.erase(key) == 0) continue;
+        log.error(where + ": \"" + key + "\" is ignored: the site builder sets it");
+    }
+}
+
 bool has_text(const json& entry, const char* key) {
     auto it = entry.find(key);
     return it != entry.end() && it->is_string();
@@ -71,9 +87,12 @@ void SiteBuilder::load_projects() {
 
     // Merge: an entry naming a configuration becomes that configuration with the entry's keys laid over it.
     json merged = json::array();
-    for (const json& entry : config["projects"]) {
+    for (json entry : config["projects"]) {
+        drop_builder_keys(entry, "Project entry " + json_quote(entry.is_object() ? string_member(entry, "slug") : "") +
+                                     " of " + config_path,
+                          log);
         if (!entry.is_object() || !entry.contains("config")) {
-            merged.push_back(entry);
+            merged.push_back(std::move(entry));
             continue;
         }
         if (!entry["config"].is_string()) {
@@ -105,6 +124,7 @@ void SiteBuilder::load_projects() {
         case ConfigRead::Ok:
             break;
         }
+        drop_builder_keys(project, "Project config " + path.string(), log);
         project["__config_dir"] = path.parent_path().string();
         for (const auto& [key, value] : entry.items())
             if (key != "config") project[key] = value;

@@ -10,7 +10,9 @@
 #include "site/builder/page_writer.h"
 #include "site/builder/project_entries.h"
 #include "site/builder/site_builder.h"
+#include "site/builder/source_paths.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace fs = std::filesystem;
@@ -32,6 +34,20 @@ json versions_json(const std::vector<BuiltVersion>& published, const std::vector
 }
 
 bool string_key(const json& entry, const char* key) { return entry.contains(key) && entry[key].is_string(); }
+
+// A version folder that is a link would publish whatever it points at; `build` never writes through one.
+std::vector<BuiltVersion> without_linked_folders(std::vector<BuiltVersion> built, const fs::path& config_folder,
+                                                 const PrefixedLog& log) {
+    auto linked = [&](const BuiltVersion& version) {
+        const fs::path folder = config_folder / "versions" / version.label;
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(folder, error))) return false;
+        log.error("Version folder " + folder.string() + " is a symbolic link; nothing is written through it");
+        return true;
+    };
+    built.erase(std::remove_if(built.begin(), built.end(), linked), built.end());
+    return built;
+}
 
 }  // namespace
 
@@ -103,7 +119,8 @@ bool SiteBuilder::render_project(const json& entry) {
         project.erase(key);
     }
 
-    const auto published = published_versions(scan_built_versions(config_folder), read_versions_excluded(project));
+    const std::vector<BuiltVersion> built = without_linked_folders(scan_built_versions(config_folder), config_folder, log);
+    const auto published = published_versions(built, read_versions_excluded(project));
     project["versions"] = versions_json(published, version_statuses(published, read_versions_supported(project)));
     const LatestVersion latest = latest_published_version(published);
     project["latest_label"] = latest.label;
@@ -124,11 +141,11 @@ bool SiteBuilder::render_project(const json& entry) {
 
     std::optional<fs::path> body;
     if (string_key(entry, "body")) {
-        const fs::path candidate = config_folder / entry["body"].get<std::string>();
-        if (entry_exists(candidate))
+        const auto candidate = confined_source(config_folder, entry["body"].get<std::string>(), "project fragment", log);
+        if (candidate && entry_exists(*candidate))
             body = candidate;
-        else
-            log.error("Project fragment not found: " + candidate.string());
+        else if (candidate)
+            log.error("Project fragment not found: " + candidate->string());
     } else if (!bool_member(entry, "is_family_index")) {
         body = content_dir() / "__project__" / "body.html";
     }
@@ -138,11 +155,12 @@ bool SiteBuilder::render_project(const json& entry) {
         {"extra_head", "extra_head_html"}, {"sidebar_top", "sidebar_top_html"}, {"sidebar_bottom", "sidebar_bottom_html"}};
     for (const auto& [key, html_key] : fragments) {
         if (!string_key(entry, key)) continue;
-        const fs::path path = config_folder / entry[key].get<std::string>();
-        if (entry_exists(path))
-            project[html_key] = render_fragment(path, data);
+        const auto path = confined_source(config_folder, entry[key].get<std::string>(), "project fragment", log);
+        if (!path) continue;
+        if (entry_exists(*path))
+            project[html_key] = render_fragment(*path, data);
         else
-            log.error("Project fragment not found: " + path.string());
+            log.error("Project fragment not found: " + path->string());
     }
 
     write_update_manifest(project, url_path);

@@ -3,8 +3,10 @@
 #include "common/config_files.h"
 #include "common/executable_path.h"
 #include "common/provenance.h"
+#include "site/builder/source_paths.h"
 #include "site/pages/site_page_renderer.h"
 
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 
@@ -48,6 +50,7 @@ SiteBuilderOptions::SiteBuilderOptions()
       make_directory_link([](const fs::path& target, const fs::path& link, std::error_code& error) {
           fs::create_directory_symlink(target, link, error);
       }) {
+    if (const char* home = std::getenv("HOME")) home_dir = home;
     // Installed assets beside the executable win, but only when both folders are there.
     fs::path exe = executable_dir();
     if (exe.empty()) return;
@@ -70,6 +73,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
     templates_dir = std::move(options.templates_dir);
     framework_dir = std::move(options.framework_dir);
     output_path.clear();
+    home_path = std::move(options.home_dir);
     stamp = local_date("%Y%m%d");
     make_directory_link = std::move(options.make_directory_link);
     file_digest = std::move(options.file_digest);
@@ -121,6 +125,14 @@ void SiteBuilder::build() {
     }
     if (templates_dir.empty()) {
         log.error("No templates directory configured.");
+        return;
+    }
+    // An output over the site, a home, a root, or a project's versions or sources would copy into itself
+    // or write over what the build reads.
+    const std::string problem = output_folder_problem(
+        output_path, config_dir, config.is_object() ? config.value("projects", json()) : json(), home_path);
+    if (!problem.empty()) {
+        log.error("Refusing output folder " + output_path + ": " + problem);
         return;
     }
     std::error_code ec;

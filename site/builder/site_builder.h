@@ -42,7 +42,7 @@ using FileDigest = std::function<std::string(const std::filesystem::path&)>;
 
 // What a run takes from outside its configuration. The defaults are a real run's: the installed assets
 // beside the executable when both of their folders are there (else the source tree's), the file system's
-// own links and SHA-256 digests, and no chrome before the renderer's set-up.
+// own links and SHA-256 digests, no chrome before the renderer's set-up, and the environment's home.
 struct SiteBuilderOptions {
     SiteBuilderOptions();
 
@@ -54,6 +54,8 @@ struct SiteBuilderOptions {
     FileDigest file_digest = sha256_file;
     // The chrome pages carry until the renderer's set-up replaces it.
     SiteChrome chrome;
+    // The user's home folder, never an output folder; the environment's HOME by default.
+    std::string home_dir;
 };
 
 // The output's downloads folder during a run, settled by the downloads reset (step 4).
@@ -169,7 +171,9 @@ private:
                                                 const json& data, const std::string& failure, const PrefixedLog& to);
     // write_page with its lines going to `to`; safe on several threads at once.
     bool write_page(const std::filesystem::path& page, const std::string& text, const PrefixedLog& to) const;
-    std::string render_site_fragment(const std::string& path, const json& data, const std::string& missing);
+    // A fragment named by the site configuration, inside the site folder; `what` names it in a refusal.
+    std::string render_site_fragment(const std::string& path, const json& data, const std::string& what,
+                                     const std::string& missing);
     std::string render_home_section_fragment(const std::string& path, const json& data);
     // A template of the content folder rendered with the page's template data and the extras laid over it,
     // written to page_path below the output folder; false when it failed to render or to be written.
@@ -179,8 +183,9 @@ private:
 
     // One `static_files` entry; true when it was copied.
     bool copy_one_file(const std::string& text);
+    // Every file below source under its stamped name; a site-owned source also skips links leading out of it.
     int copy_stamped(const std::filesystem::path& source, const std::filesystem::path& destination,
-                     bool keep_vendor_names);
+                     bool keep_vendor_names, bool site_owned = false);
     // The `static_dirs` entry whose destination is the downloads folder, or none.
     const json* find_downloads_source() const;
 
@@ -216,6 +221,7 @@ private:
     std::string templates_dir;
     std::string framework_dir;
     std::string output_path;
+    std::string home_path;
     std::string stamp;
     DirectoryLinkMaker make_directory_link;
     FileDigest file_digest;
