@@ -2,6 +2,7 @@
 // images, stylesheets and scripts, the favicon set, and the runtime assets.
 #include "site/builder/asset_copy.h"
 
+#include "common/files.h"
 #include "common/paths.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
@@ -27,12 +28,16 @@ std::vector<fs::path> files_below(const fs::path& source) {
     return files;
 }
 
-int copy_files(const fs::path& source, const std::function<fs::path(const fs::path& relative)>& target_of) {
+int copy_files(const fs::path& source, const std::function<fs::path(const fs::path& relative)>& target_of,
+               const CopyTargetCheck& allow) {
     int count = 0;
     for (const fs::path& file : files_below(source)) {
         const fs::path target = target_of(file.lexically_relative(source));
+        // Before any folder is made: a link on the way must not carry even a folder out.
+        if (allow && !allow(target)) continue;
         fs::create_directories(target.parent_path());
-        fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+        std::error_code error;
+        if (!replace_with_copy(file, target, error)) throw fs::filesystem_error("cannot copy file", file, target, error);
         ++count;
     }
     return count;
@@ -45,9 +50,9 @@ std::optional<fs::path> output_destination(const std::string& output, const fs::
 
 }  // namespace
 
-int copy_tree(const fs::path& source, const fs::path& destination) {
+int copy_tree(const fs::path& source, const fs::path& destination, const CopyTargetCheck& allow) {
     if (!fs::is_directory(source)) return -1;
-    return copy_files(source, [&](const fs::path& relative) { return destination / relative; });
+    return copy_files(source, [&](const fs::path& relative) { return destination / relative; }, allow);
 }
 
 std::optional<fs::path> static_dir_destination(const json& entry) {
@@ -76,7 +81,7 @@ int SiteBuilder::copy_stamped(const fs::path& source, const fs::path& destinatio
         const fs::path target = destination / relative;
         if (keep_vendor_names && relative.generic_string().rfind("vendor/", 0) == 0) return target;
         return stamped_asset_path(target);
-    });
+    }, inside_output());
 }
 
 void SiteBuilder::copy_framework() {
@@ -104,7 +109,7 @@ bool SiteBuilder::copy_one_file(const std::string& text) {
     }
     std::error_code error;
     fs::create_directories(destination->parent_path(), error);
-    if (!error) fs::copy_file(source, *destination, fs::copy_options::overwrite_existing, error);
+    if (!error) replace_with_copy(source, *destination, error);
     if (error) {
         log.error("Could not copy " + source.string() + " to " + destination->string() + ": " + error.message());
         return false;
@@ -123,7 +128,7 @@ void SiteBuilder::copy_static_files() {
 void SiteBuilder::copy_images() {
     const fs::path source = fs::path(config_dir) / "images";
     if (!fs::is_directory(source)) return;
-    const int count = copy_tree(source, fs::path(output_path) / "images");
+    const int count = copy_tree(source, fs::path(output_path) / "images", inside_output());
     if (count > 0) log.info("Images: " + std::to_string(count) + " files");
 }
 
@@ -139,7 +144,7 @@ void SiteBuilder::copy_site_assets() {
 void SiteBuilder::copy_favicon() {
     const fs::path source = fs::path(config_dir) / "favicon";
     if (!fs::is_directory(source)) return;
-    const int count = copy_tree(source, output_path);
+    const int count = copy_tree(source, output_path, inside_output());
     if (count > 0) log.info("Favicon: " + std::to_string(count) + " files");
 }
 
@@ -176,7 +181,7 @@ void SiteBuilder::copy_static_dirs() {
             continue;
         }
         const fs::path source = fs::path(config_dir) / src;
-        const int count = copy_tree(source, *destination);
+        const int count = copy_tree(source, *destination, inside_output());
         if (count < 0)
             log.error("static_dir source not found: " + source.string());
         else
@@ -186,18 +191,13 @@ void SiteBuilder::copy_static_dirs() {
 }
 
 void SiteBuilder::copy_runtime_asset(const fs::path& source, const fs::path& destination) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(source, std::ios::binary)) {
         log.error("Missing runtime asset: " + source.string());
         return;
     }
-    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-    out << RUNTIME_BANNER;
-    std::vector<char> block(64 * 1024);
-    while (out && (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0))
-        out.write(block.data(), in.gcount());
-    out.close();
-    if (in.bad() || !out) log.error("Could not write " + destination.string() + " from " + source.string());
+    std::error_code error;
+    if (!replace_with_copy(source, destination, error, RUNTIME_BANNER))
+        log.error("Could not write " + destination.string() + " from " + source.string());
 }
 
 }  // namespace Quillmark

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace Quillmark {
 
 bool write_generated_sentinel(const fs::path& folder) {
-    return write_text_file(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT);
+    return replace_text_file(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT);
 }
 
 bool SiteBuilder::stage_downloads(const std::string& url) {
@@ -56,7 +56,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         return false;
     }
     fs::create_directories(target.parent_path(), error);
-    if (!error) fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+    if (!error) replace_with_copy(source, target, error);
     if (error) {
         log.error("Could not stage " + source.string() + ": " + error.message());
         return false;

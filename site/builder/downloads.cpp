@@ -161,7 +161,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    if (error || !write_text_file(path, text)) {
+    if (error || !replace_text_file(path, text)) {
         log.error("Could not write " + path.string() + (error ? ": " + error.message() : ""));
         return;
     }

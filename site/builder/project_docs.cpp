@@ -156,7 +156,7 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         return;
     }
     if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json"))
-        write_text_file(*target / "api.json", "[]\n");
+        replace_text_file(*target / "api.json", "[]\n");
 
     const std::string config_folder = string_member(project, "__config_dir");
     if (config_folder.empty()) {
