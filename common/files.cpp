@@ -54,12 +54,10 @@ std::error_code last_error() { return std::error_code(errno, std::generic_catego
 // filled by `fill`, then renamed over the path.
 bool replace_through_temporary(const std::filesystem::path& path, const std::function<bool(int fd)>& fill,
                                std::error_code& error) {
-    static std::atomic<unsigned long> counter{0};
-    const std::filesystem::path folder = path.parent_path();
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = folder / (std::string(STALE_WRITE_PREFIX) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        temp = temporary_name_in(path.parent_path());
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
@@ -84,6 +82,11 @@ bool replace_through_temporary(const std::filesystem::path& path, const std::fun
 }  // namespace
 
 const char* const STALE_WRITE_PREFIX = ".quillmark-write-";
+
+std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
+    static std::atomic<unsigned long> counter{0};
+    return folder / (std::string(STALE_WRITE_PREFIX) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+}
 
 bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::error_code* error) {
     std::error_code ignored;
@@ -124,10 +127,11 @@ int remove_stale_writes(const std::filesystem::path& folder) {
     int count = 0;
     std::error_code error;
     for (fs::recursive_directory_iterator walk(folder, error), end; !error && walk != end; walk.increment(error)) {
-        const std::string name = walk->path().filename().string();
+        if (walk->path().filename().string().rfind(STALE_WRITE_PREFIX, 0) != 0) continue;
         std::error_code ignored;
-        if (name.rfind(STALE_WRITE_PREFIX, 0) == 0 && walk->symlink_status(ignored).type() == fs::file_type::regular &&
-            fs::remove(walk->path(), ignored))
+        const auto type = walk->symlink_status(ignored).type();
+        if (type == fs::file_type::directory) walk.disable_recursion_pending();
+        if ((type == fs::file_type::regular || type == fs::file_type::directory) && fs::remove_all(walk->path(), ignored) > 0)
             ++count;
     }
     return count;

@@ -23,9 +23,13 @@ bool replace_text_file(const std::filesystem::path& path, const std::string& tex
 bool replace_with_copy(const std::filesystem::path& source, const std::filesystem::path& path, std::error_code& error,
                        const std::string& prefix = "");
 
-// What replace_text_file and replace_with_copy leave behind when killed mid-write.
+// What replace_text_file and replace_with_copy leave behind when killed mid-write; a folder made under a
+// temporary name before it is renamed into place starts with it too.
 extern const char* const STALE_WRITE_PREFIX;
-// Removes every such file below the folder (links to folders are not entered); the number removed.
+// A fresh name of that kind in the folder, unique in this process and among processes.
+std::filesystem::path temporary_name_in(const std::filesystem::path& folder);
+// Removes every such file and folder (with what it holds) below the folder; links to folders are not
+// entered. The number of names removed.
 int remove_stale_writes(const std::filesystem::path& folder);
 
 // A fresh folder only this user can enter, under the system's temporary folder, named prefix + random

@@ -72,7 +72,7 @@ void SiteBuilder::reset_downloads() {
     download_state.writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
     if (!download_state.writable) return;
     std::error_code remove_error;
-    fs::remove_all(output_downloads, remove_error);
+    remove_generated_folder(output_downloads, remove_error);
     if (remove_error) {
         download_state.writable = false;
         log.error("Could not remove " + output_downloads.string() + ": " + remove_error.message());
