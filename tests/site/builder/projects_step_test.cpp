@@ -176,6 +176,31 @@ TEST_F(ProjectsStep, StaticFilesAndFoldersStayInsideTheOutput) {
                             "[Site] Project static_dir not found: " + (site() / "acme/nothing").string()}));
 }
 
+// A link planted deeper in a project's folders of the output: the version's files and the project's own
+// folders are not copied through it, while its pages are refused as ever.
+TEST_F(ProjectsStep, CopiesAreNotWrittenThroughLinksInTheOutput) {
+    built("1.0", "1.0.0");
+    vfile("1.0", "img/a.png", "png");
+    file("site/acme/assets/img/x.png", "png");
+    ASSERT_TRUE(load_acme({{"static_dirs", {{{"src", "assets"}, {"dest", "media"}}}}}));
+    builder.render_projects();
+    ASSERT_EQ(read_file(docs() / "1.0/img/a.png"), "png");
+    fs::remove_all(docs() / "1.0/img");
+    fs::remove_all(out() / "acme/media/img");
+    for (const char* name : {"docs-img", "media-img"}) fs::create_directories(dir / "sentinel" / name);
+    fs::create_directory_symlink(dir / "sentinel/docs-img", docs() / "1.0/img");
+    fs::create_directory_symlink(dir / "sentinel/media-img", out() / "acme/media/img");
+    log.lines.clear();
+    ASSERT_TRUE(load_acme({{"static_dirs", {{{"src", "assets"}, {"dest", "media"}}}}}));
+    builder.render_projects();
+    EXPECT_EQ(files_below(dir / "sentinel"), std::vector<std::string>{});
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[Site] File refused: " + (docs() / "1.0/img/a.png").string() +
+                                " lies outside the output folder " + out().string(),
+                            "[Site] File refused: " + (out() / "acme/media/img/x.png").string() +
+                                " lies outside the output folder " + out().string()}));
+}
+
 TEST_F(ProjectsStep, UnsafeUrlPathIsRefused) {
     ASSERT_TRUE(load_acme());
     for (const char* url_path : {"../up", "/abs", "a/../b", ""}) {
