@@ -154,8 +154,9 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         log.error("Could not create " + target->string() + (error ? ": " + error.message() : ""));
         return;
     }
-    if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json"))
-        replace_text_file(*target / "api.json", "[]\n");
+    if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json") &&
+        !replace_text_file(*target / "api.json", "[]\n"))
+        log.error("Could not write " + (*target / "api.json").string());
 
     const std::string config_folder = string_member(project, "__config_dir");
     if (config_folder.empty()) {
