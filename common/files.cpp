@@ -88,10 +88,12 @@ std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
     return folder / (std::string(STALE_WRITE_PREFIX) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
 }
 
-bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::error_code* error) {
-    std::error_code ignored;
-    return replace_through_temporary(
-        path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error ? *error : ignored);
+bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {
+    std::error_code reason;
+    if (replace_through_temporary(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, reason))
+        return true;
+    if (error) *error = "cannot write " + path.string() + ": " + reason.message();
+    return false;
 }
 
 bool replace_with_copy(const std::filesystem::path& source, const std::filesystem::path& path, std::error_code& error,

@@ -18,7 +18,7 @@ bool create_new_text_file(const std::filesystem::path& path, const std::string& 
 // path, so the path holds either what it held or all of the new bytes, even when the process is killed. A
 // link at the path is replaced, never written through. On failure the temporary file is removed and
 // `error` tells why; the folder must exist.
-bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::error_code* error = nullptr);
+bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error = nullptr);
 // The same with the prefix and then a copy of the source file's bytes, with the source's permissions.
 bool replace_with_copy(const std::filesystem::path& source, const std::filesystem::path& path, std::error_code& error,
                        const std::string& prefix = "");

@@ -21,8 +21,8 @@ using testsupport::sha256sum;
 TEST(ReplaceTextFile, ThePathHoldsTheOldBytesOrAllOfTheNewOnes) {
     testsupport::TempDir dir;
     const fs::path page = dir / "page.html";
-    std::error_code error;
-    EXPECT_TRUE(replace_text_file(page, "first", &error)) << error.message();
+    std::string error;
+    EXPECT_TRUE(replace_text_file(page, "first", &error)) << error;
     EXPECT_TRUE(replace_text_file(page, "second"));
     EXPECT_EQ(read_file(page), "second");
 
@@ -31,13 +31,14 @@ TEST(ReplaceTextFile, ThePathHoldsTheOldBytesOrAllOfTheNewOnes) {
         testsupport::FileSizeLimit limit(4096);
         EXPECT_FALSE(replace_text_file(page, big, &error));
     }
-    EXPECT_EQ(error, std::errc::file_too_large);
+    EXPECT_EQ(error, "cannot write " + page.string() + ": " + std::make_error_code(std::errc::file_too_large).message());
     EXPECT_EQ(read_file(page), "second");
     // Nothing of the failed write is left beside the page.
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"page.html"});
 
     EXPECT_FALSE(replace_text_file(dir / "missing/page.html", "x", &error));
-    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_EQ(error, "cannot write " + (dir / "missing/page.html").string() + ": " +
+                         std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
 TEST(ReplaceTextFile, ALinkAtThePathIsReplacedNotWrittenThrough) {
