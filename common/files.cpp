@@ -85,7 +85,8 @@ const char* const STALE_WRITE_PREFIX = ".quillmark-write-";
 
 std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
     static std::atomic<unsigned long> counter{0};
-    return folder / (std::string(STALE_WRITE_PREFIX) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    static const std::string prefix = std::string(STALE_WRITE_PREFIX) + std::to_string(::getpid()) + "-";
+    return folder / (prefix + std::to_string(counter++));
 }
 
 bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {

@@ -50,15 +50,15 @@ bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs
     // Lexically from the walk root, so a link inside the folder keeps its own place.
     const fs::path relative = file.lexically_relative(source);
     const fs::path destination = target / relative;
-    const bool page = file.extension() == ".html";
-    if (!page && !copy_target_inside_output(destination, to)) return false;
-    // Not even a folder through a link that leads out; the page writer refuses such a page with its own line.
-    if (confine_real_path(output_path, destination)) fs::create_directories(destination.parent_path(), status_error);
-    if (status_error) {
-        to.error("Could not create " + destination.parent_path().string() + ": " + status_error.message());
-        return false;
-    }
-    if (!page) {
+    // A page's folders are made by the page writer once it has confined the page; a copy's here, once it has
+    // confined the copy: not even a folder is made through a link that leads out.
+    if (file.extension() != ".html") {
+        if (!copy_target_inside_output(destination, to)) return false;
+        fs::create_directories(destination.parent_path(), status_error);
+        if (status_error) {
+            to.error("Could not create " + destination.parent_path().string() + ": " + status_error.message());
+            return false;
+        }
         if (!replace_with_copy(file, destination, status_error))
             to.error("Could not copy " + file.string() + " to " + destination.string() + ": " + status_error.message());
         return false;
