@@ -4,10 +4,14 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,7 +35,110 @@ bool write_to(const std::filesystem::path& path, int flags, const std::string& t
     return done == text.size() && closed;
 }
 
+bool write_all(int fd, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
+
+// A file beside the path under a name that no other writer of this process or another picks meanwhile,
+// filled by `fill`, then renamed over the path.
+bool replace_through_temporary(const std::filesystem::path& path, const std::function<bool(int fd)>& fill,
+                               std::error_code& error) {
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = temporary_name_in(path.parent_path());
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = last_error();
+        return false;
+    }
+    bool ok = fill(fd);
+    if (!ok) error = last_error();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = last_error();
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = last_error();
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
 }  // namespace
+
+const char* const STALE_WRITE_PREFIX = ".quillmark-write-";
+
+std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
+    static std::atomic<unsigned long> counter{0};
+    static const std::string prefix = std::string(STALE_WRITE_PREFIX) + std::to_string(::getpid()) + "-";
+    return folder / (prefix + std::to_string(counter++));
+}
+
+bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {
+    std::error_code reason;
+    if (replace_through_temporary(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, reason))
+        return true;
+    if (error) *error = "cannot write " + path.string() + ": " + reason.message();
+    return false;
+}
+
+bool replace_with_copy(const std::filesystem::path& source, const std::filesystem::path& path, std::error_code& error,
+                       const std::string& prefix) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (in < 0 || ::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = in < 0 ? last_error() : std::make_error_code(std::errc::invalid_argument);
+        if (in >= 0) ::close(in);
+        return false;
+    }
+    const bool ok = replace_through_temporary(
+        path,
+        [&](int out) {
+            if (!write_all(out, prefix.data(), prefix.size())) return false;
+            std::vector<char> block(64 * 1024);
+            for (;;) {
+                const ssize_t n = ::read(in, block.data(), block.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return false;
+                if (n == 0) break;
+                if (!write_all(out, block.data(), static_cast<std::size_t>(n))) return false;
+            }
+            return ::fchmod(out, info.st_mode & 07777) == 0;
+        },
+        error);
+    ::close(in);
+    return ok;
+}
+
+int remove_stale_writes(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    int count = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator walk(folder, error), end; !error && walk != end; walk.increment(error)) {
+        if (walk->path().filename().string().rfind(STALE_WRITE_PREFIX, 0) != 0) continue;
+        std::error_code ignored;
+        const auto type = walk->symlink_status(ignored).type();
+        if (type == fs::file_type::directory) walk.disable_recursion_pending();
+        if ((type == fs::file_type::regular || type == fs::file_type::directory) && fs::remove_all(walk->path(), ignored) > 0)
+            ++count;
+    }
+    return count;
+}
 
 bool write_text_file(const std::filesystem::path& path, const std::string& text) {
     return write_to(path, O_TRUNC, text);

@@ -1,9 +1,11 @@
-// Writing whole text files with every failure reported, a full disk included, private temporary folders, and
+// Writing whole text files with every failure reported, a full disk included, replacing files without a
+// moment in which they are partly written, private temporary folders, and
 // file digests.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace Quillmark {
 
@@ -11,6 +13,24 @@ namespace Quillmark {
 bool write_text_file(const std::filesystem::path& path, const std::string& text);
 // Creates the file only when nothing is at the path yet; never replaces anything.
 bool create_new_text_file(const std::filesystem::path& path, const std::string& text);
+
+// Writes into a fresh file beside the path (named STALE_WRITE_PREFIX and a number) and renames it over the
+// path, so the path holds either what it held or all of the new bytes, even when the process is killed. A
+// link at the path is replaced, never written through. On failure the temporary file is removed and
+// `error` tells why; the folder must exist.
+bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error = nullptr);
+// The same with the prefix and then a copy of the source file's bytes, with the source's permissions.
+bool replace_with_copy(const std::filesystem::path& source, const std::filesystem::path& path, std::error_code& error,
+                       const std::string& prefix = "");
+
+// What replace_text_file and replace_with_copy leave behind when killed mid-write; a folder made under a
+// temporary name before it is renamed into place starts with it too.
+extern const char* const STALE_WRITE_PREFIX;
+// A fresh name of that kind in the folder, unique in this process and among processes.
+std::filesystem::path temporary_name_in(const std::filesystem::path& folder);
+// Removes every such file and folder (with what it holds) below the folder; links to folders are not
+// entered. The number of names removed.
+int remove_stale_writes(const std::filesystem::path& folder);
 
 // A fresh folder only this user can enter, under the system's temporary folder, named prefix + random
 // characters. Empty (with the reason in `error`) when it cannot be made.

@@ -2,6 +2,7 @@
 // images, stylesheets and scripts, the favicon set, and the runtime assets.
 #include "site/builder/asset_copy.h"
 
+#include "common/files.h"
 #include "common/paths.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
@@ -36,12 +37,15 @@ std::vector<fs::path> files_below(const fs::path& source, const PrefixedLog* lin
 }
 
 int copy_files(const fs::path& source, const std::function<fs::path(const fs::path& relative)>& target_of,
-               const PrefixedLog* links_out = nullptr) {
+               const PrefixedLog* links_out, const CopyTargetCheck& allow) {
     int count = 0;
     for (const fs::path& file : files_below(source, links_out)) {
         const fs::path target = target_of(file.lexically_relative(source));
+        // Before any folder is made: a link on the way must not carry even a folder out.
+        if (allow && !allow(target)) continue;
         fs::create_directories(target.parent_path());
-        fs::copy_file(file, target, fs::copy_options::overwrite_existing);
+        std::error_code error;
+        if (!replace_with_copy(file, target, error)) throw fs::filesystem_error("cannot copy file", file, target, error);
         ++count;
     }
     return count;
@@ -62,9 +66,10 @@ std::optional<fs::path> site_folder(const std::string& site, const std::string& 
 
 }  // namespace
 
-int copy_tree(const fs::path& source, const fs::path& destination, const PrefixedLog* links_out) {
+int copy_tree(const fs::path& source, const fs::path& destination, const PrefixedLog* links_out,
+              const CopyTargetCheck& allow) {
     if (!fs::is_directory(source)) return -1;
-    return copy_files(source, [&](const fs::path& relative) { return destination / relative; }, links_out);
+    return copy_files(source, [&](const fs::path& relative) { return destination / relative; }, links_out, allow);
 }
 
 std::optional<fs::path> static_dir_destination(const json& entry) {
@@ -94,7 +99,7 @@ int SiteBuilder::copy_stamped(const fs::path& source, const fs::path& destinatio
         const fs::path target = destination / relative;
         if (keep_vendor_names && relative.generic_string().rfind("vendor/", 0) == 0) return target;
         return stamped_asset_path(target);
-    }, site_owned ? &log : nullptr);
+    }, site_owned ? &log : nullptr, inside_output());
 }
 
 void SiteBuilder::copy_framework() {
@@ -122,7 +127,7 @@ bool SiteBuilder::copy_one_file(const std::string& text) {
     }
     std::error_code error;
     fs::create_directories(destination->parent_path(), error);
-    if (!error) fs::copy_file(source, *destination, fs::copy_options::overwrite_existing, error);
+    if (!error) replace_with_copy(source, *destination, error);
     if (error) {
         log.error("Could not copy " + source.string() + " to " + destination->string() + ": " + error.message());
         return false;
@@ -141,7 +146,7 @@ void SiteBuilder::copy_static_files() {
 void SiteBuilder::copy_images() {
     const auto source = site_folder(config_dir, "images", log);
     if (!source) return;
-    const int count = copy_tree(*source, fs::path(output_path) / "images", &log);
+    const int count = copy_tree(*source, fs::path(output_path) / "images", &log, inside_output());
     if (count > 0) log.info("Images: " + std::to_string(count) + " files");
 }
 
@@ -157,7 +162,7 @@ void SiteBuilder::copy_site_assets() {
 void SiteBuilder::copy_favicon() {
     const auto source = site_folder(config_dir, "favicon", log);
     if (!source) return;
-    const int count = copy_tree(*source, output_path, &log);
+    const int count = copy_tree(*source, output_path, &log, inside_output());
     if (count > 0) log.info("Favicon: " + std::to_string(count) + " files");
 }
 
@@ -194,7 +199,7 @@ void SiteBuilder::copy_static_dirs() {
             continue;
         }
         const fs::path source = fs::path(config_dir) / src;
-        const int count = copy_tree(source, *destination);
+        const int count = copy_tree(source, *destination, nullptr, inside_output());
         if (count < 0)
             log.error("static_dir source not found: " + source.string());
         else
@@ -204,18 +209,13 @@ void SiteBuilder::copy_static_dirs() {
 }
 
 void SiteBuilder::copy_runtime_asset(const fs::path& source, const fs::path& destination) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    if (!std::ifstream(source, std::ios::binary)) {
         log.error("Missing runtime asset: " + source.string());
         return;
     }
-    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-    out << RUNTIME_BANNER;
-    std::vector<char> block(64 * 1024);
-    while (out && (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0))
-        out.write(block.data(), in.gcount());
-    out.close();
-    if (in.bad() || !out) log.error("Could not write " + destination.string() + " from " + source.string());
+    std::error_code error;
+    if (!replace_with_copy(source, destination, error, RUNTIME_BANNER))
+        log.error("Could not write " + destination.string() + " from " + source.string());
 }
 
 }  // namespace Quillmark

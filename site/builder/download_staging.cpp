@@ -11,7 +11,34 @@ namespace fs = std::filesystem;
 namespace Quillmark {
 
 bool write_generated_sentinel(const fs::path& folder) {
-    return write_text_file(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT);
+    return replace_text_file(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT);
+}
+
+bool make_generated_folder(const fs::path& folder, std::error_code& error) {
+    error.clear();
+    if (entry_exists(folder / GENERATED_SENTINEL)) return true;
+    if (entry_exists(folder)) return write_generated_sentinel(folder);
+    fs::create_directories(folder.parent_path(), error);
+    if (error) return false;
+    const fs::path temp = temporary_name_in(folder.parent_path());
+    fs::create_directory(temp, error);
+    if (error) return false;
+    const bool written = write_generated_sentinel(temp);
+    if (written) fs::rename(temp, folder, error);
+    if (written && !error) return true;
+    std::error_code ignored;
+    fs::remove_all(temp, ignored);
+    return false;
+}
+
+void remove_generated_folder(const fs::path& folder, std::error_code& error) {
+    error.clear();
+    for (fs::directory_iterator walk(folder, error), end; !error && walk != end; walk.increment(error)) {
+        if (walk->path().filename() == GENERATED_SENTINEL) continue;
+        fs::remove_all(walk->path(), error);
+        if (error) return;
+    }
+    if (!error) fs::remove_all(folder, error);
 }
 
 bool SiteBuilder::stage_downloads(const std::string& url) {
@@ -41,8 +68,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         return false;
     }
     if (!entry_exists(output_downloads / GENERATED_SENTINEL)) {
-        fs::create_directories(output_downloads, error);
-        if (error || !write_generated_sentinel(output_downloads)) {
+        if (!make_generated_folder(output_downloads, error)) {
             log.error("Could not stage " + source.string() + ": " +
                       (error ? error.message() : "cannot write " + (output_downloads / GENERATED_SENTINEL).string()));
             return false;
@@ -56,7 +82,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         return false;
     }
     fs::create_directories(target.parent_path(), error);
-    if (!error) fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+    if (!error) replace_with_copy(source, target, error);
     if (error) {
         log.error("Could not stage " + source.string() + ": " + error.message());
         return false;

@@ -72,7 +72,7 @@ void SiteBuilder::reset_downloads() {
     download_state.writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
     if (!download_state.writable) return;
     std::error_code remove_error;
-    fs::remove_all(output_downloads, remove_error);
+    remove_generated_folder(output_downloads, remove_error);
     if (remove_error) {
         download_state.writable = false;
         log.error("Could not remove " + output_downloads.string() + ": " + remove_error.message());
@@ -161,7 +161,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    if (error || !write_text_file(path, text)) {
+    if (error || !replace_text_file(path, text)) {
         log.error("Could not write " + path.string() + (error ? ": " + error.message() : ""));
         return;
     }

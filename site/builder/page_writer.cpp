@@ -105,6 +105,16 @@ std::optional<fs::path> SiteBuilder::output_page_path(const std::string& relativ
     return fs::path(output_path) / *path;
 }
 
+bool SiteBuilder::copy_target_inside_output(const fs::path& target, const PrefixedLog& to) const {
+    if (confine_real_path(output_path, target)) return true;
+    to.error("File refused: " + target.string() + " lies outside the output folder " + output_path);
+    return false;
+}
+
+std::function<bool(const fs::path&)> SiteBuilder::inside_output() const {
+    return [this](const fs::path& target) { return copy_target_inside_output(target, log); };
+}
+
 bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
     settle(page);
     return write_page(page, text, log);
@@ -142,7 +152,7 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
         const auto depth = std::count(relative.begin(), relative.end(), '/');
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }
-    if (!write_text_file(page, document ? rewrite_links(text, prefix) : text)) return fail("the file cannot be written");
+    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text)) return fail("the file cannot be written");
     return true;
 }
 

@@ -150,13 +150,13 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         return;
     }
     std::error_code error;
-    fs::create_directories(*target, error);
-    if (error || (!entry_exists(sentinel) && !write_generated_sentinel(*target))) {
+    if (!make_generated_folder(*target, error)) {
         log.error("Could not create " + target->string() + (error ? ": " + error.message() : ""));
         return;
     }
-    if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json"))
-        write_text_file(*target / "api.json", "[]\n");
+    if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json") &&
+        !replace_text_file(*target / "api.json", "[]\n"))
+        log.error("Could not write " + (*target / "api.json").string());
 
     const std::string config_folder = string_member(project, "__config_dir");
     if (config_folder.empty()) {
@@ -191,7 +191,7 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
     std::error_code error;
     if (fs::is_symlink(link, error)) fs::remove(link, error);
     // A redirect folder of an earlier run on a file system without links carries the sentinel.
-    if (!fs::is_symlink(link, error) && entry_exists(link / GENERATED_SENTINEL)) fs::remove_all(link, error);
+    if (!fs::is_symlink(link, error) && entry_exists(link / GENERATED_SENTINEL)) remove_generated_folder(link, error);
     if (entry_exists(link)) {
         log.error("Refusing to write " + where + " \xe2\x80\x94 a real file or directory is in the way");
         return;
@@ -205,8 +205,7 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
     log.error("Could not create " + where + " symlink: " + error.message());
     // Without a link the newest docs are still one step away.
     std::error_code write_error;
-    fs::create_directories(link, write_error);
-    if (write_error || !write_generated_sentinel(link)) return;
+    if (!make_generated_folder(link, write_error)) return;
     const std::string href = "../" + latest_label + "/index.html";
     write_page(link / "index.html",
                "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\">\n"

@@ -1,4 +1,5 @@
 // The projects step: every listed project's versions, downloads, fragments, pages, docs and own files.
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/site_scaffold.h"
 #include "common/task_pool.h"
@@ -197,7 +198,7 @@ bool SiteBuilder::render_project(const json& entry) {
             settle(*target);
             std::error_code error;
             fs::create_directories(target->parent_path(), error);
-            if (!error) fs::copy_file(source, *target, fs::copy_options::overwrite_existing, error);
+            if (!error) replace_with_copy(source, *target, error);
             if (error) log.error("Could not copy " + source.string() + " to " + target->string() + ": " + error.message());
         }
     }
@@ -212,7 +213,7 @@ bool SiteBuilder::render_project(const json& entry) {
             if (!target) continue;
             const fs::path source = config_folder / src;
             settle(*target);
-            if (copy_tree(source, *target) < 0) log.error("Project static_dir not found: " + source.string());
+            if (copy_tree(source, *target, nullptr, inside_output()) < 0) log.error("Project static_dir not found: " + source.string());
         }
     }
     return true;

@@ -1,6 +1,8 @@
 #include "site/builder/site_builder.h"
 #include "site/builder/builder_files.h"
 
+#include "common/files.h"
+
 #include "site/pages/site_page_renderer.h"
 
 #include <filesystem>
@@ -83,15 +85,17 @@ void SiteBuilder::write_runtime_assets() {
     if (!renderer) return;
     fs::path css = fs::path(output_path) / "css";
     if (!make_folder(css, log)) return;
-    {
-        std::ofstream out(css / ("ul_" + stamp + ".css"), std::ios::binary | std::ios::trunc);
-        if (out) out << RUNTIME_BANNER << renderer->stylesheet();
-    }
-    copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_site.css", css / ("ul_site_" + stamp + ".css"));
+    const fs::path stylesheet = css / ("ul_" + stamp + ".css");
+    if (copy_target_inside_output(stylesheet, log) &&
+        !replace_text_file(stylesheet, RUNTIME_BANNER + renderer->stylesheet()))
+        log.error("Could not write " + stylesheet.string());
+    const fs::path site_css = css / ("ul_site_" + stamp + ".css");
+    if (copy_target_inside_output(site_css, log))
+        copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_site.css", site_css);
     fs::path scripts = fs::path(output_path) / "scripts";
     if (!make_folder(scripts, log)) return;
-    copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_shell.js",
-                       scripts / ("ul_shell_" + stamp + ".js"));
+    const fs::path shell = scripts / ("ul_shell_" + stamp + ".js");
+    if (copy_target_inside_output(shell, log)) copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_shell.js", shell);
     log.info("Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
 }
 

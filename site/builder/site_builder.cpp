@@ -154,6 +154,10 @@ void SiteBuilder::build() {
         }
     }
 
+    // What a killed run left half written never took the place of a file; once every step is done, nothing
+    // of this run is still being written either.
+    if (const int stale = remove_stale_writes(output_path); stale > 0)
+        log.info("Removed " + std::to_string(stale) + " unfinished file(s) of an interrupted run");
     log.info("Build complete.");
 }
 

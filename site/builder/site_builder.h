@@ -140,6 +140,11 @@ public:
     // Writes one page; a whole HTML document gets its site-absolute links made relative to the page's own
     // folder. False, after logging, when the page lies outside the output folder or cannot be written.
     bool write_page(const std::filesystem::path& page, const std::string& text);
+    // Whether a copy may write the target: it lies inside the output folder, links resolved. When not, the
+    // error "[Site] File refused: <target> lies outside the output folder <output>" goes to `to`.
+    bool copy_target_inside_output(const std::filesystem::path& target, const PrefixedLog& to) const;
+    // The same check as a copy_tree filter, its line to the run's log.
+    std::function<bool(const std::filesystem::path&)> inside_output() const;
     // The output folder joined with a page path made from configuration text; none, after logging
     // "[Site] Page path refused: ...", when the text is rooted or holds "..".
     std::optional<std::filesystem::path> output_page_path(const std::string& relative);

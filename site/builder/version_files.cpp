@@ -1,6 +1,7 @@
 // A published version's files: the folder is listed once, then every file is copied, or rendered and
 // written, on the page pipeline's threads while the projects step goes on. Each file's lines are kept and
 // logged in the order of the listing, in their place among the run's other lines (site/builder/page_pipeline.h).
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/provenance.h"
 #include "common/task_pool.h"
@@ -49,14 +50,16 @@ bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs
     // Lexically from the walk root, so a link inside the folder keeps its own place.
     const fs::path relative = file.lexically_relative(source);
     const fs::path destination = target / relative;
-    fs::create_directories(destination.parent_path(), status_error);
-    if (status_error) {
-        to.error("Could not create " + destination.parent_path().string() + ": " + status_error.message());
-        return false;
-    }
+    // A page's folders are made by the page writer once it has confined the page; a copy's here, once it has
+    // confined the copy: not even a folder is made through a link that leads out.
     if (file.extension() != ".html") {
-        fs::copy_file(file, destination, fs::copy_options::overwrite_existing, status_error);
-        if (status_error)
+        if (!copy_target_inside_output(destination, to)) return false;
+        fs::create_directories(destination.parent_path(), status_error);
+        if (status_error) {
+            to.error("Could not create " + destination.parent_path().string() + ": " + status_error.message());
+            return false;
+        }
+        if (!replace_with_copy(file, destination, status_error))
             to.error("Could not copy " + file.string() + " to " + destination.string() + ": " + status_error.message());
         return false;
     }

@@ -52,7 +52,8 @@ void SiteBuilder::write_webmanifest() {
     manifest["display"] = "standalone";
 
     const fs::path path = fs::path(output_path) / "site.webmanifest";
-    if (!write_text_file(path, manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n"))
+    if (!copy_target_inside_output(path, log)) return;
+    if (!replace_text_file(path, manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n"))
         log.error("Could not write " + path.string());
 }
 

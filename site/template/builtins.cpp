@@ -1,6 +1,8 @@
 // Built-in functions over values, and the printed form of a value.
 #include "site/template/builtins.h"
 
+#include "common/html_escape.h"
+
 #include <array>
 #include <charconv>
 
@@ -10,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<BuiltinInfo, 10> kBuiltins = {{
+constexpr std::array<BuiltinInfo, 11> kBuiltins = {{
     {"exists", Builtin::Exists, 1},
     {"existsIn", Builtin::ExistsIn, 2},
     {"default", Builtin::Default, 2},
@@ -21,6 +23,7 @@ constexpr std::array<BuiltinInfo, 10> kBuiltins = {{
     {"upper", Builtin::Upper, 1},
     {"join", Builtin::Join, 2},
     {"replace", Builtin::Replace, 3},
+    {"escape", Builtin::Escape, 1},
 }};
 
 template <typename Integer>
@@ -135,6 +138,12 @@ bool call_value_builtin(Builtin id, const Arguments& arguments, json& result, st
         result = replace_all(first.get_ref<const std::string&>(), arguments[1]->get_ref<const std::string&>(),
                              arguments[2]->get_ref<const std::string&>());
         return true;
+    case Builtin::Escape: {
+        std::string printed;
+        append_printed(printed, first);
+        result = escape_html(printed, HtmlQuotes::Both);
+        return true;
+    }
     default:
         if (error) *error = "not a value function";
         return false;

@@ -18,7 +18,7 @@ struct BuiltinInfo {
 
 const BuiltinInfo* find_builtin(std::string_view name);
 
-// length, first, last, lower, upper, join and replace; false with a message when an argument has
+// length, first, last, lower, upper, join, replace and escape; false with a message when an argument has
 // the wrong type. (exists, existsIn and default look at variables and belong to the renderer.)
 bool call_value_builtin(Builtin id, const Arguments& arguments, nlohmann::json& result, std::string* error);
 

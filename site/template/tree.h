@@ -24,7 +24,7 @@ inline constexpr std::size_t MAX_INCLUDE_DEPTH = 32;     // templates being pars
 inline constexpr std::size_t MAX_RENDER_DEPTH = 128;     // blocks and includes together while rendering
 inline constexpr std::size_t MAX_EXPRESSION_DEPTH = 64;  // levels of one expression tree
 
-enum class Builtin { None, Exists, ExistsIn, Default, Length, First, Last, Lower, Upper, Join, Replace };
+enum class Builtin { None, Exists, ExistsIn, Default, Length, First, Last, Lower, Upper, Join, Replace, Escape };
 
 struct PathSegment {
     std::string key;

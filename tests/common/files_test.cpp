@@ -1,15 +1,91 @@
-// Whole files: their digests.
+// Whole files: replacing writes and their leftovers, and digests.
 #include "common/files.h"
 
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 namespace fs = std::filesystem;
+using Quillmark::replace_text_file;
+using Quillmark::replace_with_copy;
 using Quillmark::sha256_file;
+using testsupport::read_file;
+using testsupport::names_in;
 using testsupport::sha256sum;
+
+TEST(ReplaceTextFile, ThePathHoldsTheOldBytesOrAllOfTheNewOnes) {
+    testsupport::TempDir dir;
+    const fs::path page = dir / "page.html";
+    std::string error;
+    EXPECT_TRUE(replace_text_file(page, "first", &error)) << error;
+    EXPECT_TRUE(replace_text_file(page, "second"));
+    EXPECT_EQ(read_file(page), "second");
+
+    const std::string big(100000, 'x');
+    {
+        testsupport::FileSizeLimit limit(4096);
+        EXPECT_FALSE(replace_text_file(page, big, &error));
+    }
+    EXPECT_EQ(error, "cannot write " + page.string() + ": " + std::make_error_code(std::errc::file_too_large).message());
+    EXPECT_EQ(read_file(page), "second");
+    // Nothing of the failed write is left beside the page.
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"page.html"});
+
+    EXPECT_FALSE(replace_text_file(dir / "missing/page.html", "x", &error));
+    EXPECT_EQ(error, "cannot write " + (dir / "missing/page.html").string() + ": " +
+                         std::make_error_code(std::errc::no_such_file_or_directory).message());
+}
+
+TEST(ReplaceTextFile, ALinkAtThePathIsReplacedNotWrittenThrough) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "elsewhere.txt", "kept");
+    fs::create_symlink(dir / "elsewhere.txt", dir / "page.html");
+    EXPECT_TRUE(replace_text_file(dir / "page.html", "new"));
+    EXPECT_FALSE(fs::is_symlink(dir / "page.html"));
+    EXPECT_EQ(read_file(dir / "page.html"), "new");
+    EXPECT_EQ(read_file(dir / "elsewhere.txt"), "kept");
+}
+
+TEST(ReplaceWithCopy, PrefixThenTheSourceWithItsPermissions) {
+    testsupport::TempDir dir;
+    std::string bytes(200000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+    testsupport::write_file(dir / "tool.sh", bytes);
+    fs::permissions(dir / "tool.sh", fs::perms(0750));
+    testsupport::write_file(dir / "out.sh", "old");
+    std::error_code error;
+    EXPECT_TRUE(replace_with_copy(dir / "tool.sh", dir / "out.sh", error, "/* b */\n")) << error.message();
+    EXPECT_EQ(read_file(dir / "out.sh"), "/* b */\n" + bytes);
+    EXPECT_EQ(fs::status(dir / "out.sh").permissions(), fs::perms(0750));
+
+    EXPECT_FALSE(replace_with_copy(dir / "none", dir / "out.sh", error));
+    EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+    EXPECT_FALSE(replace_with_copy(dir.path(), dir / "out.sh", error));
+    EXPECT_EQ(read_file(dir / "out.sh"), "/* b */\n" + bytes);
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"out.sh", "tool.sh"}));
+}
+
+TEST(RemoveStaleWrites, OnlyTheLeftoversOfReplacingWrites) {
+    testsupport::TempDir dir;
+    const std::string stale = std::string(Quillmark::STALE_WRITE_PREFIX) + "41-7";
+    for (const std::string& name : {"out/" + stale, "out/deep/er/" + stale, std::string("out/page.html"),
+                                    std::string("out/.quillmark-generated"), "out/x" + stale, "outside/" + stale})
+        testsupport::write_file(dir / name, "");
+    fs::create_directory_symlink(dir / "outside", dir / "out/deep/linked");
+    // A folder made under such a name goes with what it holds.
+    testsupport::write_file(dir / "out/deep" / (stale + "-folder") / ".quillmark-generated", "");
+    EXPECT_EQ(Quillmark::remove_stale_writes(dir / "out"), 3);
+    EXPECT_EQ(names_in(dir / "out"), (std::vector<std::string>{".quillmark-generated", "deep", "page.html", "x" + stale}));
+    EXPECT_EQ(names_in(dir / "out/deep"), (std::vector<std::string>{"er", "linked"}));
+    EXPECT_EQ(names_in(dir / "out/deep/er"), std::vector<std::string>{});
+    EXPECT_EQ(names_in(dir / "outside"), std::vector<std::string>{stale});
+    EXPECT_EQ(Quillmark::remove_stale_writes(dir / "missing"), 0);
+}
 
 TEST(Sha256File, MatchesSha256sumAcrossBlockBoundaries) {
     testsupport::TempDir dir;

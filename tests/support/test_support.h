@@ -26,6 +26,8 @@ private:
 
 void write_file(const std::filesystem::path& path, const std::string& text);
 std::string read_file(const std::filesystem::path& path);
+// The names in the folder itself (not below it), sorted.
+std::vector<std::string> names_in(const std::filesystem::path& folder);
 
 // `levels` nested JSON arrays around `inner`: "[[...inner...]]".
 std::string nested_json_arrays(std::size_t levels, const std::string& inner = "");
@@ -49,6 +51,20 @@ std::string built_program(const std::string& name);
 
 // The file's SHA-256 as the system's sha256sum prints it (64 hex digits); the empty text when it fails.
 std::string sha256sum(const std::filesystem::path& file);
+
+// While it lives, writes past `bytes` in any file fail (as on a full disk: the write is refused part-way);
+// the signal that would end the process is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long previous_limit_ = 0;
+    void (*previous_handler_)(int) = nullptr;
+};
 
 // A git repository made at test time with fixed dates, a private HOME and TZ=UTC.
 class GitRepo {

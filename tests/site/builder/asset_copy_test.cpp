@@ -3,6 +3,8 @@
 
 #include "site/builder/asset_copy.h"
 
+#include <algorithm>
+
 namespace buildertest {
 namespace {
 
@@ -219,6 +221,45 @@ TEST_F(AssetCopy, RuntimeAssetCarriesTheBanner) {
     builder.copy_runtime_asset(dir / "none.js", dir / "never.js");
     EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Missing runtime asset: " + (dir / "none.js").string()});
     EXPECT_FALSE(fs::exists(dir / "never.js"));
+}
+
+// A link planted in the output folder never carries a copy out of it: every copy step refuses such a file
+// with one line naming it, and the folder the links point at keeps every file as it was.
+TEST_F(AssetCopy, LinksPlantedInTheOutputAreRefusedByEveryCopy) {
+    file("templates/site/framework/vendor/lib/x.js", "x");
+    file("templates/site/framework/css/base.css", "base");
+    file("site/images/logo.png", "png");
+    file("site/css/site.css", "css");
+    file("site/scripts/app.js", "js");
+    file("site/favicon/favicon.ico", "ico");
+    file("site/assets/deep/a.txt", "a");
+    file("sentinel/favicon.ico", "kept");
+    for (const char* name : {"vendor", "images", "css", "scripts", "assets/deep"}) {
+        fs::create_directories(dir / "sentinel" / name);
+        fs::create_directories((out() / name).parent_path());
+        fs::create_directory_symlink(dir / "sentinel" / name, out() / name);
+    }
+    fs::create_symlink(dir / "sentinel/favicon.ico", out() / "favicon.ico");
+    ASSERT_TRUE(load({{"static_dirs", {{{"src", "assets"}}}}}));
+    builder.copy_framework();
+    builder.copy_images();
+    builder.copy_site_assets();
+    builder.copy_favicon();
+    builder.copy_static_dirs();
+
+    EXPECT_EQ(files_below(dir / "sentinel"), std::vector<std::string>{"favicon.ico"});
+    EXPECT_EQ(read_file(dir / "sentinel/favicon.ico"), "kept");
+    std::vector<std::string> refused;
+    for (const std::string& target : std::vector<std::string>{"vendor/lib/x.js", "css/" + stamped("base", ".css"), "images/logo.png",
+                                      "css/" + stamped("site", ".css"), "scripts/" + stamped("app", ".js"),
+                                      std::string("favicon.ico"), std::string("assets/deep/a.txt")})
+        refused.push_back("[Site] File refused: " + (out() / target).string() + " lies outside the output folder " +
+                          out().string());
+    auto logged = errors();
+    std::sort(logged.begin(), logged.end());
+    std::sort(refused.begin(), refused.end());
+    EXPECT_EQ(logged, refused);
+    EXPECT_EQ(infos(), std::vector<std::string>{"[Site] Framework: 0 files"});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // stop it.
 #include "builder_fixture.h"
 
+#include "site/builder/downloads.h"
+
 namespace buildertest {
 namespace {
 
@@ -97,6 +99,45 @@ TEST_F(BuildRun, FailingStepsDoNotStopTheRun) {
     EXPECT_NE(failures[3].find((out() / "images").string()), std::string::npos) << failures[3];
     EXPECT_TRUE(log.logged("[Site] Home: 1 sections"));
     EXPECT_EQ(builder.logger().errors_logged(), 4);
+}
+
+// What a killed run left of its unfinished writes (files, and a folder made under a temporary name) goes at
+// the end of the next run, with one line; everything else of the output stays.
+TEST_F(BuildRun, TheLeftoversOfAKilledRunGoAtTheEnd) {
+    full_site();
+    const std::string stale = Quillmark::STALE_WRITE_PREFIX;
+    file("site/out/" + stale + "9-1", "<html><body>half");
+    file("site/out/images/" + stale + "9-2", "");
+    file("site/out/a/docs/" + stale + "9-3/.quillmark-generated", "");
+    file("site/out/mine.txt", "mine");
+    ASSERT_TRUE(load(full_config()));
+    builder.build();
+    const auto all = lines();
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[all.size() - 2], "[Site] Removed 3 unfinished file(s) of an interrupted run");
+    const std::string stamp = builder.build_stamp();
+    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + stamp + ".css", "css/site_" + stamp + ".css",
+                                                            "extra/e.txt", "favicon.ico", "images/a.png", "mine.txt",
+                                                            "robots.txt", "site.webmanifest"}));
+}
+
+// A folder the build makes for itself appears with its sentinel inside, never without it, and the
+// removal of such a folder takes the sentinel last.
+TEST_F(BuildRun, GeneratedFoldersAppearWithTheirSentinel) {
+    std::error_code error;
+    EXPECT_TRUE(Quillmark::make_generated_folder(out() / "a/docs/1.0", error)) << error.message();
+    EXPECT_EQ(files_below(out()), std::vector<std::string>{"a/docs/1.0/.quillmark-generated"});
+    file("site/out/a/docs/1.0/p.html", "p");
+    EXPECT_TRUE(Quillmark::make_generated_folder(out() / "a/docs/1.0", error));
+    EXPECT_EQ(files_below(out() / "a/docs/1.0"), (std::vector<std::string>{".quillmark-generated", "p.html"}));
+    file("site/out/blocker", "");
+    EXPECT_FALSE(Quillmark::make_generated_folder(out() / "blocker/1.0", error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"a/docs/1.0/.quillmark-generated", "a/docs/1.0/p.html", "blocker"}));
+
+    Quillmark::remove_generated_folder(out() / "a/docs/1.0", error);
+    EXPECT_FALSE(error) << error.message();
+    EXPECT_FALSE(fs::exists(out() / "a/docs/1.0"));
 }
 
 }  // namespace

@@ -246,6 +246,20 @@ TEST_F(Staging, CopiesOnceIntoSubfoldersAndRefusesClimbing) {
     EXPECT_EQ(errors(), std::vector<std::string>(2, "[Site] Download not found: " + (source() / "missing.zip").string()));
 }
 
+// A copy that fails part-way (a full disk) leaves no part of the archive in the output, under any name.
+TEST_F(Staging, AFailedCopyLeavesNothingBehind) {
+    dl("big.zip", std::string(64 * 1024, 'z'));
+    ready();
+    {
+        testsupport::FileSizeLimit limit(4096);
+        EXPECT_FALSE(builder.stage_downloads("/downloads/big.zip"));
+    }
+    EXPECT_EQ(files_below(out() / "downloads"), std::vector<std::string>{".quillmark-generated"});
+    const auto failures = errors();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("[Site] Could not stage " + (source() / "big.zip").string() + ": ", 0), 0u) << failures[0];
+}
+
 TEST_F(Staging, HandMadeOutputFolderIsRefusedOnce) {
     dl("a.zip");
     dl("b.zip");

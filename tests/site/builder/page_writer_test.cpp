@@ -150,6 +150,26 @@ TEST_F(PageWriter, FailuresAreReportedNotThrown) {
     EXPECT_EQ(failures[1], "[Site] Could not write page " + (out() / "folder.html").string() + ": the file cannot be written");
 }
 
+// A write that fails part-way (a full disk) leaves the page as the last whole write left it, and nothing beside it.
+TEST_F(PageWriter, AFailedWriteKeepsTheEarlierPage) {
+    ASSERT_TRUE(builder.write_page(out() / "docs/index.html", "<html>earlier</html>"));
+    {
+        testsupport::FileSizeLimit limit(1024);
+        EXPECT_FALSE(builder.write_page(out() / "docs/index.html", "<html>" + std::string(8192, 'x') + "</html>"));
+    }
+    EXPECT_EQ(read_file(out() / "docs/index.html"), "<html>earlier</html>");
+    EXPECT_EQ(files_below(out()), std::vector<std::string>{"docs/index.html"});
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not write page " + (out() / "docs/index.html").string() +
+                                                 ": the file cannot be written"});
+
+    // A link to another page of the output is replaced by the page; the other page stays as it was.
+    ASSERT_TRUE(builder.write_page(out() / "other.html", "other"));
+    fs::create_symlink(out() / "other.html", out() / "linked.html");
+    ASSERT_TRUE(builder.write_page(out() / "linked.html", "linked"));
+    EXPECT_FALSE(fs::is_symlink(out() / "linked.html"));
+    EXPECT_EQ(read_file(out() / "other.html"), "other");
+}
+
 TEST_F(PageWriter, PagePathsFromConfigurationText) {
     struct Case {
         const char* text;

@@ -2,6 +2,8 @@
 // version's published docs with docs/latest, and the project's own files.
 #include "builder_fixture.h"
 
+#include <algorithm>
+
 #include "common/provenance.h"
 #include "site/builder/project_docs.h"
 #include "site/builder/project_entries.h"
@@ -174,6 +176,38 @@ TEST_F(ProjectsStep, StaticFilesAndFoldersStayInsideTheOutput) {
                             "[Site] Refusing path outside the output folder: \"../../escaped\"",
                             "[Site] Refusing path outside the output folder: \"/tmp/absolute\"",
                             "[Site] Project static_dir not found: " + (site() / "acme/nothing").string()}));
+}
+
+// A link planted deeper in a project's folders of the output: the version's files and the project's own
+// folders are not copied through it, while its pages are refused as ever.
+TEST_F(ProjectsStep, CopiesAreNotWrittenThroughLinksInTheOutput) {
+    built("1.0", "1.0.0");
+    vfile("1.0", "img/a.png", "png");
+    vfile("1.0", "img/deep/p.html", "<html></html>");
+    file("site/acme/assets/img/x.png", "png");
+    ASSERT_TRUE(load_acme({{"static_dirs", {{{"src", "assets"}, {"dest", "media"}}}}}));
+    builder.render_projects();
+    ASSERT_EQ(read_file(docs() / "1.0/img/a.png"), "png");
+    fs::remove_all(docs() / "1.0/img");
+    fs::remove_all(out() / "acme/media/img");
+    for (const char* name : {"docs-img", "media-img"}) fs::create_directories(dir / "sentinel" / name);
+    fs::create_directory_symlink(dir / "sentinel/docs-img", docs() / "1.0/img");
+    fs::create_directory_symlink(dir / "sentinel/media-img", out() / "acme/media/img");
+    log.lines.clear();
+    ASSERT_TRUE(load_acme({{"static_dirs", {{{"src", "assets"}, {"dest", "media"}}}}}));
+    builder.render_projects();
+    // Not even the page's folder is made there.
+    EXPECT_EQ(testsupport::names_in(dir / "sentinel/docs-img"), std::vector<std::string>{});
+    EXPECT_EQ(files_below(dir / "sentinel"), std::vector<std::string>{});
+    auto logged = errors();
+    std::sort(logged.begin(), logged.begin() + 2);
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                            "[Site] File refused: " + (docs() / "1.0/img/a.png").string() +
+                                " lies outside the output folder " + out().string(),
+                            "[Site] Page refused: " + (docs() / "1.0/img/deep/p.html").string() +
+                                " lies outside the output folder " + out().string(),
+                            "[Site] File refused: " + (out() / "acme/media/img/x.png").string() +
+                                " lies outside the output folder " + out().string()}));
 }
 
 TEST_F(ProjectsStep, UnsafeUrlPathIsRefused) {

@@ -62,6 +62,25 @@ TEST_F(RendererSetup, RuntimeFilesCarryTheStampAndTheBanner) {
     EXPECT_EQ(builder.page_chrome("t", "p", "", "")["settings_html"], builder.chrome().settings_html);
 }
 
+// Links planted at the output's css and scripts folders are refused, not written through.
+TEST_F(RendererSetup, RuntimeFilesAreNotWrittenThroughLinks) {
+    shipped();
+    ASSERT_TRUE(load(json::object()));
+    builder.setup_renderer();
+    fs::create_directories(out());
+    for (const char* name : {"css", "scripts"}) {
+        fs::create_directories(dir / "sentinel" / name);
+        fs::create_directory_symlink(dir / "sentinel" / name, out() / name);
+    }
+    builder.write_runtime_assets();
+    EXPECT_EQ(files_below(dir / "sentinel"), std::vector<std::string>{});
+    const std::string stamp = builder.build_stamp();
+    std::vector<std::string> refused;
+    for (const std::string& file : {"css/ul_" + stamp + ".css", "css/ul_site_" + stamp + ".css", "scripts/ul_shell_" + stamp + ".js"})
+        refused.push_back("[Site] File refused: " + (out() / file).string() + " lies outside the output folder " + out().string());
+    EXPECT_EQ(errors(), refused);
+}
+
 TEST_F(RendererSetup, AFailedSetUpLeavesNoRendererAndWritesNoRuntimeFiles) {
     // The fixture's framework folder is empty.
     ASSERT_TRUE(load(json::object()));

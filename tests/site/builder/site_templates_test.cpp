@@ -53,7 +53,7 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
 
     const std::string home_page = read_file(out() / "index.html");
     for (const char* part : {"<meta name=\"description\" content=\"Site-wide\" />",
-                             "<link rel=\"stylesheet\" href=\"css/site.css\" />", "<title>Tools \"and\" more</title>",
+                             "<link rel=\"stylesheet\" href=\"css/site.css\" />", "<title>Tools &quot;and&quot; more</title>",
                              "<img src=\"images/logo.svg\" alt=\"\" height=\"25\" /> Tools</a>",
                              "<summary>Projects</summary>", "<summary>Socials</summary>",
                              "<a class=\"menu_item\" href=\"lib.html\">Lib <span class=\"menu_item_note\">Small</span></a>",
@@ -66,7 +66,7 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
 
     const std::string about = read_file(out() / "guide/about.html");
     for (const char* part : {"<meta name=\"description\" content=\"About &quot;us&quot;\" />",
-                             "<title>About - Tools \"and\" more</title>",
+                             "<title>About - Tools &quot;and&quot; more</title>",
                              "<link rel=\"stylesheet\" href=\"../css/about.css\" />",
                              "<span class=\"page_tab\">About <a class=\"page_tab_close\" href=\"../index.html\"",
                              "<article class=\"content_body\">\n<p>We write libraries.</p>\n      </article>",
@@ -74,7 +74,7 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
         EXPECT_NE(about.find(part), std::string::npos) << part << "\n" << about;
 
     const std::string privacy = read_file(out() / "privacy.html");
-    for (const char* part : {"<title>Privacy - Tools \"and\" more</title>",
+    for (const char* part : {"<title>Privacy - Tools &quot;and&quot; more</title>",
                              "<span class=\"page_tab\">Privacy <a class=\"page_tab_close\" href=\"index.html\"",
                              "<h1>Privacy</h1>\n<h2 id=\"data-we-keep\">Data we keep</h2>\n<p>None.</p>"})
         EXPECT_NE(privacy.find(part), std::string::npos) << part << "\n" << privacy;
@@ -192,6 +192,65 @@ TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
         for (const std::string& part : {"/scripts/ul_shell_" + stamp + ".js", "/css/ul_site_" + stamp + ".css",
                                        "/css/ul_" + stamp + ".css"})
             EXPECT_EQ(count(html, part), 1u) << name << ": " << part << "\n" << html;
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+// Every configuration value a shipped template prints goes through the escape: a name or a label that holds
+// markup shows as text, and a link that holds a quote cannot end its attribute.
+TEST_F(SiteTemplates, ConfigurationValuesArePrintedEscaped) {
+    const std::string bad = "<i>&\"'";
+    const std::string shown = "&lt;i&gt;&amp;&quot;&#39;";
+    const json link = {{"label", bad}, {"href", "/x" + bad}};
+    ASSERT_TRUE(load({{"title", bad},
+                      {"description", bad},
+                      {"copyright", bad},
+                      {"branding", {{"tab_text", bad}, {"logo_path", "/l" + bad}}},
+                      {"footer_links", {link}},
+                      {"socials", {{{"label", bad}, {"url", "/s" + bad}, {"username", bad}}}},
+                      {"projects", {{{"slug", "p"}, {"name", bad}, {"tagline", bad}, {"url_path", "p" + bad}}}}}));
+    const json download = {{"url", "/d" + bad}, {"platform_label", bad}, {"size", bad}};
+    const json topic = {{"label", bad}, {"href", "t" + bad + ".html"}};
+    const json type = {{"name", bad}, {"href", "c" + bad + ".html"}, {"kind", bad}};
+    const json header = {{"name", bad}, {"href", "h" + bad + ".html"}, {"types", json::array()}};
+    const json version = {{"label", "1" + bad},
+                          {"status", bad},
+                          {"release_date", bad},
+                          {"downloads", {download}},
+                          {"has_topics", true},
+                          {"topics", {topic}},
+                          {"has_api", true},
+                          {"api_groups", {{{"name", bad}, {"headers", {header}}, {"groups", {{{"name", bad}, {"headers", {header}}}}}}}},
+                          {"api_headers", {header}},
+                          {"api_types", {type}}};
+    const json project = {{"slug", "p"},
+                          {"url_path", "p" + bad},
+                          {"name", bad},
+                          {"tagline", bad},
+                          {"versions", {version, version}},
+                          {"latest_label", bad},
+                          {"latest_tag", bad},
+                          {"latest_date", bad},
+                          {"readme_md", ""},
+                          {"tabs", {link}},
+                          {"downloads", {download}},
+                          {"family", {{{"url_path", "m" + bad}, {"label", bad}, {"tagline", bad}}}}};
+    const json extras = {{"project", project},
+                         {"version", version},
+                         {"v", version},
+                         {"topic_prefix", bad},
+                         {"page", {{"slug", "s"}, {"title", bad}, {"body_html", ""}}},
+                         {"page_tab", {{"name", bad}, {"close_href", "/c" + bad}}},
+                         {"meta_description", bad}};
+    for (const char* name : {"index.html", "404.html", "__page__/index.html", "__policy__/index.html",
+                             "__project__/index.html", "__project__/body.html", "__project__/family.html",
+                             "__project__/versions.html", "__project__/docs/index.html",
+                             "__project__/docs/includes/doc_body_open.html"}) {
+        const auto html = builder.render_page_html(name, extras);
+        ASSERT_TRUE(html) << name;
+        EXPECT_EQ(html->find("<i>"), std::string::npos) << name << "\n" << *html;
+        EXPECT_EQ(html->find("&\"'"), std::string::npos) << name << "\n" << *html;
+        EXPECT_NE(html->find(shown), std::string::npos) << name << "\n" << *html;
+    }
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 

@@ -88,5 +88,16 @@ TEST_F(WebManifest, AnUnwritableManifestIsReported) {
     EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not write " + (out() / "site.webmanifest").string()});
 }
 
+TEST_F(WebManifest, ALinkOutOfTheOutputIsRefused) {
+    ASSERT_TRUE(load({{"title", "T"}}));
+    file("elsewhere.json", "kept");
+    fs::create_directories(out());
+    fs::create_symlink(dir / "elsewhere.json", out() / "site.webmanifest");
+    builder.write_webmanifest();
+    EXPECT_EQ(testsupport::read_file(dir / "elsewhere.json"), "kept");
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] File refused: " + (out() / "site.webmanifest").string() +
+                                                 " lies outside the output folder " + out().string()});
+}
+
 }  // namespace
 }  // namespace buildertest

@@ -92,6 +92,9 @@ TEST(TemplateFunctions, BuiltIns) {
         {"{{ lower(s) }}|{{ upper(s) }}|{{ upper(\"\xc3\xa9" "a\") }}", "hello world|HELLO WORLD|\xc3\xa9" "A"},
         {"{{ join(xs, \", \") }}|{{ join(none, \"-\") }}", "a, b, c|"},
         {"{{ replace(s, \"o\", \"0\") }}|{{ replace(s, \"\", \"x\") }}", "Hell0 W0rld|Hello World"},
+        // Printed as {{ }} prints it, then safe in element text and in either kind of quoted attribute.
+        {"{{ escape(\"<a href='x'>&\\\"</a>\") }}|{{ escape(xs) }}|{{ escape(nothing) }}|{{ escape(2) }}|{{ escape(s) }}",
+         "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;|[&quot;a&quot;,&quot;b&quot;,&quot;c&quot;]||2|Hello World"},
     };
     for (const Case& c : cases) EXPECT_EQ(render(c.text, kData), c.expected) << c.text;
 }

@@ -10,16 +10,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Quillmark;
+using testsupport::names_in;
 using testsupport::read_file;
 using testsupport::TempDir;
 using testsupport::write_file;
-
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(FileReplace, ReplacesTheBytesAndKeepsThePermissions) {
     TempDir dir;
