@@ -3,6 +3,7 @@
 #include "site/builder/project_docs.h"
 
 #include "common/files.h"
+#include "common/paths.h"
 #include "markdown/markdown.h"
 #include "site/builder/api_groups.h"
 #include "site/builder/builder_files.h"
@@ -33,6 +34,11 @@ json type_item(const json& entry) {
             {"kind", string_member(entry, "kind") == "struct" ? "struct" : "class"}};
 }
 
+json read_version_json(const fs::path& folder, const char* name, const PrefixedLog* log) {
+    const auto file = version_file(folder, name, log);
+    return file ? read_json_or_null(*file) : json(nullptr);
+}
+
 bool any_version_has(const json& versions, const char* key) {
     for (const json& version : versions)
         if (version.is_object() && bool_member(version, key)) return true;
@@ -48,20 +54,32 @@ json markdown_toc_json(const std::string& page_href, const std::string& markdown
     return sections;
 }
 
-void add_version_docs(json& version, const fs::path& folder) {
+std::optional<fs::path> version_file(const fs::path& folder, const fs::path& relative, const PrefixedLog* log) {
+    const fs::path file = folder / relative;
+    if (confine_real_path(folder, file)) return file;
+    if (log)
+        log->error("Skipping " + file.string() +
+                   (confine_to_root(folder, file) ? ": a symbolic link that leads out of " : ": it lies outside ") +
+                   folder.string());
+    return std::nullopt;
+}
+
+void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* log) {
     std::optional<std::string> license;
-    if (entry_exists(folder / "LICENSE.md")) license = read_text_file(folder / "LICENSE.md");
+    if (entry_exists(folder / "LICENSE.md"))
+        if (const auto file = version_file(folder, "LICENSE.md", log)) license = read_text_file(*file);
     if (license) version["license_md"] = *license;
 
-    json topics = read_json_or_null(folder / "topics.json");
+    json topics = read_version_json(folder, "topics.json", log);
     if (!topics.is_array()) topics = json::array();
     for (json& topic : topics) {
         if (!topic.is_object()) continue;
         const std::string href = string_member(topic, "href");
         if (href.empty()) continue;
-        const fs::path markdown = (folder / href).replace_extension(".md");
+        const auto markdown = version_file(folder, fs::path(href).replace_extension(".md"), log);
         std::error_code error;
-        if (fs::is_regular_file(markdown, error)) topic["sections"] = markdown_toc_json(href, read_text_file(markdown));
+        if (markdown && fs::is_regular_file(*markdown, error))
+            topic["sections"] = markdown_toc_json(href, read_text_file(*markdown));
     }
     if (license)
         topics.push_back({{"label", "License"}, {"href", "license.html"}, {"sections", markdown_toc_json("license.html", *license)}});
@@ -72,7 +90,7 @@ void add_version_docs(json& version, const fs::path& folder) {
     json types = json::array();
     std::vector<std::vector<std::string>> group_paths;
     std::map<std::string, std::size_t> index;
-    const json api = read_json_or_null(folder / "api.json");
+    const json api = read_version_json(folder, "api.json", log);
     if (api.is_array()) {
         for (const json& entry : api) {
             if (!entry.is_object() || string_member(entry, "kind") != "header") continue;
@@ -90,7 +108,7 @@ void add_version_docs(json& version, const fs::path& folder) {
                 types.push_back(type_item(entry));
         }
     } else {
-        const json classes = read_json_or_null(folder / "classes.json");
+        const json classes = read_version_json(folder, "classes.json", log);
         if (classes.is_object())
             for (const auto& [name, href] : classes.items())
                 types.push_back({{"name", name}, {"href", href.is_string() ? href.get<std::string>() : ""}, {"kind", "class"}});
@@ -117,7 +135,7 @@ void SiteBuilder::render_project_docs(const json& entry, const std::string& url_
         for (json& version : project["versions"]) {
             const std::string label = version.is_object() ? string_member(version, "label") : "";
             if (label.empty()) continue;
-            add_version_docs(version, config_folder / "versions" / label);
+            add_version_docs(version, config_folder / "versions" / label, &log);
         }
         project["has_topics"] = any_version_has(project["versions"], "has_topics");
         project["has_api"] = any_version_has(project["versions"], "has_api");

@@ -9,6 +9,7 @@
 #include "site/builder/builder_files.h"
 #include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
+#include "site/builder/project_docs.h"
 #include "site/builder/project_entries.h"
 #include "site/builder/site_builder.h"
 #include "site/builder/source_paths.h"
@@ -135,7 +136,9 @@ bool SiteBuilder::render_project(const json& entry) {
     data["project"].erase("__config_dir");
 
     std::string readme;
-    if (!latest.label.empty()) readme = read_text_file(config_folder / "versions" / latest.label / "README.md");
+    if (!latest.label.empty())
+        if (const auto file = version_file(config_folder / "versions" / latest.label, "README.md", &log))
+            readme = read_text_file(*file);
     if (only_blanks(readme)) readme.clear();
     project["readme_md"] = readme;
     data["project"]["readme_md"] = readme;

@@ -1,6 +1,7 @@
 // The projects step: versions from built folders, fragments, tabs, project/family/docs/versions pages, each
 // version's published docs with docs/latest, and the project's own files.
 #include "builder_fixture.h"
+#include "tests/support/recording_logger.h"
 
 #include <algorithm>
 
@@ -481,6 +482,33 @@ TEST(VersionDocsData, TopicsLicenceAndApiLists) {
     EXPECT_EQ(version["api_headers"], json::array({{{"name", "plain.h"}, {"href", "plain.html"}, {"types", json::array()}}}));
     EXPECT_EQ(version["api_types"], json::array({{{"name", "Loose"}, {"href", "Loose.html"}, {"kind", "struct"}}}));
     EXPECT_TRUE(version["has_api"]);
+}
+
+// A version folder is the build's output, but a planted link or topic address must not pull an outside file
+// into the pages.
+TEST(VersionDocsData, FilesThatLeadOutOfTheFolderAreNotRead) {
+    testsupport::TempDir dir;
+    const fs::path v = dir / "versions/1.0";
+    testsupport::write_file(dir / "secret.md", "## Secret\n");
+    testsupport::write_file(dir / "secret.json", R"([{"name": "Secret", "kind": "class", "href": "s.html"}])");
+    fs::create_directories(v);
+    fs::create_symlink(dir / "secret.md", v / "LICENSE.md");
+    fs::create_symlink(dir / "secret.json", v / "api.json");
+    testsupport::write_file(v / "topics.json", R"([{"label": "Out", "href": "../../secret.html"}])");
+    testsupport::RecordingLogger recorded;
+    const PrefixedLog log(recorded.logger, "[Site] ");
+    json version = json::object();
+    add_version_docs(version, v, &log);
+
+    EXPECT_FALSE(version.contains("license_md"));
+    EXPECT_FALSE(version["topics"][0].contains("sections"));
+    EXPECT_EQ(version["api_types"], json::array());
+    const std::string folder = v.string();
+    EXPECT_EQ(recorded.texts(Logger::Level::Error),
+              (std::vector<std::string>{
+                  "[Site] Skipping " + (v / "LICENSE.md").string() + ": a symbolic link that leads out of " + folder,
+                  "[Site] Skipping " + (v / "../../secret.md").string() + ": it lies outside " + folder,
+                  "[Site] Skipping " + (v / "api.json").string() + ": a symbolic link that leads out of " + folder}));
 }
 
 TEST(VersionDocsData, OlderClassesListAndEmptyFolder) {
