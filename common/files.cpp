@@ -19,22 +19,6 @@ namespace Quillmark {
 
 namespace {
 
-bool write_to(const std::filesystem::path& path, int flags, const std::string& text) {
-    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bool closed = ::close(fd) == 0;
-    return done == text.size() && closed;
-}
-
 bool write_all(int fd, const char* data, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
@@ -46,6 +30,14 @@ bool write_all(int fd, const char* data, std::size_t size) {
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool write_to(const std::filesystem::path& path, int flags, const std::string& text) {
+    int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const bool written = write_all(fd, text.data(), text.size());
+    const bool closed = ::close(fd) == 0;
+    return written && closed;
 }
 
 std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
