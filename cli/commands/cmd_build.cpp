@@ -105,7 +105,6 @@ bool build_version_from_tag(const std::string& config_path, const json& root, co
                             SinkFunction sink) {
     sink("[Build] Version " + record.label + " from tag " + record.tag, Logger::Level::Info);
     const std::string repository = source_root.string();
-    remove_stale_snapshots(runner, repository, sink);
     std::vector<std::string> ignored;
     runner.run(worktree_prune_args(repository), ignored);
 
@@ -222,6 +221,7 @@ bool build_from_tags(const std::string& path, const json& config, const fs::path
         sink("[Build] Nothing pending \u2014 every included version is current.", Logger::Level::Info);
         return true;
     }
+    remove_stale_snapshots(runner, repository, sink);
     for (const auto& record : selected)
         if (!build_version_from_tag(path, config, config_dir, source_root, record, runner, sink)) return false;
     sink("[Build] Build complete.", Logger::Level::Info);

@@ -8,7 +8,6 @@
 #include "site/builder/site_builder.h"
 #include "site/builder/source_paths.h"
 
-#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -209,12 +208,12 @@ void SiteBuilder::copy_static_dirs() {
 }
 
 void SiteBuilder::copy_runtime_asset(const fs::path& source, const fs::path& destination) {
-    if (!std::ifstream(source, std::ios::binary)) {
-        log.error("Missing runtime asset: " + source.string());
-        return;
-    }
     std::error_code error;
-    if (!replace_with_copy(source, destination, error, RUNTIME_BANNER))
+    if (replace_with_copy(source, destination, error, RUNTIME_BANNER)) return;
+    std::error_code ignored;
+    if (!fs::is_regular_file(source, ignored))
+        log.error("Missing runtime asset: " + source.string());
+    else
         log.error("Could not write " + destination.string() + " from " + source.string());
 }
 

@@ -67,12 +67,10 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         download_state.refusal_logged = true;
         return false;
     }
-    if (!entry_exists(output_downloads / GENERATED_SENTINEL)) {
-        if (!make_generated_folder(output_downloads, error)) {
-            log.error("Could not stage " + source.string() + ": " +
-                      (error ? error.message() : "cannot write " + (output_downloads / GENERATED_SENTINEL).string()));
-            return false;
-        }
+    if (!make_generated_folder(output_downloads, error)) {
+        log.error("Could not stage " + source.string() + ": " +
+                  (error ? error.message() : "cannot write " + (output_downloads / GENERATED_SENTINEL).string()));
+        return false;
     }
     const fs::path target = fs::path(output_path) / relative;
     // A link inside the output's downloads folder must not carry the copy elsewhere.
