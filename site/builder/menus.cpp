@@ -74,13 +74,9 @@ void SiteBuilder::prepare_slots() {
     int prepared = 0;
     for (const auto& [name, source] : config["slots"].items()) {
         if (!source.is_string() || source.get<std::string>().empty()) continue;
-        const auto file = confined_source(config_dir, without_leading_slash(source.get<std::string>()),
-                                          "slot '" + name + "' source", log);
+        const auto file = existing_source(config_dir, without_leading_slash(source.get<std::string>()),
+                                          "slot '" + name + "' source", "Slot '" + name + "' source not found: ", log);
         if (!file) continue;
-        if (!entry_exists(*file)) {
-            log.error("Slot '" + name + "' source not found: " + file->string());
-            continue;
-        }
         slots_html[name] = render_fragment(*file, data);
         ++prepared;
     }
@@ -134,13 +130,8 @@ void SiteBuilder::prepare_home_sections() {
 std::string SiteBuilder::render_site_fragment(const std::string& path, const json& data, const std::string& what,
                                               const std::string& missing) {
     if (path.empty()) return "";
-    const auto file = confined_source(config_dir, without_leading_slash(path), what, log);
-    if (!file) return "";
-    if (!entry_exists(*file)) {
-        log.error(missing + file->string());
-        return "";
-    }
-    return render_fragment(*file, data);
+    const auto file = existing_source(config_dir, without_leading_slash(path), what, missing, log);
+    return file ? render_fragment(*file, data) : "";
 }
 
 std::string SiteBuilder::render_home_section_fragment(const std::string& path, const json& data) {

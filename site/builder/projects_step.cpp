@@ -145,11 +145,8 @@ bool SiteBuilder::render_project(const json& entry) {
 
     std::optional<fs::path> body;
     if (string_key(entry, "body")) {
-        const auto candidate = confined_source(config_folder, entry["body"].get<std::string>(), "project fragment", log);
-        if (candidate && entry_exists(*candidate))
-            body = candidate;
-        else if (candidate)
-            log.error("Project fragment not found: " + candidate->string());
+        body = existing_source(config_folder, entry["body"].get<std::string>(), "project fragment",
+                               "Project fragment not found: ", log);
     } else if (!bool_member(entry, "is_family_index")) {
         body = content_dir() / "__project__" / "body.html";
     }
@@ -159,12 +156,9 @@ bool SiteBuilder::render_project(const json& entry) {
         {"extra_head", "extra_head_html"}, {"sidebar_top", "sidebar_top_html"}, {"sidebar_bottom", "sidebar_bottom_html"}};
     for (const auto& [key, html_key] : fragments) {
         if (!string_key(entry, key)) continue;
-        const auto path = confined_source(config_folder, entry[key].get<std::string>(), "project fragment", log);
-        if (!path) continue;
-        if (entry_exists(*path))
-            project[html_key] = render_fragment(*path, data);
-        else
-            log.error("Project fragment not found: " + path->string());
+        const auto path = existing_source(config_folder, entry[key].get<std::string>(), "project fragment",
+                                          "Project fragment not found: ", log);
+        if (path) project[html_key] = render_fragment(*path, data);
     }
 
     write_update_manifest(project, url_path);

@@ -3,6 +3,7 @@
 #include "common/config_files.h"
 #include "common/paths.h"
 #include "common/site_scaffold.h"
+#include "site/builder/builder_files.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +61,16 @@ std::optional<fs::path> confined_source(const fs::path& root, const std::string&
     if (!confine_real_path(folder, path)) {
         log.error("Refusing " + what + " outside " + folder.string() + ": " + json_quote(name) +
                   " leads out through a link");
+        return std::nullopt;
+    }
+    return path;
+}
+
+std::optional<fs::path> existing_source(const fs::path& root, const std::string& name, const std::string& what,
+                                        const std::string& missing, const PrefixedLog& log) {
+    auto path = confined_source(root, name, what, log);
+    if (path && !entry_exists(*path)) {
+        log.error(missing + path->string());
         return std::nullopt;
     }
     return path;

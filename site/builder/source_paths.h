@@ -17,6 +17,11 @@ namespace Quillmark {
 std::optional<std::filesystem::path> confined_source(const std::filesystem::path& root, const std::string& name,
                                                      const std::string& what, const PrefixedLog& log);
 
+// confined_source, and the file must exist: nothing, after the error `missing` + its path, when it does not.
+std::optional<std::filesystem::path> existing_source(const std::filesystem::path& root, const std::string& name,
+                                                     const std::string& what, const std::string& missing,
+                                                     const PrefixedLog& log);
+
 // Why the build may not write into the output folder, or empty when it may: the output is the file-system
 // root, the home folder, the site folder or one of its ancestors, lies inside a folder the build copies
 // (the site's images, css, scripts or favicon) or inside a project's versions folder, holds a versions
