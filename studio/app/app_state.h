@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -129,6 +130,11 @@ struct Configurator {
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}
 };
+
+// The open configuration's folder; empty when none is open.
+inline std::string open_config_folder(const Configurator& c) {
+    return std::filesystem::path(c.edits.path).parent_path().string();
+}
 
 // Dialogs and small helpers of the frame.
 void show_message(const MessageDialog& dialog, const std::string& title, const std::string& text);

@@ -178,7 +178,7 @@ void open_site_output(Configurator& c) { open_folder(c.app, c.build.output_dir);
 
 void open_project_versions_folder(Configurator& c) {
     if (c.edits.path.empty()) return;
-    open_folder(c.app, fs::path(c.edits.path).parent_path() / "versions");
+    open_folder(c.app, fs::path(open_config_folder(c)) / "versions");
 }
 
 void install_site_build_panel(const std::shared_ptr<Configurator>& c) {

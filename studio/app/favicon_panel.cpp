@@ -32,7 +32,7 @@ bool is_hex_colour(const std::string& text) {
 
 void copy_picked_favicon_source(const std::shared_ptr<Configurator>& c, const std::string& picked) {
     if (picked.empty() || c->edits.path.empty()) return;
-    const std::string site_folder = open_site_folder(*c);
+    const std::string site_folder = open_config_folder(*c);
     const std::string target = copy_file_into_dir((fs::path(site_folder) / "images").string(), picked);
     if (target.empty()) return;
     std::weak_ptr<Configurator> weak = c;
@@ -60,7 +60,7 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
         app.set_checked(kFromLogo, false);
         return;
     }
-    const std::string site_folder = open_site_folder(*c);
+    const std::string site_folder = open_config_folder(*c);
     if (!app.is_checked(kFromLogo)) {
         c->site.favicon_source.clear();
         save_favicon_from_logo(*c, false);
@@ -93,7 +93,7 @@ void background_input(const std::shared_ptr<Configurator>& c, const std::string&
     c->site.favicon_background = text;
     record_config_edit(c, "/branding/favicon_background", text);
     if (c->edits.path.empty() || c->site.favicon_source.empty() || !(text.empty() || is_hex_colour(text))) return;
-    const std::string site_folder = open_site_folder(*c);
+    const std::string site_folder = open_config_folder(*c);
     std::weak_ptr<Configurator> weak = c;
     generate_site_favicons(c, site_folder, c->site.favicon_source, [weak, site_folder](const std::string& message) {
         auto self = weak.lock();
@@ -145,7 +145,7 @@ void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std:
     std::weak_ptr<Configurator> weak = c;
     c->app.after(30, [weak, site_folder] {
         auto self = weak.lock();
-        if (self && !self->edits.path.empty() && open_site_folder(*self) == site_folder)
+        if (self && !self->edits.path.empty() && open_config_folder(*self) == site_folder)
             show_favicon_previews(self->app, site_folder);
     });
 }
@@ -173,7 +173,7 @@ void save_favicon_from_logo(Configurator& c, bool on) {
 void install_favicon_section(const std::shared_ptr<Configurator>& c) {
     c->app.on_click(kFaviconPickerPath + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
-        const fs::path site_folder = fs::path(c->edits.path).parent_path();
+        const fs::path site_folder = open_config_folder(*c);
         const Lumora::PickRequest request{"file", "Select a favicon source image (copied into your site)",
                                           "Images (*.svg *.png *.jpg *.jpeg *.webp)",
                                           image_dialog_folder((site_folder / "images").string(), site_folder.string()),

@@ -104,7 +104,7 @@ void create_custom_section(Configurator& c) {
     const std::string subtext = trim_blanks(c.app.value(kAddBody + "/Subtext Editor"));
     save_pending_edits(c);
     const std::string id = unique_section_id(c.edits.path, slugify(label));
-    const std::string body = create_section_fragment(open_site_folder(c), id);
+    const std::string body = create_section_fragment(open_config_folder(c), id);
     if (body.empty()) {
         show_message(c.message, "Couldn't Add Section", "Could not create the section's content file.");
         return;
@@ -175,7 +175,7 @@ void load_home_sections(Configurator& c, const ordered_json& site, const std::st
 
 void open_section_editor(Configurator& c, const std::string& body, const std::string& label) {
     if (c.edits.path.empty() || body.empty()) return;
-    const std::optional<std::string> file = site_path_inside(open_site_folder(c), body);
+    const std::optional<std::string> file = site_path_inside(open_config_folder(c), body);
     if (!file) {
         show_message(c.message, "Couldn't Open Section", outside_site_message("The section's content file", body));
         return;
@@ -211,7 +211,7 @@ void install_home_sections(const std::shared_ptr<Configurator>& c) {
     }
     app.on_click(kAddBody + "/Icon Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
-        const std::string site_folder = open_site_folder(*c);
+        const std::string site_folder = open_config_folder(*c);
         const std::string images = (fs::path(site_folder) / "images").string();
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(Lumora::PickRequest{"file", "Select a section icon (copied into your site)", kImageFilter,

@@ -142,7 +142,7 @@ void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
 
 std::optional<std::string> config_relative_path(const Configurator& c, const std::string& reference) {
     if (c.edits.path.empty()) return std::string();
-    return site_path_inside(open_site_folder(c), reference);
+    return site_path_inside(open_config_folder(c), reference);
 }
 
 void load_policies(Configurator& c, const ordered_json& site) {
@@ -212,7 +212,7 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     app.on_input(kFileEditor, [c](const std::string& text) { c->site.add_policy.file_edited = !text.empty(); });
     app.on_click(kBody + "/File Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
-        const std::string base = open_site_folder(*c);
+        const std::string base = open_config_folder(*c);
         std::error_code ec;
         const std::string start = fs::is_directory(fs::path(base) / "policies", ec) ? (fs::path(base) / "policies").string() : base;
         std::weak_ptr<Configurator> weak = c;

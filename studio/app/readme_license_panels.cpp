@@ -106,10 +106,6 @@ bool inside_source_root(const Configurator& c, const std::string& resolved) {
     return confine_real_path(root, resolved).has_value();
 }
 
-std::string open_config_folder(const Configurator& c) {
-    return c.edits.path.empty() ? std::string() : fs::path(c.edits.path).parent_path().string();
-}
-
 void load_project_file(Configurator& c, FileEditor& editor, const std::string& name) {
     if (name.empty() || c.edits.path.empty()) {
         load_file_into_editor(c.app, editor, "");

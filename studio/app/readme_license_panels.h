@@ -22,9 +22,6 @@ std::string project_source_root(const std::string& config_folder, const std::str
 // Whether the resolved file lies in the open project's source root, links resolved as far as they exist.
 bool inside_source_root(const Configurator& c, const std::string& resolved);
 
-// The open configuration's folder; empty when none is open.
-std::string open_config_folder(const Configurator& c);
-
 // Shows the file that the name stands for in the editor. An empty name shows none; a name that leads out
 // of the source root is not read either, and the editor's status says so.
 void load_project_file(Configurator& c, FileEditor& editor, const std::string& name);

@@ -29,11 +29,6 @@ inline const std::string kEditSectionDialog = "App/Edit Section Dialog";
 inline const std::string kAddSectionDialog = "App/Add Section Dialog";
 inline const std::string kAddSocialDialog = "App/Add Social Dialog";
 
-// The folder of the open configuration.
-inline std::string open_site_folder(const Configurator& c) {
-    return std::filesystem::path(c.edits.path).parent_path().string();
-}
-
 // What a panel says instead of reading a file that a configuration names outside its site folder.
 inline std::string outside_site_message(const std::string& what, const std::string& reference) {
     return what + " \"" + reference + "\" leads outside the site folder, so it is not opened.";

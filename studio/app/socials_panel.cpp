@@ -117,7 +117,7 @@ void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
         app.on_click(kAddSocialDialog + button, [&app] { app.set_visible(kAddSocialDialog, false); });
     app.on_click(kBody + "/Icon Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
-        const fs::path site_folder = fs::path(c->edits.path).parent_path();
+        const fs::path site_folder = open_config_folder(*c);
         const std::string images = (site_folder / "images").string();
         const Lumora::PickRequest request{"file", "Select a social icon (copied into your site)", kImageFilter,
                                           image_dialog_folder(images, site_folder.string()), false};

@@ -69,7 +69,7 @@ void update_tab_preview(Configurator& c) {
 
 void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string& picked) {
     if (picked.empty() || c->edits.path.empty()) return;
-    const std::string site_folder = open_site_folder(*c);
+    const std::string site_folder = open_config_folder(*c);
     const std::string target = copy_file_into_dir((fs::path(site_folder) / "images").string(), picked);
     if (target.empty()) return;
     record_config_edit(c, "/branding/logo_path", "/images/" + fs::path(target).filename().string());
@@ -98,7 +98,7 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
     bind_site_field(c, "Output Field", "/output");
     c->app.on_click(kSiteLogoPickerPath + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
-        const fs::path site_folder = fs::path(c->edits.path).parent_path();
+        const fs::path site_folder = open_config_folder(*c);
         const Lumora::PickRequest request{"file", "Select a logo image (copied into your site)", kImageFilter,
                                           image_dialog_folder((site_folder / "images").string(), site_folder.string()),
                                           false};

@@ -1,5 +1,6 @@
 // Start-up's own hooks.
 #include "lumora/desktop/shell/desktop_handlers.h"
+#include "lumora/desktop/widgets/guard.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -59,16 +60,20 @@ void install_desktop_handlers(VApp& app) {
                                std::function<void(bool)> done) { save_file_with_dialog(name, extra, content, done); };
     app.timer_handler = [model](int ms, std::function<void()> run) {
         QTimer::singleShot(ms, QCoreApplication::instance(), [model, run = std::move(run)] {
-            run();
-            if (model->on_changed) model->on_changed();
+            run_guarded("timer", [&] {
+                run();
+                if (model->on_changed) model->on_changed();
+            });
         });
     };
     app.post_handler = [model](std::function<void()> run) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [model, run = std::move(run)] {
-                run();
-                if (model->on_changed) model->on_changed();
+                run_guarded("post", [&] {
+                    run();
+                    if (model->on_changed) model->on_changed();
+                });
             },
             Qt::QueuedConnection);
     };
