@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
         };
         auto c = Quillmark::build_configurator(app);
         Quillmark::open_config(c, (dir / "site/.quillmark-site").string());
-        app.click_handlers.at(Quillmark::kSiteFramePath + "/Editor Panel/Sidebar/Build Tab")();
-        app.set_checked(Quillmark::kSiteAdvancedCheckbox, true);
-        app.click_handlers.at(Quillmark::kSiteBuildButton)();
+        app.click_handlers.at(Quillmark::SITE_FRAME_PATH + "/Editor Panel/Sidebar/Build Tab")();
+        app.set_checked(Quillmark::SITE_ADVANCED_CHECKBOX, true);
+        app.click_handlers.at(Quillmark::SITE_BUILD_BUTTON)();
         app.render();
         if (!on_line) return 1;
 

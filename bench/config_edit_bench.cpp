@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 using namespace Quillmark;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kProjects = 200;
-constexpr int kEdits = 1000;
+constexpr int PROJECTS = 200;
+constexpr int EDITS = 1000;
 
 // A site configuration of the usual shape: branding, menus, home sections, socials, policies and the
 // project list.
@@ -36,7 +36,7 @@ std::string site_text() {
                        "  \"socials\": [{\"label\": \"GitHub\", \"url\": \"https://github.com/example\"}],\n"
                        "  \"policies\": [{\"slug\": \"privacy\", \"name\": \"Privacy\", \"title\": \"Privacy\", \"file\": \"privacy.md\"}],\n"
                        "  \"footer_links\": [{\"label\": \"Privacy\", \"href\": \"/privacy.html\"}],\n  \"projects\": [\n";
-    for (int i = 0; i < kProjects; ++i)
+    for (int i = 0; i < PROJECTS; ++i)
         text += std::string(i ? ",\n" : "") + "    {\"config\": \"./projects/project-" + std::to_string(i) +
                 "/.quillmark-project\", \"featured\": " + (i % 7 ? "false" : "true") + "}";
     return text + "\n  ]\n}\n";
@@ -65,7 +65,7 @@ int main() {
 
     std::vector<double> times;
     std::map<std::string, std::vector<double>> by_kind;
-    for (int i = 0; i < kEdits; ++i) {
+    for (int i = 0; i < EDITS; ++i) {
         const auto& [name, edit] = edits[static_cast<std::size_t>(i) % edits.size()];
         auto start = Clock::now();
         bool ok = edit(i);
@@ -88,9 +88,9 @@ int main() {
     for (double t : times) total += t;
     std::vector<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%d edits of a site configuration with %d projects (%llu bytes)\n", kEdits, kProjects,
+    std::printf("%d edits of a site configuration with %d projects (%llu bytes)\n", EDITS, PROJECTS,
                 static_cast<unsigned long long>(size));
-    std::printf("per edit: mean %.2f ms, median %.2f ms, 99th percentile %.2f ms, max %.2f ms\n", total / kEdits,
+    std::printf("per edit: mean %.2f ms, median %.2f ms, 99th percentile %.2f ms, max %.2f ms\n", total / EDITS,
                 median(times), sorted[sorted.size() * 99 / 100], sorted.back());
     for (const auto& [name, list] : by_kind) std::printf("  %-24s median %.2f ms\n", name.c_str(), median(list));
     return 0;

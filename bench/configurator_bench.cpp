@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
 
         Quillmark::open_config(c, (dir / "site/.quillmark-site").string());
         app.render();  // the window's first tree
-        const std::string editor = Quillmark::kSiteFramePath + "/Text Panel/Text Editor";
+        const std::string editor = Quillmark::SITE_FRAME_PATH + "/Text Panel/Text Editor";
         std::string text = app.value(editor);
         for (int key = 0; key < 20; ++key) {
             text += ' ';

@@ -14,8 +14,8 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kItems = 10000;
-constexpr std::size_t kTemplateBytes = 1 << 20;
+constexpr int ITEMS = 10000;
+constexpr std::size_t TEMPLATE_BYTES = 1 << 20;
 
 // Page text with a print every few lines, a loop over the items, then more page text up to 1 MB.
 std::string make_template() {
@@ -28,21 +28,21 @@ std::string make_template() {
             if (i % 8 == 0) text += "      <a href=\"/{{ site.slug }}/page.html?v={{ build.stamp }}\">{{ site.title }}</a>{# note #}\n";
         }
     };
-    page_text(kTemplateBytes / 2);
+    page_text(TEMPLATE_BYTES / 2);
     text += "    <ul>\n{% for item in items %}"
             "      <li class=\"{% if loop.is_first %}first{% else if item.featured %}featured{% else %}plain{% endif %}\">"
             "<a href=\"/p/{{ item.slug }}.html\">{{ item.name }}</a> {{ loop.index + 1 }}"
             "{% if existsIn(item, \"tag\") %} <span>{{ upper(item.tag) }}</span>{% endif %}"
             "{{ default(item.note, \"\") }}</li>\n{% endfor %}    </ul>\n";
-    page_text(kTemplateBytes - 16);
+    page_text(TEMPLATE_BYTES - 16);
     text += "</html>\n";
-    text.resize(std::max(text.size(), kTemplateBytes), ' ');
+    text.resize(std::max(text.size(), TEMPLATE_BYTES), ' ');
     return text;
 }
 
 json make_data() {
     json items = json::array();
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < ITEMS; ++i) {
         json item = {{"slug", "item-" + std::to_string(i)}, {"name", "Item " + std::to_string(i)}, {"featured", i % 7 == 0}};
         if (i % 3 == 0) item["tag"] = "tag" + std::to_string(i % 10);
         items.push_back(std::move(item));
@@ -80,7 +80,7 @@ int main() {
     }
     std::printf("template %.2f MB, %d loop iterations, output %.2f MB: parse %.1f ms, render %.1f ms, "
                 "parse+render %.1f ms (best of 7 runs)\n",
-                static_cast<double>(source.size()) / (1 << 20), kItems, static_cast<double>(output) / (1 << 20),
+                static_cast<double>(source.size()) / (1 << 20), ITEMS, static_cast<double>(output) / (1 << 20),
                 best_parse, best_render, best_total);
     return 0;
 }

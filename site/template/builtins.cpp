@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<BuiltinInfo, 11> kBuiltins = {{
+constexpr std::array<BuiltinInfo, 11> BUILTINS = {{
     {"exists", Builtin::Exists, 1},
     {"existsIn", Builtin::ExistsIn, 2},
     {"default", Builtin::Default, 2},
@@ -56,7 +56,7 @@ std::string replace_all(const std::string& text, const std::string& from, const 
 }  // namespace
 
 const BuiltinInfo* find_builtin(std::string_view name) {
-    for (const BuiltinInfo& info : kBuiltins) {
+    for (const BuiltinInfo& info : BUILTINS) {
         if (info.name == name) return &info;
     }
     return nullptr;

@@ -15,12 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBody = kAddTopicDialog + "/Body";
-const std::string kLabelEditor = kBody + "/Label Editor";
-const std::string kSlugEditor = kBody + "/Slug Editor";
-const std::string kTitleEditor = kBody + "/Title Editor";
-const std::string kIntroEditor = kBody + "/Intro Editor";
-const std::string kSourceEditor = kBody + "/Source Row/Source Editor";
+const std::string BODY = ADD_TOPIC_DIALOG + "/Body";
+const std::string LABEL_EDITOR = BODY + "/Label Editor";
+const std::string SLUG_EDITOR = BODY + "/Slug Editor";
+const std::string TITLE_EDITOR = BODY + "/Title Editor";
+const std::string INTRO_EDITOR = BODY + "/Intro Editor";
+const std::string SOURCE_EDITOR = BODY + "/Source Row/Source Editor";
 
 // The default Markdown file of a slug; the slug is made file-safe first.
 std::string default_source(const std::string& slug) { return slug.empty() ? std::string() : "guides/" + slug + ".md"; }
@@ -28,23 +28,23 @@ std::string default_source(const std::string& slug) { return slug.empty() ? std:
 void open_add_topic_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
     c.panels.add_topic = AddTopicState{};
-    for (const std::string& editor : {kLabelEditor, kSlugEditor, kTitleEditor, kIntroEditor, kSourceEditor})
+    for (const std::string& editor : {LABEL_EDITOR, SLUG_EDITOR, TITLE_EDITOR, INTRO_EDITOR, SOURCE_EDITOR})
         set_field_text(c.app, editor, "");
-    c.app.set_visible(kAddTopicDialog, true);
+    c.app.set_visible(ADD_TOPIC_DIALOG, true);
 }
 
 void autofill_from_label(Configurator& c, const std::string& label) {
     AddTopicState& state = c.panels.add_topic;
     if (state.slug_edited) return;
     const std::string slug = slugify(label);
-    set_field_text(c.app, kSlugEditor, slug);
-    if (!state.source_edited) set_field_text(c.app, kSourceEditor, default_source(slug));
+    set_field_text(c.app, SLUG_EDITOR, slug);
+    if (!state.source_edited) set_field_text(c.app, SOURCE_EDITOR, default_source(slug));
 }
 
 void autofill_from_slug(Configurator& c, const std::string& text) {
     AddTopicState& state = c.panels.add_topic;
     state.slug_edited = !text.empty();
-    if (!state.source_edited) set_field_text(c.app, kSourceEditor, default_source(slugify(trim_blanks(text))));
+    if (!state.source_edited) set_field_text(c.app, SOURCE_EDITOR, default_source(slugify(trim_blanks(text))));
 }
 
 void browse_topic_file(const std::shared_ptr<Configurator>& c) {
@@ -62,14 +62,14 @@ void browse_topic_file(const std::shared_ptr<Configurator>& c) {
         request.start_dir = fs::exists(root, ec) ? root : folder;
     }
     c->app.pick_file(request, [c, root](const std::string& picked) {
-        apply_picked_file(c->app, c->panels.add_topic.source_edited, kSourceEditor, root, picked);
+        apply_picked_file(c->app, c->panels.add_topic.source_edited, SOURCE_EDITOR, root, picked);
     });
 }
 
 void create_topic(Configurator& c) {
     if (c.edits.path.empty()) return;
-    const std::string label = trim_blanks(c.app.value(kLabelEditor));
-    const std::string typed_slug = trim_blanks(c.app.value(kSlugEditor));
+    const std::string label = trim_blanks(c.app.value(LABEL_EDITOR));
+    const std::string typed_slug = trim_blanks(c.app.value(SLUG_EDITOR));
     if (label.empty() || typed_slug.empty()) return;
     // The slug names the topic's page and, by default, its Markdown file.
     const std::string slug = slugify(typed_slug);
@@ -77,10 +77,10 @@ void create_topic(Configurator& c) {
         show_message(c.message, "Couldn't Add Topic", "The slug needs letters or digits: " + typed_slug);
         return;
     }
-    std::string title = trim_blanks(c.app.value(kTitleEditor));
+    std::string title = trim_blanks(c.app.value(TITLE_EDITOR));
     if (title.empty()) title = label;
-    const std::string intro = trim_blanks(c.app.value(kIntroEditor));
-    std::string source = trim_blanks(c.app.value(kSourceEditor));
+    const std::string intro = trim_blanks(c.app.value(INTRO_EDITOR));
+    std::string source = trim_blanks(c.app.value(SOURCE_EDITOR));
     if (source.empty()) source = default_source(slug);
     const std::string file = resolve_project_file(c.project, open_config_folder(c), source);
     if (!inside_source_root(c, file)) {
@@ -99,7 +99,7 @@ void create_topic(Configurator& c) {
         fs::create_directories(fs::path(file).parent_path(), ec);
         create_file(fs::path(file), "# " + title + "\n");  // an existing file is never touched
     }
-    c.app.set_visible(kAddTopicDialog, false);
+    c.app.set_visible(ADD_TOPIC_DIALOG, false);
     c.panels.topics.index = c.panels.topics.count;
     if (c.project_frame->reload) c.project_frame->reload();
 }
@@ -108,14 +108,14 @@ void create_topic(Configurator& c) {
 
 void install_add_topic_dialog(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
-    app.on_click(kTopicsPanelPath + "/Selector Row/Add Button", [c] { open_add_topic_dialog(*c); });
-    app.on_input(kLabelEditor, [c](const std::string& text) { autofill_from_label(*c, text); });
-    app.on_input(kSlugEditor, [c](const std::string& text) { autofill_from_slug(*c, text); });
-    app.on_input(kSourceEditor, [c](const std::string& text) { c->panels.add_topic.source_edited = !text.empty(); });
-    app.on_click(kBody + "/Source Row/Browse Button", [c] { browse_topic_file(c); });
-    for (const std::string& button : {kAddTopicDialog + "/Titlebar/Exit Button", kBody + "/Actions/Cancel Button"})
-        app.on_click(button, [&app] { app.set_visible(kAddTopicDialog, false); });
-    app.on_click(kBody + "/Actions/Create Button", [c] { create_topic(*c); });
+    app.on_click(TOPICS_PANEL_PATH + "/Selector Row/Add Button", [c] { open_add_topic_dialog(*c); });
+    app.on_input(LABEL_EDITOR, [c](const std::string& text) { autofill_from_label(*c, text); });
+    app.on_input(SLUG_EDITOR, [c](const std::string& text) { autofill_from_slug(*c, text); });
+    app.on_input(SOURCE_EDITOR, [c](const std::string& text) { c->panels.add_topic.source_edited = !text.empty(); });
+    app.on_click(BODY + "/Source Row/Browse Button", [c] { browse_topic_file(c); });
+    for (const std::string& button : {ADD_TOPIC_DIALOG + "/Titlebar/Exit Button", BODY + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(ADD_TOPIC_DIALOG, false); });
+    app.on_click(BODY + "/Actions/Create Button", [c] { create_topic(*c); });
 }
 
 }  // namespace Quillmark

@@ -31,9 +31,9 @@
 namespace Quillmark {
 
 std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
-    app.set_root(kRootPath);
+    app.set_root(ROOT_PATH);
     auto c = std::make_shared<Configurator>(app);
-    c->title_tabs = install_settings_menu(app, kRootPath, kWindowName, {}, {});
+    c->title_tabs = install_settings_menu(app, ROOT_PATH, WINDOW_NAME, {}, {});
     install_dialogs(*c);
     install_frames(*c);
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {

@@ -69,7 +69,7 @@ void open_folder(Lumora::VApp& app, const fs::path& folder) {
 std::string cli_not_run_reason() {
     const fs::path folder = executable_dir();
     if (folder.empty()) return "expected beside this executable";
-    return "expected beside this executable: " + (folder / kCliProgram).string();
+    return "expected beside this executable: " + (folder / CLI_PROGRAM).string();
 }
 
 std::string file_url(const fs::path& path) {
@@ -92,27 +92,27 @@ std::string file_url(const fs::path& path) {
 }
 
 void append_build_log(Configurator& c, const std::string& text) {
-    append_line(c.app, c.build.log, kSiteOutputEditor, text);
+    append_line(c.app, c.build.log, SITE_OUTPUT_EDITOR, text);
 }
 
 void append_project_build_log(Configurator& c, const std::string& text) {
-    append_line(c.app, c.project.build_log, kProjectOutputEditor, text);
+    append_line(c.app, c.project.build_log, PROJECT_OUTPUT_EDITOR, text);
 }
 
 void set_site_build_busy(Configurator& c, bool busy) {
-    apply_busy(c.app, c.build.site_button_disabled, kSiteBuildButton, busy);
+    apply_busy(c.app, c.build.site_button_disabled, SITE_BUILD_BUTTON, busy);
 }
 
 void set_project_build_busy(Configurator& c, bool busy) {
-    apply_busy(c.app, c.project.build_button_disabled, kProjectBuildButton, busy);
+    apply_busy(c.app, c.project.build_button_disabled, PROJECT_BUILD_BUTTON, busy);
 }
 
 void on_build_output_line(Configurator& c, const std::string& line) {
-    read_porcelain_line(c, line, kSiteAdvancedCheckbox, &c.build.output_dir, append_build_log);
+    read_porcelain_line(c, line, SITE_ADVANCED_CHECKBOX, &c.build.output_dir, append_build_log);
 }
 
 void on_project_build_output_line(Configurator& c, const std::string& line) {
-    read_porcelain_line(c, line, kProjectAdvancedCheckbox, nullptr, append_project_build_log);
+    read_porcelain_line(c, line, PROJECT_ADVANCED_CHECKBOX, nullptr, append_project_build_log);
 }
 
 void on_site_build_exit(Configurator& c, int code) {
@@ -139,12 +139,12 @@ void run_site_build(const std::shared_ptr<Configurator>& c) {
     set_site_build_busy(*c, true);
     c->build.log.clear();
     c->build.output_dir.clear();
-    c->app.set_text_override(kSiteOutputEditor, "");
+    c->app.set_text_override(SITE_OUTPUT_EDITOR, "");
     const std::string path = c->current.path;
-    if (c->app.is_checked(kSiteAdvancedCheckbox)) append_build_log(*c, "[Site] Config: " + path);
+    if (c->app.is_checked(SITE_ADVANCED_CHECKBOX)) append_build_log(*c, "[Site] Config: " + path);
     std::weak_ptr<Configurator> weak = c;
     c->app.run_process(
-        {kCliProgram, "site", "build", path, "--porcelain"},
+        {CLI_PROGRAM, "site", "build", path, "--porcelain"},
         [weak](const std::string& line) {
             if (auto self = weak.lock()) on_build_output_line(*self, line);
         },
@@ -161,11 +161,11 @@ void run_project_build(const std::shared_ptr<Configurator>& c) {
     c->build.running = true;
     set_project_build_busy(*c, true);
     c->project.build_log.clear();
-    c->app.set_text_override(kProjectOutputEditor, "");
-    if (c->app.is_checked(kProjectAdvancedCheckbox)) append_project_build_log(*c, "[Build] Config: " + path);
+    c->app.set_text_override(PROJECT_OUTPUT_EDITOR, "");
+    if (c->app.is_checked(PROJECT_ADVANCED_CHECKBOX)) append_project_build_log(*c, "[Build] Config: " + path);
     std::weak_ptr<Configurator> weak = c;
     c->app.run_process(
-        {kCliProgram, "build", path, "--porcelain"},
+        {CLI_PROGRAM, "build", path, "--porcelain"},
         [weak](const std::string& line) {
             if (auto self = weak.lock()) on_project_build_output_line(*self, line);
         },
@@ -182,14 +182,14 @@ void open_project_versions_folder(Configurator& c) {
 }
 
 void install_site_build_panel(const std::shared_ptr<Configurator>& c) {
-    c->app.on_click(kSiteBuildButton, [c] { run_site_build(c); });
-    c->app.on_click(kSiteOutputButton, [c] { open_site_output(*c); });
+    c->app.on_click(SITE_BUILD_BUTTON, [c] { run_site_build(c); });
+    c->app.on_click(SITE_OUTPUT_BUTTON, [c] { open_site_output(*c); });
 }
 
 void install_project_build_panel(const std::shared_ptr<Configurator>& c) {
     set_project_build_busy(*c, true);
-    c->app.on_click(kProjectBuildButton, [c] { run_project_build(c); });
-    c->app.on_click(kProjectOutputButton, [c] { open_project_versions_folder(*c); });
+    c->app.on_click(PROJECT_BUILD_BUTTON, [c] { run_project_build(c); });
+    c->app.on_click(PROJECT_OUTPUT_BUTTON, [c] { open_project_versions_folder(*c); });
     // The project loader lists the versions on every load; kept inside the configurator, so held weakly.
     std::weak_ptr<Configurator> weak = c;
     c->list_versions = [weak] {

@@ -11,19 +11,19 @@
 
 namespace Quillmark {
 
-inline const std::string kSiteBuildPanel = kSiteFramePath + "/Editor Panel/Panels/Build Panel";
-inline const std::string kSiteAdvancedCheckbox = kSiteBuildPanel + "/Advanced Row/Advanced Checkbox";
-inline const std::string kSiteOutputEditor = kSiteBuildPanel + "/Output Editor";
-inline const std::string kSiteBuildButton = kSiteBuildPanel + "/Actions Row/Build Button";
-inline const std::string kSiteOutputButton = kSiteBuildPanel + "/Actions Row/Output Button";
+inline const std::string SITE_BUILD_PANEL = SITE_FRAME_PATH + "/Editor Panel/Panels/Build Panel";
+inline const std::string SITE_ADVANCED_CHECKBOX = SITE_BUILD_PANEL + "/Advanced Row/Advanced Checkbox";
+inline const std::string SITE_OUTPUT_EDITOR = SITE_BUILD_PANEL + "/Output Editor";
+inline const std::string SITE_BUILD_BUTTON = SITE_BUILD_PANEL + "/Actions Row/Build Button";
+inline const std::string SITE_OUTPUT_BUTTON = SITE_BUILD_PANEL + "/Actions Row/Output Button";
 
-inline const std::string kProjectBuildPanel = kProjectFramePath + "/Editor Panel/Panels/Build Panel";
-inline const std::string kProjectAdvancedCheckbox = kProjectBuildPanel + "/Advanced Row/Advanced Checkbox";
-inline const std::string kProjectOutputEditor = kProjectBuildPanel + "/Output Editor";
-inline const std::string kProjectBuildButton = kProjectBuildPanel + "/Build Button";
-inline const std::string kProjectOutputButton = kProjectBuildPanel + "/Output Button";
+inline const std::string PROJECT_BUILD_PANEL = PROJECT_FRAME_PATH + "/Editor Panel/Panels/Build Panel";
+inline const std::string PROJECT_ADVANCED_CHECKBOX = PROJECT_BUILD_PANEL + "/Advanced Row/Advanced Checkbox";
+inline const std::string PROJECT_OUTPUT_EDITOR = PROJECT_BUILD_PANEL + "/Output Editor";
+inline const std::string PROJECT_BUILD_BUTTON = PROJECT_BUILD_PANEL + "/Build Button";
+inline const std::string PROJECT_OUTPUT_BUTTON = PROJECT_BUILD_PANEL + "/Output Button";
 
-inline const std::string kCliProgram = "quillmark-cli";
+inline const std::string CLI_PROGRAM = "quillmark-cli";
 
 // The site frame's Build and Output buttons (creates nothing else: BuildState lives in the Configurator).
 void install_site_build_panel(const std::shared_ptr<Configurator>& c);

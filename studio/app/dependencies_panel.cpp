@@ -11,13 +11,13 @@
 namespace Quillmark {
 namespace {
 
-const std::string kBody = kAddDependencyDialog + "/Body";
-const std::string kNameEditor = kBody + "/Name Editor";
-const std::string kUrlEditor = kBody + "/URL Editor";
-const std::string kIconHint = kBody + "/Icon Row/Icon Hint";
-const std::string kExternalCheckbox = kBody + "/External Row/External Checkbox";
+const std::string BODY = ADD_DEPENDENCY_DIALOG + "/Body";
+const std::string NAME_EDITOR = BODY + "/Name Editor";
+const std::string URL_EDITOR = BODY + "/URL Editor";
+const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
+const std::string EXTERNAL_CHECKBOX = BODY + "/External Row/External Checkbox";
 
-const LinkCards kCards{"dep-",
+const LinkCards CARDS{"dep-",
                        "requires",
                        &ProjectPanels::dependency_rows,
                        "Remove Dependency",
@@ -26,29 +26,29 @@ const LinkCards kCards{"dep-",
 
 void open_add_dependency_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
-    set_field_text(c.app, kNameEditor, "");
-    set_field_text(c.app, kUrlEditor, "");
+    set_field_text(c.app, NAME_EDITOR, "");
+    set_field_text(c.app, URL_EDITOR, "");
     c.panels.dependency_icon->clear();
-    c.app.set_text_override(kIconHint, "No icon selected.");
-    c.app.set_checked(kExternalCheckbox, true);
-    c.app.set_visible(kAddDependencyDialog, true);
+    c.app.set_text_override(ICON_HINT, "No icon selected.");
+    c.app.set_checked(EXTERNAL_CHECKBOX, true);
+    c.app.set_visible(ADD_DEPENDENCY_DIALOG, true);
 }
 
 void create_dependency(Configurator& c) {
     if (c.edits.path.empty()) return;
     DependencyEntry entry;
-    entry.name = trim_blanks(c.app.value(kNameEditor));
-    entry.url = trim_blanks(c.app.value(kUrlEditor));
+    entry.name = trim_blanks(c.app.value(NAME_EDITOR));
+    entry.url = trim_blanks(c.app.value(URL_EDITOR));
     if (entry.name.empty() || entry.url.empty()) return;
     entry.icon = *c.panels.dependency_icon;
-    entry.external = c.app.is_checked(kExternalCheckbox);
+    entry.external = c.app.is_checked(EXTERNAL_CHECKBOX);
     save_pending_edits(c);
     std::string error;
     if (!add_dependency(c.edits.path, entry, &error)) {
         show_message(c.message, "Couldn't Add Dependency", error);
         return;
     }
-    c.app.set_visible(kAddDependencyDialog, false);
+    c.app.set_visible(ADD_DEPENDENCY_DIALOG, false);
     if (c.project_frame->reload) c.project_frame->reload();
 }
 
@@ -79,21 +79,21 @@ void fill_dependency_cards(Configurator& c, const ordered_json& document, const 
     }
     c.app.set_list("depCards", std::move(entries));
     for (std::size_t n = 0; n < external.size(); ++n)
-        c.app.set_visible(kDepCardsPath + "/dep-" + std::to_string(n) + "/External", external[n]);
+        c.app.set_visible(DEP_CARDS_PATH + "/dep-" + std::to_string(n) + "/External", external[n]);
 }
 
 void install_dependencies_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.on_intent("depCards", [c](const std::string&, const std::string& id, const std::string& action) {
-        handle_link_card(c, kCards, id, action);
+        handle_link_card(c, CARDS, id, action);
     });
-    app.on_click(kDependenciesPanelPath + "/Add Dependency Button", [c] { open_add_dependency_dialog(*c); });
-    for (const std::string& button : {kAddDependencyDialog + "/Titlebar/Exit Button", kBody + "/Actions/Cancel Button"})
-        app.on_click(button, [&app] { app.set_visible(kAddDependencyDialog, false); });
-    app.on_click(kBody + "/Icon Row/Browse Button", [c] {
-        browse_icon(c, "Select a dependency icon (copied into your site)", c->panels.dependency_icon, kIconHint);
+    app.on_click(DEPENDENCIES_PANEL_PATH + "/Add Dependency Button", [c] { open_add_dependency_dialog(*c); });
+    for (const std::string& button : {ADD_DEPENDENCY_DIALOG + "/Titlebar/Exit Button", BODY + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(ADD_DEPENDENCY_DIALOG, false); });
+    app.on_click(BODY + "/Icon Row/Browse Button", [c] {
+        browse_icon(c, "Select a dependency icon (copied into your site)", c->panels.dependency_icon, ICON_HINT);
     });
-    app.on_click(kBody + "/Actions/Create Button", [c] { create_dependency(*c); });
+    app.on_click(BODY + "/Actions/Create Button", [c] { create_dependency(*c); });
 }
 
 }  // namespace Quillmark

@@ -11,14 +11,14 @@
 namespace Quillmark {
 namespace {
 
-const std::string kBody = kAddDownloadDialog + "/Body";
-const std::string kUrlEditor = kBody + "/URL Editor";
-const std::string kPlatformEditor = kBody + "/Platform Editor";
-const std::string kPlatformKeyEditor = kBody + "/Platform Key Editor";
-const std::string kSizeEditor = kBody + "/Size Editor";
-const std::string kIconHint = kBody + "/Icon Row/Icon Hint";
+const std::string BODY = ADD_DOWNLOAD_DIALOG + "/Body";
+const std::string URL_EDITOR = BODY + "/URL Editor";
+const std::string PLATFORM_EDITOR = BODY + "/Platform Editor";
+const std::string PLATFORM_KEY_EDITOR = BODY + "/Platform Key Editor";
+const std::string SIZE_EDITOR = BODY + "/Size Editor";
+const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
 
-const LinkCards kCards{"download-",
+const LinkCards CARDS{"download-",
                        "downloads",
                        &ProjectPanels::download_rows,
                        "Remove Download",
@@ -29,29 +29,29 @@ const LinkCards kCards{"download-",
 
 void open_add_download_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
-    for (const std::string& editor : {kUrlEditor, kPlatformEditor, kPlatformKeyEditor, kSizeEditor})
+    for (const std::string& editor : {URL_EDITOR, PLATFORM_EDITOR, PLATFORM_KEY_EDITOR, SIZE_EDITOR})
         set_field_text(c.app, editor, "");
     c.panels.download_icon->clear();
-    c.app.set_text_override(kIconHint, "No icon selected.");
-    c.app.set_visible(kAddDownloadDialog, true);
+    c.app.set_text_override(ICON_HINT, "No icon selected.");
+    c.app.set_visible(ADD_DOWNLOAD_DIALOG, true);
 }
 
 void create_download(Configurator& c) {
     if (c.edits.path.empty()) return;
     DownloadEntry entry;
-    entry.url = trim_blanks(c.app.value(kUrlEditor));
-    entry.platform_label = trim_blanks(c.app.value(kPlatformEditor));
+    entry.url = trim_blanks(c.app.value(URL_EDITOR));
+    entry.platform_label = trim_blanks(c.app.value(PLATFORM_EDITOR));
     if (entry.url.empty() || entry.platform_label.empty()) return;
-    entry.platform_key = trim_blanks(c.app.value(kPlatformKeyEditor));
+    entry.platform_key = trim_blanks(c.app.value(PLATFORM_KEY_EDITOR));
     entry.platform_icon = *c.panels.download_icon;
-    entry.size = trim_blanks(c.app.value(kSizeEditor));
+    entry.size = trim_blanks(c.app.value(SIZE_EDITOR));
     save_pending_edits(c);
     std::string error;
     if (!add_download(c.edits.path, entry, &error)) {
         show_message(c.message, "Couldn't Add Download", error);
         return;
     }
-    c.app.set_visible(kAddDownloadDialog, false);
+    c.app.set_visible(ADD_DOWNLOAD_DIALOG, false);
     if (c.project_frame->reload) c.project_frame->reload();
 }
 
@@ -85,16 +85,16 @@ void fill_download_cards(Configurator& c, const ordered_json& document, const st
 void install_downloads_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.on_intent("downloadCards", [c](const std::string&, const std::string& id, const std::string& action) {
-        handle_link_card(c, kCards, id, action);
+        handle_link_card(c, CARDS, id, action);
     });
-    app.set_visible(kAddDownloadDialog, false);
-    app.on_click(kDownloadsPanelPath + "/Add Download Button", [c] { open_add_download_dialog(*c); });
-    for (const std::string& button : {kAddDownloadDialog + "/Titlebar/Exit Button", kBody + "/Actions/Cancel Button"})
-        app.on_click(button, [&app] { app.set_visible(kAddDownloadDialog, false); });
-    app.on_click(kBody + "/Icon Row/Browse Button", [c] {
-        browse_icon(c, "Select a platform icon (copied into your site)", c->panels.download_icon, kIconHint);
+    app.set_visible(ADD_DOWNLOAD_DIALOG, false);
+    app.on_click(DOWNLOADS_PANEL_PATH + "/Add Download Button", [c] { open_add_download_dialog(*c); });
+    for (const std::string& button : {ADD_DOWNLOAD_DIALOG + "/Titlebar/Exit Button", BODY + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(ADD_DOWNLOAD_DIALOG, false); });
+    app.on_click(BODY + "/Icon Row/Browse Button", [c] {
+        browse_icon(c, "Select a platform icon (copied into your site)", c->panels.download_icon, ICON_HINT);
     });
-    app.on_click(kBody + "/Actions/Create Button", [c] { create_download(*c); });
+    app.on_click(BODY + "/Actions/Create Button", [c] { create_download(*c); });
 }
 
 }  // namespace Quillmark

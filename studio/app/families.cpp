@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kProjectBody = kAddProjectDialog + "/Body";
-const std::string kNameEditor = kProjectBody + "/Name Editor";
-const std::string kSlugEditor = kProjectBody + "/Slug Editor";
-const std::string kTaglineEditor = kProjectBody + "/Tagline Editor";
-const std::string kFamilyLabelEditor = kProjectBody + "/Family Label Editor";
-const std::string kPromoteBody = kPromoteDialog + "/Body";
-const std::string kLeave = "Leaving this configuration will discard them.";
+const std::string PROJECT_BODY = ADD_PROJECT_DIALOG + "/Body";
+const std::string NAME_EDITOR = PROJECT_BODY + "/Name Editor";
+const std::string SLUG_EDITOR = PROJECT_BODY + "/Slug Editor";
+const std::string TAGLINE_EDITOR = PROJECT_BODY + "/Tagline Editor";
+const std::string FAMILY_LABEL_EDITOR = PROJECT_BODY + "/Family Label Editor";
+const std::string PROMOTE_BODY = PROMOTE_DIALOG + "/Body";
+const std::string LEAVE = "Leaving this configuration will discard them.";
 
 bool is_family(const Configurator& c) { return c.current.kind == ConfigKind::Project && c.current.members.size() > 1; }
 bool is_standalone(const Configurator& c) {
@@ -45,7 +45,7 @@ std::string site_config_above(const std::string& config_path) {
 // are written before the load replaces the fields.
 void show_member(const std::shared_ptr<Configurator>& c, std::uint64_t index) {
     std::weak_ptr<Configurator> weak = c;
-    confirm_leave_config(c, kLeave, [weak, index] {
+    confirm_leave_config(c, LEAVE, [weak, index] {
         auto self = weak.lock();
         if (!self) return;
         save_pending_edits(*self);
@@ -57,12 +57,12 @@ void show_member(const std::shared_ptr<Configurator>& c, std::uint64_t index) {
 
 void open_add_project_dialog(Configurator& c, const std::string& parent_slug, const std::string& family_name) {
     c.panels.add_project = AddProjectState{false, parent_slug};
-    for (const std::string& editor : {kNameEditor, kSlugEditor, kTaglineEditor, kFamilyLabelEditor})
+    for (const std::string& editor : {NAME_EDITOR, SLUG_EDITOR, TAGLINE_EDITOR, FAMILY_LABEL_EDITOR})
         set_field_text(c.app, editor, "");
-    c.app.set_text_override(kAddProjectDialog + "/Titlebar/Title",
+    c.app.set_text_override(ADD_PROJECT_DIALOG + "/Titlebar/Title",
                             parent_slug.empty() ? "New Project" : "New Project in " + family_name);
-    c.app.set_visible(kFamilyLabelEditor, !parent_slug.empty());
-    c.app.set_visible(kAddProjectDialog, true);
+    c.app.set_visible(FAMILY_LABEL_EDITOR, !parent_slug.empty());
+    c.app.set_visible(ADD_PROJECT_DIALOG, true);
 }
 
 void open_add_member_dialog(Configurator& c) {
@@ -81,15 +81,15 @@ void open_add_member_dialog(Configurator& c) {
 void create_project(const std::shared_ptr<Configurator>& c) {
     if (c->current.path.empty()) return;
     NewProjectRequest request;
-    request.name = trim_blanks(c->app.value(kNameEditor));
-    request.slug = trim_blanks(c->app.value(kSlugEditor));
-    request.tagline = trim_blanks(c->app.value(kTaglineEditor));
+    request.name = trim_blanks(c->app.value(NAME_EDITOR));
+    request.slug = trim_blanks(c->app.value(SLUG_EDITOR));
+    request.tagline = trim_blanks(c->app.value(TAGLINE_EDITOR));
     if (request.name.empty() || request.slug.empty()) return;
     const bool member = !c->panels.add_project.parent_slug.empty();
     std::string site;
     if (member) {
         request.parent_slug = c->panels.add_project.parent_slug;
-        request.family_label = trim_blanks(c->app.value(kFamilyLabelEditor));
+        request.family_label = trim_blanks(c->app.value(FAMILY_LABEL_EDITOR));
         site = site_config_above(c->current.path);
         if (site.empty()) {
             show_message(c->message, "Couldn't Add Project", "No .quillmark-site found above this project.");
@@ -105,7 +105,7 @@ void create_project(const std::shared_ptr<Configurator>& c) {
         show_message(c->message, "Couldn't Add Project", error);
         return;
     }
-    c->app.set_visible(kAddProjectDialog, false);
+    c->app.set_visible(ADD_PROJECT_DIALOG, false);
     if (!member) {
         if (c->site_frame->reload) c->site_frame->reload();
         open_config(c, created);
@@ -131,13 +131,13 @@ void on_family_tab_intent(const std::shared_ptr<Configurator>& c, const std::str
 void open_promote_dialog(Configurator& c) {
     if (!is_standalone(c)) return;
     c.app.set_text_override(
-        kPromoteBody + "/Message",
+        PROMOTE_BODY + "/Message",
         "\"" + c.current.name +
             "\" becomes a project family: a family overview keeps its name and slug, and this project "
             "becomes the family's first member under a new slug (its pages move under the family's).");
-    set_field_text(c.app, kPromoteBody + "/Slug Editor", "");
-    set_field_text(c.app, kPromoteBody + "/Label Editor", "");
-    c.app.set_visible(kPromoteDialog, true);
+    set_field_text(c.app, PROMOTE_BODY + "/Slug Editor", "");
+    set_field_text(c.app, PROMOTE_BODY + "/Label Editor", "");
+    c.app.set_visible(PROMOTE_DIALOG, true);
 }
 
 void finish_promote(const std::shared_ptr<Configurator>& c, const std::string& site, const std::string& project,
@@ -148,7 +148,7 @@ void finish_promote(const std::shared_ptr<Configurator>& c, const std::string& s
         show_message(c->message, "Couldn't Promote", error);
         return;
     }
-    c->app.set_visible(kPromoteDialog, false);
+    c->app.set_visible(PROMOTE_DIALOG, false);
     const std::string site_folder = fs::path(site).parent_path().string();
     const ProjectIdentity o = read_project_identity(site_folder, overview);
     const ProjectIdentity m = read_project_identity(site_folder, member);
@@ -178,8 +178,8 @@ void finish_promote(const std::shared_ptr<Configurator>& c, const std::string& s
 
 void confirm_promote(const std::shared_ptr<Configurator>& c) {
     if (!is_standalone(*c)) return;
-    const std::string new_slug = trim_blanks(c->app.value(kPromoteBody + "/Slug Editor"));
-    const std::string label = trim_blanks(c->app.value(kPromoteBody + "/Label Editor"));
+    const std::string new_slug = trim_blanks(c->app.value(PROMOTE_BODY + "/Slug Editor"));
+    const std::string label = trim_blanks(c->app.value(PROMOTE_BODY + "/Label Editor"));
     if (new_slug.empty()) return;
     const std::string project = c->current.members.front().config_path;
     const std::string site = site_config_above(project);
@@ -188,7 +188,7 @@ void confirm_promote(const std::shared_ptr<Configurator>& c) {
         return;
     }
     std::weak_ptr<Configurator> weak = c;
-    confirm_leave_config(c, kLeave, [weak, site, project, new_slug, label] {
+    confirm_leave_config(c, LEAVE, [weak, site, project, new_slug, label] {
         if (auto self = weak.lock()) finish_promote(self, site, project, new_slug, label);
     });
 }
@@ -203,23 +203,23 @@ void install_family_tabs(const std::shared_ptr<Configurator>& c) {
 
 void install_family_dialogs(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
-    app.on_input(kNameEditor, [c](const std::string& text) {
-        if (!c->panels.add_project.slug_edited) set_field_text(c->app, kSlugEditor, slugify(text));
+    app.on_input(NAME_EDITOR, [c](const std::string& text) {
+        if (!c->panels.add_project.slug_edited) set_field_text(c->app, SLUG_EDITOR, slugify(text));
     });
-    app.on_input(kSlugEditor, [c](const std::string& text) { c->panels.add_project.slug_edited = !text.empty(); });
+    app.on_input(SLUG_EDITOR, [c](const std::string& text) { c->panels.add_project.slug_edited = !text.empty(); });
     for (const std::string& button :
-         {kAddProjectDialog + "/Titlebar/Exit Button", kProjectBody + "/Actions/Cancel Button"})
-        app.on_click(button, [&app] { app.set_visible(kAddProjectDialog, false); });
-    app.on_click(kProjectBody + "/Actions/Create Button", [c] { create_project(c); });
-    app.on_click(kSiteFramePath + "/Editor Panel/Panels/Projects Panel/Add Project Button", [c] {
+         {ADD_PROJECT_DIALOG + "/Titlebar/Exit Button", PROJECT_BODY + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(ADD_PROJECT_DIALOG, false); });
+    app.on_click(PROJECT_BODY + "/Actions/Create Button", [c] { create_project(c); });
+    app.on_click(SITE_FRAME_PATH + "/Editor Panel/Panels/Projects Panel/Add Project Button", [c] {
         if (c->current.kind == ConfigKind::Site && !c->current.path.empty()) open_add_project_dialog(*c, "", "");
     });
-    app.on_click(kFamilyBarPath + "/Add Member Button", [c] { open_add_member_dialog(*c); });
-    app.on_click(kProjectPanelPath + "/Promote Button", [c] { open_promote_dialog(*c); });
+    app.on_click(FAMILY_BAR_PATH + "/Add Member Button", [c] { open_add_member_dialog(*c); });
+    app.on_click(PROJECT_PANEL_PATH + "/Promote Button", [c] { open_promote_dialog(*c); });
     for (const std::string& button :
-         {kPromoteDialog + "/Titlebar/Exit Button", kPromoteBody + "/Actions/Cancel Button"})
-        app.on_click(button, [&app] { app.set_visible(kPromoteDialog, false); });
-    app.on_click(kPromoteBody + "/Actions/Promote Button", [c] { confirm_promote(c); });
+         {PROMOTE_DIALOG + "/Titlebar/Exit Button", PROMOTE_BODY + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(PROMOTE_DIALOG, false); });
+    app.on_click(PROMOTE_BODY + "/Actions/Promote Button", [c] { confirm_promote(c); });
 }
 
 }  // namespace Quillmark

@@ -17,11 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kHint = kFaviconPickerPath + "/Hint";
-const std::string kFromLogo = kFaviconPickerPath + "/Controls Row/From Logo Checkbox";
-const std::string kBackground = kFaviconPickerPath + "/Background Row/Background Field";
-const char* const kPreviewImages[] = {"/Large Cell/Tile/Image", "/Medium Cell/Tile/Image", "/Small Cell/Tile/Image"};
-const char* const kPreviewFiles[] = {"android-chrome-512x512.png", "favicon-32x32.png", "favicon-16x16.png"};
+const std::string HINT = FAVICON_PICKER_PATH + "/Hint";
+const std::string FROM_LOGO = FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox";
+const std::string BACKGROUND = FAVICON_PICKER_PATH + "/Background Row/Background Field";
+const char* const PREVIEW_IMAGES[] = {"/Large Cell/Tile/Image", "/Medium Cell/Tile/Image", "/Small Cell/Tile/Image"};
+const char* const PREVIEW_FILES[] = {"android-chrome-512x512.png", "favicon-32x32.png", "favicon-16x16.png"};
 
 bool is_hex_colour(const std::string& text) {
     if (text.size() != 7 || text[0] != '#') return false;
@@ -43,13 +43,13 @@ void copy_picked_favicon_source(const std::shared_ptr<Configurator>& c, const st
             show_favicon_hint(self->app, message);
             return;
         }
-        if (self->app.is_checked(kFromLogo)) {
-            self->app.set_checked(kFromLogo, false);
+        if (self->app.is_checked(FROM_LOGO)) {
+            self->app.set_checked(FROM_LOGO, false);
             save_favicon_from_logo(*self, false);
         }
         self->site.favicon_source = target;
         record_config_edit(self, "/branding/favicon_source", "/images/" + fs::path(target).filename().string());
-        show_favicon_hint(self->app, kFaviconGenerated);
+        show_favicon_hint(self->app, FAVICON_GENERATED);
         refresh_favicon_previews(self, site_folder);
     });
 }
@@ -57,11 +57,11 @@ void copy_picked_favicon_source(const std::shared_ptr<Configurator>& c, const st
 void click_from_logo(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     if (c->edits.path.empty()) {
-        app.set_checked(kFromLogo, false);
+        app.set_checked(FROM_LOGO, false);
         return;
     }
     const std::string site_folder = open_config_folder(*c);
-    if (!app.is_checked(kFromLogo)) {
+    if (!app.is_checked(FROM_LOGO)) {
         c->site.favicon_source.clear();
         save_favicon_from_logo(*c, false);
         show_favicon_hint(app, "");
@@ -69,7 +69,7 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
     }
     const std::string logo = c->site.preview.logo_file;
     if (logo.empty()) {
-        app.set_checked(kFromLogo, false);
+        app.set_checked(FROM_LOGO, false);
         show_favicon_hint(app, "Set a logo above first.");
         return;
     }
@@ -78,13 +78,13 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
         auto self = weak.lock();
         if (!self) return;
         if (!message.empty()) {
-            self->app.set_checked(kFromLogo, false);
+            self->app.set_checked(FROM_LOGO, false);
             show_favicon_hint(self->app, message);
             return;
         }
         self->site.favicon_source = logo;
         save_favicon_from_logo(*self, true);
-        show_favicon_hint(self->app, kFaviconGenerated);
+        show_favicon_hint(self->app, FAVICON_GENERATED);
         refresh_favicon_previews(self, site_folder);
     });
 }
@@ -98,7 +98,7 @@ void background_input(const std::shared_ptr<Configurator>& c, const std::string&
     generate_site_favicons(c, site_folder, c->site.favicon_source, [weak, site_folder](const std::string& message) {
         auto self = weak.lock();
         if (!self) return;
-        show_favicon_hint(self->app, message.empty() ? kFaviconGenerated : message);
+        show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
         if (message.empty()) refresh_favicon_previews(self, site_folder);
     });
 }
@@ -127,21 +127,22 @@ void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::s
 }
 
 void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
-    app.set_text_override(kHint, text);
-    app.set_visible(kHint, !text.empty());
+    app.set_text_override(HINT, text);
+    app.set_visible(HINT, !text.empty());
 }
 
 void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder) {
     const fs::path folder = fs::path(site_folder) / "favicon";
     std::error_code ec;
     const bool present = fs::exists(folder / "favicon-32x32.png", ec);
-    app.set_visible(kFaviconPreviewRowPath, present);
+    app.set_visible(FAVICON_PREVIEW_ROW_PATH, present);
     for (std::size_t i = 0; i < 3; ++i)
-        app.set_source(kFaviconPreviewRowPath + kPreviewImages[i], present ? (folder / kPreviewFiles[i]).string() : "");
+        app.set_source(FAVICON_PREVIEW_ROW_PATH + PREVIEW_IMAGES[i],
+                       present ? (folder / PREVIEW_FILES[i]).string() : "");
 }
 
 void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std::string& site_folder) {
-    for (const char* image : kPreviewImages) c->app.set_source(kFaviconPreviewRowPath + image, "");
+    for (const char* image : PREVIEW_IMAGES) c->app.set_source(FAVICON_PREVIEW_ROW_PATH + image, "");
     std::weak_ptr<Configurator> weak = c;
     c->app.after(30, [weak, site_folder] {
         auto self = weak.lock();
@@ -171,7 +172,7 @@ void save_favicon_from_logo(Configurator& c, bool on) {
 }
 
 void install_favicon_section(const std::shared_ptr<Configurator>& c) {
-    c->app.on_click(kFaviconPickerPath + "/Controls Row/Browse Button", [c] {
+    c->app.on_click(FAVICON_PICKER_PATH + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
         const Lumora::PickRequest request{"file", "Select a favicon source image (copied into your site)",
@@ -183,8 +184,8 @@ void install_favicon_section(const std::shared_ptr<Configurator>& c) {
             if (auto self = weak.lock()) copy_picked_favicon_source(self, picked);
         });
     });
-    c->app.on_click(kFromLogo, [c] { click_from_logo(c); });
-    c->app.on_input(kBackground, [c](const std::string& text) { background_input(c, text); });
+    c->app.on_click(FROM_LOGO, [c] { click_from_logo(c); });
+    c->app.on_input(BACKGROUND, [c](const std::string& text) { background_input(c, text); });
 }
 
 }  // namespace Quillmark

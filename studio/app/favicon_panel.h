@@ -12,7 +12,7 @@
 
 namespace Quillmark {
 
-inline const std::string kFaviconGenerated = "Generated into favicon/ (ships with the next build).";
+inline const std::string FAVICON_GENERATED = "Generated into favicon/ (ships with the next build).";
 
 // Generates the site's set from the source on the current background; done gets "" or the message to
 // show, on the user-interface thread, unless the site is no longer the one open by then.

@@ -49,26 +49,26 @@ void activate_panel_tab(Lumora::VApp& app, Shell& frame, const std::string& tab_
 
 void install_dialogs(Configurator& c) {
     Lumora::VApp& app = c.app;
-    app.set_visible(kConfigPanePath, false);
-    for (const std::string& dialog : {kNewWebsiteDialog, kAddProjectDialog, kAddTopicDialog, kAddDependencyDialog,
-                                      kPromoteDialog, kMessageDialog, kConfirmDialog})
+    app.set_visible(CONFIG_PANE_PATH, false);
+    for (const std::string& dialog : {NEW_WEBSITE_DIALOG, ADD_PROJECT_DIALOG, ADD_TOPIC_DIALOG, ADD_DEPENDENCY_DIALOG,
+                                      PROMOTE_DIALOG, MESSAGE_DIALOG, CONFIRM_DIALOG})
         app.set_visible(dialog, false);
 
-    c.message = MessageDialog{&app, kMessageDialog};
+    c.message = MessageDialog{&app, MESSAGE_DIALOG};
     for (const char* button : {"/Titlebar/Exit Button", "/Body/OK Button"})
-        app.on_click(kMessageDialog + button, [&app] { app.set_visible(kMessageDialog, false); });
+        app.on_click(MESSAGE_DIALOG + button, [&app] { app.set_visible(MESSAGE_DIALOG, false); });
 
-    c.confirm = ConfirmDialog{&app, kConfirmDialog, std::make_shared<std::function<void()>>()};
+    c.confirm = ConfirmDialog{&app, CONFIRM_DIALOG, std::make_shared<std::function<void()>>()};
     const auto pending = c.confirm.pending;
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"}) {
-        app.on_click(kConfirmDialog + button, [&app, pending] {
+        app.on_click(CONFIRM_DIALOG + button, [&app, pending] {
             *pending = nullptr;
-            app.set_visible(kConfirmDialog, false);
+            app.set_visible(CONFIRM_DIALOG, false);
         });
     }
     // Hidden and emptied before the answer runs, so the answer may ask a new question.
-    app.on_click(kConfirmDialog + "/Body/Actions/Confirm Button", [&app, pending] {
-        app.set_visible(kConfirmDialog, false);
+    app.on_click(CONFIRM_DIALOG + "/Body/Actions/Confirm Button", [&app, pending] {
+        app.set_visible(CONFIRM_DIALOG, false);
         std::function<void()> answer = std::move(*pending);
         *pending = nullptr;
         if (answer) answer();
@@ -76,13 +76,13 @@ void install_dialogs(Configurator& c) {
 }
 
 void install_frames(Configurator& c) {
-    c.site_frame = create_shell(kSiteFramePath);
+    c.site_frame = create_shell(SITE_FRAME_PATH);
     c.site_frame->panel_tabs = {{"Website Tab", "Website Panel"},
                                 {"Projects Tab", "Projects Panel"},
                                 {"Socials Tab", "Socials Panel"},
                                 {"Policies Tab", "Policies Panel"},
                                 {"Build Tab", "Build Panel"}};
-    c.project_frame = create_shell(kProjectFramePath);
+    c.project_frame = create_shell(PROJECT_FRAME_PATH);
     c.project_frame->panel_tabs = {{"Project Tab", "Project Panel"},     {"Source Tab", "Source Panel"},
                                    {"Readme Tab", "Readme Panel"},       {"License Tab", "License Panel"},
                                    {"Topics Tab", "Topics Panel"},       {"Dependencies Tab", "Dependencies Panel"},

@@ -18,15 +18,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAddBody = kAddSectionDialog + "/Body";
-const std::string kIconHint = kAddBody + "/Icon Row/Icon Hint";
-const std::string kEditorGroup = kEditSectionDialog + "/Body/Editor Group";
+const std::string ADD_BODY = ADD_SECTION_DIALOG + "/Body";
+const std::string ICON_HINT = ADD_BODY + "/Icon Row/Icon Hint";
+const std::string EDITOR_GROUP = EDIT_SECTION_DIALOG + "/Body/Editor Group";
 
 struct Preset {
     const char* button;
     const char* type;
 };
-constexpr Preset kPresets[] = {
+constexpr Preset PRESETS[] = {
     {"/Description Preset", "description"}, {"/Projects Preset", "projects"}, {"/Socials Preset", "socials"}};
 
 void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
@@ -63,28 +63,28 @@ void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string
 void close_edit_dialog(Configurator& c) {
     Lumora::VApp& app = c.app;
     if (!file_editor_dirty(app, *c.site.section_editor)) {
-        app.set_visible(kEditSectionDialog, false);
+        app.set_visible(EDIT_SECTION_DIALOG, false);
         return;
     }
     show_confirm(c.confirm, "Discard changes?", "This section's content has unsaved changes. Discard them?", "Discard",
-                 [&app] { app.set_visible(kEditSectionDialog, false); });
+                 [&app] { app.set_visible(EDIT_SECTION_DIALOG, false); });
 }
 
 void open_add_section_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
     const std::vector<std::string> present = read_home_section_types(c.current.path);
     bool any = false;
-    for (const Preset& preset : kPresets) {
+    for (const Preset& preset : PRESETS) {
         const bool shown = std::find(present.begin(), present.end(), preset.type) == present.end();
-        c.app.set_visible(kAddBody + preset.button, shown);
+        c.app.set_visible(ADD_BODY + preset.button, shown);
         any = any || shown;
     }
-    c.app.set_visible(kAddBody + "/Presets Label", any);
-    set_field_text(c.app, kAddBody + "/Label Editor", "");
-    set_field_text(c.app, kAddBody + "/Subtext Editor", "");
+    c.app.set_visible(ADD_BODY + "/Presets Label", any);
+    set_field_text(c.app, ADD_BODY + "/Label Editor", "");
+    set_field_text(c.app, ADD_BODY + "/Subtext Editor", "");
     c.site.section_icon.clear();
-    c.app.set_text_override(kIconHint, "No icon selected.");
-    c.app.set_visible(kAddSectionDialog, true);
+    c.app.set_text_override(ICON_HINT, "No icon selected.");
+    c.app.set_visible(ADD_SECTION_DIALOG, true);
 }
 
 void add_preset(Configurator& c, const std::string& type) {
@@ -93,15 +93,15 @@ void add_preset(Configurator& c, const std::string& type) {
     ordered_json section = ordered_json::object();
     section["type"] = type;
     if (!append_home_section(c.edits.path, section)) return;
-    c.app.set_visible(kAddSectionDialog, false);
+    c.app.set_visible(ADD_SECTION_DIALOG, false);
     if (c.site_frame->reload) c.site_frame->reload();
 }
 
 void create_custom_section(Configurator& c) {
     if (c.edits.path.empty()) return;
-    const std::string label = trim_blanks(c.app.value(kAddBody + "/Label Editor"));
+    const std::string label = trim_blanks(c.app.value(ADD_BODY + "/Label Editor"));
     if (label.empty()) return;
-    const std::string subtext = trim_blanks(c.app.value(kAddBody + "/Subtext Editor"));
+    const std::string subtext = trim_blanks(c.app.value(ADD_BODY + "/Subtext Editor"));
     save_pending_edits(c);
     const std::string id = unique_section_id(c.edits.path, slugify(label));
     const std::string body = create_section_fragment(open_config_folder(c), id);
@@ -120,7 +120,7 @@ void create_custom_section(Configurator& c) {
         show_message(c.message, "Couldn't Add Section", "Could not update the site configuration.");
         return;
     }
-    c.app.set_visible(kAddSectionDialog, false);
+    c.app.set_visible(ADD_SECTION_DIALOG, false);
     if (c.site_frame->reload) c.site_frame->reload();
     open_section_editor(c, body, label);
 }
@@ -169,7 +169,7 @@ void load_home_sections(Configurator& c, const ordered_json& site, const std::st
             }
         }
     }
-    c.app.set_visible(kHomeLayoutPath + "/Empty State", entries.empty());
+    c.app.set_visible(HOME_LAYOUT_PATH + "/Empty State", entries.empty());
     c.app.set_list("homeSections", std::move(entries));
 }
 
@@ -181,48 +181,48 @@ void open_section_editor(Configurator& c, const std::string& body, const std::st
         return;
     }
     load_file_into_editor(c.app, *c.site.section_editor, *file);
-    c.app.set_text_override(kEditSectionDialog + "/Titlebar/Title", label.empty() ? "Edit Section Content" : "Edit: " + label);
-    c.app.set_visible(kEditSectionDialog, true);
+    c.app.set_text_override(EDIT_SECTION_DIALOG + "/Titlebar/Title", label.empty() ? "Edit Section Content" : "Edit: " + label);
+    c.app.set_visible(EDIT_SECTION_DIALOG, true);
 }
 
 void install_home_sections(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
-    app.set_visible(kEditSectionDialog, false);
+    app.set_visible(EDIT_SECTION_DIALOG, false);
     const std::shared_ptr<FileEditor> editor = c->site.section_editor;
-    editor->status_path = kEditorGroup + "/File Status Bar/Status Message";
-    editor->wrap_path = kEditorGroup + "/File Status Bar/Wrap Checkbox";
-    editor->save_path = kEditorGroup + "/File Status Bar/Save Button";
-    editor->editor_path = kEditorGroup + "/File Editor";
+    editor->status_path = EDITOR_GROUP + "/File Status Bar/Status Message";
+    editor->wrap_path = EDITOR_GROUP + "/File Status Bar/Wrap Checkbox";
+    editor->save_path = EDITOR_GROUP + "/File Status Bar/Save Button";
+    editor->editor_path = EDITOR_GROUP + "/File Editor";
     editor->missing_text = "Content file not found";
     wire_file_editor(app, editor);
     c->site_frame->guards.push_back({"Section content editor", [&app, editor] { return file_editor_dirty(app, *editor); }});
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Done Row/Done Button"})
-        app.on_click(kEditSectionDialog + button, [c] { close_edit_dialog(*c); });
+        app.on_click(EDIT_SECTION_DIALOG + button, [c] { close_edit_dialog(*c); });
 
     app.on_intent("homeSections", [c](const std::string&, const std::string& id, const std::string& action) {
         on_section_intent(c, id, action);
     });
 
-    app.set_visible(kAddSectionDialog, false);
-    app.on_click(kHomeLayoutPath + "/Layout Header/Add Button", [c] { open_add_section_dialog(*c); });
-    for (const Preset& preset : kPresets) {
+    app.set_visible(ADD_SECTION_DIALOG, false);
+    app.on_click(HOME_LAYOUT_PATH + "/Layout Header/Add Button", [c] { open_add_section_dialog(*c); });
+    for (const Preset& preset : PRESETS) {
         const std::string type = preset.type;
-        app.on_click(kAddBody + preset.button, [c, type] { add_preset(*c, type); });
+        app.on_click(ADD_BODY + preset.button, [c, type] { add_preset(*c, type); });
     }
-    app.on_click(kAddBody + "/Icon Row/Browse Button", [c] {
+    app.on_click(ADD_BODY + "/Icon Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const std::string site_folder = open_config_folder(*c);
         const std::string images = (fs::path(site_folder) / "images").string();
         std::weak_ptr<Configurator> weak = c;
-        c->app.pick_file(Lumora::PickRequest{"file", "Select a section icon (copied into your site)", kImageFilter,
+        c->app.pick_file(Lumora::PickRequest{"file", "Select a section icon (copied into your site)", IMAGE_FILTER,
                                              image_dialog_folder(images, site_folder), false},
                          [weak, images](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.section_icon, kIconHint, images, picked);
+                             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.section_icon, ICON_HINT, images, picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
-        app.on_click(kAddSectionDialog + button, [&app] { app.set_visible(kAddSectionDialog, false); });
-    app.on_click(kAddBody + "/Actions/Create Button", [c] { create_custom_section(*c); });
+        app.on_click(ADD_SECTION_DIALOG + button, [&app] { app.set_visible(ADD_SECTION_DIALOG, false); });
+    app.on_click(ADD_BODY + "/Actions/Create Button", [c] { create_custom_section(*c); });
 }
 
 }  // namespace Quillmark

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string tab_path(const std::string& id) { return kLeftTabsPath + "/" + id; }
+std::string tab_path(const std::string& id) { return LEFT_TABS_PATH + "/" + id; }
 
 void show_config(Configurator& c, const OpenConfig& record) {
     save_pending_edits(c);
@@ -25,8 +25,8 @@ void show_config(Configurator& c, const OpenConfig& record) {
     Lumora::VApp& app = c.app;
     const bool site = record.kind == ConfigKind::Site;
     c.active_frame = site ? c.site_frame : c.project_frame;
-    app.set_visible(site ? kProjectFramePath : kSiteFramePath, false);
-    app.set_visible(site ? kSiteFramePath : kProjectFramePath, true);
+    app.set_visible(site ? PROJECT_FRAME_PATH : SITE_FRAME_PATH, false);
+    app.set_visible(site ? SITE_FRAME_PATH : PROJECT_FRAME_PATH, true);
     activate_panel_tab(app, *c.active_frame, site ? "Website Tab" : "Project Tab");
     set_view(app, *c.active_frame, "editor");
     if (c.active_frame->show) c.active_frame->show(c.current);
@@ -52,7 +52,7 @@ void activate_config(const std::shared_ptr<Configurator>& c, OpenConfig record) 
         c->open_configs.push_back(record);
         refresh_open_config_tabs(*c);
         show_config(*c, record);
-        c->title_tabs->add(tab_path(record.id), kConfigPanePath, "Active");
+        c->title_tabs->add(tab_path(record.id), CONFIG_PANE_PATH, "Active");
         c->title_tabs->select(tab_path(record.id));
     });
 }
@@ -92,7 +92,7 @@ void close_now(Configurator& c, const std::string& id) {
     const bool was_selected = c.title_tabs->remove(tab_path(id));
     std::erase_if(c.open_configs, [&](const OpenConfig& open) { return open.id == id; });
     refresh_open_config_tabs(c);
-    if (was_selected) c.title_tabs->select(kAppTabPath);
+    if (was_selected) c.title_tabs->select(APP_TAB_PATH);
 }
 
 }  // namespace

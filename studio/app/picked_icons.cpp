@@ -35,7 +35,7 @@ Lumora::PickRequest image_pick_request(const std::string& title, const std::stri
     Lumora::PickRequest request;
     request.kind = "file";
     request.title = title;
-    request.filter = kImageFilter;
+    request.filter = IMAGE_FILTER;
     request.start_dir = fs::exists(fs::symlink_status(images_folder, ec))
                             ? images_folder
                             : fs::path(config_path).parent_path().string();

@@ -12,7 +12,7 @@ namespace Quillmark {
 struct EditState;
 struct Configurator;
 
-inline const std::string kImageFilter = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
+inline const std::string IMAGE_FILTER = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
 
 // The start folder of an image dialog: the images folder when it exists, else the fallback.
 std::string image_dialog_folder(const std::string& images_folder, const std::string& fallback);

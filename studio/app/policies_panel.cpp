@@ -19,13 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCombo = kPoliciesPanelPath + "/Selector Row/Item Combo";
-const std::string kRemove = kPoliciesPanelPath + "/Selector Row/Remove Button";
-const std::string kMetaForm = kPoliciesPanelPath + "/Meta Form";
-const std::string kStatusBar = kPoliciesPanelPath + "/File Status Bar";
-const std::string kEditor = kPoliciesPanelPath + "/File Editor";
-const std::string kBody = kAddPolicyDialog + "/Body";
-const std::string kFileEditor = kBody + "/File Row/File Editor";
+const std::string COMBO = POLICIES_PANEL_PATH + "/Selector Row/Item Combo";
+const std::string REMOVE = POLICIES_PANEL_PATH + "/Selector Row/Remove Button";
+const std::string META_FORM = POLICIES_PANEL_PATH + "/Meta Form";
+const std::string STATUS_BAR = POLICIES_PANEL_PATH + "/File Status Bar";
+const std::string EDITOR = POLICIES_PANEL_PATH + "/File Editor";
+const std::string BODY = ADD_POLICY_DIALOG + "/Body";
+const std::string FILE_EDITOR = BODY + "/File Row/File Editor";
 
 std::string policy_pointer(const Configurator& c, const std::string& key) {
     return "/policies/" + std::to_string(c.site.policy_selection.index) + "/" + key;
@@ -42,32 +42,32 @@ void show_policy_file(Configurator& c, const std::string& reference) {
 void open_add_policy_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
     c.site.add_policy = AddSetState{};
-    for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, kBody + editor, "");
-    set_field_text(c.app, kFileEditor, "");
-    c.app.set_checked(kBody + "/Footer Row/Footer Checkbox", true);
-    c.app.set_visible(kAddPolicyDialog, true);
+    for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, BODY + editor, "");
+    set_field_text(c.app, FILE_EDITOR, "");
+    c.app.set_checked(BODY + "/Footer Row/Footer Checkbox", true);
+    c.app.set_visible(ADD_POLICY_DIALOG, true);
 }
 
 void name_input(Configurator& c, const std::string& text) {
     if (c.site.add_policy.slug_edited) return;
     const std::string slug = slugify(text);
-    set_field_text(c.app, kBody + "/Slug Editor", slug);
-    if (!c.site.add_policy.file_edited) set_field_text(c.app, kFileEditor, slug.empty() ? "" : "policies/" + slug + ".md");
+    set_field_text(c.app, BODY + "/Slug Editor", slug);
+    if (!c.site.add_policy.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void slug_input(Configurator& c, const std::string& text) {
     c.site.add_policy.slug_edited = !text.empty();
     if (c.site.add_policy.file_edited) return;
     const std::string slug = trim_blanks(text);
-    set_field_text(c.app, kFileEditor, text.empty() ? "" : "policies/" + slug + ".md");
+    set_field_text(c.app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void create_policy(Configurator& c) {
     if (c.edits.path.empty()) return;
     Lumora::VApp& app = c.app;
     PolicyEntry entry;
-    entry.name = trim_blanks(app.value(kBody + "/Name Editor"));
-    entry.slug = trim_blanks(app.value(kBody + "/Slug Editor"));
+    entry.name = trim_blanks(app.value(BODY + "/Name Editor"));
+    entry.slug = trim_blanks(app.value(BODY + "/Slug Editor"));
     if (entry.name.empty() || entry.slug.empty()) return;
     // The slug names the page the build writes and its footer link: the rule of project slugs.
     if (!is_valid_slug(entry.slug)) {
@@ -75,19 +75,19 @@ void create_policy(Configurator& c) {
                      "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
         return;
     }
-    entry.title = trim_blanks(app.value(kBody + "/Title Editor"));
+    entry.title = trim_blanks(app.value(BODY + "/Title Editor"));
     if (entry.title.empty()) {
-        const std::string site_title = trim_blanks(app.value(kSiteFormPath + "/Title Field"));
+        const std::string site_title = trim_blanks(app.value(SITE_FORM_PATH + "/Title Field"));
         entry.title = site_title.empty() ? entry.name : entry.name + " - " + site_title;
     }
-    entry.file = trim_blanks(app.value(kFileEditor));
+    entry.file = trim_blanks(app.value(FILE_EDITOR));
     if (entry.file.empty()) entry.file = "policies/" + entry.slug + ".md";
     const std::optional<std::string> file = config_relative_path(c, entry.file);
     if (!file) {
         show_message(c.message, "Couldn't Add Policy", outside_site_message("The policy file", entry.file));
         return;
     }
-    entry.add_footer_link = app.is_checked(kBody + "/Footer Row/Footer Checkbox");
+    entry.add_footer_link = app.is_checked(BODY + "/Footer Row/Footer Checkbox");
     save_pending_edits(c);
     std::string error;
     if (!add_policy(c.edits.path, entry, &error)) {
@@ -99,7 +99,7 @@ void create_policy(Configurator& c) {
         fs::create_directories(fs::path(*file).parent_path(), ec);
         create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
     }
-    app.set_visible(kAddPolicyDialog, false);
+    app.set_visible(ADD_POLICY_DIALOG, false);
     c.site.policy_selection.index = c.site.policy_selection.count;
     if (c.site_frame->reload) c.site_frame->reload();
 }
@@ -107,7 +107,7 @@ void create_policy(Configurator& c) {
 void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
     const SetSelection& selection = c->site.policy_selection;
     if (c->edits.path.empty() || selection.count == 0) return;
-    std::string label = trim_blanks(c->app.value(kMetaForm + "/Name Field"));
+    std::string label = trim_blanks(c->app.value(META_FORM + "/Name Field"));
     if (label.empty()) label = "this policy";
     bool footer = false;
     ordered_json root;
@@ -151,9 +151,9 @@ void load_policies(Configurator& c, const ordered_json& site) {
         selection.config_path = c.edits.path;
         selection.index = 0;
     }
-    static const ordered_json kNone = ordered_json::array();
+    static const ordered_json NO_POLICIES = ordered_json::array();
     auto found = site.find("policies");
-    const ordered_json& policies = found != site.end() && found->is_array() ? *found : kNone;
+    const ordered_json& policies = found != site.end() && found->is_array() ? *found : NO_POLICIES;
     selection.count = policies.size();
     if (selection.index >= selection.count) selection.index = selection.count == 0 ? 0 : selection.count - 1;
 
@@ -165,16 +165,16 @@ void load_policies(Configurator& c, const ordered_json& site) {
         options.push_back({std::to_string(i), label});
     }
     const bool any = !options.empty();
-    c.app.set_options(kCombo, std::move(options));
-    if (any) c.app.set_selected(kCombo, std::to_string(selection.index));
+    c.app.set_options(COMBO, std::move(options));
+    if (any) c.app.set_selected(COMBO, std::to_string(selection.index));
 
-    for (const std::string& path : {kMetaForm, kStatusBar, kEditor, kRemove}) c.app.set_visible(path, any);
-    c.app.set_visible(kPoliciesPanelPath + "/Empty State", !any);
-    static const ordered_json kEmpty = ordered_json::object();
-    const ordered_json& shown = any ? policies[selection.index] : kEmpty;
-    set_field_text(c.app, kMetaForm + "/Name Field", config_value_text(shown, "name"));
-    set_field_text(c.app, kMetaForm + "/Title Field", config_value_text(shown, "title"));
-    set_field_text(c.app, kMetaForm + "/File Field", config_value_text(shown, "file"));
+    for (const std::string& path : {META_FORM, STATUS_BAR, EDITOR, REMOVE}) c.app.set_visible(path, any);
+    c.app.set_visible(POLICIES_PANEL_PATH + "/Empty State", !any);
+    static const ordered_json EMPTY = ordered_json::object();
+    const ordered_json& shown = any ? policies[selection.index] : EMPTY;
+    set_field_text(c.app, META_FORM + "/Name Field", config_value_text(shown, "name"));
+    set_field_text(c.app, META_FORM + "/Title Field", config_value_text(shown, "title"));
+    set_field_text(c.app, META_FORM + "/File Field", config_value_text(shown, "file"));
     if (any)
         show_policy_file(c, config_value_text(shown, "file"));
     else
@@ -184,33 +184,33 @@ void load_policies(Configurator& c, const ordered_json& site) {
 void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     const std::shared_ptr<FileEditor> editor = c->site.policy_editor;
-    editor->status_path = kStatusBar + "/Status Message";
-    editor->wrap_path = kStatusBar + "/Wrap Checkbox";
-    editor->save_path = kStatusBar + "/Save Button";
-    editor->editor_path = kEditor;
+    editor->status_path = STATUS_BAR + "/Status Message";
+    editor->wrap_path = STATUS_BAR + "/Wrap Checkbox";
+    editor->save_path = STATUS_BAR + "/Save Button";
+    editor->editor_path = EDITOR;
     editor->missing_text = "Policy file not found";
     wire_file_editor(app, editor);
     c->site_frame->guards.push_back({"Policies editor", [&app, editor] { return file_editor_dirty(app, *editor); }});
 
-    app.on_select(kCombo, [c](const std::string& value) {
+    app.on_select(COMBO, [c](const std::string& value) {
         SetSelection& selection = c->site.policy_selection;
-        choose_selected_item(c, selection.index, selection.count, kCombo, c->site_frame, *c->site.policy_editor,
+        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, *c->site.policy_editor,
                              "Policies editor", "policies", value);
     });
-    app.on_input(kMetaForm + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
-    app.on_input(kMetaForm + "/Title Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
-    app.on_input(kMetaForm + "/File Field", [c](const std::string& text) {
+    app.on_input(META_FORM + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
+    app.on_input(META_FORM + "/Title Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
+    app.on_input(META_FORM + "/File Field", [c](const std::string& text) {
         record_config_edit(c, policy_pointer(*c, "file"), text);
         show_policy_file(*c, text);
     });
-    app.on_click(kPoliciesPanelPath + "/Selector Row/Add Button", [c] { open_add_policy_dialog(*c); });
-    app.on_click(kRemove, [c] { remove_shown_policy(c); });
+    app.on_click(POLICIES_PANEL_PATH + "/Selector Row/Add Button", [c] { open_add_policy_dialog(*c); });
+    app.on_click(REMOVE, [c] { remove_shown_policy(c); });
 
-    app.set_visible(kAddPolicyDialog, false);
-    app.on_input(kBody + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
-    app.on_input(kBody + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
-    app.on_input(kFileEditor, [c](const std::string& text) { c->site.add_policy.file_edited = !text.empty(); });
-    app.on_click(kBody + "/File Row/Browse Button", [c] {
+    app.set_visible(ADD_POLICY_DIALOG, false);
+    app.on_input(BODY + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
+    app.on_input(BODY + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
+    app.on_input(FILE_EDITOR, [c](const std::string& text) { c->site.add_policy.file_edited = !text.empty(); });
+    app.on_click(BODY + "/File Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const std::string base = open_config_folder(*c);
         std::error_code ec;
@@ -219,12 +219,12 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
         c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file", "Markdown (*.md *.markdown);;All Files (*)",
                                              start, false},
                          [weak, base](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_file(self->app, self->site.add_policy.file_edited, kFileEditor, base, picked);
+                             if (auto self = weak.lock()) apply_picked_file(self->app, self->site.add_policy.file_edited, FILE_EDITOR, base, picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
-        app.on_click(kAddPolicyDialog + button, [&app] { app.set_visible(kAddPolicyDialog, false); });
-    app.on_click(kBody + "/Actions/Create Button", [c] { create_policy(*c); });
+        app.on_click(ADD_POLICY_DIALOG + button, [&app] { app.set_visible(ADD_POLICY_DIALOG, false); });
+    app.on_click(BODY + "/Actions/Create Button", [c] { create_policy(*c); });
 }
 
 }  // namespace Quillmark

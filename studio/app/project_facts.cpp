@@ -11,9 +11,9 @@
 namespace Quillmark {
 namespace {
 
-const std::string kBody = kAddFactDialog + "/Body";
-const std::string kEditors[] = {kBody + "/Label Editor", kBody + "/Value Editor", kBody + "/Href Editor",
-                                kBody + "/Note Editor"};
+const std::string BODY = ADD_FACT_DIALOG + "/Body";
+const std::string EDITORS[] = {BODY + "/Label Editor", BODY + "/Value Editor", BODY + "/Href Editor",
+                                BODY + "/Note Editor"};
 
 std::string stable_release_text(const LatestVersion& latest) {
     if (latest.tag.empty()) return "Derived from the latest build";
@@ -38,25 +38,25 @@ void on_fact_row_intent(const std::shared_ptr<Configurator>& c, const std::strin
 
 void open_add_fact_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
-    for (const std::string& editor : kEditors) set_field_text(c.app, editor, "");
-    c.app.set_visible(kAddFactDialog, true);
+    for (const std::string& editor : EDITORS) set_field_text(c.app, editor, "");
+    c.app.set_visible(ADD_FACT_DIALOG, true);
 }
 
 void create_fact(Configurator& c) {
     if (c.edits.path.empty()) return;
     FactEntry fact;
-    fact.label = trim_blanks(c.app.value(kEditors[0]));
-    fact.value = trim_blanks(c.app.value(kEditors[1]));
+    fact.label = trim_blanks(c.app.value(EDITORS[0]));
+    fact.value = trim_blanks(c.app.value(EDITORS[1]));
     if (fact.label.empty() || fact.value.empty()) return;
-    fact.href = trim_blanks(c.app.value(kEditors[2]));
-    fact.note = trim_blanks(c.app.value(kEditors[3]));
+    fact.href = trim_blanks(c.app.value(EDITORS[2]));
+    fact.note = trim_blanks(c.app.value(EDITORS[3]));
     save_pending_edits(c);
     std::string error;
     if (!add_fact(c.edits.path, fact, &error)) {
         show_message(c.message, "Couldn't Add Fact", error);
         return;
     }
-    c.app.set_visible(kAddFactDialog, false);
+    c.app.set_visible(ADD_FACT_DIALOG, false);
     if (c.project_frame->reload) c.project_frame->reload();
 }
 
@@ -89,12 +89,12 @@ void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_js
     }
     const bool any = !entries.empty();
     app.set_list("factRows", std::move(entries));
-    app.set_visible(kProjectPanelPath + "/Facts Label", !overview);
-    app.set_visible(kFactsFormPath, any && !overview);
-    app.set_visible(kProjectPanelPath + "/Add Fact Button", !overview);
+    app.set_visible(PROJECT_PANEL_PATH + "/Facts Label", !overview);
+    app.set_visible(FACTS_FORM_PATH, any && !overview);
+    app.set_visible(PROJECT_PANEL_PATH + "/Add Fact Button", !overview);
 
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const std::string path = kFactsFormPath + "/fact-" + std::to_string(n) + "/Value Field";
+        const std::string path = FACTS_FORM_PATH + "/fact-" + std::to_string(n) + "/Value Field";
         set_field_text(app, path, rows[n].value);
         bool& applied = c->project.fact_locked_applied[path];
         if (applied != rows[n].locked) {
@@ -116,11 +116,11 @@ void install_project_facts(const std::shared_ptr<Configurator>& c) {
     app.on_intent("factRows", [c](const std::string&, const std::string& id, const std::string& action) {
         on_fact_row_intent(c, id, action);
     });
-    app.set_visible(kAddFactDialog, false);
-    app.on_click(kProjectPanelPath + "/Add Fact Button", [c] { open_add_fact_dialog(*c); });
-    for (const std::string& button : {kAddFactDialog + "/Titlebar/Exit Button", kBody + "/Actions/Cancel Button"})
-        app.on_click(button, [&app] { app.set_visible(kAddFactDialog, false); });
-    app.on_click(kBody + "/Actions/Create Button", [c] { create_fact(*c); });
+    app.set_visible(ADD_FACT_DIALOG, false);
+    app.on_click(PROJECT_PANEL_PATH + "/Add Fact Button", [c] { open_add_fact_dialog(*c); });
+    for (const std::string& button : {ADD_FACT_DIALOG + "/Titlebar/Exit Button", BODY + "/Actions/Cancel Button"})
+        app.on_click(button, [&app] { app.set_visible(ADD_FACT_DIALOG, false); });
+    app.on_click(BODY + "/Actions/Create Button", [c] { create_fact(*c); });
 }
 
 }  // namespace Quillmark

@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kMemberTabNames[] = {"Source Tab",       "Readme Tab",   "License Tab",   "Topics Tab",
+const char* const MEMBER_TAB_NAMES[] = {"Source Tab",       "Readme Tab",   "License Tab",   "Topics Tab",
                                        "Dependencies Tab", "Versions Tab", "Downloads Tab", "Build Tab"};
 
 ordered_json parse_document(const std::string& text) {
@@ -44,14 +44,14 @@ ordered_json build_object(const ordered_json& manifest) {
 // Which tabs a family overview shows, its label and its "Family" state, and the active member tab.
 void show_member_kind(Configurator& c, bool overview, std::uint64_t index) {
     Lumora::VApp& app = c.app;
-    for (const char* tab : kMemberTabNames) app.set_visible(kProjectSidebarPath + "/" + tab, !overview);
-    app.set_text_override(kProjectSidebarPath + "/Project Tab/Label", overview ? "Project Family" : "Project");
+    for (const char* tab : MEMBER_TAB_NAMES) app.set_visible(PROJECT_SIDEBAR_PATH + "/" + tab, !overview);
+    app.set_text_override(PROJECT_SIDEBAR_PATH + "/Project Tab/Label", overview ? "Project Family" : "Project");
     if (c.project.family_shown != overview) {
-        app.toggle_state(kProjectSidebarPath + "/Project Tab", "Family");
+        app.toggle_state(PROJECT_SIDEBAR_PATH + "/Project Tab", "Family");
         c.project.family_shown = overview;
     }
     if (overview) activate_panel_tab(app, *c.project_frame, "Project Tab");
-    const std::string tab = kMemberTabsPath + "/member-" + std::to_string(index);
+    const std::string tab = MEMBER_TABS_PATH + "/member-" + std::to_string(index);
     if (tab != c.project.active_member_tab) {
         if (!c.project.active_member_tab.empty()) app.toggle_state(c.project.active_member_tab, "Active");
         app.toggle_state(tab, "Active");
@@ -85,8 +85,8 @@ void load_project_editor(const std::shared_ptr<Configurator>& c, const OpenConfi
     std::error_code ec;
     const bool promotable =
         config.members.size() == 1 && fs::exists(fs::path(find_site_dir_above(folder)) / ".quillmark-site", ec);
-    c->app.set_visible(kProjectPanelPath + "/Family Label", promotable);
-    c->app.set_visible(kProjectPanelPath + "/Promote Button", promotable);
+    c->app.set_visible(PROJECT_PANEL_PATH + "/Family Label", promotable);
+    c->app.set_visible(PROJECT_PANEL_PATH + "/Promote Button", promotable);
     show_member_kind(*c, member.overview, index);
 }
 
@@ -106,8 +106,8 @@ void fill_family_bar(Configurator& c, const OpenConfig& config) {
     }
     c.app.set_list("familyTabs", std::move(entries));
     const bool family = config.members.size() > 1;
-    c.app.set_visible(kFamilyBarPath, family);
-    c.app.set_visible(kFamilyDividerPath, family);
+    c.app.set_visible(FAMILY_BAR_PATH, family);
+    c.app.set_visible(FAMILY_DIVIDER_PATH, family);
 }
 
 void install_project_loader(const std::shared_ptr<Configurator>& c) {

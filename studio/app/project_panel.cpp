@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::pair<const char*, const char*> kIdentityFields[] = {
+const std::pair<const char*, const char*> IDENTITY_FIELDS[] = {
     {"/Slug Field", "slug"}, {"/Name Field", "name"}, {"/Tagline Field", "tagline"}};
 
 void apply_project_logo(const std::shared_ptr<Configurator>& c, const std::string& images, const std::string& picked) {
@@ -24,8 +24,8 @@ void apply_project_logo(const std::shared_ptr<Configurator>& c, const std::strin
     const std::string copy = copy_file_into_dir(images, picked);
     if (copy.empty()) return;
     record_config_edit(c, "/logo", "/images/" + fs::path(copy).filename().string());
-    c->app.set_visible(kAvatarPath, true);
-    c->app.set_source(kLogoImagePath, copy);
+    c->app.set_visible(AVATAR_PATH, true);
+    c->app.set_source(LOGO_IMAGE_PATH, copy);
     if (c->project.member_index < c->current.members.size())
         c->current.members[c->project.member_index].logo_file = copy;
     sync_config_tab(*c);
@@ -41,23 +41,23 @@ void browse_project_logo(const std::shared_ptr<Configurator>& c) {
 }  // namespace
 
 void fill_project_identity(Configurator& c, const ordered_json& document, const std::string& config_folder) {
-    for (const auto& [suffix, key] : kIdentityFields)
-        set_field_text(c.app, kProjectFormPath + suffix, config_value_text(document, key));
+    for (const auto& [suffix, key] : IDENTITY_FIELDS)
+        set_field_text(c.app, PROJECT_FORM_PATH + suffix, config_value_text(document, key));
     const std::string logo = resolve_project_asset(config_folder, config_value_text(document, "logo"));
-    c.app.set_visible(kAvatarPath, !logo.empty());
-    c.app.set_source(kLogoImagePath, logo);
+    c.app.set_visible(AVATAR_PATH, !logo.empty());
+    c.app.set_source(LOGO_IMAGE_PATH, logo);
 }
 
 void install_project_fields(const std::shared_ptr<Configurator>& c) {
-    for (const auto& [suffix, key] : kIdentityFields) {
+    for (const auto& [suffix, key] : IDENTITY_FIELDS) {
         const std::string pointer = std::string("/") + key;
-        c->app.on_input(kProjectFormPath + suffix,
+        c->app.on_input(PROJECT_FORM_PATH + suffix,
                         [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
     }
 }
 
 void install_project_logo(const std::shared_ptr<Configurator>& c) {
-    c->app.on_click(kProjectLogoPickerPath + "/Controls Row/Browse Button", [c] { browse_project_logo(c); });
+    c->app.on_click(PROJECT_LOGO_PICKER_PATH + "/Controls Row/Browse Button", [c] { browse_project_logo(c); });
 }
 
 }  // namespace Quillmark

@@ -85,7 +85,7 @@ void load_project_cards(Configurator& c, const ordered_json& site, const std::st
         c.site.cards.projects[card.id] = std::move(target);
         cards.push_back(std::move(card));
     }
-    c.app.set_visible(kProjectsPanelPath + "/Empty State", cards.empty());
+    c.app.set_visible(PROJECTS_PANEL_PATH + "/Empty State", cards.empty());
     c.app.set_list("projectCards", std::move(cards));
 
     Lumora::ListEntries rows;
@@ -101,8 +101,8 @@ void load_project_cards(Configurator& c, const ordered_json& site, const std::st
         c.site.cards.orphans[row.id] = reference;
         rows.push_back(std::move(row));
     }
-    c.app.set_visible(kProjectsPanelPath + "/Orphans Label", !rows.empty());
-    c.app.set_visible(kProjectsPanelPath + "/Orphan Rows", !rows.empty());
+    c.app.set_visible(PROJECTS_PANEL_PATH + "/Orphans Label", !rows.empty());
+    c.app.set_visible(PROJECTS_PANEL_PATH + "/Orphan Rows", !rows.empty());
     c.app.set_list("orphanRows", std::move(rows));
 }
 

@@ -23,8 +23,9 @@ struct FilePanel {
     std::string default_name;
 };
 
-const FilePanel kReadme{&ProjectPanels::readme, kReadmePanelPath, kReadmePathFieldPath, "/build/readme", "README.md"};
-const FilePanel kLicense{&ProjectPanels::license, kLicensePanelPath, kLicensePathFieldPath, "/build/license",
+const FilePanel README_PANEL{&ProjectPanels::readme, README_PANEL_PATH, README_PATH_FIELD_PATH, "/build/readme",
+                             "README.md"};
+const FilePanel LICENSE_PANEL{&ProjectPanels::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH, "/build/license",
                          "LICENSE"};
 
 FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.panels.*panel.editor); }
@@ -121,7 +122,7 @@ void load_project_file(Configurator& c, FileEditor& editor, const std::string& n
 }
 
 void fill_readme_license(Configurator& c, const ordered_json& build) {
-    for (const FilePanel* panel : {&kReadme, &kLicense}) {
+    for (const FilePanel* panel : {&README_PANEL, &LICENSE_PANEL}) {
         const std::string name = config_value_text(build, panel->pointer.substr(panel->pointer.rfind('/') + 1));
         set_field_text(c.app, panel->field_path, name);
         load_project_file(c, editor_of(c, *panel), name);
@@ -129,13 +130,13 @@ void fill_readme_license(Configurator& c, const ordered_json& build) {
     }
 }
 
-void update_readme_create_row(Configurator& c) { update_create_row(c, kReadme); }
-void update_license_create_row(Configurator& c) { update_create_row(c, kLicense); }
+void update_readme_create_row(Configurator& c) { update_create_row(c, README_PANEL); }
+void update_license_create_row(Configurator& c) { update_create_row(c, LICENSE_PANEL); }
 
 void install_readme_license_panels(const std::shared_ptr<Configurator>& c) {
-    wire_editor(c, kReadme, "Readme", "README not found", "README editor");
-    wire_editor(c, kLicense, "License", "License file not found", "License editor");
-    for (const FilePanel* panel : {&kReadme, &kLicense}) {
+    wire_editor(c, README_PANEL, "Readme", "README not found", "README editor");
+    wire_editor(c, LICENSE_PANEL, "License", "License file not found", "License editor");
+    for (const FilePanel* panel : {&README_PANEL, &LICENSE_PANEL}) {
         c->app.set_visible(panel->panel_path + "/Create Row", false);
         c->app.on_input(panel->field_path, [c, panel](const std::string& text) { edit_path(c, *panel, text); });
         c->app.on_click(panel->panel_path + "/Create Row/Create Button", [c, panel] { create_named_file(c, *panel); });

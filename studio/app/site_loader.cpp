@@ -63,13 +63,13 @@ void load_site_editor(Configurator& c, const OpenConfig& record) {
                                                                {"URL Field", "url"},
                                                                {"Copyright Field", "copyright"},
                                                                {"Output Field", "output"}};
-    for (const auto& [field, key] : site_fields) set_field_text(app, kSiteFormPath + "/" + field, config_value_text(root, key));
+    for (const auto& [field, key] : site_fields) set_field_text(app, SITE_FORM_PATH + "/" + field, config_value_text(root, key));
 
     const ordered_json branding = root.contains("branding") ? root["branding"] : ordered_json::object();
-    set_field_text(app, kMainTabFormPath + "/Heights Row/Logo Height Field", config_value_text(branding, "logo_height"));
-    set_field_text(app, kMainTabFormPath + "/Heights Row/Logo Height Mobile Field",
+    set_field_text(app, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Field", config_value_text(branding, "logo_height"));
+    set_field_text(app, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Mobile Field",
                    config_value_text(branding, "logo_height_mobile"));
-    set_field_text(app, kMainTabFormPath + "/Tab Text Field", config_value_text(branding, "tab_text"));
+    set_field_text(app, MAIN_TAB_FORM_PATH + "/Tab Text Field", config_value_text(branding, "tab_text"));
 
     const std::string site_folder = fs::path(record.path).parent_path().string();
     std::string logo_refusal, favicon_refusal;
@@ -78,7 +78,7 @@ void load_site_editor(Configurator& c, const OpenConfig& record) {
 
     const bool from_logo = branding.is_object() && branding.contains("favicon_from_logo") &&
                            branding["favicon_from_logo"].is_boolean() && branding["favicon_from_logo"].get<bool>();
-    app.set_checked(kFaviconPickerPath + "/Controls Row/From Logo Checkbox", from_logo);
+    app.set_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox", from_logo);
     c.site.favicon_source =
         from_logo ? logo
                   : site_file(site_folder, config_value_text(branding, "favicon_source"), "The favicon source", favicon_refusal);
@@ -86,7 +86,7 @@ void load_site_editor(Configurator& c, const OpenConfig& record) {
     std::string background = config_value_text(branding, "favicon_background");
     if (background.empty()) background = default_background(app, root);
     c.site.favicon_background = background;
-    set_field_text(app, kFaviconPickerPath + "/Background Row/Background Field", background);
+    set_field_text(app, FAVICON_PICKER_PATH + "/Background Row/Background Field", background);
     show_favicon_hint(app, favicon_refusal);
     show_favicon_previews(app, site_folder);
 

@@ -18,10 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCards = kSocialsPanelPath + "/Social Cards";
-const std::string kBody = kAddSocialDialog + "/Body";
-const std::string kIconHint = kBody + "/Icon Row/Icon Hint";
-const std::string kExternal = kBody + "/External Row/External Checkbox";
+const std::string CARDS = SOCIALS_PANEL_PATH + "/Social Cards";
+const std::string BODY = ADD_SOCIAL_DIALOG + "/Body";
+const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
+const std::string EXTERNAL = BODY + "/External Row/External Checkbox";
 
 void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
     auto found = c->site.cards.socials.find(id);
@@ -47,29 +47,29 @@ void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::st
 
 void open_add_social_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.edits.path.empty()) return;
-    for (const char* editor : {"/Label Editor", "/Username Editor", "/URL Editor"}) set_field_text(c.app, kBody + editor, "");
+    for (const char* editor : {"/Label Editor", "/Username Editor", "/URL Editor"}) set_field_text(c.app, BODY + editor, "");
     c.site.social_icon.clear();
-    c.app.set_text_override(kIconHint, "No icon selected.");
-    c.app.set_checked(kExternal, true);
-    c.app.set_visible(kAddSocialDialog, true);
+    c.app.set_text_override(ICON_HINT, "No icon selected.");
+    c.app.set_checked(EXTERNAL, true);
+    c.app.set_visible(ADD_SOCIAL_DIALOG, true);
 }
 
 void create_social_link(Configurator& c) {
     if (c.edits.path.empty()) return;
     SocialEntry entry;
-    entry.label = trim_blanks(c.app.value(kBody + "/Label Editor"));
-    entry.username = trim_blanks(c.app.value(kBody + "/Username Editor"));
-    entry.url = trim_blanks(c.app.value(kBody + "/URL Editor"));
+    entry.label = trim_blanks(c.app.value(BODY + "/Label Editor"));
+    entry.username = trim_blanks(c.app.value(BODY + "/Username Editor"));
+    entry.url = trim_blanks(c.app.value(BODY + "/URL Editor"));
     if (entry.label.empty() || entry.url.empty()) return;
     entry.icon = c.site.social_icon;
-    entry.external = c.app.is_checked(kExternal);
+    entry.external = c.app.is_checked(EXTERNAL);
     save_pending_edits(c);
     std::string error;
     if (!add_social(c.edits.path, entry, &error)) {
         show_message(c.message, "Couldn't Add Social Link", error);
         return;
     }
-    c.app.set_visible(kAddSocialDialog, false);
+    c.app.set_visible(ADD_SOCIAL_DIALOG, false);
     if (c.site_frame->reload) c.site_frame->reload();
 }
 
@@ -97,10 +97,10 @@ void load_social_cards(Configurator& c, const ordered_json& site, const std::str
             cards.push_back(std::move(card));
         }
     }
-    c.app.set_visible(kSocialsPanelPath + "/Empty State", cards.empty());
+    c.app.set_visible(SOCIALS_PANEL_PATH + "/Empty State", cards.empty());
     c.app.set_list("socialCards", std::move(cards));
     for (std::size_t i = 0; i < external.size(); ++i)
-        c.app.set_visible(kCards + "/social-" + std::to_string(i) + "/External", external[i]);
+        c.app.set_visible(CARDS + "/social-" + std::to_string(i) + "/External", external[i]);
 }
 
 void install_social_card_intents(const std::shared_ptr<Configurator>& c) {
@@ -111,22 +111,22 @@ void install_social_card_intents(const std::shared_ptr<Configurator>& c) {
 
 void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
-    app.set_visible(kAddSocialDialog, false);
-    app.on_click(kSocialsPanelPath + "/Add Social Button", [c] { open_add_social_dialog(*c); });
+    app.set_visible(ADD_SOCIAL_DIALOG, false);
+    app.on_click(SOCIALS_PANEL_PATH + "/Add Social Button", [c] { open_add_social_dialog(*c); });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
-        app.on_click(kAddSocialDialog + button, [&app] { app.set_visible(kAddSocialDialog, false); });
-    app.on_click(kBody + "/Icon Row/Browse Button", [c] {
+        app.on_click(ADD_SOCIAL_DIALOG + button, [&app] { app.set_visible(ADD_SOCIAL_DIALOG, false); });
+    app.on_click(BODY + "/Icon Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
         const std::string images = (site_folder / "images").string();
-        const Lumora::PickRequest request{"file", "Select a social icon (copied into your site)", kImageFilter,
+        const Lumora::PickRequest request{"file", "Select a social icon (copied into your site)", IMAGE_FILTER,
                                           image_dialog_folder(images, site_folder.string()), false};
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(request, [weak, images](const std::string& picked) {
-            if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.social_icon, kIconHint, images, picked);
+            if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.social_icon, ICON_HINT, images, picked);
         });
     });
-    app.on_click(kBody + "/Actions/Create Button", [c] { create_social_link(*c); });
+    app.on_click(BODY + "/Actions/Create Button", [c] { create_social_link(*c); });
 }
 
 }  // namespace Quillmark

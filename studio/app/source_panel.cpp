@@ -11,7 +11,7 @@
 namespace Quillmark {
 namespace {
 
-const std::pair<const char*, const char*> kRepoFields[] = {
+const std::pair<const char*, const char*> REPO_FIELDS[] = {
     {"/Platform Field", "platform"}, {"/Path Field", "path"}, {"/URL Field", "url"}};
 
 // The typed source path takes effect at once for the three file editors and the Create rows.
@@ -19,8 +19,8 @@ void edit_source_path(const std::shared_ptr<Configurator>& c, const std::string&
     record_config_edit(c, "/build/source_path", text);
     c->project.source_path = text;
     if (c->edits.path.empty()) return;
-    load_project_file(*c, *c->panels.readme, c->app.value(kReadmePathFieldPath));
-    load_project_file(*c, *c->panels.license, c->app.value(kLicensePathFieldPath));
+    load_project_file(*c, *c->panels.readme, c->app.value(README_PATH_FIELD_PATH));
+    load_project_file(*c, *c->panels.license, c->app.value(LICENSE_PATH_FIELD_PATH));
     reload_topic_file(*c);
     update_readme_create_row(*c);
     update_license_create_row(*c);
@@ -40,11 +40,11 @@ void fill_repository(Configurator& c, const ordered_json& document) {
         auto it = document.find("repo");
         if (it != document.end() && it->is_object()) repo = &*it;
     }
-    c.app.set_visible(kSourcePanelPath + "/Repository Label", true);
-    c.app.set_visible(kRepoFormPath, repo != nullptr);
-    c.app.set_visible(kSourcePanelPath + "/Add Repository Button", repo == nullptr);
-    for (const auto& [suffix, key] : kRepoFields)
-        set_field_text(c.app, kRepoFormPath + suffix, repo ? config_value_text(*repo, key) : std::string());
+    c.app.set_visible(SOURCE_PANEL_PATH + "/Repository Label", true);
+    c.app.set_visible(REPO_FORM_PATH, repo != nullptr);
+    c.app.set_visible(SOURCE_PANEL_PATH + "/Add Repository Button", repo == nullptr);
+    for (const auto& [suffix, key] : REPO_FIELDS)
+        set_field_text(c.app, REPO_FORM_PATH + suffix, repo ? config_value_text(*repo, key) : std::string());
 }
 
 void fill_source_path(Configurator& c, const ordered_json& document) {
@@ -54,17 +54,17 @@ void fill_source_path(Configurator& c, const ordered_json& document) {
         if (build != document.end()) source_path = config_value_text(*build, "source_path");
     }
     c.project.source_path = source_path;
-    set_field_text(c.app, kSourcePathFieldPath, source_path);
+    set_field_text(c.app, SOURCE_PATH_FIELD_PATH, source_path);
 }
 
 void install_source_panel(const std::shared_ptr<Configurator>& c) {
-    for (const auto& [suffix, key] : kRepoFields) {
+    for (const auto& [suffix, key] : REPO_FIELDS) {
         const std::string pointer = std::string("/repo/") + key;
-        c->app.on_input(kRepoFormPath + suffix,
+        c->app.on_input(REPO_FORM_PATH + suffix,
                         [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
     }
-    c->app.on_click(kSourcePanelPath + "/Add Repository Button", [c] { add_repository(*c); });
-    c->app.on_input(kSourcePathFieldPath, [c](const std::string& text) { edit_source_path(c, text); });
+    c->app.on_click(SOURCE_PANEL_PATH + "/Add Repository Button", [c] { add_repository(*c); });
+    c->app.on_input(SOURCE_PATH_FIELD_PATH, [c](const std::string& text) { edit_source_path(c, text); });
 }
 
 }  // namespace Quillmark

@@ -12,12 +12,12 @@
 namespace Quillmark {
 namespace {
 
-const std::string kRemoveButton = kTopicsPanelPath + "/Selector Row/Remove Button";
-const std::string kFileStatusBar = kTopicsPanelPath + "/File Status Bar";
-const std::string kFileEditor = kTopicsPanelPath + "/File Editor";
-const std::string kSourceField = kTopicMetaFormPath + "/Source Field";
+const std::string REMOVE_BUTTON = TOPICS_PANEL_PATH + "/Selector Row/Remove Button";
+const std::string FILE_STATUS_BAR = TOPICS_PANEL_PATH + "/File Status Bar";
+const std::string FILE_EDITOR = TOPICS_PANEL_PATH + "/File Editor";
+const std::string SOURCE_FIELD = TOPIC_META_FORM_PATH + "/Source Field";
 
-const std::pair<const char*, const char*> kMetaFields[] = {
+const std::pair<const char*, const char*> META_FIELDS[] = {
     {"/Label Field", "label"}, {"/Title Field", "title"}, {"/Intro Field", "intro"}, {"/Source Field", "source"}};
 
 const ordered_json& topics_of(const ordered_json& manifest) {
@@ -37,13 +37,13 @@ std::string option_label(const ordered_json& topic, std::size_t position) {
 
 void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string& value) {
     TopicsState& topics = c->panels.topics;
-    choose_selected_item(c, topics.index, topics.count, kTopicComboPath, c->project_frame, *c->panels.topic,
+    choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, *c->panels.topic,
                          "Topics editor", "topics", value);
 }
 
 void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {
     if (c->edits.path.empty() || c->panels.topics.count == 0) return;
-    std::string label = trim_blanks(c->app.value(kTopicMetaFormPath + "/Label Field"));
+    std::string label = trim_blanks(c->app.value(TOPIC_META_FORM_PATH + "/Label Field"));
     if (label.empty()) label = "this topic";
     std::weak_ptr<Configurator> weak = c;
     const std::uint64_t kept = c->panels.topics.index;
@@ -82,43 +82,43 @@ void load_topics(Configurator& c, const ordered_json& manifest) {
     Lumora::ComboOptions options;
     for (std::size_t i = 0; i < topics.size(); ++i) options.push_back({std::to_string(i), option_label(topics[i], i)});
     const bool any = !options.empty();
-    c.app.set_options(kTopicComboPath, std::move(options));
-    if (any) c.app.set_selected(kTopicComboPath, std::to_string(state.index));
+    c.app.set_options(TOPIC_COMBO_PATH, std::move(options));
+    if (any) c.app.set_selected(TOPIC_COMBO_PATH, std::to_string(state.index));
 
-    for (const std::string& path : {kTopicMetaFormPath, kFileStatusBar, kFileEditor, kRemoveButton})
+    for (const std::string& path : {TOPIC_META_FORM_PATH, FILE_STATUS_BAR, FILE_EDITOR, REMOVE_BUTTON})
         c.app.set_visible(path, any);
     static const ordered_json empty = ordered_json::object();
     const ordered_json& shown = any ? topics[state.index] : empty;
-    for (const auto& [suffix, key] : kMetaFields)
-        set_field_text(c.app, kTopicMetaFormPath + suffix, config_value_text(shown, key));
+    for (const auto& [suffix, key] : META_FIELDS)
+        set_field_text(c.app, TOPIC_META_FORM_PATH + suffix, config_value_text(shown, key));
     reload_topic_file(c);
 }
 
 void reload_topic_file(Configurator& c) {
-    const std::string source = c.app.value(kSourceField);
+    const std::string source = c.app.value(SOURCE_FIELD);
     load_project_file(c, *c.panels.topic, c.panels.topics.count != 0 ? source : std::string());
 }
 
 void install_topics_panel(const std::shared_ptr<Configurator>& c) {
     const std::shared_ptr<FileEditor> editor = c->panels.topic;
-    editor->status_path = kFileStatusBar + "/Status Message";
-    editor->wrap_path = kFileStatusBar + "/Wrap Checkbox";
-    editor->save_path = kFileStatusBar + "/Save Button";
-    editor->editor_path = kFileEditor;
+    editor->status_path = FILE_STATUS_BAR + "/Status Message";
+    editor->wrap_path = FILE_STATUS_BAR + "/Wrap Checkbox";
+    editor->save_path = FILE_STATUS_BAR + "/Save Button";
+    editor->editor_path = FILE_EDITOR;
     editor->missing_text = "Topic source not found";
     wire_file_editor(c->app, editor);
     Lumora::VApp* app = &c->app;
     c->project_frame->guards.push_back({"Topics editor", [app, editor] { return file_editor_dirty(*app, *editor); }});
 
-    for (const auto& [suffix, key] : kMetaFields) {
+    for (const auto& [suffix, key] : META_FIELDS) {
         const std::string name = key;
-        c->app.on_input(kTopicMetaFormPath + suffix, [c, name](const std::string& text) {
+        c->app.on_input(TOPIC_META_FORM_PATH + suffix, [c, name](const std::string& text) {
             record_source_edit(c, topic_pointer(*c, name), text);
             if (name == "source" && !c->edits.path.empty()) load_project_file(*c, *c->panels.topic, text);
         });
     }
-    c->app.on_select(kTopicComboPath, [c](const std::string& value) { on_topic_selected(c, value); });
-    c->app.on_click(kRemoveButton, [c] { confirm_remove_topic(c); });
+    c->app.on_select(TOPIC_COMBO_PATH, [c](const std::string& value) { on_topic_selected(c, value); });
+    c->app.on_click(REMOVE_BUTTON, [c] { confirm_remove_topic(c); });
 }
 
 }  // namespace Quillmark

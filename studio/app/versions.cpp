@@ -63,7 +63,7 @@ void show_version_rows(const std::shared_ptr<Configurator>& c, Listing& listing,
     Lumora::ListEntries entries;
     for (std::size_t i = 0; i < p.version_rows.size(); ++i) entries.push_back(row_entry(i, p.version_rows[i]));
     app.set_list("versionRows", std::move(entries));
-    app.set_visible(kVersionsTable, !p.version_rows.empty());
+    app.set_visible(VERSIONS_TABLE, !p.version_rows.empty());
 
     // The rows stay on screen while the next listing runs; once another configuration is edited, they
     // are not its versions, and their boxes change nothing.
@@ -85,8 +85,8 @@ void show_version_rows(const std::shared_ptr<Configurator>& c, Listing& listing,
     for (const std::string& error : listing.errors) message += (message.empty() ? "" : " ") + error;
     if (p.version_rows.empty() && listing.errors.empty())
         message = "No versions yet — tag the project's repo (X.Y.Z) to list them here.";
-    app.set_text_override(kVersionsStatusMessage, message);
-    app.set_visible(kVersionsStatusMessage, !message.empty());
+    app.set_text_override(VERSIONS_STATUS_MESSAGE, message);
+    app.set_visible(VERSIONS_STATUS_MESSAGE, !message.empty());
 
     std::uint64_t pending = 0;
     for (const VersionRowUi& row : p.version_rows) pending += row.status == "pending" ? 1 : 0;
@@ -107,7 +107,7 @@ void exclude_version(const std::shared_ptr<Configurator>& c, const std::string& 
 
 }  // namespace
 
-std::string version_row_path(std::size_t index) { return kVersionsList + "/version-" + std::to_string(index); }
+std::string version_row_path(std::size_t index) { return VERSIONS_LIST + "/version-" + std::to_string(index); }
 
 std::optional<VersionRowUi> parse_version_row(const std::string& line) {
     if (line.size() < 2 || line[0] != 'R' || line[1] != '\t') return std::nullopt;
@@ -145,15 +145,15 @@ void list_versions(const std::shared_ptr<Configurator>& c) {
     if (path.empty()) {
         c->project.version_rows.clear();
         c->app.set_list("versionRows", {});
-        c->app.set_visible(kVersionsTable, false);
-        c->app.set_visible(kVersionsStatusMessage, false);
+        c->app.set_visible(VERSIONS_TABLE, false);
+        c->app.set_visible(VERSIONS_STATUS_MESSAGE, false);
         show_pending_count(*c, 0);
         return;
     }
     auto listing = std::make_shared<Listing>();
     std::weak_ptr<Configurator> weak = c;
     c->app.run_process(
-        {kCliProgram, "versions", path, "--porcelain"},
+        {CLI_PROGRAM, "versions", path, "--porcelain"},
         [listing](const std::string& line) { on_versions_line(*listing, line); },
         [weak, listing, path, serial](int code) {
             if (auto self = weak.lock()) show_version_rows(self, *listing, path, serial, code);
@@ -162,7 +162,7 @@ void list_versions(const std::shared_ptr<Configurator>& c) {
 
 void show_pending_count(Configurator& c, std::uint64_t count) {
     c.project.pending_count = count;
-    c.app.set_text_override(kProjectBuildButton + "/Label",
+    c.app.set_text_override(PROJECT_BUILD_BUTTON + "/Label",
                             count != 0 ? "Build " + std::to_string(count) + " Pending" : "Nothing Pending");
     set_project_build_busy(c, c.build.running || count == 0);
 }

@@ -15,10 +15,10 @@
 
 namespace Quillmark {
 
-inline const std::string kVersionsPanel = kProjectFramePath + "/Editor Panel/Panels/Versions Panel";
-inline const std::string kVersionsStatusMessage = kVersionsPanel + "/Status Message";
-inline const std::string kVersionsTable = kVersionsPanel + "/Versions Table";
-inline const std::string kVersionsList = kVersionsTable + "/Versions List";
+inline const std::string VERSIONS_PANEL = PROJECT_FRAME_PATH + "/Editor Panel/Panels/Versions Panel";
+inline const std::string VERSIONS_STATUS_MESSAGE = VERSIONS_PANEL + "/Status Message";
+inline const std::string VERSIONS_TABLE = VERSIONS_PANEL + "/Versions Table";
+inline const std::string VERSIONS_LIST = VERSIONS_TABLE + "/Versions List";
 
 // The row path of a row index: the Versions List path + "/version-" + index.
 std::string version_row_path(std::size_t index);

@@ -16,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAvatar = kSiteLogoPickerPath + "/Avatar";
-const std::string kLogoHint = kSiteLogoPickerPath + "/Logo Hint";
+const std::string AVATAR = SITE_LOGO_PICKER_PATH + "/Avatar";
+const std::string LOGO_HINT = SITE_LOGO_PICKER_PATH + "/Logo Hint";
 
 void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer) {
-    c->app.on_input(kSiteFormPath + "/" + field, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
+    c->app.on_input(SITE_FORM_PATH + "/" + field, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
 }
 
 void bind_logo_height_field(const std::shared_ptr<Configurator>& c, const std::string& field_path,
@@ -36,10 +36,10 @@ void bind_logo_height_field(const std::shared_ptr<Configurator>& c, const std::s
 }  // namespace
 
 void show_site_logo(Lumora::VApp& app, const std::string& logo_file, const std::string& hint) {
-    app.set_visible(kAvatar, !logo_file.empty());
-    app.set_source(kAvatar + "/Logo Image", logo_file);
-    app.set_text_override(kLogoHint, hint);
-    app.set_visible(kLogoHint, !hint.empty());
+    app.set_visible(AVATAR, !logo_file.empty());
+    app.set_source(AVATAR + "/Logo Image", logo_file);
+    app.set_text_override(LOGO_HINT, hint);
+    app.set_visible(LOGO_HINT, !hint.empty());
 }
 
 void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height, const std::string& logo,
@@ -63,8 +63,8 @@ void update_tab_preview(Configurator& c) {
     const bool has_logo = !p.logo_file.empty() && fs::exists(fs::symlink_status(p.logo_file, ec));
     const std::string logo = has_logo ? p.logo_file : "";
     const std::string text = !p.tab_text.empty() ? p.tab_text : has_logo ? "" : "\u2014";
-    fill_preview_tab(c.app, kTabsRowPath + "/Desktop Column/Tab", desktop, logo, text);
-    fill_preview_tab(c.app, kTabsRowPath + "/Mobile Column/Tab", mobile, logo, text);
+    fill_preview_tab(c.app, TABS_ROW_PATH + "/Desktop Column/Tab", desktop, logo, text);
+    fill_preview_tab(c.app, TABS_ROW_PATH + "/Mobile Column/Tab", mobile, logo, text);
 }
 
 void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string& picked) {
@@ -78,12 +78,12 @@ void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string&
     update_tab_preview(*c);
     c->current.logo = target;
     sync_config_tab(*c);
-    if (!c->app.is_checked(kFaviconPickerPath + "/Controls Row/From Logo Checkbox")) return;
+    if (!c->app.is_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox")) return;
     std::weak_ptr<Configurator> weak = c;
     generate_site_favicons(c, site_folder, target, [weak, site_folder, target](const std::string& message) {
         auto self = weak.lock();
         if (!self) return;
-        show_favicon_hint(self->app, message.empty() ? kFaviconGenerated : message);
+        show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
         if (!message.empty()) return;
         self->site.favicon_source = target;
         refresh_favicon_previews(self, site_folder);
@@ -96,10 +96,10 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
     bind_site_field(c, "URL Field", "/url");
     bind_site_field(c, "Copyright Field", "/copyright");
     bind_site_field(c, "Output Field", "/output");
-    c->app.on_click(kSiteLogoPickerPath + "/Controls Row/Browse Button", [c] {
+    c->app.on_click(SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
-        const Lumora::PickRequest request{"file", "Select a logo image (copied into your site)", kImageFilter,
+        const Lumora::PickRequest request{"file", "Select a logo image (copied into your site)", IMAGE_FILTER,
                                           image_dialog_folder((site_folder / "images").string(), site_folder.string()),
                                           false};
         std::weak_ptr<Configurator> weak = c;
@@ -110,11 +110,11 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
 }
 
 void install_branding_fields(const std::shared_ptr<Configurator>& c) {
-    bind_logo_height_field(c, kMainTabFormPath + "/Heights Row/Logo Height Field", "/branding/logo_height",
+    bind_logo_height_field(c, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Field", "/branding/logo_height",
                            &PreviewState::desktop_height);
-    bind_logo_height_field(c, kMainTabFormPath + "/Heights Row/Logo Height Mobile Field",
+    bind_logo_height_field(c, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Mobile Field",
                            "/branding/logo_height_mobile", &PreviewState::mobile_height);
-    c->app.on_input(kMainTabFormPath + "/Tab Text Field", [c](const std::string& text) {
+    c->app.on_input(MAIN_TAB_FORM_PATH + "/Tab Text Field", [c](const std::string& text) {
         c->site.preview.tab_text = text;
         record_config_edit(c, "/branding/tab_text", text);
         update_tab_preview(*c);

@@ -37,7 +37,7 @@ std::shared_ptr<WindowTabs> install_settings_menu(VApp& app, const std::string& 
     app.on_click(dialog + "/Titlebar/Exit Button", [&app, dialog] { app.set_visible(dialog, false); });
     app.set_visible(source_list, false);
     app.on_click(empty_state + "/Learn More Button", [&app] {
-        if (app.open_url_handler) app.open_url_handler(kCustomThemeDocsUrl);
+        if (app.open_url_handler) app.open_url_handler(CUSTOM_THEME_DOCS_URL);
     });
     app.on_list_changed("themeSources", [&app, source_list, empty_state](const ListEntries& entries) {
         app.set_visible(source_list, !entries.empty());

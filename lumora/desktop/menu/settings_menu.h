@@ -15,7 +15,7 @@ namespace Lumora {
 using TabPanels = std::vector<std::pair<std::string, std::string>>;  // (tab name, panel name)
 
 // Where "Learn More" of the Theme Directories dialog leads.
-inline constexpr const char* kCustomThemeDocsUrl = LUMORA_CUSTOM_THEME_DOCS_URL;
+inline constexpr const char* CUSTOM_THEME_DOCS_URL = LUMORA_CUSTOM_THEME_DOCS_URL;
 
 // root: the application's top layer; window: the main window layer's name under it. The extra tabs follow
 // the standard ones. Returns the title-bar tab group.

@@ -10,11 +10,11 @@
 
 namespace Lumora {
 
-inline constexpr int kHttpTimeoutMs = 30000;
+inline constexpr int HTTP_TIMEOUT_MS = 30000;
 
 // Each replaces its hook. The HTTP and upload hooks make their network access manager now, as children of
 // the application object; the timeout is the HTTP transfer time-out.
-void install_qt_http(VApp& app, int timeout_ms = kHttpTimeoutMs);
+void install_qt_http(VApp& app, int timeout_ms = HTTP_TIMEOUT_MS);
 void install_qt_uploader(VApp& app);
 void install_qt_file_pick(VApp& app);
 void install_qt_process(VApp& app);

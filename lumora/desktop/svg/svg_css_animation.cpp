@@ -41,7 +41,7 @@ struct NameTracks {
 };
 
 // Stops a style sheet whose rules each select many elements from growing tracks with the product of the two.
-constexpr std::size_t kMaxCssKeys = std::size_t(1) << 18;
+constexpr std::size_t MAX_CSS_KEYS = std::size_t(1) << 18;
 
 const QRegularExpression& keyframes_pattern() {
     static const QRegularExpression pattern(QStringLiteral("@(?:-webkit-)?keyframes\\s+([A-Za-z_][\\w-]*)\\s*\\{"));
@@ -265,7 +265,7 @@ public:
         const Animation animation = rule_animation(block, table_);
         own_transform(block, selected);
         const NameTracks* named = tracks_of(animation.name);
-        if (!named) return keys_ < kMaxCssKeys;
+        if (!named) return keys_ < MAX_CSS_KEYS;
         if (named->motion) {
             std::vector<PathPoint> path = offset_path(block);
             if (!path.empty()) {
@@ -277,7 +277,7 @@ public:
         }
         if (named->transform) append(*named->transform, animation, selected);
         if (named->opacity) append(*named->opacity, animation, selected);
-        return keys_ < kMaxCssKeys;
+        return keys_ < MAX_CSS_KEYS;
     }
 
 private:
@@ -297,7 +297,7 @@ private:
         fixed.values.assign(2, std::vector<double>{m.a, m.b, m.c, m.d, m.e, m.f});
         fixed.animated = false;
         for (int element : selected) {
-            if (keys_ >= kMaxCssKeys) return;
+            if (keys_ >= MAX_CSS_KEYS) return;
             fixed.element = element;
             model_.tracks.push_back(fixed);
             keys_ += fixed.times.size();
@@ -309,7 +309,7 @@ private:
         track.duration_ms = animation.duration_ms;
         track.repeat = animation.repeat;
         for (int element : selected) {
-            if (keys_ >= kMaxCssKeys) return;
+            if (keys_ >= MAX_CSS_KEYS) return;
             track.element = element;
             model_.tracks.push_back(track);
             keys_ += track.times.size();

@@ -109,7 +109,7 @@ void start_update_check(const std::shared_ptr<UpdateDialog>& dialog, bool intera
 
 int update_check_interval_ms(int check_hours) {
     if (check_hours <= 0) return 0;
-    return std::min(check_hours, kMaxUpdateCheckHours) * 3600000;
+    return std::min(check_hours, MAX_UPDATE_CHECK_HOURS) * 3600000;
 }
 
 void install_update_dialog(VApp& app, const std::string& root, const std::string& window) {
@@ -133,7 +133,7 @@ void install_update_dialog(VApp& app, const std::string& root, const std::string
     app.on_click(paths.skip, [dialog] { dialog->skip(); });
     app.on_click(paths.check_button, [dialog] { start_update_check(dialog, true); });
 
-    app.after(kFirstUpdateCheckMs, [dialog] { start_update_check(dialog, false); });
+    app.after(FIRST_UPDATE_CHECK_MS, [dialog] { start_update_check(dialog, false); });
     const int interval = update_check_interval_ms(settings.check_hours);
     if (interval <= 0) return;
     // Re-arms itself after every periodic check; it lives, through the timer, until the program ends.

@@ -10,8 +10,8 @@
 namespace Lumora {
 
 // The delay of the first automatic check and the longest interval between periodic ones.
-inline constexpr int kFirstUpdateCheckMs = 3000;
-inline constexpr int kMaxUpdateCheckHours = 168;
+inline constexpr int FIRST_UPDATE_CHECK_MS = 3000;
+inline constexpr int MAX_UPDATE_CHECK_HOURS = 168;
 
 // root: the application's top layer ("App"); window: the main window layer's name under it.
 void install_update_dialog(VApp& app, const std::string& root, const std::string& window);

@@ -16,7 +16,7 @@ using templatetest::Case;
 using templatetest::error_of;
 using templatetest::render;
 
-const json kData = json::parse(R"({
+const json DATA = json::parse(R"({
   "n": 3, "f": 0.0, "t": true, "nothing": null, "empty": "", "s": "Hello World",
   "xs": ["a", "b", "c"], "none": [], "o": {"k": 1, "z": null}, "eo": {},
   "site": {"title": "T", "projects": [{"slug": "p"}]}
@@ -29,7 +29,7 @@ TEST(TemplateExpressions, TruthOfEveryKind) {
         {"o.z", "no"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(render("{% if " + c.text + " %}yes{% else %}no{% endif %}", kData), c.expected) << c.text;
+        EXPECT_EQ(render("{% if " + c.text + " %}yes{% else %}no{% endif %}", DATA), c.expected) << c.text;
     }
 }
 
@@ -48,7 +48,7 @@ TEST(TemplateExpressions, Operators) {
         {"9223372036854775807 + 1", "9223372036854775808"},
         {"-9223372036854775808 + -1", "-9.223372036854776e+18"},
     };
-    for (const Case& c : cases) EXPECT_EQ(render("{{ " + c.text + " }}", kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(render("{{ " + c.text + " }}", DATA), c.expected) << c.text;
 }
 
 TEST(TemplateExpressions, TypeErrorsAreRenderErrors) {
@@ -62,7 +62,7 @@ TEST(TemplateExpressions, TypeErrorsAreRenderErrors) {
          "(text):1:13: 'for x in' needs an array, not an object (use 'for key, value in' for an object)"},
         {"{% for k, v in xs %}{% endfor %}", "(text):1:16: 'for k, v in' needs an object, not an array"},
     };
-    for (const Case& c : cases) EXPECT_EQ(error_of(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(error_of(c.text, DATA), c.expected) << c.text;
 }
 
 TEST(TemplateExpressions, MissingVariableIsNamed) {
@@ -74,7 +74,7 @@ TEST(TemplateExpressions, MissingVariableIsNamed) {
         {"{% for p in site.projects %}{{ p.name }}{% endfor %}", "(text):1:32: variable 'p.name' not found"},
         {"{{ length(missing) }}", "(text):1:11: variable 'missing' not found"},
     };
-    for (const Case& c : cases) EXPECT_EQ(error_of(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(error_of(c.text, DATA), c.expected) << c.text;
 }
 
 TEST(TemplateFunctions, BuiltIns) {
@@ -96,7 +96,7 @@ TEST(TemplateFunctions, BuiltIns) {
         {"{{ escape(\"<a href='x'>&\\\"</a>\") }}|{{ escape(xs) }}|{{ escape(nothing) }}|{{ escape(2) }}|{{ escape(s) }}",
          "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;|[&quot;a&quot;,&quot;b&quot;,&quot;c&quot;]||2|Hello World"},
     };
-    for (const Case& c : cases) EXPECT_EQ(render(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(render(c.text, DATA), c.expected) << c.text;
 }
 
 TEST(TemplateFunctions, UnknownFunctionsAndWrongCountsAreParseErrors) {
@@ -109,7 +109,7 @@ TEST(TemplateFunctions, UnknownFunctionsAndWrongCountsAreParseErrors) {
         {"{{ exists(n) }}", "(text):1:4: exists needs a variable name as text, not a number"},
         {"{{ join(xs, 1) }}", "(text):1:4: join needs a text as separator, not a number"},
     };
-    for (const Case& c : cases) EXPECT_EQ(error_of(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(error_of(c.text, DATA), c.expected) << c.text;
     // Errors of a template that is never rendered still show at parse time.
     Environment env;
     EXPECT_THROW(env.parse("{% if false %}{{ nope() }}{% endif %}"), Quillmark::Templates::Error);

@@ -12,7 +12,7 @@ using nlohmann::json;
 using templatetest::Case;
 using templatetest::render;
 
-const json kData = json::parse(R"({
+const json DATA = json::parse(R"({
   "n": 2, "xs": ["a", "b", "c"], "one": ["x"], "none": [],
   "o": {"b": 2, "a": 1}, "rows": [{"cells": [1, 2]}, {"cells": [3]}]
 })");
@@ -26,7 +26,7 @@ TEST(TemplateStatements, IfElseChains) {
         {"{% if n %}{% if none %}a{% else %}b{% endif %}{% endif %}", "b"},
         {"{% if n == 9 %}{{ undefined }}{% endif %}ok", "ok"},  // untaken branches are not evaluated
     };
-    for (const Case& c : cases) EXPECT_EQ(render(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(render(c.text, DATA), c.expected) << c.text;
 }
 
 TEST(TemplateStatements, LoopsAndLoopVariables) {
@@ -42,7 +42,7 @@ TEST(TemplateStatements, LoopsAndLoopVariables) {
         {"{% for x in xs %}{% endfor %}{{ exists(\"x\") }}{{ exists(\"loop\") }}", "falsefalse"},
         {"{% for x in xs %}{{ loop.index + 1 }}{% endfor %}", "123"},
     };
-    for (const Case& c : cases) EXPECT_EQ(render(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(render(c.text, DATA), c.expected) << c.text;
 }
 
 TEST(TemplateStatements, SetLastsForTheRender) {
@@ -58,7 +58,7 @@ TEST(TemplateStatements, SetLastsForTheRender) {
         // Replacing the variable a loop runs over leaves that loop alone.
         {"{% set r = first(rows) %}{% for c in r.cells %}{% set r = 0 %}{{ c }}{% endfor %}{{ r }}", "120"},
     };
-    for (const Case& c : cases) EXPECT_EQ(render(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(render(c.text, DATA), c.expected) << c.text;
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using templatetest::Case;
 using templatetest::error_of;
 using templatetest::render;
 
-const json kData = json::parse(R"({
+const json DATA = json::parse(R"({
   "build": {"stamp": "20240101"}, "n": 3, "neg": -4, "big": 18446744073709551615, "f": 2.5,
   "t": true, "nothing": null, "s": "<b>&amp;</b>", "xs": ["a", "b"], "o": {"k": [1, "x"]}
 })");
@@ -39,7 +39,7 @@ TEST(TemplatePrinting, ValuesPrintByKind) {
         {"{{ \"a\" + s }}|{{ n + 2 }}|{{ n + f }}|{{ neg + 4 }}", "a<b>&amp;</b>|5|5.5|0"},
         {"{{ n\n  + 1 }}", "4"},
     };
-    for (const Case& c : cases) EXPECT_EQ(render(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(render(c.text, DATA), c.expected) << c.text;
 }
 
 TEST(TemplateText, CopiedByteForByte) {
@@ -68,7 +68,7 @@ TEST(TemplateText, CommentsAndLineStatements) {
         {"a\n## if false\nhidden\n##endif\nb", "a\nb"},
         {"{% if t %}\n  x\n{% endif %}\n", "\n  x\n\n"},  // no trimming around tags
     };
-    for (const Case& c : cases) EXPECT_EQ(render(c.text, kData), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(render(c.text, DATA), c.expected) << c.text;
 }
 
 // The documentation engine escapes literal template syntax in its pages; rendering must undo it exactly.

@@ -13,7 +13,7 @@ using Lumora::NodeKind;
 namespace {
 
 // The row template's layer path: its item paths use the entry id in place of the template's name.
-const std::string kRowTemplate = kVersionsList + "/Version Row";
+const std::string ROW_TEMPLATE = VERSIONS_LIST + "/Version Row";
 
 }  // namespace
 
@@ -21,26 +21,26 @@ TEST(BuildVersionsLayout, PathsWithTheirKinds) {
     apptest::AppModel m;
     ASSERT_TRUE(m.loaded);
     apptest::expect_paths(m, {
-                                 {kSiteBuildPanel, NodeKind::Box, ""},
-                                 {kSiteAdvancedCheckbox, NodeKind::CheckBox, ""},
-                                 {kSiteOutputEditor, NodeKind::Editor, ""},
-                                 {kSiteBuildButton, NodeKind::Button, ""},
-                                 {kSiteOutputButton, NodeKind::Button, ""},
-                                 {kProjectBuildPanel, NodeKind::Box, ""},
-                                 {kProjectAdvancedCheckbox, NodeKind::CheckBox, ""},
-                                 {kProjectOutputEditor, NodeKind::Editor, ""},
-                                 {kProjectBuildButton, NodeKind::Button, ""},
-                                 {kProjectBuildButton + "/Label", NodeKind::Text, ""},
-                                 {kProjectOutputButton, NodeKind::Button, ""},
-                                 {kVersionsStatusMessage, NodeKind::Text, ""},
-                                 {kVersionsTable, NodeKind::Box, ""},
-                                 {kVersionsList, NodeKind::Box, "versionRows"},
-                                 {kRowTemplate + "/Include Cell/Include Checkbox", NodeKind::CheckBox, ""},
-                                 {kRowTemplate + "/Supported Cell/Supported Checkbox", NodeKind::CheckBox, ""},
+                                 {SITE_BUILD_PANEL, NodeKind::Box, ""},
+                                 {SITE_ADVANCED_CHECKBOX, NodeKind::CheckBox, ""},
+                                 {SITE_OUTPUT_EDITOR, NodeKind::Editor, ""},
+                                 {SITE_BUILD_BUTTON, NodeKind::Button, ""},
+                                 {SITE_OUTPUT_BUTTON, NodeKind::Button, ""},
+                                 {PROJECT_BUILD_PANEL, NodeKind::Box, ""},
+                                 {PROJECT_ADVANCED_CHECKBOX, NodeKind::CheckBox, ""},
+                                 {PROJECT_OUTPUT_EDITOR, NodeKind::Editor, ""},
+                                 {PROJECT_BUILD_BUTTON, NodeKind::Button, ""},
+                                 {PROJECT_BUILD_BUTTON + "/Label", NodeKind::Text, ""},
+                                 {PROJECT_OUTPUT_BUTTON, NodeKind::Button, ""},
+                                 {VERSIONS_STATUS_MESSAGE, NodeKind::Text, ""},
+                                 {VERSIONS_TABLE, NodeKind::Box, ""},
+                                 {VERSIONS_LIST, NodeKind::Box, "versionRows"},
+                                 {ROW_TEMPLATE + "/Include Cell/Include Checkbox", NodeKind::CheckBox, ""},
+                                 {ROW_TEMPLATE + "/Supported Cell/Supported Checkbox", NodeKind::CheckBox, ""},
                              });
     // Both output editors: read only, several lines, monospace (the desktop keeps a read-only editor
     // scrolled to its end).
-    for (const std::string& editor : {kSiteOutputEditor, kProjectOutputEditor}) {
+    for (const std::string& editor : {SITE_OUTPUT_EDITOR, PROJECT_OUTPUT_EDITOR}) {
         SCOPED_TRACE(editor);
         const Lumora::RenderProps props = Lumora::read_render_props(m.app.find_layer(editor), {});
         EXPECT_TRUE(props.read_only);
@@ -51,10 +51,10 @@ TEST(BuildVersionsLayout, PathsWithTheirKinds) {
 
 TEST(BuildVersionsLayout, AVersionRowShowsItsFieldsAndStates) {
     apptest::AppModel m;
-    m.app.set_visible(kConfigPanePath, true);
+    m.app.set_visible(CONFIG_PANE_PATH, true);
     m.c->active_frame = m.c->project_frame;
-    m.app.set_visible(kSiteFramePath, false);
-    m.click(kProjectFramePath + "/Editor Panel/Sidebar/Versions Tab");
+    m.app.set_visible(SITE_FRAME_PATH, false);
+    m.click(PROJECT_FRAME_PATH + "/Editor Panel/Sidebar/Versions Tab");
     m.app.set_list("versionRows", {{"version-0", {{"tag_mm", "1.2"}, {"tag_patch", ".4"}, {"released", "2024-05-01"}, {"status", "Pending"}}},
                                    {"version-1", {{"tag_mm", "1.1"}, {"tag_patch", ""}, {"released", "2024-01-15"}, {"status", "Excluded"}}}});
     const std::string row0 = version_row_path(0), row1 = version_row_path(1);

@@ -179,7 +179,7 @@ TEST(BuildsProgram, TheDemoSiteBuiltFromTheWindow) {
         on_exit(code);
     };
     Quillmark::open_config(m.c, (site / ".quillmark-site").string());
-    m.click(Quillmark::kSiteBuildButton);
+    m.click(Quillmark::SITE_BUILD_BUTTON);
     const std::string& log = m.c->build.log;
     const std::string ending = "[Site] Build complete.\n\n=== Build Complete ===";
     ASSERT_GE(log.size(), ending.size());

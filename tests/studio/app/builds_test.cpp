@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kNotRun =
+const std::string NOT_RUN =
     "Error: quillmark-cli did not run (expected beside this executable: " + (executable_dir() / "quillmark-cli").string() + ").";
 
 }  // namespace
@@ -47,12 +47,12 @@ TEST(Builds, PorcelainLinesAsEachPanelShowsThem) {
         for (const bool site : {true, false}) {
             if (site) {
                 b.open_site();
-                b.m.app.set_checked(kSiteAdvancedCheckbox, c.advanced);
-                b.m.click(kSiteBuildButton);
+                b.m.app.set_checked(SITE_ADVANCED_CHECKBOX, c.advanced);
+                b.m.click(SITE_BUILD_BUTTON);
             } else {
                 b.open_project({apptest::version_line("1.2", "1.2.0", "pending")});
-                b.m.app.set_checked(kProjectAdvancedCheckbox, c.advanced);
-                b.m.click(kProjectBuildButton);
+                b.m.app.set_checked(PROJECT_ADVANCED_CHECKBOX, c.advanced);
+                b.m.click(PROJECT_BUILD_BUTTON);
             }
             const std::optional<std::string>& shown = site ? c.site : c.project;
             std::string expected = c.advanced ? (site ? "[Site] Config: " + b.site : "[Build] Config: " + b.project) + "\n" : "";
@@ -60,13 +60,13 @@ TEST(Builds, PorcelainLinesAsEachPanelShowsThem) {
             b.answer({"I\tbefore", c.line, "I\tafter"}, 0);
             const std::string& log = site ? b.m.c->build.log : b.m.c->project.build_log;
             EXPECT_EQ(log, expected);
-            EXPECT_EQ(b.m.text(site ? kSiteOutputEditor : kProjectOutputEditor), log);
+            EXPECT_EQ(b.m.text(site ? SITE_OUTPUT_EDITOR : PROJECT_OUTPUT_EDITOR), log);
             if (!site) b.answer({}, 0);  // the listing after the build
         }
     }
     // A later "O" line replaces the folder.
     b.open_site();
-    b.m.click(kSiteBuildButton);
+    b.m.click(SITE_BUILD_BUTTON);
     b.answer({"O\t/srv/one", "O\t/srv/two"}, 0);
     EXPECT_EQ(b.m.c->build.output_dir, "/srv/two");
 }
@@ -79,76 +79,76 @@ TEST(Builds, HowARunEndsInTheLog) {
     } cases[] = {
         {1, {}, "=== Build Failed ===", "=== Build Failed ==="},
         {0, {}, "=== Build Complete ===", "=== Build Complete ==="},
-        {-1, {}, "[Site] " + kNotRun + "\n\n=== Build Failed ===", "[Build] " + kNotRun + "\n\n=== Build Failed ==="},
+        {-1, {}, "[Site] " + NOT_RUN + "\n\n=== Build Failed ===", "[Build] " + NOT_RUN + "\n\n=== Build Failed ==="},
         {2, {"E\tError: bad config"}, "Error: bad config\n\n=== Build Failed ===", "Error: bad config\n\n=== Build Failed ==="},
     };
     apptest::BuildBench b;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         b.open_site();
-        b.m.click(kSiteBuildButton);
+        b.m.click(SITE_BUILD_BUTTON);
         EXPECT_EQ(b.last().argv, (std::vector<std::string>{"quillmark-cli", "site", "build", b.site, "--porcelain"}));
         b.answer(c.lines, c.code);
-        EXPECT_EQ(b.m.text(kSiteOutputEditor), c.site_log);
+        EXPECT_EQ(b.m.text(SITE_OUTPUT_EDITOR), c.site_log);
         EXPECT_FALSE(b.m.c->build.running);
-        EXPECT_FALSE(b.m.has_state(kSiteBuildButton, "Disabled"));
+        EXPECT_FALSE(b.m.has_state(SITE_BUILD_BUTTON, "Disabled"));
 
         b.open_project({apptest::version_line("1.2", "1.2.0", "pending")});
-        b.m.click(kProjectBuildButton);
+        b.m.click(PROJECT_BUILD_BUTTON);
         EXPECT_EQ(b.last().argv, (std::vector<std::string>{"quillmark-cli", "build", b.project, "--porcelain"}));
         b.answer(c.lines, c.code);
-        EXPECT_EQ(b.m.text(kProjectOutputEditor), c.project_log);
+        EXPECT_EQ(b.m.text(PROJECT_OUTPUT_EDITOR), c.project_log);
         EXPECT_FALSE(b.m.c->build.running);
         // The listing after every project build; the button waits for it.
         EXPECT_EQ(b.last().argv, (std::vector<std::string>{"quillmark-cli", "versions", b.project, "--porcelain"}));
-        EXPECT_TRUE(b.m.has_state(kProjectBuildButton, "Disabled"));
+        EXPECT_TRUE(b.m.has_state(PROJECT_BUILD_BUTTON, "Disabled"));
         b.answer({apptest::version_line("1.2", "1.2.0", "complete")}, 0);
-        EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Nothing Pending");
-        EXPECT_TRUE(b.m.has_state(kProjectBuildButton, "Disabled"));
+        EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Nothing Pending");
+        EXPECT_TRUE(b.m.has_state(PROJECT_BUILD_BUTTON, "Disabled"));
     }
 
     // Without a process service the run ends inside the click.
     b.m.app.process_handler = nullptr;
     b.open_site();
-    b.m.click(kSiteBuildButton);
-    EXPECT_EQ(b.m.text(kSiteOutputEditor), "[Site] " + kNotRun + "\n\n=== Build Failed ===");
+    b.m.click(SITE_BUILD_BUTTON);
+    EXPECT_EQ(b.m.text(SITE_OUTPUT_EDITOR), "[Site] " + NOT_RUN + "\n\n=== Build Failed ===");
     EXPECT_FALSE(b.m.c->build.running);
-    EXPECT_FALSE(b.m.has_state(kSiteBuildButton, "Disabled"));
+    EXPECT_FALSE(b.m.has_state(SITE_BUILD_BUTTON, "Disabled"));
 }
 
 TEST(Builds, OneBuildAtATimeAcrossBothFrames) {
     apptest::BuildBench b;
     b.open_project({apptest::version_line("1.2", "1.2.0", "pending")});
-    EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Build 1 Pending");
-    EXPECT_FALSE(b.m.has_state(kProjectBuildButton, "Disabled"));
+    EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Build 1 Pending");
+    EXPECT_FALSE(b.m.has_state(PROJECT_BUILD_BUTTON, "Disabled"));
 
     b.open_site();
-    b.m.click(kSiteBuildButton);
+    b.m.click(SITE_BUILD_BUTTON);
     const std::size_t site_run = b.m.processes.size() - 1;
-    EXPECT_TRUE(b.m.has_state(kSiteBuildButton, "Disabled"));
-    b.m.click(kSiteBuildButton);
+    EXPECT_TRUE(b.m.has_state(SITE_BUILD_BUTTON, "Disabled"));
+    b.m.click(SITE_BUILD_BUTTON);
     EXPECT_EQ(b.m.processes.size(), site_run + 1);
 
     // The project shown meanwhile: its listing ends during the site build and the button stays Disabled,
     // and its clicks are refused.
     b.open_project({apptest::version_line("1.2", "1.2.0", "pending")});
-    EXPECT_TRUE(b.m.has_state(kProjectBuildButton, "Disabled"));
-    EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Build 1 Pending");
+    EXPECT_TRUE(b.m.has_state(PROJECT_BUILD_BUTTON, "Disabled"));
+    EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Build 1 Pending");
     const std::size_t runs = b.m.processes.size();
-    b.m.click(kProjectBuildButton);
+    b.m.click(PROJECT_BUILD_BUTTON);
     EXPECT_EQ(b.m.processes.size(), runs);
 
     // The site build's end gives both buttons their states back.
     b.answer({"I\tdone"}, 0, site_run);
-    EXPECT_FALSE(b.m.has_state(kSiteBuildButton, "Disabled"));
-    EXPECT_FALSE(b.m.has_state(kProjectBuildButton, "Disabled"));
+    EXPECT_FALSE(b.m.has_state(SITE_BUILD_BUTTON, "Disabled"));
+    EXPECT_FALSE(b.m.has_state(PROJECT_BUILD_BUTTON, "Disabled"));
 
     // A project build refuses the site's Build button, which itself shows no "Disabled".
-    b.m.click(kProjectBuildButton);
+    b.m.click(PROJECT_BUILD_BUTTON);
     const std::size_t project_run = b.m.processes.size() - 1;
     b.open_site();
-    EXPECT_FALSE(b.m.has_state(kSiteBuildButton, "Disabled"));
-    b.m.click(kSiteBuildButton);
+    EXPECT_FALSE(b.m.has_state(SITE_BUILD_BUTTON, "Disabled"));
+    b.m.click(SITE_BUILD_BUTTON);
     EXPECT_EQ(b.m.processes.size(), project_run + 1);
     b.answer({}, 0, project_run);
     EXPECT_FALSE(b.m.c->build.running);
@@ -157,49 +157,49 @@ TEST(Builds, OneBuildAtATimeAcrossBothFrames) {
 TEST(Builds, TheProjectBuildWaitsForAPendingVersion) {
     apptest::BuildBench b;
     b.open_project({apptest::version_line("1.1", "1.1.0", "complete", "1", "latest")});
-    EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Nothing Pending");
-    EXPECT_TRUE(b.m.has_state(kProjectBuildButton, "Disabled"));
+    EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Nothing Pending");
+    EXPECT_TRUE(b.m.has_state(PROJECT_BUILD_BUTTON, "Disabled"));
     const std::size_t runs = b.m.processes.size();
-    b.m.click(kProjectBuildButton);
+    b.m.click(PROJECT_BUILD_BUTTON);
     EXPECT_EQ(b.m.processes.size(), runs);
 
     b.relist({apptest::version_line("1.0", "1.0.1", "pending"), apptest::version_line("1.1", "1.1.0", "complete"),
               apptest::version_line("1.2", "1.2.0", "pending")});
-    EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Build 2 Pending");
+    EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Build 2 Pending");
 
     // A pending field edit reaches the file before the build starts.
     record_config_edit(b.m.c, "/tagline", "Fast");
-    b.m.click(kProjectBuildButton);
+    b.m.click(PROJECT_BUILD_BUTTON);
     EXPECT_NE(b.project_file().find("\"tagline\": \"Fast\""), std::string::npos);
-    EXPECT_TRUE(b.m.has_state(kProjectBuildButton, "Disabled"));
-    EXPECT_EQ(b.m.text(kProjectOutputEditor), "");
+    EXPECT_TRUE(b.m.has_state(PROJECT_BUILD_BUTTON, "Disabled"));
+    EXPECT_EQ(b.m.text(PROJECT_OUTPUT_EDITOR), "");
 }
 
 TEST(Builds, OutputButtonsOpenOnlyExistingFolders) {
     apptest::BuildBench b;
     b.open_site();
-    b.m.click(kSiteOutputButton);  // before the first build
+    b.m.click(SITE_OUTPUT_BUTTON);  // before the first build
     const fs::path out = b.dir / "site/out #1?50% done";
-    b.m.click(kSiteBuildButton);
+    b.m.click(SITE_BUILD_BUTTON);
     b.answer({"O\t" + out.string()}, 0);
-    b.m.click(kSiteOutputButton);  // not made yet
+    b.m.click(SITE_OUTPUT_BUTTON);  // not made yet
     EXPECT_TRUE(b.m.opened.empty());
     fs::create_directories(out);
-    b.m.click(kSiteOutputButton);
+    b.m.click(SITE_OUTPUT_BUTTON);
     ASSERT_EQ(b.m.opened.size(), 1u);
     EXPECT_EQ(b.m.opened[0], file_url(out));
     EXPECT_NE(b.m.opened[0].find("/out%20%231%3F50%25%20done"), std::string::npos) << b.m.opened[0];
     testsupport::write_file(b.dir / "site/a-file", "x");
-    b.m.click(kSiteBuildButton);
+    b.m.click(SITE_BUILD_BUTTON);
     b.answer({"O\t" + (b.dir / "site/a-file").string()}, 0);
-    b.m.click(kSiteOutputButton);  // a file, not a folder
+    b.m.click(SITE_OUTPUT_BUTTON);  // a file, not a folder
     EXPECT_EQ(b.m.opened.size(), 1u);
 
     b.open_project();
-    b.m.click(kProjectOutputButton);
+    b.m.click(PROJECT_OUTPUT_BUTTON);
     EXPECT_EQ(b.m.opened.size(), 1u);
     fs::create_directories(b.versions_folder());
-    b.m.click(kProjectOutputButton);
+    b.m.click(PROJECT_OUTPUT_BUTTON);
     ASSERT_EQ(b.m.opened.size(), 2u);
     EXPECT_EQ(b.m.opened[1], "file://" + fs::canonical(b.versions_folder()).generic_string());
 }

@@ -16,12 +16,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kSiteSidebar = kSiteFramePath + "/Editor Panel/Sidebar";
-const std::string kSitePanels = kSiteFramePath + "/Editor Panel/Panels";
-const std::string kProjectSidebar = kProjectFramePath + "/Editor Panel/Sidebar";
-const std::string kProjectPanels = kProjectFramePath + "/Editor Panel/Panels";
-const std::string kSiteText = kSiteFramePath + "/Text Panel/Text Editor";
-const std::string kConfirm = "App/Confirm Dialog";
+const std::string SITE_SIDEBAR = SITE_FRAME_PATH + "/Editor Panel/Sidebar";
+const std::string SITE_PANELS = SITE_FRAME_PATH + "/Editor Panel/Panels";
+const std::string PROJECT_SIDEBAR = PROJECT_FRAME_PATH + "/Editor Panel/Sidebar";
+const std::string PROJECT_PANELS = PROJECT_FRAME_PATH + "/Editor Panel/Panels";
+const std::string SITE_TEXT = SITE_FRAME_PATH + "/Text Panel/Text Editor";
+const std::string CONFIRM = "App/Confirm Dialog";
 
 struct Files {
     testsupport::TempDir dir;
@@ -42,48 +42,48 @@ struct Files {
 
 TEST(Frame, PanelTabsShowOnePanelEach) {
     apptest::AppModel m;
-    EXPECT_TRUE(m.has_state(kSiteSidebar + "/Website Tab", "Active"));
-    EXPECT_FALSE(m.hidden(kSitePanels + "/Website Panel"));
-    EXPECT_TRUE(m.hidden(kSitePanels + "/Build Panel"));
-    EXPECT_TRUE(m.has_state(kProjectSidebar + "/Project Tab", "Active"));
-    m.click(kSiteSidebar + "/Socials Tab");
-    EXPECT_TRUE(m.has_state(kSiteSidebar + "/Socials Tab", "Active"));
-    EXPECT_FALSE(m.has_state(kSiteSidebar + "/Website Tab", "Active"));
-    EXPECT_FALSE(m.hidden(kSitePanels + "/Socials Panel"));
-    EXPECT_TRUE(m.hidden(kSitePanels + "/Website Panel"));
-    m.click(kSiteSidebar + "/Socials Tab");  // the active tab again: nothing moves
-    EXPECT_TRUE(m.has_state(kSiteSidebar + "/Socials Tab", "Active"));
+    EXPECT_TRUE(m.has_state(SITE_SIDEBAR + "/Website Tab", "Active"));
+    EXPECT_FALSE(m.hidden(SITE_PANELS + "/Website Panel"));
+    EXPECT_TRUE(m.hidden(SITE_PANELS + "/Build Panel"));
+    EXPECT_TRUE(m.has_state(PROJECT_SIDEBAR + "/Project Tab", "Active"));
+    m.click(SITE_SIDEBAR + "/Socials Tab");
+    EXPECT_TRUE(m.has_state(SITE_SIDEBAR + "/Socials Tab", "Active"));
+    EXPECT_FALSE(m.has_state(SITE_SIDEBAR + "/Website Tab", "Active"));
+    EXPECT_FALSE(m.hidden(SITE_PANELS + "/Socials Panel"));
+    EXPECT_TRUE(m.hidden(SITE_PANELS + "/Website Panel"));
+    m.click(SITE_SIDEBAR + "/Socials Tab");  // the active tab again: nothing moves
+    EXPECT_TRUE(m.has_state(SITE_SIDEBAR + "/Socials Tab", "Active"));
     // The project frame keeps its own tab.
-    EXPECT_TRUE(m.has_state(kProjectSidebar + "/Project Tab", "Active"));
-    EXPECT_FALSE(m.hidden(kProjectPanels + "/Project Panel"));
-    for (const char* tab : {"Source Tab", "Readme Tab", "Versions Tab"}) EXPECT_FALSE(m.has_state(kProjectSidebar + "/" + tab, "Active"));
+    EXPECT_TRUE(m.has_state(PROJECT_SIDEBAR + "/Project Tab", "Active"));
+    EXPECT_FALSE(m.hidden(PROJECT_PANELS + "/Project Panel"));
+    for (const char* tab : {"Source Tab", "Readme Tab", "Versions Tab"}) EXPECT_FALSE(m.has_state(PROJECT_SIDEBAR + "/" + tab, "Active"));
 }
 
 TEST(Frame, QuestionsRunOnlyTheLastContinuation) {
     apptest::AppModel m;
     std::vector<std::string> ran;
     show_confirm(m.c->confirm, "Remove Social", "Remove it?", "Remove", [&] { ran.push_back("A"); });
-    EXPECT_EQ(m.text(kConfirm + "/Body/Actions/Confirm Button/Label"), "Remove");
+    EXPECT_EQ(m.text(CONFIRM + "/Body/Actions/Confirm Button/Label"), "Remove");
     show_confirm(m.c->confirm, "Remove Policy", "Remove it?", "Remove", [&] { ran.push_back("B"); });
-    EXPECT_EQ(m.text(kConfirm + "/Titlebar/Title"), "Remove Policy");
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
+    EXPECT_EQ(m.text(CONFIRM + "/Titlebar/Title"), "Remove Policy");
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(ran, (std::vector<std::string>{"B"}));
-    EXPECT_TRUE(m.hidden(kConfirm));
-    m.click(kConfirm + "/Body/Actions/Confirm Button");  // nothing pending: only hides
+    EXPECT_TRUE(m.hidden(CONFIRM));
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");  // nothing pending: only hides
     EXPECT_EQ(ran.size(), 1u);
 
     show_confirm(m.c->confirm, "t", "m", "OK", [&] { ran.push_back("C"); });
-    m.click(kConfirm + "/Body/Actions/Cancel Button");
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
+    m.click(CONFIRM + "/Body/Actions/Cancel Button");
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(ran.size(), 1u);  // cancelled: destroyed unrun
 
     // An answer may ask again: the dialog stays with the new question.
     show_confirm(m.c->confirm, "first", "m", "OK", [&] { show_confirm(m.c->confirm, "second", "m", "OK", [&] { ran.push_back("D"); }); });
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
-    EXPECT_FALSE(m.hidden(kConfirm));
-    EXPECT_EQ(m.text(kConfirm + "/Titlebar/Title"), "second");
-    m.click(kConfirm + "/Titlebar/Exit Button");
-    EXPECT_TRUE(m.hidden(kConfirm));
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
+    EXPECT_FALSE(m.hidden(CONFIRM));
+    EXPECT_EQ(m.text(CONFIRM + "/Titlebar/Title"), "second");
+    m.click(CONFIRM + "/Titlebar/Exit Button");
+    EXPECT_TRUE(m.hidden(CONFIRM));
 
     show_message(m.c->message, "One", "first");
     show_message(m.c->message, "Two", "second");
@@ -97,13 +97,13 @@ TEST(OpenConfigs, OpeningShowsTheFrameAndATab) {
     apptest::AppModel m;
     open_config(m.c, f.site);
     EXPECT_EQ(m.c->current.id, "config-1");
-    EXPECT_FALSE(m.hidden(kConfigPanePath));
-    EXPECT_TRUE(m.hidden(kAppPanePath));
-    EXPECT_FALSE(m.hidden(kSiteFramePath));
-    EXPECT_TRUE(m.hidden(kProjectFramePath));
-    EXPECT_TRUE(m.has_state(kLeftTabsPath + "/config-1", "Active"));
+    EXPECT_FALSE(m.hidden(CONFIG_PANE_PATH));
+    EXPECT_TRUE(m.hidden(APP_PANE_PATH));
+    EXPECT_FALSE(m.hidden(SITE_FRAME_PATH));
+    EXPECT_TRUE(m.hidden(PROJECT_FRAME_PATH));
+    EXPECT_TRUE(m.has_state(LEFT_TABS_PATH + "/config-1", "Active"));
     EXPECT_EQ(m.c->edits.path, f.site);
-    EXPECT_EQ(m.app.value(kSiteText), testsupport::read_file(f.site));
+    EXPECT_EQ(m.app.value(SITE_TEXT), testsupport::read_file(f.site));
     ASSERT_EQ(m.app.lists["leftTabs"].size(), 1u);
     EXPECT_EQ(m.app.lists["leftTabs"][0].fields.at("title"), "Demo");
     EXPECT_EQ(m.app.lists["leftTabs"][0].fields.at("icon"), "site");
@@ -113,20 +113,20 @@ TEST(OpenConfigs, OpeningShowsTheFrameAndATab) {
 
     open_config(m.c, f.project);
     EXPECT_EQ(m.c->current.id, "config-2");
-    EXPECT_FALSE(m.hidden(kProjectFramePath));
-    EXPECT_TRUE(m.hidden(kSiteFramePath));
+    EXPECT_FALSE(m.hidden(PROJECT_FRAME_PATH));
+    EXPECT_TRUE(m.hidden(SITE_FRAME_PATH));
     ASSERT_EQ(m.c->current.members.size(), 1u);
     EXPECT_EQ(m.c->current.members[0].label, "Core");  // the family label labels the member
     EXPECT_EQ(m.app.lists["leftTabs"][1].fields.at("title"), "Lib");  // its own name titles the tab
     EXPECT_EQ(m.app.lists["leftTabs"][1].fields.at("icon"), "project");
 
     // The home tab leaves the current configuration current; its tab brings it back without a reload.
-    m.click(kAppTabPath);
-    EXPECT_FALSE(m.hidden(kAppPanePath));
-    m.app.field_values[kProjectFramePath + "/Text Panel/Text Editor"] = "typed";
+    m.click(APP_TAB_PATH);
+    EXPECT_FALSE(m.hidden(APP_PANE_PATH));
+    m.app.field_values[PROJECT_FRAME_PATH + "/Text Panel/Text Editor"] = "typed";
     m.intent("leftTabs", "config-2", "activate");
-    EXPECT_TRUE(m.hidden(kAppPanePath));
-    EXPECT_EQ(m.app.value(kProjectFramePath + "/Text Panel/Text Editor"), "typed");
+    EXPECT_TRUE(m.hidden(APP_PANE_PATH));
+    EXPECT_EQ(m.app.value(PROJECT_FRAME_PATH + "/Text Panel/Text Editor"), "typed");
 
     m.intent("leftTabs", "config-9", "activate");  // no such tab
     EXPECT_EQ(m.c->current.id, "config-2");
@@ -158,13 +158,13 @@ TEST(OpenConfigs, TabIdsAreNeverReusedAndClosingSelectsHome) {
     open_config(m.c, f.project);
     m.intent("leftTabs", "config-1", "close");  // not current: goes without a word
     EXPECT_EQ(m.c->open_configs.size(), 1u);
-    EXPECT_TRUE(m.hidden(kAppPanePath));
+    EXPECT_TRUE(m.hidden(APP_PANE_PATH));
     m.intent("leftTabs", "config-2", "close");
     EXPECT_TRUE(m.c->open_configs.empty());
     EXPECT_EQ(m.c->current.kind, ConfigKind::Unknown);
     EXPECT_TRUE(m.c->edits.path.empty());
-    EXPECT_FALSE(m.hidden(kAppPanePath));
-    EXPECT_TRUE(m.hidden(kConfigPanePath));
+    EXPECT_FALSE(m.hidden(APP_PANE_PATH));
+    EXPECT_TRUE(m.hidden(CONFIG_PANE_PATH));
     open_config(m.c, f.site);
     EXPECT_EQ(m.c->current.id, "config-3");
 }
@@ -173,22 +173,22 @@ TEST(OpenConfigs, UnsavedTextIsAskedAboutBeforeLeavingOrClosing) {
     Files f;
     apptest::AppModel m;
     open_config(m.c, f.site);
-    m.type(kSiteText, "{\"title\": \"changed\"}");
+    m.type(SITE_TEXT, "{\"title\": \"changed\"}");
     open_config(m.c, f.project);
-    EXPECT_FALSE(m.hidden(kConfirm));
-    EXPECT_EQ(m.text(kConfirm + "/Body/Message"),
+    EXPECT_FALSE(m.hidden(CONFIRM));
+    EXPECT_EQ(m.text(CONFIRM + "/Body/Message"),
               "The Text view has unsaved changes. Leaving this configuration will discard them.");
-    m.click(kConfirm + "/Body/Actions/Cancel Button");
+    m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(m.c->current.id, "config-1");  // declined: all as it was
-    EXPECT_EQ(m.app.value(kSiteText), "{\"title\": \"changed\"}");
+    EXPECT_EQ(m.app.value(SITE_TEXT), "{\"title\": \"changed\"}");
 
     m.intent("leftTabs", "config-1", "close");
-    EXPECT_EQ(m.text(kConfirm + "/Body/Message"),
+    EXPECT_EQ(m.text(CONFIRM + "/Body/Message"),
               "The Text view has unsaved changes. Closing this configuration will discard them.");
-    m.click(kConfirm + "/Body/Actions/Cancel Button");
+    m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(m.c->open_configs.size(), 1u);
     m.intent("leftTabs", "config-1", "close");
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_TRUE(m.c->open_configs.empty());
     EXPECT_NE(testsupport::read_file(f.site).find("\"Demo\""), std::string::npos);  // the text was discarded
 }
@@ -206,14 +206,14 @@ TEST(OpenConfigs, FilesPassedOnAtStart) {
 TEST(HomeScreen, OpenAsksForAConfiguration) {
     Files f;
     apptest::AppModel m;
-    m.click(kAppPanePath + "/Home/Open Button");  // cancelled
+    m.click(APP_PANE_PATH + "/Home/Open Button");  // cancelled
     ASSERT_EQ(m.picks.size(), 1u);
     EXPECT_EQ(m.picks[0].title, "Open Configuration");
     EXPECT_EQ(m.picks[0].filter, "Quillmark Configs (*.quillmark-site *.quillmark-project);;All Files (*)");
     EXPECT_TRUE(m.picks[0].show_hidden);
     EXPECT_TRUE(m.c->open_configs.empty());
     m.pick_answers.push_back(f.site);
-    m.click(kAppPanePath + "/Home/Open Button");
+    m.click(APP_PANE_PATH + "/Home/Open Button");
     EXPECT_EQ(m.c->current.path, f.site);
 }
 
@@ -233,7 +233,7 @@ TEST(HomeScreen, NewWebsite) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.location);
         apptest::AppModel m;
-        m.click(kAppPanePath + "/Home/New Website Button");
+        m.click(APP_PANE_PATH + "/Home/New Website Button");
         EXPECT_FALSE(m.hidden(d));
         EXPECT_EQ(m.app.value(d + "/Body/Title Editor"), "My Site");
         m.pick_answers.push_back(c.location);
@@ -248,8 +248,8 @@ TEST(HomeScreen, NewWebsite) {
         }
         EXPECT_TRUE(m.hidden(d));
         ASSERT_EQ(m.c->open_configs.size(), 1u);
-        EXPECT_FALSE(m.hidden(kSiteFramePath));
-        EXPECT_TRUE(m.has_state(kSiteSidebar + "/Website Tab", "Active"));
+        EXPECT_FALSE(m.hidden(SITE_FRAME_PATH));
+        EXPECT_TRUE(m.has_state(SITE_SIDEBAR + "/Website Tab", "Active"));
         EXPECT_NE(testsupport::read_file(fs::path(c.location) / ".quillmark-site").find("\"home_title\": \"" + c.home_title + "\""),
                   std::string::npos);
     }

@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kText = kSiteFramePath + "/Text Panel/Text Editor";
-const std::string kStatusBar = kSiteFramePath + "/Text Panel/Status Bar";
-const std::string kStatus = kStatusBar + "/Status Message";
-const std::string kSave = kStatusBar + "/Save Button";
+const std::string TEXT = SITE_FRAME_PATH + "/Text Panel/Text Editor";
+const std::string STATUS_BAR = SITE_FRAME_PATH + "/Text Panel/Status Bar";
+const std::string STATUS = STATUS_BAR + "/Status Message";
+const std::string SAVE = STATUS_BAR + "/Save Button";
 
 struct OpenSite {
     testsupport::TempDir dir;
@@ -55,7 +55,7 @@ TEST(FieldEdits, ABurstIsWrittenOnce500msAfterItsLastEdit) {
     s.m.advance(100);
     EXPECT_NE(s.file().find("\"title\": \"abc\""), std::string::npos);
     EXPECT_TRUE(s.m.c->edits.config_edits.empty());
-    EXPECT_EQ(s.m.app.value(kText), s.file());  // the Text view follows the file
+    EXPECT_EQ(s.m.app.value(TEXT), s.file());  // the Text view follows the file
 }
 
 TEST(FieldEdits, WrittenFormOfTheDocument) {
@@ -149,23 +149,23 @@ TEST(TextView, StatusFollowsTheText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        s.m.type(kText, c.text);
-        EXPECT_EQ(s.m.text(kStatus), c.message);
-        EXPECT_EQ(s.m.has_state(kStatusBar, "Invalid"), c.invalid);
-        EXPECT_EQ(!s.m.has_state(kSave, "Disabled"), c.save_enabled);
+        s.m.type(TEXT, c.text);
+        EXPECT_EQ(s.m.text(STATUS), c.message);
+        EXPECT_EQ(s.m.has_state(STATUS_BAR, "Invalid"), c.invalid);
+        EXPECT_EQ(!s.m.has_state(SAVE, "Disabled"), c.save_enabled);
     }
 }
 
 TEST(TextView, SaveWritesTheTextAsTyped) {
     OpenSite s;
-    s.m.click(kSiteFramePath + "/View Bar/Text View Tab");
-    EXPECT_FALSE(s.m.hidden(kSiteFramePath + "/Text Panel"));
-    EXPECT_TRUE(s.m.hidden(kSiteFramePath + "/Editor Panel"));
-    s.m.type(kText, "{\"title\": \"typed\"}");
-    s.m.click(kSave);
+    s.m.click(SITE_FRAME_PATH + "/View Bar/Text View Tab");
+    EXPECT_FALSE(s.m.hidden(SITE_FRAME_PATH + "/Text Panel"));
+    EXPECT_TRUE(s.m.hidden(SITE_FRAME_PATH + "/Editor Panel"));
+    s.m.type(TEXT, "{\"title\": \"typed\"}");
+    s.m.click(SAVE);
     EXPECT_EQ(s.file(), "{\"title\": \"typed\"}");  // no reformatting, no added line end
-    EXPECT_EQ(s.m.text(kStatus), "");
-    EXPECT_TRUE(s.m.has_state(kSave, "Disabled"));
+    EXPECT_EQ(s.m.text(STATUS), "");
+    EXPECT_TRUE(s.m.has_state(SAVE, "Disabled"));
     record_config_edit(s.m.c, "/title", "next");
     save_pending_edits(*s.m.c);
     EXPECT_EQ(s.file(), "{\n  \"format\": 1,\n  \"title\": \"next\"\n}\n");
@@ -173,18 +173,18 @@ TEST(TextView, SaveWritesTheTextAsTyped) {
 
 TEST(TextView, SwitchingBackToTheEditorAsksAboutUnsavedText) {
     OpenSite s;
-    const std::string tabs = kSiteFramePath + "/View Bar/";
+    const std::string tabs = SITE_FRAME_PATH + "/View Bar/";
     s.m.click(tabs + "Text View Tab");
-    s.m.type(kText, "{}");
+    s.m.type(TEXT, "{}");
     s.m.click(tabs + "Text View Tab");  // the view shown: nothing, even with unsaved text
     EXPECT_TRUE(s.m.hidden("App/Confirm Dialog"));
     s.m.click(tabs + "Editor View Tab");
     EXPECT_EQ(s.m.text("App/Confirm Dialog/Body/Message"),
               "The Text view has unsaved changes. Switching to the Editor will discard them.");
     s.m.click("App/Confirm Dialog/Body/Actions/Cancel Button");
-    EXPECT_FALSE(s.m.hidden(kSiteFramePath + "/Text Panel"));
+    EXPECT_FALSE(s.m.hidden(SITE_FRAME_PATH + "/Text Panel"));
     s.m.click(tabs + "Editor View Tab");
     s.m.click("App/Confirm Dialog/Body/Actions/Confirm Button");
-    EXPECT_FALSE(s.m.hidden(kSiteFramePath + "/Editor Panel"));
-    EXPECT_EQ(s.m.app.value(kText), s.file());  // reloaded: the typed text is gone
+    EXPECT_FALSE(s.m.hidden(SITE_FRAME_PATH + "/Editor Panel"));
+    EXPECT_EQ(s.m.app.value(TEXT), s.file());  // reloaded: the typed text is gone
 }

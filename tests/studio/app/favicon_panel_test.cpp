@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kHint = kFaviconPickerPath + "/Hint";
-const std::string kFromLogo = kFaviconPickerPath + "/Controls Row/From Logo Checkbox";
-const std::string kBackground = kFaviconPickerPath + "/Background Row/Background Field";
-const std::string kBrowse = kFaviconPickerPath + "/Controls Row/Browse Button";
-const std::string kSmall = kFaviconPreviewRowPath + "/Small Cell/Tile/Image";
-const std::string kGenerated = "Generated into favicon/ (ships with the next build).";
-const std::string kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+const std::string HINT = FAVICON_PICKER_PATH + "/Hint";
+const std::string FROM_LOGO = FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox";
+const std::string BACKGROUND = FAVICON_PICKER_PATH + "/Background Row/Background Field";
+const std::string BROWSE = FAVICON_PICKER_PATH + "/Controls Row/Browse Button";
+const std::string SMALL = FAVICON_PREVIEW_ROW_PATH + "/Small Cell/Tile/Image";
+const std::string GENERATED = "Generated into favicon/ (ships with the next build).";
+const std::string SVG = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
 
 // A generator that records its requests and writes three of the files; the answer is set per test.
 struct FakeGenerator {
@@ -46,93 +46,93 @@ struct NoGenerator {
     ~NoGenerator() { favicon_hook() = previous; }
 };
 
-const char* kWithLogo = R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
+const char* WITH_LOGO = R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
 
 }  // namespace
 
 TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     FakeGenerator generator;
-    OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}, {"images/old.png", "png"}});
+    OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
     EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/old.png").string());
-    EXPECT_TRUE(s.m.hidden(kFaviconPreviewRowPath));  // no set generated yet
-    s.m.type(kSiteFormPath + "/Title Field", "Pending");  // a pending edit is saved before the file is rewritten
-    s.click_box(kFromLogo);
+    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));  // no set generated yet
+    s.m.type(SITE_FORM_PATH + "/Title Field", "Pending");  // a pending edit is saved before the file is rewritten
+    s.click_box(FROM_LOGO);
     ASSERT_EQ(generator.requests.size(), 1u);
     EXPECT_EQ(generator.requests[0].source_path, (s.folder / "images/logo.svg").string());
     EXPECT_EQ(generator.requests[0].output_dir, (s.folder / "favicon").string());
-    EXPECT_TRUE(s.m.has_state(kFromLogo, "Checked"));
-    EXPECT_EQ(s.m.text(kHint), kGenerated);
+    EXPECT_TRUE(s.m.has_state(FROM_LOGO, "Checked"));
+    EXPECT_EQ(s.m.text(HINT), GENERATED);
     ordered_json config = s.json();
     EXPECT_EQ(config["title"], "Pending");
     EXPECT_EQ(config["branding"]["favicon_from_logo"], true);
     EXPECT_FALSE(config["branding"].contains("favicon_source"));
-    EXPECT_EQ(s.m.app.value(kSiteFramePath + "/Text Panel/Text Editor"), s.text());
+    EXPECT_EQ(s.m.app.value(SITE_FRAME_PATH + "/Text Panel/Text Editor"), s.text());
     s.m.advance(30);
-    EXPECT_TRUE(s.shown(kFaviconPreviewRowPath));
-    EXPECT_EQ(s.m.app.source_overrides.at(kSmall), (s.folder / "favicon/favicon-16x16.png").string());
+    EXPECT_TRUE(s.shown(FAVICON_PREVIEW_ROW_PATH));
+    EXPECT_EQ(s.m.app.source_overrides.at(SMALL), (s.folder / "favicon/favicon-16x16.png").string());
 
-    s.click_box(kFromLogo);  // off: the key goes, the files and previews stay
+    s.click_box(FROM_LOGO);  // off: the key goes, the files and previews stay
     config = s.json();
     EXPECT_FALSE(config["branding"].contains("favicon_from_logo"));
     EXPECT_FALSE(config["branding"].contains("favicon_source"));
     EXPECT_TRUE(s.m.c->site.favicon_source.empty());
-    EXPECT_TRUE(s.m.hidden(kHint));
-    EXPECT_TRUE(s.shown(kFaviconPreviewRowPath));
+    EXPECT_TRUE(s.m.hidden(HINT));
+    EXPECT_TRUE(s.shown(FAVICON_PREVIEW_ROW_PATH));
 }
 
 TEST(FaviconPanel, FromLogoNeedsALogoAndAGenerator) {
     {
         FakeGenerator generator;
         OpenSite s(R"({"branding": {}})");
-        s.click_box(kFromLogo);
-        EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
-        EXPECT_EQ(s.m.text(kHint), "Set a logo above first.");
+        s.click_box(FROM_LOGO);
+        EXPECT_FALSE(s.m.has_state(FROM_LOGO, "Checked"));
+        EXPECT_EQ(s.m.text(HINT), "Set a logo above first.");
         EXPECT_TRUE(generator.requests.empty());
     }
     {
         NoGenerator none;
-        OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}});
-        s.click_box(kFromLogo);
-        EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
-        EXPECT_EQ(s.m.text(kHint), "Favicon generation is unavailable in this build.");
-        EXPECT_EQ(s.text(), kWithLogo);
+        OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}});
+        s.click_box(FROM_LOGO);
+        EXPECT_FALSE(s.m.has_state(FROM_LOGO, "Checked"));
+        EXPECT_EQ(s.m.text(HINT), "Favicon generation is unavailable in this build.");
+        EXPECT_EQ(s.text(), WITH_LOGO);
         // A picked source is still copied in, and nothing is recorded.
         testsupport::write_file(s.dir / "new.png", "png");
         s.m.pick_answers.push_back((s.dir / "new.png").string());
-        s.m.click(kBrowse);
+        s.m.click(BROWSE);
         EXPECT_EQ(s.file("images/new.png"), "png");
         EXPECT_TRUE(s.m.c->edits.config_edits.empty());
     }
     {
         FakeGenerator generator;
         generator.answer = "Could not read x as an image.";
-        OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}});
-        s.click_box(kFromLogo);
-        EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
-        EXPECT_EQ(s.m.text(kHint), "Could not read x as an image.");
-        EXPECT_EQ(s.text(), kWithLogo);
+        OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}});
+        s.click_box(FROM_LOGO);
+        EXPECT_FALSE(s.m.has_state(FROM_LOGO, "Checked"));
+        EXPECT_EQ(s.m.text(HINT), "Could not read x as an image.");
+        EXPECT_EQ(s.text(), WITH_LOGO);
     }
 }
 
 TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
     FakeGenerator generator;
-    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})", {{"images/logo.svg", kSvg}});
-    EXPECT_TRUE(s.m.has_state(kFromLogo, "Checked"));
+    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})", {{"images/logo.svg", SVG}});
+    EXPECT_TRUE(s.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/logo.svg").string());
     testsupport::write_file(s.dir / "mark.png", "png");
     s.m.pick_answers.push_back((s.dir / "mark.png").string());
-    s.m.click(kBrowse);
+    s.m.click(BROWSE);
     EXPECT_EQ(s.m.picks.back().filter, "Images (*.svg *.png *.jpg *.jpeg *.webp)");
-    EXPECT_FALSE(s.m.has_state(kFromLogo, "Checked"));
+    EXPECT_FALSE(s.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_FALSE(s.json()["branding"].contains("favicon_from_logo"));
     EXPECT_EQ(s.m.c->edits.config_edits.at("/branding/favicon_source"), "/images/mark.png");
     EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/mark.png").string());
-    EXPECT_EQ(s.m.text(kHint), kGenerated);
+    EXPECT_EQ(s.m.text(HINT), GENERATED);
 }
 
 TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     FakeGenerator generator;
-    OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}, {"images/old.png", "png"}});
+    OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
     struct Case {
         std::string typed;
         bool regenerates;
@@ -140,7 +140,7 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
         const std::size_t before = generator.requests.size();
-        s.m.type(kBackground, c.typed);
+        s.m.type(BACKGROUND, c.typed);
         EXPECT_EQ(s.m.c->edits.config_edits.at("/branding/favicon_background"), c.typed);
         ASSERT_EQ(generator.requests.size(), before + (c.regenerates ? 1 : 0));
         if (c.regenerates) {
@@ -150,30 +150,30 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
 
     // Without a source a background is only recorded; the theme's colour stands in until one is typed.
     OpenSite bare(R"({"branding": {"favicon_from_logo": true, "favicon_source": "/missing.png"}})");
-    EXPECT_TRUE(bare.m.has_state(kFromLogo, "Checked"));
+    EXPECT_TRUE(bare.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_TRUE(bare.m.c->site.favicon_source.empty());
     const std::string primary = bare.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
     ASSERT_FALSE(primary.empty());
-    EXPECT_EQ(bare.m.app.value(kBackground), primary);
+    EXPECT_EQ(bare.m.app.value(BACKGROUND), primary);
     const std::size_t before = generator.requests.size();
-    bare.m.type(kBackground, "#123456");
+    bare.m.type(BACKGROUND, "#123456");
     EXPECT_EQ(generator.requests.size(), before);
 
     OpenSite themed(R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
-                    {{"l.svg", kSvg}});
-    EXPECT_EQ(themed.m.app.value(kBackground), themed.m.app.themes.at("Light (viravurododazede)").colour("Primary"));
-    themed.click_box(kFromLogo);
-    EXPECT_EQ(generator.requests.back().background, themed.m.app.value(kBackground));
+                    {{"l.svg", SVG}});
+    EXPECT_EQ(themed.m.app.value(BACKGROUND), themed.m.app.themes.at("Light (viravurododazede)").colour("Primary"));
+    themed.click_box(FROM_LOGO);
+    EXPECT_EQ(generator.requests.back().background, themed.m.app.value(BACKGROUND));
     EXPECT_FALSE(themed.json()["branding"].contains("favicon_background"));  // used, not written
     OpenSite unknown(R"json({"lumora": {"default_theme": "Nowhere (x)"}})json");
-    EXPECT_EQ(unknown.m.app.value(kBackground), "#ffffff");
+    EXPECT_EQ(unknown.m.app.value(BACKGROUND), "#ffffff");
 }
 
 TEST(FaviconPanel, PreviewsNeedThe32PixelFile) {
     OpenSite s(R"({})", {{"favicon/favicon-16x16.png", "png"}});
-    EXPECT_TRUE(s.m.hidden(kFaviconPreviewRowPath));
+    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));
     OpenSite made(R"({})", {{"favicon/favicon-32x32.png", "png"}});
-    EXPECT_TRUE(made.shown(kFaviconPreviewRowPath));
+    EXPECT_TRUE(made.shown(FAVICON_PREVIEW_ROW_PATH));
 }
 
 // With a post hook the generator runs on a worker: typing goes on while it works, and an answer that
@@ -193,21 +193,21 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
         return std::string();
     };
     {
-        OpenSite s(kWithLogo, {{"images/logo.svg", kSvg}, {"images/old.png", "png"}});
+        OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
         s.m.app.post_handler = [&](std::function<void()> run) {
             std::lock_guard<std::mutex> lock(mutex);
             posted.push_back(std::move(run));
             changed.notify_all();
         };
-        s.m.type(kBackground, "#000000");  // returns while the generator waits
-        EXPECT_EQ(s.m.text(kHint), "Generating the favicon set\u2026");
-        s.m.type(kBackground, "#000");
-        s.m.type(kSiteFormPath + "/Title Field", "Typed on");
+        s.m.type(BACKGROUND, "#000000");  // returns while the generator waits
+        EXPECT_EQ(s.m.text(HINT), "Generating the favicon set\u2026");
+        s.m.type(BACKGROUND, "#000");
+        s.m.type(SITE_FORM_PATH + "/Title Field", "Typed on");
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return started == 1; });
         }
-        s.click_box(kFromLogo);  // a second generation waits behind the first
+        s.click_box(FROM_LOGO);  // a second generation waits behind the first
         s.m.intent("leftTabs", s.m.c->current.id, "close");
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -216,7 +216,7 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
             changed.wait(lock, [&] { return posted.size() == 2; });
         }
         for (auto& run : posted) run();
-        EXPECT_EQ(s.m.text(kHint), "Generating the favicon set\u2026");  // both answers dropped
+        EXPECT_EQ(s.m.text(HINT), "Generating the favicon set\u2026");  // both answers dropped
         EXPECT_FALSE(s.json()["branding"].contains("favicon_from_logo"));
         EXPECT_EQ(s.json()["title"], "Typed on");  // the close saved the typing
     }

@@ -11,12 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kAdd = kAddSectionDialog + "/Body";
-const std::string kEdit = kEditSectionDialog;
-const std::string kEditor = kEdit + "/Body/Editor Group/File Editor";
-const std::string kConfirm = "App/Confirm Dialog";
+const std::string ADD = ADD_SECTION_DIALOG + "/Body";
+const std::string EDIT = EDIT_SECTION_DIALOG;
+const std::string EDITOR = EDIT + "/Body/Editor Group/File Editor";
+const std::string CONFIRM = "App/Confirm Dialog";
 
-const char* kSections = R"({"home": {"sections": [
+const char* SECTIONS = R"({"home": {"sections": [
   {"type": "description"}, {"type": "custom", "id": "intro", "label": "Intro", "subtext": "Hello", "body": "/content-fragments/intro_home.html"},
   {"type": "head"}, {"type": "projects"}, "not an object", {"type": "custom", "body": "content-fragments/x.html", "icon": "/images/i.svg"}]}})";
 
@@ -36,7 +36,7 @@ std::string field(const Lumora::ListEntry& entry, const std::string& name) {
 }  // namespace
 
 TEST(HomeSections, ListedByPositionWithTheirFields) {
-    OpenSite s(kSections, {{"content-fragments/intro_home.html", "<p>Hi</p>\n"}, {"images/i.svg", "<svg/>"}});
+    OpenSite s(SECTIONS, {{"content-fragments/intro_home.html", "<p>Hi</p>\n"}, {"images/i.svg", "<svg/>"}});
     const Lumora::ListEntries& entries = s.m.app.lists["homeSections"];
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].id, "home-0");
@@ -52,15 +52,15 @@ TEST(HomeSections, ListedByPositionWithTheirFields) {
     EXPECT_EQ(entries[3].id, "home-5");
     EXPECT_EQ(field(entries[3], "title"), "Custom section");
     EXPECT_EQ(field(entries[3], "icon"), (s.folder / "images/i.svg").string());
-    EXPECT_TRUE(s.m.hidden(kHomeLayoutPath + "/Empty State"));
+    EXPECT_TRUE(s.m.hidden(HOME_LAYOUT_PATH + "/Empty State"));
 
     OpenSite none(R"({"home": 3})");
     EXPECT_TRUE(none.m.app.lists["homeSections"].empty());
-    EXPECT_TRUE(none.shown(kHomeLayoutPath + "/Empty State"));
+    EXPECT_TRUE(none.shown(HOME_LAYOUT_PATH + "/Empty State"));
 }
 
 TEST(HomeSections, MovesAndRemovals) {
-    OpenSite s(kSections);
+    OpenSite s(SECTIONS);
     s.m.intent("homeSections", "home-3", "up");  // the "head" section moves down
     EXPECT_EQ(types(s), (std::vector<std::string>{"description", "custom", "projects", "head", "-", "custom"}));
     EXPECT_EQ(s.m.app.lists["homeSections"][2].id, "home-2");
@@ -72,102 +72,102 @@ TEST(HomeSections, MovesAndRemovals) {
     EXPECT_EQ(s.text(), before);
 
     s.m.intent("homeSections", "home-5", "remove");
-    EXPECT_EQ(s.m.text(kConfirm + "/Body/Message"), "Remove 'this section' from the home page? Its content fragment stays on disk.");
-    s.m.click(kConfirm + "/Body/Actions/Cancel Button");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "Remove 'this section' from the home page? Its content fragment stays on disk.");
+    s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(s.text(), before);
     s.m.intent("homeSections", "home-0", "remove");
-    EXPECT_EQ(s.m.text(kConfirm + "/Body/Message"), "Remove 'Website Description' from the home page? You can add it back later.");
-    s.m.click(kConfirm + "/Body/Actions/Confirm Button");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "Remove 'Website Description' from the home page? You can add it back later.");
+    s.m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(types(s), (std::vector<std::string>{"custom", "projects", "head", "-", "custom"}));
 
     // The removed block's preset shows again; the others present stay hidden.
-    s.m.click(kHomeLayoutPath + "/Layout Header/Add Button");
-    EXPECT_TRUE(s.shown(kAddSectionDialog));
-    EXPECT_TRUE(s.shown(kAdd + "/Description Preset"));
-    EXPECT_TRUE(s.m.hidden(kAdd + "/Projects Preset"));
-    EXPECT_TRUE(s.shown(kAdd + "/Socials Preset"));
-    EXPECT_TRUE(s.shown(kAdd + "/Presets Label"));
-    s.m.click(kAdd + "/Socials Preset");
-    EXPECT_TRUE(s.m.hidden(kAddSectionDialog));
+    s.m.click(HOME_LAYOUT_PATH + "/Layout Header/Add Button");
+    EXPECT_TRUE(s.shown(ADD_SECTION_DIALOG));
+    EXPECT_TRUE(s.shown(ADD + "/Description Preset"));
+    EXPECT_TRUE(s.m.hidden(ADD + "/Projects Preset"));
+    EXPECT_TRUE(s.shown(ADD + "/Socials Preset"));
+    EXPECT_TRUE(s.shown(ADD + "/Presets Label"));
+    s.m.click(ADD + "/Socials Preset");
+    EXPECT_TRUE(s.m.hidden(ADD_SECTION_DIALOG));
     EXPECT_EQ(s.json()["home"]["sections"].back().dump(), R"({"type":"socials"})");
-    s.m.click(kHomeLayoutPath + "/Layout Header/Add Button");
-    s.m.click(kAdd + "/Description Preset");
-    s.m.click(kHomeLayoutPath + "/Layout Header/Add Button");
-    EXPECT_TRUE(s.m.hidden(kAdd + "/Presets Label"));  // all three blocks present
+    s.m.click(HOME_LAYOUT_PATH + "/Layout Header/Add Button");
+    s.m.click(ADD + "/Description Preset");
+    s.m.click(HOME_LAYOUT_PATH + "/Layout Header/Add Button");
+    EXPECT_TRUE(s.m.hidden(ADD + "/Presets Label"));  // all three blocks present
 }
 
 TEST(HomeSections, CustomSectionsGetTheirOwnFragments) {
     OpenSite s(R"({"title": "T"})", {{"content-fragments/news-2_home.html", "<p>kept</p>\n"}});
-    s.m.click(kHomeLayoutPath + "/Layout Header/Add Button");
-    EXPECT_EQ(s.m.text(kAdd + "/Icon Row/Icon Hint"), "No icon selected.");
-    s.m.click(kAdd + "/Actions/Create Button");  // no label: nothing
+    s.m.click(HOME_LAYOUT_PATH + "/Layout Header/Add Button");
+    EXPECT_EQ(s.m.text(ADD + "/Icon Row/Icon Hint"), "No icon selected.");
+    s.m.click(ADD + "/Actions/Create Button");  // no label: nothing
     EXPECT_FALSE(s.json().contains("home"));
 
-    s.m.type(kAdd + "/Label Editor", "News");
-    s.m.click(kAdd + "/Actions/Create Button");
+    s.m.type(ADD + "/Label Editor", "News");
+    s.m.click(ADD + "/Actions/Create Button");
     ordered_json section = s.json()["home"]["sections"][0];
     EXPECT_EQ(section.dump(), R"({"type":"custom","id":"news","label":"News","body":"/content-fragments/news_home.html"})");
     EXPECT_EQ(s.file("content-fragments/news_home.html"),
               "<section>\n  <div class=\"section_content slim\">\n    <p>New custom section \u2014 edit "
               "content-fragments/news_home.html.</p>\n  </div>\n</section>\n");
     // The new fragment opens for editing.
-    EXPECT_TRUE(s.shown(kEdit));
-    EXPECT_EQ(s.m.text(kEdit + "/Titlebar/Title"), "Edit: News");
-    EXPECT_EQ(s.m.app.value(kEditor), s.file("content-fragments/news_home.html"));
-    s.m.click(kEdit + "/Body/Done Row/Done Button");
-    EXPECT_TRUE(s.m.hidden(kEdit));
+    EXPECT_TRUE(s.shown(EDIT));
+    EXPECT_EQ(s.m.text(EDIT + "/Titlebar/Title"), "Edit: News");
+    EXPECT_EQ(s.m.app.value(EDITOR), s.file("content-fragments/news_home.html"));
+    s.m.click(EDIT + "/Body/Done Row/Done Button");
+    EXPECT_TRUE(s.m.hidden(EDIT));
 
     // The same label again: a free id, whose existing fragment is kept as it is; icon and subtext.
     testsupport::write_file(s.dir / "news.svg", "<svg/>");
-    s.m.click(kHomeLayoutPath + "/Layout Header/Add Button");
+    s.m.click(HOME_LAYOUT_PATH + "/Layout Header/Add Button");
     s.m.pick_answers.push_back((s.dir / "news.svg").string());
-    s.m.click(kAdd + "/Icon Row/Browse Button");
+    s.m.click(ADD + "/Icon Row/Browse Button");
     EXPECT_EQ(s.m.picks.back().title, "Select a section icon (copied into your site)");
-    EXPECT_EQ(s.m.text(kAdd + "/Icon Row/Icon Hint"), "news.svg");
-    s.m.type(kAdd + "/Label Editor", "News");
-    s.m.type(kAdd + "/Subtext Editor", " What is new ");
-    s.m.click(kAdd + "/Actions/Create Button");
+    EXPECT_EQ(s.m.text(ADD + "/Icon Row/Icon Hint"), "news.svg");
+    s.m.type(ADD + "/Label Editor", "News");
+    s.m.type(ADD + "/Subtext Editor", " What is new ");
+    s.m.click(ADD + "/Actions/Create Button");
     section = s.json()["home"]["sections"][1];
     EXPECT_EQ(section.dump(), R"({"type":"custom","id":"news-2","label":"News","icon":"/images/news.svg",)"
                               R"("subtext":"What is new","body":"/content-fragments/news-2_home.html"})");
     EXPECT_EQ(s.file("content-fragments/news-2_home.html"), "<p>kept</p>\n");
     EXPECT_EQ(s.file("images/news.svg"), "<svg/>");
 
-    s.m.click(kHomeLayoutPath + "/Layout Header/Add Button");
-    s.m.type(kAdd + "/Label Editor", "!!!");
-    s.m.click(kAdd + "/Actions/Create Button");
+    s.m.click(HOME_LAYOUT_PATH + "/Layout Header/Add Button");
+    s.m.type(ADD + "/Label Editor", "!!!");
+    s.m.click(ADD + "/Actions/Create Button");
     EXPECT_EQ(s.json()["home"]["sections"][2]["id"], "section");
 }
 
 TEST(HomeSections, TheEditDialogAsksBeforeDroppingText) {
-    OpenSite s(kSections, {{"content-fragments/intro_home.html", "<p>Hi</p>\n"}});
+    OpenSite s(SECTIONS, {{"content-fragments/intro_home.html", "<p>Hi</p>\n"}});
     s.m.intent("homeSections", "home-0", "edit");  // a built-in block has nothing to edit
-    EXPECT_TRUE(s.m.hidden(kEdit));
+    EXPECT_TRUE(s.m.hidden(EDIT));
     s.m.intent("homeSections", "home-5", "edit");
-    EXPECT_EQ(s.m.text(kEdit + "/Titlebar/Title"), "Edit: this section");
-    EXPECT_EQ(s.m.text(kEdit + "/Body/Editor Group/File Status Bar/Status Message"), "Content file not found");
+    EXPECT_EQ(s.m.text(EDIT + "/Titlebar/Title"), "Edit: this section");
+    EXPECT_EQ(s.m.text(EDIT + "/Body/Editor Group/File Status Bar/Status Message"), "Content file not found");
     s.m.intent("homeSections", "home-1", "edit");
-    EXPECT_EQ(s.m.app.value(kEditor), "<p>Hi</p>\n");
-    s.m.type(kEditor, "<p>Hi there</p>\n");
-    s.m.click(kEdit + "/Titlebar/Exit Button");
-    EXPECT_EQ(s.m.text(kConfirm + "/Body/Message"), "This section's content has unsaved changes. Discard them?");
-    s.m.click(kConfirm + "/Body/Actions/Cancel Button");
-    EXPECT_TRUE(s.shown(kEdit));
+    EXPECT_EQ(s.m.app.value(EDITOR), "<p>Hi</p>\n");
+    s.m.type(EDITOR, "<p>Hi there</p>\n");
+    s.m.click(EDIT + "/Titlebar/Exit Button");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "This section's content has unsaved changes. Discard them?");
+    s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
+    EXPECT_TRUE(s.shown(EDIT));
     // The frame's guard names the editor too.
-    s.m.click(kSiteFramePath + "/View Bar/Text View Tab");
-    EXPECT_EQ(s.m.text(kConfirm + "/Body/Message"),
+    s.m.click(SITE_FRAME_PATH + "/View Bar/Text View Tab");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
               "The Section content editor has unsaved changes. Switching views will discard them.");
-    s.m.click(kConfirm + "/Body/Actions/Cancel Button");
-    s.m.click(kEdit + "/Body/Editor Group/File Status Bar/Save Button");
+    s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
+    s.m.click(EDIT + "/Body/Editor Group/File Status Bar/Save Button");
     EXPECT_EQ(s.file("content-fragments/intro_home.html"), "<p>Hi there</p>\n");
-    s.m.click(kEdit + "/Body/Done Row/Done Button");
-    EXPECT_TRUE(s.m.hidden(kEdit));
+    s.m.click(EDIT + "/Body/Done Row/Done Button");
+    EXPECT_TRUE(s.m.hidden(EDIT));
 }
 
 TEST(HomeSections, AFragmentOutsideTheSiteIsNotOpened) {
     OpenSite s(R"({"home": {"sections": [{"type": "custom", "label": "Out", "body": "/../../etc/passwd"}]}})");
     s.m.intent("homeSections", "home-0", "edit");
-    EXPECT_TRUE(s.m.hidden(kEdit));
+    EXPECT_TRUE(s.m.hidden(EDIT));
     EXPECT_EQ(s.m.text("App/Message Dialog/Titlebar/Title"), "Couldn't Open Section");
     EXPECT_EQ(s.m.text("App/Message Dialog/Body/Message"),
               "The section's content file \"/../../etc/passwd\" leads outside the site folder, so it is not opened.");

@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kReadmeEditor = kReadmePanelPath + "/Readme Editor";
-const std::string kReadmeStatus = kReadmePanelPath + "/Readme Status Bar/Status Message";
-const std::string kReadmeRow = kReadmePanelPath + "/Create Row";
-const std::string kLicenseRow = kLicensePanelPath + "/Create Row";
+const std::string README_EDITOR = README_PANEL_PATH + "/Readme Editor";
+const std::string README_STATUS = README_PANEL_PATH + "/Readme Status Bar/Status Message";
+const std::string README_ROW = README_PANEL_PATH + "/Create Row";
+const std::string LICENSE_ROW = LICENSE_PANEL_PATH + "/Create Row";
 
 }  // namespace
 
@@ -44,32 +44,32 @@ TEST(ProjectFiles, ReadmeAndLicenseWithTheirCreateRows) {
     f.write("lone/src/docs/README.md", "# Lone\n");
     apptest::AppModel m;
     open_config(m.c, f.lone);
-    EXPECT_EQ(m.app.value(kReadmePanelPath + "/Path Form/Readme Path Field"), "docs/README.md");
-    EXPECT_EQ(m.app.value(kReadmeEditor), "# Lone\n");
-    EXPECT_FALSE(m.has_state(kReadmeEditor, "Locked"));
-    EXPECT_TRUE(m.hidden(kReadmeRow));
+    EXPECT_EQ(m.app.value(README_PANEL_PATH + "/Path Form/Readme Path Field"), "docs/README.md");
+    EXPECT_EQ(m.app.value(README_EDITOR), "# Lone\n");
+    EXPECT_FALSE(m.has_state(README_EDITOR, "Locked"));
+    EXPECT_TRUE(m.hidden(README_ROW));
     // The licence is missing: its editor is locked and the row offers the named file.
-    EXPECT_TRUE(m.has_state(kLicensePanelPath + "/License Editor", "Locked"));
-    EXPECT_EQ(m.text(kLicensePanelPath + "/License Status Bar/Status Message"), "License file not found");
-    EXPECT_FALSE(m.hidden(kLicenseRow));
-    EXPECT_EQ(m.text(kLicenseRow + "/Create Button/Label"), "Create COPYING");
+    EXPECT_TRUE(m.has_state(LICENSE_PANEL_PATH + "/License Editor", "Locked"));
+    EXPECT_EQ(m.text(LICENSE_PANEL_PATH + "/License Status Bar/Status Message"), "License file not found");
+    EXPECT_FALSE(m.hidden(LICENSE_ROW));
+    EXPECT_EQ(m.text(LICENSE_ROW + "/Create Button/Label"), "Create COPYING");
 
     // A typed name is followed at once; blanks around it are not part of the file made.
-    m.type(kReadmePanelPath + "/Path Form/Readme Path Field", "  NOTES.md ");
-    EXPECT_TRUE(m.has_state(kReadmeEditor, "Locked"));
-    EXPECT_EQ(m.text(kReadmeRow + "/Create Button/Label"), "Create NOTES.md");
-    m.click(kReadmeRow + "/Create Button");
+    m.type(README_PANEL_PATH + "/Path Form/Readme Path Field", "  NOTES.md ");
+    EXPECT_TRUE(m.has_state(README_EDITOR, "Locked"));
+    EXPECT_EQ(m.text(README_ROW + "/Create Button/Label"), "Create NOTES.md");
+    m.click(README_ROW + "/Create Button");
     EXPECT_TRUE(fs::exists(f.dir / "lone/src/NOTES.md"));
-    EXPECT_FALSE(m.has_state(kReadmeEditor, "Locked"));
-    EXPECT_TRUE(m.hidden(kReadmeRow));
+    EXPECT_FALSE(m.has_state(README_EDITOR, "Locked"));
+    EXPECT_TRUE(m.hidden(README_ROW));
     EXPECT_EQ(m.c->edits.source_edits["/build/readme"], "  NOTES.md ");
 
     // An empty name creates the default and records it.
-    m.type(kLicensePanelPath + "/Path Form/License Path Field", "");
-    EXPECT_EQ(m.text(kLicenseRow + "/Create Button/Label"), "Create LICENSE");
-    m.click(kLicenseRow + "/Create Button");
+    m.type(LICENSE_PANEL_PATH + "/Path Form/License Path Field", "");
+    EXPECT_EQ(m.text(LICENSE_ROW + "/Create Button/Label"), "Create LICENSE");
+    m.click(LICENSE_ROW + "/Create Button");
     EXPECT_EQ(f.read((f.dir / "lone/src/LICENSE").string()), "");
-    EXPECT_EQ(m.app.value(kLicensePanelPath + "/Path Form/License Path Field"), "LICENSE");
+    EXPECT_EQ(m.app.value(LICENSE_PANEL_PATH + "/Path Form/License Path Field"), "LICENSE");
     m.advance(600);
     const ordered_json manifest = apptest::read_json((f.dir / "lone/src/.quillmark").string());
     EXPECT_EQ(manifest["build"]["readme"], "  NOTES.md ");
@@ -81,10 +81,10 @@ TEST(ProjectFiles, NoCreateRowWithoutASourcePath) {
     ProjectFiles f;
     apptest::AppModel m;
     open_config(m.c, f.solo);  // no source path, no manifest
-    EXPECT_TRUE(m.has_state(kReadmeEditor, "Locked"));
-    EXPECT_EQ(m.text(kReadmeStatus), "");
-    EXPECT_TRUE(m.hidden(kReadmeRow));
-    m.click(kReadmeRow + "/Create Button");
+    EXPECT_TRUE(m.has_state(README_EDITOR, "Locked"));
+    EXPECT_EQ(m.text(README_STATUS), "");
+    EXPECT_TRUE(m.hidden(README_ROW));
+    m.click(README_ROW + "/Create Button");
     EXPECT_FALSE(fs::exists(f.dir / "site/projects/solo/README.md"));
 }
 
@@ -99,29 +99,29 @@ TEST(ProjectFiles, NamesLeadingOutOfTheSourceRootAreNeverOpened) {
                                        R"(", "topics": [{"slug": "t", "label": "T", "source": "docs/linked.md"}]}})");
     apptest::AppModel m;
     open_config(m.c, f.lone);
-    const std::string license_editor = kLicensePanelPath + "/License Editor";
-    for (const std::string& editor : {kReadmeEditor, license_editor, kTopicsPanelPath + "/File Editor"}) {
+    const std::string license_editor = LICENSE_PANEL_PATH + "/License Editor";
+    for (const std::string& editor : {README_EDITOR, license_editor, TOPICS_PANEL_PATH + "/File Editor"}) {
         EXPECT_EQ(m.app.value(editor), "") << editor;
         EXPECT_TRUE(m.has_state(editor, "Locked")) << editor;
     }
-    EXPECT_EQ(m.text(kReadmeStatus), "Not opened: ../../outside.md lies outside the project's source root");
-    EXPECT_EQ(m.text(kTopicsPanelPath + "/File Status Bar/Status Message"),
+    EXPECT_EQ(m.text(README_STATUS), "Not opened: ../../outside.md lies outside the project's source root");
+    EXPECT_EQ(m.text(TOPICS_PANEL_PATH + "/File Status Bar/Status Message"),
               "Not opened: docs/linked.md lies outside the project's source root");
-    EXPECT_TRUE(m.hidden(kReadmeRow));
-    EXPECT_TRUE(m.hidden(kLicenseRow));
+    EXPECT_TRUE(m.hidden(README_ROW));
+    EXPECT_TRUE(m.hidden(LICENSE_ROW));
 
     // Typed names get the same answer; nothing is made out there.
-    m.type(kReadmePanelPath + "/Path Form/Readme Path Field", "../made.md");
-    EXPECT_TRUE(m.hidden(kReadmeRow));
-    m.click(kReadmeRow + "/Create Button");
+    m.type(README_PANEL_PATH + "/Path Form/Readme Path Field", "../made.md");
+    EXPECT_TRUE(m.hidden(README_ROW));
+    m.click(README_ROW + "/Create Button");
     EXPECT_FALSE(fs::exists(f.dir / "lone/made.md"));
-    m.type(kTopicMetaFormPath + "/Source Field", "../../outside.md");
-    EXPECT_EQ(m.app.value(kTopicsPanelPath + "/File Editor"), "");
+    m.type(TOPIC_META_FORM_PATH + "/Source Field", "../../outside.md");
+    EXPECT_EQ(m.app.value(TOPICS_PANEL_PATH + "/File Editor"), "");
     EXPECT_EQ(f.read(outside), "secret");
     // Inside the root again, the file opens.
     f.write("lone/src/ok.md", "fine");
-    m.type(kTopicMetaFormPath + "/Source Field", "ok.md");
-    EXPECT_EQ(m.app.value(kTopicsPanelPath + "/File Editor"), "fine");
+    m.type(TOPIC_META_FORM_PATH + "/Source Field", "ok.md");
+    EXPECT_EQ(m.app.value(TOPICS_PANEL_PATH + "/File Editor"), "fine");
 }
 
 TEST(ProjectFiles, SourcePathTakesEffectAtOnce) {
@@ -132,15 +132,15 @@ TEST(ProjectFiles, SourcePathTakesEffectAtOnce) {
     f.write("lone/src/README.md", "in src");
     apptest::AppModel m;
     open_config(m.c, f.lone);
-    EXPECT_EQ(m.app.value(kSourcePathFieldPath), "src");
-    EXPECT_EQ(m.app.value(kReadmeEditor), "in src");
-    m.type(kSourcePathFieldPath, "");
+    EXPECT_EQ(m.app.value(SOURCE_PATH_FIELD_PATH), "src");
+    EXPECT_EQ(m.app.value(README_EDITOR), "in src");
+    m.type(SOURCE_PATH_FIELD_PATH, "");
     EXPECT_EQ(m.c->project.source_path, "");
-    EXPECT_EQ(m.app.value(kReadmeEditor), "beside the configuration");
-    EXPECT_TRUE(m.hidden(kReadmeRow));
-    m.type(kSourcePathFieldPath, "missing");
-    EXPECT_TRUE(m.has_state(kReadmeEditor, "Locked"));
-    EXPECT_FALSE(m.hidden(kReadmeRow));
+    EXPECT_EQ(m.app.value(README_EDITOR), "beside the configuration");
+    EXPECT_TRUE(m.hidden(README_ROW));
+    m.type(SOURCE_PATH_FIELD_PATH, "missing");
+    EXPECT_TRUE(m.has_state(README_EDITOR, "Locked"));
+    EXPECT_FALSE(m.hidden(README_ROW));
     m.advance(600);
     EXPECT_EQ(apptest::read_json(f.lone)["build"]["source_path"], "missing");
 }
@@ -150,16 +150,16 @@ TEST(ProjectFiles, Repository) {
     f.write("lone/.quillmark-project", R"({"slug": "lone", "repo": "github", "build": {"source_path": "src"}})");
     apptest::AppModel m;
     open_config(m.c, f.lone);
-    EXPECT_TRUE(m.hidden(kRepoFormPath));
-    EXPECT_FALSE(m.hidden(kSourcePanelPath + "/Add Repository Button"));
-    EXPECT_FALSE(m.hidden(kSourcePanelPath + "/Repository Label"));
-    m.click(kSourcePanelPath + "/Add Repository Button");
+    EXPECT_TRUE(m.hidden(REPO_FORM_PATH));
+    EXPECT_FALSE(m.hidden(SOURCE_PANEL_PATH + "/Add Repository Button"));
+    EXPECT_FALSE(m.hidden(SOURCE_PANEL_PATH + "/Repository Label"));
+    m.click(SOURCE_PANEL_PATH + "/Add Repository Button");
     EXPECT_EQ(f.read(f.lone),
               "{\n  \"slug\": \"lone\",\n  \"repo\": {},\n  \"build\": {\n    \"source_path\": \"src\"\n  }\n}\n");
-    EXPECT_FALSE(m.hidden(kRepoFormPath));
-    EXPECT_TRUE(m.hidden(kSourcePanelPath + "/Add Repository Button"));
-    EXPECT_EQ(m.app.value(kRepoFormPath + "/URL Field"), "");
-    m.type(kRepoFormPath + "/URL Field", "https://example.org/lone");
+    EXPECT_FALSE(m.hidden(REPO_FORM_PATH));
+    EXPECT_TRUE(m.hidden(SOURCE_PANEL_PATH + "/Add Repository Button"));
+    EXPECT_EQ(m.app.value(REPO_FORM_PATH + "/URL Field"), "");
+    m.type(REPO_FORM_PATH + "/URL Field", "https://example.org/lone");
     m.advance(600);
     EXPECT_EQ(apptest::read_json(f.lone)["repo"]["url"], "https://example.org/lone");
 }

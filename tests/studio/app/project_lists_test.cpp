@@ -11,10 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kConfirm = "App/Confirm Dialog";
-const std::string kMessage = "App/Message Dialog";
+const std::string CONFIRM = "App/Confirm Dialog";
+const std::string MESSAGE = "App/Message Dialog";
 
-std::string value_field(int n) { return kFactsFormPath + "/fact-" + std::to_string(n) + "/Value Field"; }
+std::string value_field(int n) { return FACTS_FORM_PATH + "/fact-" + std::to_string(n) + "/Value Field"; }
 
 std::string dumped(const std::string& path, const std::string& key) { return apptest::read_json(path)[key].dump(); }
 
@@ -62,22 +62,22 @@ TEST(ProjectFacts, AddAndRemove) {
     ProjectFiles f;
     apptest::AppModel m;
     open_config(m.c, f.site);
-    m.click(kProjectPanelPath + "/Add Fact Button");  // a site: nothing
-    EXPECT_TRUE(m.hidden(kAddFactDialog));
+    m.click(PROJECT_PANEL_PATH + "/Add Fact Button");  // a site: nothing
+    EXPECT_TRUE(m.hidden(ADD_FACT_DIALOG));
     open_config(m.c, f.lone);
-    EXPECT_TRUE(m.hidden(kFactsFormPath));  // no facts yet
-    EXPECT_FALSE(m.hidden(kProjectPanelPath + "/Facts Label"));
-    const std::string body = kAddFactDialog + "/Body";
-    m.click(kProjectPanelPath + "/Add Fact Button");
-    EXPECT_FALSE(m.hidden(kAddFactDialog));
+    EXPECT_TRUE(m.hidden(FACTS_FORM_PATH));  // no facts yet
+    EXPECT_FALSE(m.hidden(PROJECT_PANEL_PATH + "/Facts Label"));
+    const std::string body = ADD_FACT_DIALOG + "/Body";
+    m.click(PROJECT_PANEL_PATH + "/Add Fact Button");
+    EXPECT_FALSE(m.hidden(ADD_FACT_DIALOG));
     m.type(body + "/Label Editor", " C++ ");
     m.type(body + "/Value Editor", "  ");
     m.click(body + "/Actions/Create Button");  // no value: nothing
-    EXPECT_FALSE(m.hidden(kAddFactDialog));
+    EXPECT_FALSE(m.hidden(ADD_FACT_DIALOG));
     m.type(body + "/Value Editor", "20");
     m.click(body + "/Actions/Create Button");
-    EXPECT_TRUE(m.hidden(kAddFactDialog));
-    m.click(kProjectPanelPath + "/Add Fact Button");
+    EXPECT_TRUE(m.hidden(ADD_FACT_DIALOG));
+    m.click(PROJECT_PANEL_PATH + "/Add Fact Button");
     EXPECT_EQ(m.app.value(body + "/Label Editor"), "");
     m.type(body + "/Label Editor", "Home");
     m.type(body + "/Value Editor", "site");
@@ -87,18 +87,18 @@ TEST(ProjectFacts, AddAndRemove) {
     EXPECT_EQ(
         dumped(f.lone, "facts"),
         R"([{"label":"C++","value":"20"},{"label":"Home","value":"site","href":"https://example.org","note":"n"}])");
-    EXPECT_FALSE(m.hidden(kFactsFormPath));
+    EXPECT_FALSE(m.hidden(FACTS_FORM_PATH));
     ASSERT_EQ(m.app.lists["factRows"].size(), 2u);
 
     m.type(value_field(1), "typed first");  // saved before the removal moves the rows
     m.intent("factRows", "fact-0", "remove");
-    EXPECT_EQ(m.text(kConfirm + "/Body/Message"), "Remove fact 'C++'?");
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
+    EXPECT_EQ(m.text(CONFIRM + "/Body/Message"), "Remove fact 'C++'?");
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(dumped(f.lone, "facts"),
               R"([{"label":"Home","value":"typed first","href":"https://example.org","note":"n"}])");
     EXPECT_EQ(m.app.value(value_field(0)), "typed first");
     for (const char* id : {"fact-1", "fact-x", "dep-0"}) m.intent("factRows", id, "remove");
-    EXPECT_TRUE(m.hidden(kConfirm));
+    EXPECT_TRUE(m.hidden(CONFIRM));
 }
 
 TEST(ProjectFacts, AddFailureIsShown) {
@@ -106,14 +106,14 @@ TEST(ProjectFacts, AddFailureIsShown) {
     apptest::AppModel m;
     open_config(m.c, f.lone);
     f.write("lone/.quillmark-project", "[1]");
-    const std::string body = kAddFactDialog + "/Body";
-    m.click(kProjectPanelPath + "/Add Fact Button");
+    const std::string body = ADD_FACT_DIALOG + "/Body";
+    m.click(PROJECT_PANEL_PATH + "/Add Fact Button");
     m.type(body + "/Label Editor", "A");
     m.type(body + "/Value Editor", "B");
     m.click(body + "/Actions/Create Button");
-    EXPECT_EQ(m.text(kMessage + "/Titlebar/Title"), "Couldn't Add Fact");
-    EXPECT_EQ(m.text(kMessage + "/Body/Message"), "Config root is not a JSON object.");
-    EXPECT_FALSE(m.hidden(kAddFactDialog));
+    EXPECT_EQ(m.text(MESSAGE + "/Titlebar/Title"), "Couldn't Add Fact");
+    EXPECT_EQ(m.text(MESSAGE + "/Body/Message"), "Config root is not a JSON object.");
+    EXPECT_FALSE(m.hidden(ADD_FACT_DIALOG));
 }
 
 TEST(DependencyCards, CardsMarkersAndAddresses) {
@@ -134,19 +134,19 @@ TEST(DependencyCards, CardsMarkersAndAddresses) {
     EXPECT_EQ(cards[1].fields, (std::map<std::string, std::string>{{"name", ""}}));
     const bool shown[] = {true, false, false, false, false};
     for (int n = 0; n < 5; ++n)
-        EXPECT_EQ(m.hidden(kDepCardsPath + "/dep-" + std::to_string(n) + "/External"), !shown[n]) << n;
+        EXPECT_EQ(m.hidden(DEP_CARDS_PATH + "/dep-" + std::to_string(n) + "/External"), !shown[n]) << n;
 
     // Only web addresses open.
     for (int n = 0; n < 5; ++n) m.intent("depCards", "dep-" + std::to_string(n), "activate");
     EXPECT_EQ(m.opened, (std::vector<std::string>{"https://zlib.example", "HTTP://example.org/x"}));
 
     m.intent("depCards", "dep-1", "remove");
-    EXPECT_EQ(m.text(kConfirm + "/Body/Message"), "Remove dependency 'this dependency'?");
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
+    EXPECT_EQ(m.text(CONFIRM + "/Body/Message"), "Remove dependency 'this dependency'?");
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(m.app.lists["depCards"].size(), 4u);
     EXPECT_EQ(m.app.lists["depCards"][1].fields.at("name"), "local");
     m.intent("depCards", "dep-9", "remove");
-    EXPECT_TRUE(m.hidden(kConfirm));
+    EXPECT_TRUE(m.hidden(CONFIRM));
 
     f.write("site/projects/solo/.quillmark-project", R"({"slug": "solo", "requires": {"name": "x"}, "downloads": 3})");
     m.c->project_frame->reload();
@@ -162,8 +162,8 @@ TEST(DependencyCards, AddWithAnIconCopiedIntoTheSite) {
     f.write("site/images/icon.svg", "<svg>another</svg>");
     apptest::AppModel m;
     open_config(m.c, f.solo);
-    const std::string body = kAddDependencyDialog + "/Body";
-    m.click(kDependenciesPanelPath + "/Add Dependency Button");
+    const std::string body = ADD_DEPENDENCY_DIALOG + "/Body";
+    m.click(DEPENDENCIES_PANEL_PATH + "/Add Dependency Button");
     EXPECT_EQ(m.text(body + "/Icon Row/Icon Hint"), "No icon selected.");
     EXPECT_TRUE(m.app.is_checked(body + "/External Row/External Checkbox"));
     m.pick_answers.push_back((f.dir / "pick/icon.svg").string());
@@ -173,13 +173,13 @@ TEST(DependencyCards, AddWithAnIconCopiedIntoTheSite) {
     EXPECT_EQ(f.read((f.dir / "site/images/icon.svg").string()), "<svg>another</svg>");
     m.type(body + "/Name Editor", " fmt ");
     m.click(body + "/Actions/Create Button");  // no address: nothing
-    EXPECT_FALSE(m.hidden(kAddDependencyDialog));
+    EXPECT_FALSE(m.hidden(ADD_DEPENDENCY_DIALOG));
     m.type(body + "/URL Editor", "https://fmt.example");
     m.click(body + "/Actions/Create Button");
-    EXPECT_TRUE(m.hidden(kAddDependencyDialog));
+    EXPECT_TRUE(m.hidden(ADD_DEPENDENCY_DIALOG));
 
     // Opened again: no icon, and a cleared External writes no "external".
-    m.click(kDependenciesPanelPath + "/Add Dependency Button");
+    m.click(DEPENDENCIES_PANEL_PATH + "/Add Dependency Button");
     EXPECT_EQ(m.text(body + "/Icon Row/Icon Hint"), "No icon selected.");
     m.type(body + "/Name Editor", "b");
     m.type(body + "/URL Editor", "https://b.example");
@@ -198,8 +198,8 @@ TEST(DependencyCards, IconsOfAProjectWithoutASite) {
     f.write("pick/i.png", "png");
     apptest::AppModel m;
     open_config(m.c, f.lone);
-    const std::string body = kAddDependencyDialog + "/Body";
-    m.click(kDependenciesPanelPath + "/Add Dependency Button");
+    const std::string body = ADD_DEPENDENCY_DIALOG + "/Body";
+    m.click(DEPENDENCIES_PANEL_PATH + "/Add Dependency Button");
     m.pick_answers.push_back((f.dir / "pick/i.png").string());
     m.click(body + "/Icon Row/Browse Button");
     EXPECT_EQ(m.picks.back().start_dir, (f.dir / "lone").string());
@@ -225,15 +225,15 @@ TEST(DownloadCards, CardsAddAndRemove) {
     m.intent("downloadCards", "download-1", "activate");
     EXPECT_EQ(m.opened, (std::vector<std::string>{"https://dl.example/l.tgz"}));
 
-    const std::string body = kAddDownloadDialog + "/Body";
-    m.click(kDownloadsPanelPath + "/Add Download Button");
+    const std::string body = ADD_DOWNLOAD_DIALOG + "/Body";
+    m.click(DOWNLOADS_PANEL_PATH + "/Add Download Button");
     m.type(body + "/URL Editor", "https://dl.example/m.dmg");
     m.click(body + "/Actions/Create Button");  // no platform label: nothing
-    EXPECT_FALSE(m.hidden(kAddDownloadDialog));
+    EXPECT_FALSE(m.hidden(ADD_DOWNLOAD_DIALOG));
     m.type(body + "/Platform Editor", "macOS");
     m.click(body + "/Actions/Create Button");
     f.write("pick/mac.svg", "<svg/>");
-    m.click(kDownloadsPanelPath + "/Add Download Button");
+    m.click(DOWNLOADS_PANEL_PATH + "/Add Download Button");
     m.type(body + "/URL Editor", "https://dl.example/a.zip");
     m.type(body + "/Platform Editor", "Any");
     m.type(body + "/Platform Key Editor", "any");
@@ -249,9 +249,9 @@ TEST(DownloadCards, CardsAddAndRemove) {
         R"({"url":"https://dl.example/a.zip","platform_key":"any","platform_icon":"/images/mac.svg","platform_label":"Any","size":"1 KB"})");
 
     m.intent("downloadCards", "download-1", "remove");
-    EXPECT_EQ(m.text(kConfirm + "/Body/Message"),
+    EXPECT_EQ(m.text(CONFIRM + "/Body/Message"),
               "Remove the this download download? The file itself (if any) stays where it is.");
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(apptest::read_json(f.solo)["downloads"].size(), 3u);
     EXPECT_EQ(m.app.lists["downloadCards"].size(), 3u);
 }

@@ -11,19 +11,19 @@ using apptest::ProjectFiles;
 
 namespace {
 
-const char* const kMemberTabs[] = {"Source Tab",       "Readme Tab",   "License Tab",   "Topics Tab",
+const char* const MEMBER_TABS[] = {"Source Tab",       "Readme Tab",   "License Tab",   "Topics Tab",
                                    "Dependencies Tab", "Versions Tab", "Downloads Tab", "Build Tab"};
-const std::string kProjectTab = kProjectSidebarPath + "/Project Tab";
-const std::string kConfirm = "App/Confirm Dialog";
+const std::string PROJECT_TAB = PROJECT_SIDEBAR_PATH + "/Project Tab";
+const std::string CONFIRM = "App/Confirm Dialog";
 
-std::string member_tab(int i) { return kMemberTabsPath + "/member-" + std::to_string(i); }
+std::string member_tab(int i) { return MEMBER_TABS_PATH + "/member-" + std::to_string(i); }
 
 void expect_overview_shown(const apptest::AppModel& m, bool overview) {
-    for (const char* tab : kMemberTabs) EXPECT_EQ(m.hidden(kProjectSidebarPath + "/" + tab), overview) << tab;
-    EXPECT_EQ(m.text(kProjectTab + "/Label"), overview ? "Project Family" : "Project");
-    EXPECT_EQ(m.has_state(kProjectTab, "Family"), overview);
-    EXPECT_EQ(m.hidden(kProjectPanelPath + "/Facts Label"), overview);
-    EXPECT_EQ(m.hidden(kProjectPanelPath + "/Add Fact Button"), overview);
+    for (const char* tab : MEMBER_TABS) EXPECT_EQ(m.hidden(PROJECT_SIDEBAR_PATH + "/" + tab), overview) << tab;
+    EXPECT_EQ(m.text(PROJECT_TAB + "/Label"), overview ? "Project Family" : "Project");
+    EXPECT_EQ(m.has_state(PROJECT_TAB, "Family"), overview);
+    EXPECT_EQ(m.hidden(PROJECT_PANEL_PATH + "/Facts Label"), overview);
+    EXPECT_EQ(m.hidden(PROJECT_PANEL_PATH + "/Add Fact Button"), overview);
 }
 
 }  // namespace
@@ -32,8 +32,8 @@ TEST(ProjectLoader, FamilyOverviewThenAMember) {
     ProjectFiles f;
     apptest::AppModel m;
     open_project_card(m.c, f.overview, "Core", f.family());
-    EXPECT_FALSE(m.hidden(kFamilyBarPath));
-    EXPECT_FALSE(m.hidden(kFamilyDividerPath));
+    EXPECT_FALSE(m.hidden(FAMILY_BAR_PATH));
+    EXPECT_FALSE(m.hidden(FAMILY_DIVIDER_PATH));
     const Lumora::ListEntries& tabs = m.app.lists["familyTabs"];
     ASSERT_EQ(tabs.size(), 3u);
     EXPECT_EQ(tabs[0].id, "member-0");
@@ -45,8 +45,8 @@ TEST(ProjectLoader, FamilyOverviewThenAMember) {
     EXPECT_EQ(m.c->project_frame->active_tab, "Project Tab");
     EXPECT_TRUE(m.has_state(member_tab(0), "Active"));
     EXPECT_EQ(m.c->edits.path, f.overview);
-    EXPECT_EQ(m.app.value(kProjectFormPath + "/Name Field"), "Core");
-    EXPECT_TRUE(m.hidden(kProjectPanelPath + "/Promote Button"));  // a family is not promoted
+    EXPECT_EQ(m.app.value(PROJECT_FORM_PATH + "/Name Field"), "Core");
+    EXPECT_TRUE(m.hidden(PROJECT_PANEL_PATH + "/Promote Button"));  // a family is not promoted
 
     // Loading the same member again changes no state.
     m.c->project_frame->reload();
@@ -59,11 +59,11 @@ TEST(ProjectLoader, FamilyOverviewThenAMember) {
     EXPECT_FALSE(m.has_state(member_tab(0), "Active"));
     EXPECT_TRUE(m.has_state(member_tab(2), "Active"));
     EXPECT_EQ(m.c->edits.path, f.net);
-    EXPECT_EQ(m.app.value(kProjectFormPath + "/Tagline Field"), "Sockets");
-    m.click(kProjectSidebarPath + "/Topics Tab");
+    EXPECT_EQ(m.app.value(PROJECT_FORM_PATH + "/Tagline Field"), "Sockets");
+    m.click(PROJECT_SIDEBAR_PATH + "/Topics Tab");
     m.intent("familyTabs", "member-1", "activate");
     EXPECT_EQ(m.c->project_frame->active_tab, "Project Tab");  // a member switch starts on the Project panel
-    m.click(kProjectSidebarPath + "/Topics Tab");
+    m.click(PROJECT_SIDEBAR_PATH + "/Topics Tab");
     load_project_editor(m.c, m.c->current, 1);
     EXPECT_EQ(m.c->project_frame->active_tab, "Topics Tab");
     m.c->project_frame->reload();
@@ -103,8 +103,8 @@ TEST(ProjectLoader, MemberIndexAndMembers) {
     OpenConfig one = m.c->current;
     one.members.resize(1);
     fill_family_bar(*m.c, one);
-    EXPECT_TRUE(m.hidden(kFamilyBarPath));
-    EXPECT_TRUE(m.hidden(kFamilyDividerPath));
+    EXPECT_TRUE(m.hidden(FAMILY_BAR_PATH));
+    EXPECT_TRUE(m.hidden(FAMILY_DIVIDER_PATH));
     EXPECT_EQ(m.app.lists["familyTabs"].size(), 1u);
 }
 
@@ -114,12 +114,12 @@ TEST(ProjectLoader, PendingEditsAcrossLoadsAndMemberSwitches) {
     apptest::AppModel m;
     open_project_card(m.c, f.overview, "Core", f.family());
     m.intent("familyTabs", "member-1", "activate");
-    m.type(kProjectFormPath + "/Name Field", "Dropped");
+    m.type(PROJECT_FORM_PATH + "/Name Field", "Dropped");
     load_project_editor(m.c, m.c->current, 1);
     m.advance(600);
     EXPECT_EQ(apptest::read_json(f.api)["name"], "Core API");
 
-    m.type(kProjectFormPath + "/Name Field", "Kept");
+    m.type(PROJECT_FORM_PATH + "/Name Field", "Kept");
     m.intent("familyTabs", "member-2", "activate");
     EXPECT_EQ(apptest::read_json(f.api)["name"], "Kept");
     EXPECT_EQ(m.c->edits.path, f.net);
@@ -135,26 +135,26 @@ TEST(ProjectLoader, UnsavedEditorTextIsAskedAbout) {
     apptest::AppModel m;
     open_project_card(m.c, f.overview, "Core", f.family());
     m.intent("familyTabs", "member-1", "activate");
-    const std::string readme = kReadmePanelPath + "/Readme Editor";
+    const std::string readme = README_PANEL_PATH + "/Readme Editor";
     EXPECT_EQ(m.app.value(readme), "# API\n");
     m.type(readme, "# API, edited\n");
-    m.type(kProjectFormPath + "/Name Field", "Typed");
+    m.type(PROJECT_FORM_PATH + "/Name Field", "Typed");
 
     m.intent("familyTabs", "member-2", "activate");
-    EXPECT_FALSE(m.hidden(kConfirm));
-    EXPECT_EQ(m.text(kConfirm + "/Body/Message"),
+    EXPECT_FALSE(m.hidden(CONFIRM));
+    EXPECT_EQ(m.text(CONFIRM + "/Body/Message"),
               "The README editor has unsaved changes. Leaving this configuration will discard them.");
-    m.click(kConfirm + "/Body/Actions/Cancel Button");
+    m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(m.c->project.member_index, 1u);
     EXPECT_EQ(m.app.value(readme), "# API, edited\n");
 
     open_config(m.c, f.lone);  // another configuration asks the same
-    EXPECT_FALSE(m.hidden(kConfirm));
-    m.click(kConfirm + "/Body/Actions/Cancel Button");
+    EXPECT_FALSE(m.hidden(CONFIRM));
+    m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(m.c->edits.path, f.api);
 
     m.intent("familyTabs", "member-2", "activate");
-    m.click(kConfirm + "/Body/Actions/Confirm Button");
+    m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(m.c->project.member_index, 2u);
     EXPECT_EQ(apptest::read_json(f.api)["name"], "Typed");  // the field edit was saved, not dropped
     EXPECT_EQ(f.read(f.dir.path().string() + "/site/projects/core-api/src/README.md"), "# API\n");
@@ -168,18 +168,18 @@ TEST(ProjectLoader, PromotionOfferAndLogo) {
     f.write("lone/.quillmark-project", R"({"slug": "lone", "logo": "/images/none.svg"})");
     apptest::AppModel m;
     open_config(m.c, f.solo);
-    EXPECT_FALSE(m.hidden(kProjectPanelPath + "/Family Label"));
-    EXPECT_FALSE(m.hidden(kProjectPanelPath + "/Promote Button"));
-    EXPECT_TRUE(m.hidden(kFamilyBarPath));
-    EXPECT_EQ(m.app.value(kProjectFormPath + "/Slug Field"), "12");
-    EXPECT_FALSE(m.hidden(kAvatarPath));
-    EXPECT_EQ(m.app.source_overrides[kLogoImagePath], f.dir.path().string() + "/site/images/solo.svg");
+    EXPECT_FALSE(m.hidden(PROJECT_PANEL_PATH + "/Family Label"));
+    EXPECT_FALSE(m.hidden(PROJECT_PANEL_PATH + "/Promote Button"));
+    EXPECT_TRUE(m.hidden(FAMILY_BAR_PATH));
+    EXPECT_EQ(m.app.value(PROJECT_FORM_PATH + "/Slug Field"), "12");
+    EXPECT_FALSE(m.hidden(AVATAR_PATH));
+    EXPECT_EQ(m.app.source_overrides[LOGO_IMAGE_PATH], f.dir.path().string() + "/site/images/solo.svg");
 
     open_config(m.c, f.lone);
-    EXPECT_TRUE(m.hidden(kProjectPanelPath + "/Promote Button"));
-    EXPECT_TRUE(m.hidden(kProjectPanelPath + "/Family Label"));
-    EXPECT_TRUE(m.hidden(kAvatarPath));
-    EXPECT_EQ(m.app.source_overrides.count(kLogoImagePath), 0u);
+    EXPECT_TRUE(m.hidden(PROJECT_PANEL_PATH + "/Promote Button"));
+    EXPECT_TRUE(m.hidden(PROJECT_PANEL_PATH + "/Family Label"));
+    EXPECT_TRUE(m.hidden(AVATAR_PATH));
+    EXPECT_EQ(m.app.source_overrides.count(LOGO_IMAGE_PATH), 0u);
 }
 
 // A picked logo goes into the site's images folder and never replaces another image there.
@@ -189,7 +189,7 @@ TEST(ProjectLoader, PickedLogoIsCopiedBesideWhatIsThere) {
     f.write("pick/logo.svg", "<svg>mine</svg>");
     apptest::AppModel m;
     open_config(m.c, f.solo);
-    const std::string browse = kProjectLogoPickerPath + "/Controls Row/Browse Button";
+    const std::string browse = PROJECT_LOGO_PICKER_PATH + "/Controls Row/Browse Button";
     m.click(browse);  // cancelled
     ASSERT_EQ(m.picks.size(), 1u);
     EXPECT_EQ(m.picks[0].title, "Select a logo image (copied into your site)");
@@ -201,7 +201,7 @@ TEST(ProjectLoader, PickedLogoIsCopiedBesideWhatIsThere) {
     EXPECT_EQ(f.read((f.dir / "site/images/logo.svg").string()), "<svg>theirs</svg>");
     EXPECT_EQ(f.read((f.dir / "site/images/logo-2.svg").string()), "<svg>mine</svg>");
     EXPECT_EQ(m.c->edits.config_edits["/logo"], "/images/logo-2.svg");
-    EXPECT_FALSE(m.hidden(kAvatarPath));
+    EXPECT_FALSE(m.hidden(AVATAR_PATH));
     EXPECT_EQ(m.c->current.members[0].logo_file, (f.dir / "site/images/logo-2.svg").string());
     EXPECT_EQ(m.app.lists["leftTabs"][0].fields["logo"], (f.dir / "site/images/logo-2.svg").string());
     m.advance(600);

@@ -13,22 +13,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kConfirm = "App/Confirm Dialog";
-const std::string kDialog = kAddSocialDialog;
-const std::string kSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
+const std::string CONFIRM = "App/Confirm Dialog";
+const std::string DIALOG = ADD_SOCIAL_DIALOG;
+const std::string SVG = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
 
 std::string field(const Lumora::ListEntry& entry, const std::string& name) {
     auto it = entry.fields.find(name);
     return it == entry.fields.end() ? "<none>" : it->second;
 }
 
-const char* kFamilySite = R"({"projects": [
+const char* FAMILY_SITE = R"({"projects": [
   {"config": "./projects/geo-shapes/.quillmark-project"},
   {"config": "./projects/geo/.quillmark-project"},
   {"config": "projects/solo/.quillmark-project"},
   {"config": "./projects/gone/.quillmark-project"}]})";
 
-const std::vector<std::pair<std::string, std::string>> kFamilyFiles = {
+const std::vector<std::pair<std::string, std::string>> FAMILY_FILES = {
     {"projects/geo/.quillmark-project", R"({"slug": "geo", "name": "Geo", "tagline": "Shapes", "logo": "/images/geo.svg"})"},
     {"projects/geo-shapes/.quillmark-project", R"({"slug": "shapes", "parent_slug": "geo", "name": "Geo Shapes", "family_label": "Shapes"})"},
     {"projects/solo/.quillmark-project", R"({"slug": "solo", "name": "Solo", "family_label": "Alone", "logo": "/images/none.svg"})"},
@@ -36,13 +36,13 @@ const std::vector<std::pair<std::string, std::string>> kFamilyFiles = {
     {"projects/a-orphan/.quillmark-project", R"({"slug": "a"})"},
     {"projects/not-a-project/readme.txt", "x"},
     {"projects/plain-file", "x"},
-    {"images/geo.svg", kSvg},
+    {"images/geo.svg", SVG},
 };
 
 }  // namespace
 
 TEST(ProjectsPanel, CardsGroupFamiliesAndKeepTheirPlace) {
-    OpenSite s(kFamilySite, kFamilyFiles);
+    OpenSite s(FAMILY_SITE, FAMILY_FILES);
     const Lumora::ListEntries& cards = s.m.app.lists["projectCards"];
     ASSERT_EQ(cards.size(), 3u);
     // The member came first, so the family keeps that place; its lead gives title, tagline and logo.
@@ -75,33 +75,33 @@ TEST(ProjectsPanel, CardsGroupFamiliesAndKeepTheirPlace) {
     EXPECT_EQ(field(rows[0], "dir"), "a-orphan");
     EXPECT_EQ(field(rows[0], "config"), "./projects/a-orphan/.quillmark-project");
     EXPECT_EQ(field(rows[1], "dir"), "b-orphan");
-    EXPECT_TRUE(s.shown(kProjectsPanelPath + "/Orphans Label"));
-    EXPECT_TRUE(s.shown(kProjectsPanelPath + "/Orphan Rows"));
-    EXPECT_TRUE(s.m.hidden(kProjectsPanelPath + "/Empty State"));
+    EXPECT_TRUE(s.shown(PROJECTS_PANEL_PATH + "/Orphans Label"));
+    EXPECT_TRUE(s.shown(PROJECTS_PANEL_PATH + "/Orphan Rows"));
+    EXPECT_TRUE(s.m.hidden(PROJECTS_PANEL_PATH + "/Empty State"));
 
     // A family whose lead is not registered: the first member leads, nobody is the overview.
-    OpenSite leaderless(R"({"projects": [{"config": "projects/geo-shapes/.quillmark-project"}]})", kFamilyFiles);
+    OpenSite leaderless(R"({"projects": [{"config": "projects/geo-shapes/.quillmark-project"}]})", FAMILY_FILES);
     EXPECT_EQ(field(leaderless.m.app.lists["projectCards"][0], "title"), "Geo Shapes");
     EXPECT_FALSE(leaderless.m.c->site.cards.projects.at("proj-0").members[0].overview);
 
     OpenSite empty(R"({"projects": "none"})");
     EXPECT_TRUE(empty.m.app.lists["projectCards"].empty());
-    EXPECT_TRUE(empty.m.hidden(kProjectsPanelPath + "/Orphans Label"));
-    EXPECT_TRUE(empty.shown(kProjectsPanelPath + "/Empty State"));
+    EXPECT_TRUE(empty.m.hidden(PROJECTS_PANEL_PATH + "/Orphans Label"));
+    EXPECT_TRUE(empty.shown(PROJECTS_PANEL_PATH + "/Empty State"));
 }
 
 TEST(ProjectsPanel, CardsOpenAndLeaveTheSiteRowsJoinIt) {
-    OpenSite s(kFamilySite, kFamilyFiles);
+    OpenSite s(FAMILY_SITE, FAMILY_FILES);
     s.m.intent("projectCards", "proj-0", "remove");
-    EXPECT_EQ(s.m.text(kConfirm + "/Body/Message"),
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
               "Remove 'Geo' from this site? Its 2 project entries leave the site's registry; the files stay on disk.");
-    s.m.click(kConfirm + "/Body/Actions/Cancel Button");
+    s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(s.json()["projects"].size(), 4u);
     s.m.intent("projectCards", "proj-1", "remove");
-    EXPECT_EQ(s.m.text(kConfirm + "/Body/Message"),
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
               "Remove 'Solo' from this site? Its project entry leaves the site's registry; the files stay on disk.");
-    s.m.type(kSiteFormPath + "/Title Field", "Kept");  // saved before the file is rewritten
-    s.m.click(kConfirm + "/Body/Actions/Confirm Button");
+    s.m.type(SITE_FORM_PATH + "/Title Field", "Kept");  // saved before the file is rewritten
+    s.m.click(CONFIRM + "/Body/Actions/Confirm Button");
     ordered_json config = s.json();
     EXPECT_EQ(config["title"], "Kept");
     ASSERT_EQ(config["projects"].size(), 3u);
@@ -116,7 +116,7 @@ TEST(ProjectsPanel, CardsOpenAndLeaveTheSiteRowsJoinIt) {
     EXPECT_EQ(field(s.m.app.lists["orphanRows"][0], "dir"), "b-orphan");
     s.m.intent("orphanRows", "orphan-9", "activate");  // an id of no row
     s.m.intent("projectCards", "proj-9", "remove");
-    EXPECT_TRUE(s.m.hidden(kConfirm));
+    EXPECT_TRUE(s.m.hidden(CONFIRM));
 
     s.m.intent("projectCards", "proj-0", "activate");  // opens the family as a configuration
     EXPECT_EQ(s.m.c->current.kind, ConfigKind::Project);
@@ -126,7 +126,7 @@ TEST(ProjectsPanel, CardsOpenAndLeaveTheSiteRowsJoinIt) {
     s.m.intent("leftTabs", s.m.c->current.id, "close");
     s.m.intent("leftTabs", "config-1", "close");
     s.m.intent("projectCards", "proj-0", "remove");
-    EXPECT_TRUE(s.m.hidden(kConfirm));
+    EXPECT_TRUE(s.m.hidden(CONFIRM));
 }
 
 TEST(SocialsPanel, CardsTitlesMarkersAndIds) {
@@ -135,7 +135,7 @@ TEST(SocialsPanel, CardsTitlesMarkersAndIds) {
       {"label": "Forum", "username": "me", "url": "https://b.example", "external": true, "icon": "/images/f.svg"},
       "not an object",
       {"label": "Chat", "username": "Chat", "external": "true", "icon": "/images/missing.svg"}]})",
-               {{"images/f.svg", kSvg}});
+               {{"images/f.svg", SVG}});
     const Lumora::ListEntries& cards = s.m.app.lists["socialCards"];
     ASSERT_EQ(cards.size(), 4u);
     EXPECT_EQ(field(cards[0], "title"), "@me");
@@ -148,11 +148,11 @@ TEST(SocialsPanel, CardsTitlesMarkersAndIds) {
     EXPECT_EQ(cards[3].id, "social-3");
     EXPECT_EQ(field(cards[3], "username"), "<none>");  // the same as the title
     EXPECT_EQ(field(cards[3], "icon"), "<none>");
-    const std::string cards_path = kSocialsPanelPath + "/Social Cards/";
+    const std::string cards_path = SOCIALS_PANEL_PATH + "/Social Cards/";
     EXPECT_TRUE(s.m.hidden(cards_path + "social-0/External"));
     EXPECT_TRUE(s.shown(cards_path + "social-1/External"));
     EXPECT_TRUE(s.m.hidden(cards_path + "social-3/External"));  // "true" as a text does not count
-    EXPECT_TRUE(s.m.hidden(kSocialsPanelPath + "/Empty State"));
+    EXPECT_TRUE(s.m.hidden(SOCIALS_PANEL_PATH + "/Empty State"));
 }
 
 TEST(SocialsPanel, OnlyWebAndMailAddressesAreOpened) {
@@ -200,50 +200,50 @@ TEST(SocialsPanel, RemovingAskByNameAndTakesOneElement) {
 
 TEST(SocialsPanel, AddSocialDialog) {
     OpenSite s(R"({"socials": []})", {{"images/chat.svg", "another chat icon"}});
-    EXPECT_TRUE(s.m.hidden(kDialog));
-    EXPECT_TRUE(s.shown(kSocialsPanelPath + "/Empty State"));
-    s.m.click(kSocialsPanelPath + "/Add Social Button");
-    EXPECT_TRUE(s.shown(kDialog));
-    EXPECT_TRUE(s.m.has_state(kDialog + "/Body/External Row/External Checkbox", "Checked"));
-    EXPECT_EQ(s.m.text(kDialog + "/Body/Icon Row/Icon Hint"), "No icon selected.");
+    EXPECT_TRUE(s.m.hidden(DIALOG));
+    EXPECT_TRUE(s.shown(SOCIALS_PANEL_PATH + "/Empty State"));
+    s.m.click(SOCIALS_PANEL_PATH + "/Add Social Button");
+    EXPECT_TRUE(s.shown(DIALOG));
+    EXPECT_TRUE(s.m.has_state(DIALOG + "/Body/External Row/External Checkbox", "Checked"));
+    EXPECT_EQ(s.m.text(DIALOG + "/Body/Icon Row/Icon Hint"), "No icon selected.");
 
     // An icon whose name another file holds gets a name of its own.
-    testsupport::write_file(s.dir / "chat.svg", kSvg);
+    testsupport::write_file(s.dir / "chat.svg", SVG);
     s.m.pick_answers.push_back((s.dir / "chat.svg").string());
-    s.m.click(kDialog + "/Body/Icon Row/Browse Button");
+    s.m.click(DIALOG + "/Body/Icon Row/Browse Button");
     EXPECT_EQ(s.m.picks.back().title, "Select a social icon (copied into your site)");
-    EXPECT_EQ(s.m.text(kDialog + "/Body/Icon Row/Icon Hint"), "chat-2.svg");
-    s.m.click(kDialog + "/Body/Icon Row/Browse Button");  // cancelled: the choice stays
+    EXPECT_EQ(s.m.text(DIALOG + "/Body/Icon Row/Icon Hint"), "chat-2.svg");
+    s.m.click(DIALOG + "/Body/Icon Row/Browse Button");  // cancelled: the choice stays
     EXPECT_EQ(s.m.c->site.social_icon, "/images/chat-2.svg");
 
-    s.m.type(kDialog + "/Body/Label Editor", "  Chat ");
-    s.m.click(kDialog + "/Body/Actions/Create Button");  // no address yet: nothing
+    s.m.type(DIALOG + "/Body/Label Editor", "  Chat ");
+    s.m.click(DIALOG + "/Body/Actions/Create Button");  // no address yet: nothing
     EXPECT_TRUE(s.json()["socials"].empty());
-    s.m.type(kDialog + "/Body/URL Editor", "https://chat.example");
-    s.m.click(kDialog + "/Body/Actions/Create Button");
-    EXPECT_TRUE(s.m.hidden(kDialog));
+    s.m.type(DIALOG + "/Body/URL Editor", "https://chat.example");
+    s.m.click(DIALOG + "/Body/Actions/Create Button");
+    EXPECT_TRUE(s.m.hidden(DIALOG));
     EXPECT_EQ(s.json()["socials"][0].dump(),
               R"({"label":"Chat","url":"https://chat.example","icon":"/images/chat-2.svg","external":true})");
     EXPECT_EQ(s.m.app.lists["socialCards"].size(), 1u);
 
     // Opened again: empty, no icon, External checked; unchecked, no "external" key is written.
-    s.m.click(kSocialsPanelPath + "/Add Social Button");
-    EXPECT_EQ(s.m.app.value(kDialog + "/Body/Label Editor"), "");
+    s.m.click(SOCIALS_PANEL_PATH + "/Add Social Button");
+    EXPECT_EQ(s.m.app.value(DIALOG + "/Body/Label Editor"), "");
     EXPECT_EQ(s.m.c->site.social_icon, "");
-    s.m.type(kDialog + "/Body/Label Editor", "Mail");
-    s.m.type(kDialog + "/Body/Username Editor", "me");
-    s.m.type(kDialog + "/Body/URL Editor", "mailto:me@example.org");
-    s.click_box(kDialog + "/Body/External Row/External Checkbox");
-    s.m.click(kDialog + "/Body/Actions/Create Button");
+    s.m.type(DIALOG + "/Body/Label Editor", "Mail");
+    s.m.type(DIALOG + "/Body/Username Editor", "me");
+    s.m.type(DIALOG + "/Body/URL Editor", "mailto:me@example.org");
+    s.click_box(DIALOG + "/Body/External Row/External Checkbox");
+    s.m.click(DIALOG + "/Body/Actions/Create Button");
     EXPECT_EQ(s.json()["socials"][1].dump(), R"({"label":"Mail","username":"me","url":"mailto:me@example.org"})");
 
     // A file that cannot be read any more: the message, and the dialog stays.
-    s.m.click(kSocialsPanelPath + "/Add Social Button");
-    s.m.type(kDialog + "/Body/Label Editor", "X");
-    s.m.type(kDialog + "/Body/URL Editor", "https://x");
+    s.m.click(SOCIALS_PANEL_PATH + "/Add Social Button");
+    s.m.type(DIALOG + "/Body/Label Editor", "X");
+    s.m.type(DIALOG + "/Body/URL Editor", "https://x");
     testsupport::write_file(s.path, "{ broken");
-    s.m.click(kDialog + "/Body/Actions/Create Button");
-    EXPECT_TRUE(s.shown(kDialog));
+    s.m.click(DIALOG + "/Body/Actions/Create Button");
+    EXPECT_TRUE(s.shown(DIALOG));
     EXPECT_EQ(s.m.text("App/Message Dialog/Titlebar/Title"), "Couldn't Add Social Link");
     EXPECT_EQ(s.m.text("App/Message Dialog/Body/Message").rfind("Parse error: ", 0), 0u);
 }

@@ -14,8 +14,8 @@ using Lumora::NodeKind;
 namespace {
 
 std::vector<PathCase> site_panel_paths() {
-    const std::string S = kSiteFormPath, M = kMainTabFormPath, L = kSiteLogoPickerPath, R = kTabsRowPath;
-    const std::string F = kFaviconPickerPath, P = kFaviconPreviewRowPath, H = kHomeLayoutPath;
+    const std::string S = SITE_FORM_PATH, M = MAIN_TAB_FORM_PATH, L = SITE_LOGO_PICKER_PATH, R = TABS_ROW_PATH;
+    const std::string F = FAVICON_PICKER_PATH, P = FAVICON_PREVIEW_ROW_PATH, H = HOME_LAYOUT_PATH;
     std::vector<PathCase> cases = {
         {S + "/Title Field", NodeKind::Editor, ""},
         {S + "/Description Field", NodeKind::Editor, ""},
@@ -40,23 +40,23 @@ std::vector<PathCase> site_panel_paths() {
         {H + "/Layout Header/Add Button", NodeKind::Button, ""},
         {H + "/Section List", NodeKind::Box, "homeSections"},
         {H + "/Empty State", NodeKind::Box, ""},
-        {kProjectsPanelPath + "/Add Project Button", NodeKind::Button, ""},
-        {kProjectsPanelPath + "/Project Cards", NodeKind::Box, "projectCards"},
-        {kProjectsPanelPath + "/Orphans Label", NodeKind::Text, ""},
-        {kProjectsPanelPath + "/Orphan Rows", NodeKind::Box, "orphanRows"},
-        {kProjectsPanelPath + "/Empty State", NodeKind::Box, ""},
-        {kSocialsPanelPath + "/Add Social Button", NodeKind::Button, ""},
-        {kSocialsPanelPath + "/Social Cards", NodeKind::Box, "socialCards"},
-        {kSocialsPanelPath + "/Empty State", NodeKind::Box, ""},
-        {kPoliciesPanelPath + "/Selector Row/Item Combo", NodeKind::ComboBox, ""},
-        {kPoliciesPanelPath + "/Selector Row/Add Button", NodeKind::Button, ""},
-        {kPoliciesPanelPath + "/Selector Row/Remove Button", NodeKind::Button, ""},
-        {kPoliciesPanelPath + "/Meta Form", NodeKind::Box, ""},
-        {kPoliciesPanelPath + "/Meta Form/Name Field", NodeKind::Editor, ""},
-        {kPoliciesPanelPath + "/Meta Form/Title Field", NodeKind::Editor, ""},
-        {kPoliciesPanelPath + "/Meta Form/File Field", NodeKind::Editor, ""},
-        {kPoliciesPanelPath + "/File Editor", NodeKind::Editor, ""},
-        {kPoliciesPanelPath + "/Empty State", NodeKind::Box, ""},
+        {PROJECTS_PANEL_PATH + "/Add Project Button", NodeKind::Button, ""},
+        {PROJECTS_PANEL_PATH + "/Project Cards", NodeKind::Box, "projectCards"},
+        {PROJECTS_PANEL_PATH + "/Orphans Label", NodeKind::Text, ""},
+        {PROJECTS_PANEL_PATH + "/Orphan Rows", NodeKind::Box, "orphanRows"},
+        {PROJECTS_PANEL_PATH + "/Empty State", NodeKind::Box, ""},
+        {SOCIALS_PANEL_PATH + "/Add Social Button", NodeKind::Button, ""},
+        {SOCIALS_PANEL_PATH + "/Social Cards", NodeKind::Box, "socialCards"},
+        {SOCIALS_PANEL_PATH + "/Empty State", NodeKind::Box, ""},
+        {POLICIES_PANEL_PATH + "/Selector Row/Item Combo", NodeKind::ComboBox, ""},
+        {POLICIES_PANEL_PATH + "/Selector Row/Add Button", NodeKind::Button, ""},
+        {POLICIES_PANEL_PATH + "/Selector Row/Remove Button", NodeKind::Button, ""},
+        {POLICIES_PANEL_PATH + "/Meta Form", NodeKind::Box, ""},
+        {POLICIES_PANEL_PATH + "/Meta Form/Name Field", NodeKind::Editor, ""},
+        {POLICIES_PANEL_PATH + "/Meta Form/Title Field", NodeKind::Editor, ""},
+        {POLICIES_PANEL_PATH + "/Meta Form/File Field", NodeKind::Editor, ""},
+        {POLICIES_PANEL_PATH + "/File Editor", NodeKind::Editor, ""},
+        {POLICIES_PANEL_PATH + "/Empty State", NodeKind::Box, ""},
     };
     for (const std::string& tab : {R + "/Desktop Column/Tab", R + "/Mobile Column/Tab"}) {
         cases.push_back({tab, NodeKind::Box, ""});
@@ -64,13 +64,13 @@ std::vector<PathCase> site_panel_paths() {
         cases.push_back({tab + "/Text", NodeKind::Text, ""});
     }
     // The two file editors' status bars.
-    for (const std::string& bar : {kPoliciesPanelPath + "/File Status Bar", kEditSectionDialog + "/Body/Editor Group/File Status Bar"}) {
+    for (const std::string& bar : {POLICIES_PANEL_PATH + "/File Status Bar", EDIT_SECTION_DIALOG + "/Body/Editor Group/File Status Bar"}) {
         cases.push_back({bar, NodeKind::Box, ""});
         cases.push_back({bar + "/Status Message", NodeKind::Text, ""});
         cases.push_back({bar + "/Wrap Checkbox", NodeKind::CheckBox, ""});
         cases.push_back({bar + "/Save Button", NodeKind::Button, ""});
     }
-    const std::string A = kAddPolicyDialog, E = kEditSectionDialog, N = kAddSectionDialog, O = kAddSocialDialog;
+    const std::string A = ADD_POLICY_DIALOG, E = EDIT_SECTION_DIALOG, N = ADD_SECTION_DIALOG, O = ADD_SOCIAL_DIALOG;
     const std::vector<PathCase> dialogs = {
         {A + "/Body/Name Editor", NodeKind::Editor, ""},
         {A + "/Body/Slug Editor", NodeKind::Editor, ""},
@@ -114,7 +114,7 @@ TEST(SitePanelsLayout, EveryAddressedPathExistsWithItsKind) {
     apptest::AppModel m;
     ASSERT_TRUE(m.diagnostics.empty()) << m.diagnostics.front();
     apptest::expect_paths(m, site_panel_paths());
-    for (const std::string& dialog : {kAddPolicyDialog, kEditSectionDialog, kAddSectionDialog, kAddSocialDialog}) {
+    for (const std::string& dialog : {ADD_POLICY_DIALOG, EDIT_SECTION_DIALOG, ADD_SECTION_DIALOG, ADD_SOCIAL_DIALOG}) {
         EXPECT_EQ(apptest::text_attribute(m.app.find_layer(dialog), "Overlay"), "Modal") << dialog;
         EXPECT_TRUE(m.hidden(dialog)) << dialog;
     }
@@ -124,25 +124,25 @@ TEST(SitePanelsLayout, EveryAddressedPathExistsWithItsKind) {
 // list's actions.
 TEST(SitePanelsLayout, ListItemsRaiseTheirActions) {
     apptest::AppModel m;
-    m.app.set_visible(kConfigPanePath, true);
+    m.app.set_visible(CONFIG_PANE_PATH, true);
     struct List {
         std::string name, host, id;
         std::map<std::string, std::string> fields;
         std::vector<std::pair<std::string, std::string>> buttons;  // (button path under the item, action)
         std::string panel_tab;
     } lists[] = {
-        {"projectCards", kProjectsPanelPath + "/Project Cards", "proj-0", {{"title", "Geo"}},
+        {"projectCards", PROJECTS_PANEL_PATH + "/Project Cards", "proj-0", {{"title", "Geo"}},
          {{"/Open Button", "activate"}, {"/Remove Button", "remove"}}, "Projects Tab"},
-        {"orphanRows", kProjectsPanelPath + "/Orphan Rows", "orphan-0", {{"dir", "a"}, {"config", "./projects/a/.quillmark-project"}},
+        {"orphanRows", PROJECTS_PANEL_PATH + "/Orphan Rows", "orphan-0", {{"dir", "a"}, {"config", "./projects/a/.quillmark-project"}},
          {{"/Register Button", "activate"}}, "Projects Tab"},
-        {"socialCards", kSocialsPanelPath + "/Social Cards", "social-0", {{"title", "Chat"}},
+        {"socialCards", SOCIALS_PANEL_PATH + "/Social Cards", "social-0", {{"title", "Chat"}},
          {{"/Open Button", "activate"}, {"/Remove Button", "remove"}}, "Socials Tab"},
-        {"homeSections", kHomeLayoutPath + "/Section List", "home-0", {{"title", "Intro"}, {"custom", "1"}},
+        {"homeSections", HOME_LAYOUT_PATH + "/Section List", "home-0", {{"title", "Intro"}, {"custom", "1"}},
          {{"/Up Button", "up"}, {"/Down Button", "down"}, {"/Edit Button", "edit"}, {"/Remove Button", "remove"}}, "Website Tab"},
     };
     for (const List& list : lists) {
         SCOPED_TRACE(list.name);
-        m.click(kSiteFramePath + "/Editor Panel/Sidebar/" + list.panel_tab);
+        m.click(SITE_FRAME_PATH + "/Editor Panel/Sidebar/" + list.panel_tab);
         m.app.set_list(list.name, {Lumora::ListEntry{list.id, list.fields}});
         const Lumora::RenderNode tree = m.app.build_render_tree();
         const std::string item = list.host + "/" + list.id;
@@ -156,8 +156,8 @@ TEST(SitePanelsLayout, ListItemsRaiseTheirActions) {
         }
     }
     // The External marker of a social card is a child of its item, hidden by path.
-    const std::string marker = kSocialsPanelPath + "/Social Cards/social-0/External";
-    m.click(kSiteFramePath + "/Editor Panel/Sidebar/Socials Tab");
+    const std::string marker = SOCIALS_PANEL_PATH + "/Social Cards/social-0/External";
+    m.click(SITE_FRAME_PATH + "/Editor Panel/Sidebar/Socials Tab");
     EXPECT_NE(apptest::find_node(m.app.build_render_tree(), marker), nullptr);
     m.app.set_visible(marker, false);
     EXPECT_EQ(apptest::find_node(m.app.build_render_tree(), marker), nullptr);

@@ -31,13 +31,13 @@ testsupport::RunResult run_quillmark(const testsupport::TempDir& dir, const fs::
     return testsupport::run_program({testsupport::built_program("quillmark"), config.string()}, options);
 }
 
-const char* kOld = R"({"title": "Old", "branding": {"logo_height": 28}, "projects": []})";
+const char* OLD = R"({"title": "Old", "branding": {"logo_height": 28}, "projects": []})";
 
 }  // namespace
 
 TEST(SitePanelsProgram, TheWebsiteFormWritesItsKeys) {
     testsupport::TempDir dir;
-    testsupport::write_file(dir / "site/.quillmark-site", kOld);
+    testsupport::write_file(dir / "site/.quillmark-site", OLD);
     const testsupport::RunResult r =
         run_quillmark(dir, dir / "site/.quillmark-site", "Site Form/Title Field=Renamed,Logo Height Field=40px,Tab Text Field=Docs");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -74,7 +74,7 @@ TEST(SitePanelsProgram, AddSocialAndAddPolicyDialogs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clicks);
         testsupport::TempDir dir;
-        testsupport::write_file(dir / "site/.quillmark-site", kOld);
+        testsupport::write_file(dir / "site/.quillmark-site", OLD);
         const testsupport::RunResult r = run_quillmark(dir, dir / "site/.quillmark-site", c.clicks);
         ASSERT_EQ(r.code, 0) << r.err;
         c.check(dir, ordered_json::parse(testsupport::read_file(dir / "site/.quillmark-site")));

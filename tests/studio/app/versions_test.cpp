@@ -17,7 +17,7 @@ namespace {
 
 using apptest::version_line;
 
-const std::string kConfirm = "App/Confirm Dialog";
+const std::string CONFIRM = "App/Confirm Dialog";
 
 std::string include_box(std::size_t n) { return version_row_path(n) + "/Include Cell/Include Checkbox"; }
 std::string supported_box(std::size_t n) { return version_row_path(n) + "/Supported Cell/Supported Checkbox"; }
@@ -85,9 +85,9 @@ TEST(Versions, ListEntriesAndTheirStates) {
         EXPECT_EQ(b.m.has_state(supported_box(i), "Locked"), i == 2);
         EXPECT_EQ(b.m.has_state(version_row_path(i), "Excluded"), i == 3);
     }
-    EXPECT_FALSE(b.m.hidden(kVersionsTable));
-    EXPECT_TRUE(b.m.hidden(kVersionsStatusMessage));
-    EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Build 1 Pending");
+    EXPECT_FALSE(b.m.hidden(VERSIONS_TABLE));
+    EXPECT_TRUE(b.m.hidden(VERSIONS_STATUS_MESSAGE));
+    EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Build 1 Pending");
 
     // States follow the next listing, toggled only where they change.
     b.relist({version_line("1.2", "1.2.4", "excluded", "0", "latest"), version_line("1.3", "", "preview")});
@@ -120,11 +120,11 @@ TEST(Versions, MessagesOfAListing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         b.relist(c.lines, c.code);
-        EXPECT_EQ(b.m.hidden(kVersionsStatusMessage), c.message.empty());
-        EXPECT_EQ(b.m.text(kVersionsStatusMessage), c.message);
-        EXPECT_EQ(b.m.hidden(kVersionsTable), !c.table);
+        EXPECT_EQ(b.m.hidden(VERSIONS_STATUS_MESSAGE), c.message.empty());
+        EXPECT_EQ(b.m.text(VERSIONS_STATUS_MESSAGE), c.message);
+        EXPECT_EQ(b.m.hidden(VERSIONS_TABLE), !c.table);
     }
-    EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Nothing Pending");
+    EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Nothing Pending");
     b.relist({version_line("1.0", "1.0.0", "pending"), version_line("1.1", "1.1.0", "pending")}, -1);
     EXPECT_EQ(b.m.c->project.pending_count, 2u);  // the rows that did arrive
 }
@@ -173,19 +173,19 @@ TEST(Versions, ExcludingAskedFirstWhenItsFolderIsThere) {
 
     click_box(b.m, include_box(1));
     EXPECT_TRUE(b.m.app.is_checked(include_box(1)));  // the configuration decides until the next listing
-    EXPECT_FALSE(b.m.hidden(kConfirm));
-    EXPECT_EQ(b.m.text(kConfirm + "/Titlebar/Title"), "Exclude Version");
-    EXPECT_EQ(b.m.text(kConfirm + "/Body/Message"),
+    EXPECT_FALSE(b.m.hidden(CONFIRM));
+    EXPECT_EQ(b.m.text(CONFIRM + "/Titlebar/Title"), "Exclude Version");
+    EXPECT_EQ(b.m.text(CONFIRM + "/Body/Message"),
               "Exclude 1.2 and delete its generated output? Re-check Include to publish it again.");
-    EXPECT_EQ(b.m.text(kConfirm + "/Body/Actions/Confirm Button/Label"), "Exclude");
+    EXPECT_EQ(b.m.text(CONFIRM + "/Body/Actions/Confirm Button/Label"), "Exclude");
     const std::size_t runs = b.m.processes.size();
-    b.m.click(kConfirm + "/Body/Actions/Cancel Button");
+    b.m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(b.project_file(), before);
     EXPECT_TRUE(fs::exists(b.versions_folder() / "1.2/api.json"));
     EXPECT_EQ(b.m.processes.size(), runs);
 
     click_box(b.m, include_box(1));
-    b.m.click(kConfirm + "/Body/Actions/Confirm Button");
+    b.m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(b.project_file(), "{\n  \"format\": 1,\n  \"slug\": \"lib\",\n  \"name\": \"Lib\",\n  \"versions_excluded\": [\n    \"1.2\"\n  ]\n}\n");
     EXPECT_FALSE(fs::exists(b.versions_folder() / "1.2"));
     EXPECT_TRUE(fs::exists(b.versions_folder() / "1.1"));
@@ -197,7 +197,7 @@ TEST(Versions, ExcludingWithoutAFolderAsksNothing) {
     apptest::BuildBench b;
     b.open_project({version_line("1.2", "1.2.0", "pending")});
     click_box(b.m, include_box(0));
-    EXPECT_TRUE(b.m.hidden(kConfirm));
+    EXPECT_TRUE(b.m.hidden(CONFIRM));
     EXPECT_NE(b.project_file().find("\"versions_excluded\": [\n    \"1.2\"\n  ]"), std::string::npos);
     EXPECT_EQ(b.last().argv[1], "versions");
 
@@ -235,7 +235,7 @@ TEST(Versions, OnlyAVersionLabelNamesAFolderToDelete) {
     b.open_project({version_line("../x", "", "complete"), version_line(".", "", "complete")});
     for (std::size_t i : {0u, 1u}) {
         click_box(b.m, include_box(i));
-        EXPECT_TRUE(b.m.hidden(kConfirm));
+        EXPECT_TRUE(b.m.hidden(CONFIRM));
     }
     EXPECT_TRUE(fs::exists(b.dir / "lib/x/keep.txt"));
     EXPECT_TRUE(fs::is_directory(b.versions_folder()));
@@ -248,7 +248,7 @@ TEST(Versions, IncludeAgainAndWhileABuildRuns) {
 
     // While any build runs the Include box changes nothing.
     b.open_site();
-    b.m.click(kSiteBuildButton);
+    b.m.click(SITE_BUILD_BUTTON);
     const std::size_t site_run = b.m.processes.size() - 1;
     b.open_project({version_line("1.2", "1.2.0", "excluded", "0"), version_line("1.3", "1.3.0", "pending")});
     const std::string before = b.project_file();
@@ -309,14 +309,14 @@ TEST(Versions, AHandlerThatRegistersItselfAgainWhileItRuns) {
     click_box(b.m, include_box(0));
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(b.m.app.is_checked(include_box(0)));
-    EXPECT_EQ(b.m.text(kProjectBuildButton + "/Label"), "Build 2 Pending");
+    EXPECT_EQ(b.m.text(PROJECT_BUILD_BUTTON + "/Label"), "Build 2 Pending");
 
     // quillmark-cli missing: the listing fails inside the click, and the same row's box is clicked again.
     rows.clear();
     code = -1;
     click_box(b.m, include_box(0));
     EXPECT_EQ(runs, 3);
-    EXPECT_TRUE(b.m.hidden(kVersionsTable));
+    EXPECT_TRUE(b.m.hidden(VERSIONS_TABLE));
     EXPECT_EQ(b.m.c->project.pending_count, 0u);
     b.m.click(include_box(0));  // a stale row: nothing left to change
     EXPECT_EQ(runs, 3);

@@ -14,7 +14,7 @@ using testsupport::read_file;
 using testsupport::TempDir;
 using testsupport::write_file;
 
-const char* const kThree = R"({"home": {"sections": [{"type": "a"}, {"type": "b"}, {"type": "c"}]}})";
+const char* const THREE = R"({"home": {"sections": [{"type": "a"}, {"type": "b"}, {"type": "c"}]}})";
 
 TEST(HomeSections, AppendAndMove) {
     const ordered_json custom = ordered_json::parse(R"({"type": "custom", "id": "news", "label": "News"})");
@@ -31,15 +31,15 @@ TEST(HomeSections, AppendAndMove) {
          ""},
         {"append to an unreadable file", "{", [&](auto& p, auto*) { return append_home_section(p, custom); }, false, "",
          ""},
-        {"move 1 up swaps the first two", kThree, [](auto& p, auto*) { return move_home_section(p, 1, -1); }, true,
+        {"move 1 up swaps the first two", THREE, [](auto& p, auto*) { return move_home_section(p, 1, -1); }, true,
          "{\n  \"home\": {\n    \"sections\": [\n      {\n        \"type\": \"b\"\n      },\n      {\n        \"type\": "
          "\"a\"\n      },\n      {\n        \"type\": \"c\"\n      }\n    ]\n  }\n}\n",
          ""},
         {"move by 0 still writes", R"({"home": {"sections": [1]}})", [](auto& p, auto*) { return move_home_section(p, 0, 0); },
          true, "{\n  \"home\": {\n    \"sections\": [\n      1\n    ]\n  }\n}\n", ""},
-        {"move the first up", kThree, [](auto& p, auto*) { return move_home_section(p, 0, -1); }, false, "", ""},
-        {"move the last down", kThree, [](auto& p, auto*) { return move_home_section(p, 2, 1); }, false, "", ""},
-        {"move past the end", kThree, [](auto& p, auto*) { return move_home_section(p, 3, -1); }, false, "", ""},
+        {"move the first up", THREE, [](auto& p, auto*) { return move_home_section(p, 0, -1); }, false, "", ""},
+        {"move the last down", THREE, [](auto& p, auto*) { return move_home_section(p, 2, 1); }, false, "", ""},
+        {"move past the end", THREE, [](auto& p, auto*) { return move_home_section(p, 3, -1); }, false, "", ""},
         {"move without a sections array", R"({"home": {"sections": {}}})",
          [](auto& p, auto*) { return move_home_section(p, 0, 0); }, false, "", ""},
     };

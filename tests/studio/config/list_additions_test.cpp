@@ -10,11 +10,11 @@ namespace {
 using namespace Quillmark;
 using studiotest::EditCase;
 
-const char* const kIntroManifest =
+const char* const INTRO_MANIFEST =
     "{\n  \"format\": 1,\n  \"build\": {\n    \"topics\": [\n      {\n        \"slug\": \"intro\",\n"
     "        \"label\": \"Intro\",\n        \"title\": \"Introduction\",\n        \"source\": \"docs/intro.md\"\n"
     "      }\n    ]\n  }\n}\n";
-const TopicEntry kIntro{"intro", "Intro", "Introduction", "", "docs/intro.md"};
+const TopicEntry INTRO{"intro", "Intro", "Introduction", "", "docs/intro.md"};
 
 TEST(ListAdditions, ProjectConfigurationLists) {
     const EditCase cases[] = {
@@ -96,9 +96,9 @@ TEST(ListAdditions, SiteConfigurationLists) {
 
 TEST(ListAdditions, TopicOnTheBuildManifest) {
     const EditCase cases[] = {
-        {"missing manifest is created", nullptr, [](auto& p, auto* m) { return add_topic(p, kIntro, m); }, true,
-         kIntroManifest, ""},
-        {"second time", kIntroManifest, [](auto& p, auto* m) { return add_topic(p, kIntro, m); }, false, "",
+        {"missing manifest is created", nullptr, [](auto& p, auto* m) { return add_topic(p, INTRO, m); }, true,
+         INTRO_MANIFEST, ""},
+        {"second time", INTRO_MANIFEST, [](auto& p, auto* m) { return add_topic(p, INTRO, m); }, false, "",
          "Topic 'intro' already exists."},
         {"format stamped, build held a text", R"({"name": "n", "build": "x"})",
          [](auto& p, auto* m) { return add_topic(p, {"a", "", "", "About", "a.md"}, m); }, true,
@@ -112,10 +112,10 @@ TEST(ListAdditions, TopicOnTheBuildManifest) {
          "\"slug\": \"intro\",\n        \"label\": \"L\",\n        \"title\": \"T\",\n        \"source\": \"s\"\n"
          "      }\n    ],\n    \"k\": 1\n  },\n  \"format\": 1\n}\n",
          ""},
-        {"empty manifest", "", [](auto& p, auto* m) { return add_topic(p, kIntro, m); }, false, "",
+        {"empty manifest", "", [](auto& p, auto* m) { return add_topic(p, INTRO, m); }, false, "",
          "Parse error: [json.exception.parse_error.101] parse error at line 1, column 1: syntax error while "
          "parsing value - unexpected end of input; expected '[', '{', or a literal"},
-        {"manifest root an array", "[]", [](auto& p, auto* m) { return add_topic(p, kIntro, m); }, false, "",
+        {"manifest root an array", "[]", [](auto& p, auto* m) { return add_topic(p, INTRO, m); }, false, "",
          "Manifest root is not a JSON object."},
         {"no slug", nullptr, [](auto& p, auto* m) { return add_topic(p, {"", "l", "t", "", "s"}, m); }, false, "",
          "Topic slug is empty."},
@@ -132,7 +132,7 @@ TEST(ListAdditions, TopicManifestThatCannotBeWritten) {
     std::string message;
     {
         studiotest::UnwritableFolder locked(dir / "src");
-        EXPECT_FALSE(add_topic(path, kIntro, &message));
+        EXPECT_FALSE(add_topic(path, INTRO, &message));
     }
     EXPECT_EQ(message, "Cannot write manifest: " + path);
     EXPECT_FALSE(std::filesystem::exists(path));

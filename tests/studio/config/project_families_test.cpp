@@ -45,7 +45,7 @@ private:
     TempDir dir_;
 };
 
-const std::vector<Site::Project> kFamily = {
+const std::vector<Site::Project> FAMILY = {
     {"core", R"({"slug": "core", "name": "Core"})", ""},
     {"other", R"({"slug": "other"})", ""},
     {"core-api", R"({"slug": "api", "parent_slug": "core"})", ""},
@@ -75,7 +75,7 @@ TEST(AddProjectToSite, MemberGoesAfterTheFamilysLastEntry) {
         const char* folder;
     } cases[] = {{"cli", "core-cli"}, {"core-cli", "core-cli"}};
     for (const Case& c : cases) {
-        Site site(kFamily);
+        Site site(FAMILY);
         std::string path, message;
         ASSERT_TRUE(add_project_to_site(site.config_path(), {"CLI", c.slug, "", "core", "Command line"}, &path, &message))
             << message;
@@ -115,7 +115,7 @@ TEST(AddProjectToSite, RefusalsChangeNothing) {
         {{"X", "other", "", "", ""}, "A project with slug 'other' already exists in this site."},
     };
     for (const Case& c : cases) {
-        Site site(kFamily);
+        Site site(FAMILY);
         const auto before = site.snapshot();
         std::string message, path = "untouched";
         EXPECT_FALSE(add_project_to_site(site.config_path(), c.request, &path, &message)) << c.message;
@@ -171,12 +171,12 @@ TEST(AddProjectToSite, FileProblems) {
     }
 }
 
-const char* const kCoreConfig = "{\n    \"name\": \"Core\",\n    \"slug\": \"core\",\n    \"tagline\": \"The core\",\n"
+const char* const CORE_CONFIG = "{\n    \"name\": \"Core\",\n    \"slug\": \"core\",\n    \"tagline\": \"The core\",\n"
                                 "    \"logo\": \"/images/core.svg\",\n    \"family_label\": \"old\",\n"
                                 "    \"format\": 1,\n    \"includes\": [\"include\"]\n}";
 
 TEST(PromoteToFamily, ProjectBecomesTheFamilysFirstMember) {
-    Site site({{"tools", R"({"slug": "tools"})", ""}, {"core", kCoreConfig, ""}});
+    Site site({{"tools", R"({"slug": "tools"})", ""}, {"core", CORE_CONFIG, ""}});
     std::string overview, member, message;
     ASSERT_TRUE(promote_to_family(site.config_path(), site.project("core"), "api", "Core API", &overview, &member,
                                   &message))
@@ -212,12 +212,12 @@ TEST(PromoteToFamily, RefusalsChangeNothing) {
         std::string message;  // "{dir}" stands for the projects folder
         std::vector<Site::Project> projects;
     } cases[] = {
-        {"core", "Bad", "Slug must be lowercase letters and digits in dash-separated runs (like \"core\").", kFamily},
+        {"core", "Bad", "Slug must be lowercase letters and digits in dash-separated runs (like \"core\").", FAMILY},
         {"core", "core", "Choose a different slug \u2014 'core' stays with the family.",
          {{"core", R"({"slug": "core"})", ""}}},
-        {"core", "api", "'core' is already a project family.", kFamily},
-        {"core-api", "x", "This project is already a family member.", kFamily},
-        {"loose", "x", "This project isn't registered in the site's config.", kFamily},
+        {"core", "api", "'core' is already a project family.", FAMILY},
+        {"core-api", "x", "This project is already a family member.", FAMILY},
+        {"loose", "x", "This project isn't registered in the site's config.", FAMILY},
         {"noslug", "x", "The project's config has no slug.", {{"noslug", R"({"slug": 4})", ""}}},
         {"core", "x", "{dir}/core-x already exists.", {{"core", R"({"slug": "core"})", ""}, {"core-x", "{}", ""}}},
     };
@@ -283,7 +283,7 @@ TEST(PromoteToFamily, FailuresAfterTheMoveAreUndone) {
         {"site configuration cannot be written", "", "Could not write {site}"},
     };
     for (const Case& c : cases) {
-        Site site({{"tools", R"({"slug": "tools"})", ""}, {"core", kCoreConfig, ""}});
+        Site site({{"tools", R"({"slug": "tools"})", ""}, {"core", CORE_CONFIG, ""}});
         write_file(site.folder() / "projects" / "core" / "docs" / "intro.md", "# Intro\n");
         fs::permissions(site.project("core"), fs::perms::owner_read | fs::perms::owner_write);
         const auto before = site.snapshot();

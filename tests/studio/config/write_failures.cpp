@@ -19,7 +19,7 @@ namespace studiotest {
 
 namespace {
 
-constexpr std::uint32_t kOverrideCaps =
+constexpr std::uint32_t OVERRIDE_CAPS =
     (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
 
 bool set_effective_override(bool keep) {
@@ -27,9 +27,9 @@ bool set_effective_override(bool keep) {
     __user_cap_data_struct data[2]{};
     if (syscall(SYS_capget, &header, data) != 0) return false;
     if (keep) {
-        data[0].effective |= kOverrideCaps & data[0].permitted;
+        data[0].effective |= OVERRIDE_CAPS & data[0].permitted;
     } else {
-        data[0].effective &= ~kOverrideCaps;
+        data[0].effective &= ~OVERRIDE_CAPS;
     }
     return syscall(SYS_capset, &header, data) == 0;
 }

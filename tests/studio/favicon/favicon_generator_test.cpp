@@ -38,9 +38,9 @@ private:
 
 [[maybe_unused]] ::testing::Environment* const qt_environment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-const char* const kPngs[] = {"favicon-16x16.png", "favicon-32x32.png", "apple-touch-icon.png",
+const char* const PNGS[] = {"favicon-16x16.png", "favicon-32x32.png", "apple-touch-icon.png",
                              "android-chrome-192x192.png", "android-chrome-512x512.png"};
-const int kPngSizes[] = {16, 32, 180, 192, 512};
+const int PNG_SIZES[] = {16, 32, 180, 192, 512};
 const int ICO_SIZES[] = {16, 32, 48};
 
 std::string file_type(const fs::path& path) {
@@ -49,8 +49,8 @@ std::string file_type(const fs::path& path) {
 
 void expect_png_sizes(const fs::path& folder) {
     for (int i = 0; i < 5; ++i) {
-        const std::string side = std::to_string(kPngSizes[i]);
-        EXPECT_EQ(file_type(folder / kPngs[i]), "PNG image data, " + side + " x " + side + ", 8-bit/color RGBA, non-interlaced\n");
+        const std::string side = std::to_string(PNG_SIZES[i]);
+        EXPECT_EQ(file_type(folder / PNGS[i]), "PNG image data, " + side + " x " + side + ", 8-bit/color RGBA, non-interlaced\n");
     }
 }
 

@@ -101,7 +101,7 @@ TEST(SettingsMenu, StandardTabsAndDialogs) {
     EXPECT_TRUE(app.hidden_paths.count(d + "/Body/Source List"));
     EXPECT_FALSE(app.hidden_paths.count(d + "/Body/Empty State"));
     app.click_handlers.at(d + "/Body/Empty State/Learn More Button")();
-    EXPECT_EQ(opened, (std::vector<std::string>{kCustomThemeDocsUrl}));
+    EXPECT_EQ(opened, (std::vector<std::string>{CUSTOM_THEME_DOCS_URL}));
     app.click_handlers.at(d + "/Titlebar/Exit Button")();
     EXPECT_TRUE(app.hidden_paths.count(d));
 

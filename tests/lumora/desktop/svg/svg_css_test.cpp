@@ -16,12 +16,12 @@ SvgAnimation parse_css(const std::string& css, const std::string& body = R"(<rec
     return parse_svg_animation("<svg><style>" + css + "</style>" + body + "</svg>");
 }
 
-const char* kMove = "@keyframes move { from { transform: translate(0,0) } to { transform: translate(10,0) } }";
+const char* MOVE = "@keyframes move { from { transform: translate(0,0) } to { transform: translate(10,0) } }";
 
 }  // namespace
 
 TEST(SvgCss, KeyframeTransformTrack) {
-    const SvgAnimation a = parse_css(std::string(kMove) + " .s { animation: move 2s infinite }");
+    const SvgAnimation a = parse_css(std::string(MOVE) + " .s { animation: move 2s infinite }");
     ASSERT_EQ(a.tracks().size(), 1u);
     const AnimationTrack& t = a.tracks()[0];
     EXPECT_EQ(t.kind, TrackKind::Matrix);
@@ -52,7 +52,7 @@ TEST(SvgCss, AnimationSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        const SvgAnimation a = parse_css(std::string(kMove) + c.rule);
+        const SvgAnimation a = parse_css(std::string(MOVE) + c.rule);
         ASSERT_EQ(a.tracks().size(), 1u);
         EXPECT_EQ(a.tracks()[0].duration_ms, c.duration_ms);
         EXPECT_EQ(a.tracks()[0].repeat, c.repeat);

@@ -15,13 +15,13 @@ using namespace Lumora;
 
 namespace {
 
-const char* kCommaLocale = "de_DE.UTF-8";
+const char* COMMA_LOCALE = "de_DE.UTF-8";
 
 class CommaLocale : public ::testing::Test {
 protected:
     void SetUp() override {
         saved_ = std::setlocale(LC_ALL, nullptr);
-        ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr) << kCommaLocale << " is missing (locales-all)";
+        ASSERT_NE(std::setlocale(LC_ALL, COMMA_LOCALE), nullptr) << COMMA_LOCALE << " is missing (locales-all)";
         ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     }
     void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
@@ -47,7 +47,7 @@ TEST(SvgTool, PrintsFramesAndRecolouringsTheSameUnderAnyLocale) {
     testsupport::write_file(dir / "a.svg", frame_cases()[0].svg);
     testsupport::write_file(dir / "icon.svg", R"(<svg><path fill="#000" d="M0 0.5"/></svg>)");
     const std::string tool = testsupport::built_program("lumora-svgtool");
-    for (const char* locale : {"C", kCommaLocale}) {
+    for (const char* locale : {"C", COMMA_LOCALE}) {
         SCOPED_TRACE(locale);
         testsupport::RunOptions options;
         options.env["LC_ALL"] = locale;

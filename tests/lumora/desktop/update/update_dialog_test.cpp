@@ -7,15 +7,15 @@ using namespace Lumora;
 
 namespace {
 
-const std::string kDialog = "App/Update Dialog";
-const std::string kStatus = kDialog + "/Body/Status";
-const std::string kActions = kDialog + "/Body/Actions";
-const std::string kDownload = kActions + "/Download Button";
-const std::string kNotes = kActions + "/Notes Button";
-const std::string kSkip = kActions + "/Skip Button";
-const std::string kLater = kActions + "/Later Button";
-const std::string kSection = "App/Quillmark Window/Settings Menu/App Settings/Version Section";
-const std::string kCheck = kSection + "/Actions/Check Updates Button";
+const std::string DIALOG = "App/Update Dialog";
+const std::string STATUS = DIALOG + "/Body/Status";
+const std::string ACTIONS = DIALOG + "/Body/Actions";
+const std::string DOWNLOAD = ACTIONS + "/Download Button";
+const std::string NOTES = ACTIONS + "/Notes Button";
+const std::string SKIP = ACTIONS + "/Skip Button";
+const std::string LATER = ACTIONS + "/Later Button";
+const std::string SECTION = "App/Quillmark Window/Settings Menu/App Settings/Version Section";
+const std::string CHECK = SECTION + "/Actions/Check Updates Button";
 
 struct Harness {
     VApp app;
@@ -59,41 +59,41 @@ struct Harness {
 
 TEST(UpdateDialog, AutomaticCheckShowsANewerRelease) {
     Harness h;
-    EXPECT_EQ(h.text(kSection + "/Current Version"), "Version 1.9.3");
-    EXPECT_FALSE(h.shown(kDialog));
+    EXPECT_EQ(h.text(SECTION + "/Current Version"), "Version 1.9.3");
+    EXPECT_FALSE(h.shown(DIALOG));
     h.run_first_check();
-    EXPECT_TRUE(h.shown(kDialog));
-    EXPECT_EQ(h.text(kStatus), "Version 2.0.0 is available. You have 1.9.3.");
-    EXPECT_TRUE(h.shown(kDownload));
-    EXPECT_TRUE(h.shown(kNotes));
-    EXPECT_TRUE(h.shown(kSkip));
-    EXPECT_EQ(h.text(kLater), "Later");
-    h.click(kNotes);
-    EXPECT_TRUE(h.shown(kDialog));
-    h.click(kDownload);
-    EXPECT_FALSE(h.shown(kDialog));
+    EXPECT_TRUE(h.shown(DIALOG));
+    EXPECT_EQ(h.text(STATUS), "Version 2.0.0 is available. You have 1.9.3.");
+    EXPECT_TRUE(h.shown(DOWNLOAD));
+    EXPECT_TRUE(h.shown(NOTES));
+    EXPECT_TRUE(h.shown(SKIP));
+    EXPECT_EQ(h.text(LATER), "Later");
+    h.click(NOTES);
+    EXPECT_TRUE(h.shown(DIALOG));
+    h.click(DOWNLOAD);
+    EXPECT_FALSE(h.shown(DIALOG));
     EXPECT_EQ(h.opened, (std::vector<std::string>{"https://example.org/notes", "https://example.org/get"}));
 }
 
 TEST(UpdateDialog, SkipSilencesThatReleaseOnly) {
     Harness h;
     h.run_first_check();
-    h.click(kSkip);
-    EXPECT_FALSE(h.shown(kDialog));
+    h.click(SKIP);
+    EXPECT_FALSE(h.shown(DIALOG));
     EXPECT_EQ(h.app.setting("update.skip_version"), "2.0.0");
     EXPECT_EQ(h.stored["update.skip_version"], "2.0.0");
     h.run_first_check();  // the same release again: silent
-    EXPECT_FALSE(h.shown(kDialog));
-    h.click(kCheck);  // asked for: shown all the same
-    EXPECT_TRUE(h.shown(kDialog));
-    EXPECT_EQ(h.text(kStatus), "Version 2.0.0 is available. You have 1.9.3.");
-    h.click(kLater);
+    EXPECT_FALSE(h.shown(DIALOG));
+    h.click(CHECK);  // asked for: shown all the same
+    EXPECT_TRUE(h.shown(DIALOG));
+    EXPECT_EQ(h.text(STATUS), "Version 2.0.0 is available. You have 1.9.3.");
+    h.click(LATER);
     h.manifest = R"({"version": "2.0.1"})";
     h.run_first_check();
-    EXPECT_TRUE(h.shown(kDialog));
-    EXPECT_EQ(h.text(kStatus), "Version 2.0.1 is available. You have 1.9.3.");
-    EXPECT_FALSE(h.shown(kDownload));  // no address at all: only Skip and Later
-    EXPECT_FALSE(h.shown(kNotes));
+    EXPECT_TRUE(h.shown(DIALOG));
+    EXPECT_EQ(h.text(STATUS), "Version 2.0.1 is available. You have 1.9.3.");
+    EXPECT_FALSE(h.shown(DOWNLOAD));  // no address at all: only Skip and Later
+    EXPECT_FALSE(h.shown(NOTES));
 }
 
 TEST(UpdateDialog, InteractiveOutcomes) {
@@ -113,29 +113,29 @@ TEST(UpdateDialog, InteractiveOutcomes) {
         Harness h("24", c.version);
         h.status = c.status;
         h.manifest = c.manifest;
-        h.click(kCheck);
-        EXPECT_TRUE(h.shown(kDialog));
-        EXPECT_EQ(h.text(kStatus), c.text);
-        EXPECT_FALSE(h.shown(kDownload));
-        EXPECT_FALSE(h.shown(kNotes));
-        EXPECT_FALSE(h.shown(kSkip));
-        EXPECT_EQ(h.text(kLater), "Close");
+        h.click(CHECK);
+        EXPECT_TRUE(h.shown(DIALOG));
+        EXPECT_EQ(h.text(STATUS), c.text);
+        EXPECT_FALSE(h.shown(DOWNLOAD));
+        EXPECT_FALSE(h.shown(NOTES));
+        EXPECT_FALSE(h.shown(SKIP));
+        EXPECT_EQ(h.text(LATER), "Close");
         h.run_first_check();  // the silent check shows nothing of these
-        EXPECT_EQ(h.text(kStatus), c.text);
+        EXPECT_EQ(h.text(STATUS), c.text);
     }
     Harness empty("24", "");
-    EXPECT_EQ(empty.text(kSection + "/Current Version"), "Development Build");
+    EXPECT_EQ(empty.text(SECTION + "/Current Version"), "Development Build");
 }
 
 TEST(UpdateDialog, CheckingShowsAtOnceThenTheOutcome) {
     Harness h;
     std::function<void(const HttpResponse&)> pending;
     h.app.http_handler = [&](const HttpRequest&, std::function<void(const HttpResponse&)> done) { pending = done; };
-    h.click(kCheck);
-    EXPECT_EQ(h.text(kStatus), "Checking for updates...");
-    EXPECT_EQ(h.text(kLater), "Close");
+    h.click(CHECK);
+    EXPECT_EQ(h.text(STATUS), "Checking for updates...");
+    EXPECT_EQ(h.text(LATER), "Close");
     pending(HttpResponse{200, R"({"version": "1.9.3"})", ""});
-    EXPECT_EQ(h.text(kStatus), "You're up to date (1.9.3).");
+    EXPECT_EQ(h.text(STATUS), "You're up to date (1.9.3).");
 }
 
 // A silent check that ends while a release is on screen must not change what its buttons do.
@@ -145,15 +145,15 @@ TEST(UpdateDialog, ButtonsActOnTheReleaseOnScreen) {
     h.app.settings["update.skip_version"] = "1.5.0";
     h.manifest = R"({"version": "1.9.3"})";  // now up to date: the silent check shows nothing
     h.run_first_check();
-    EXPECT_EQ(h.text(kStatus), "Version 2.0.0 is available. You have 1.9.3.");
-    h.click(kDownload);
+    EXPECT_EQ(h.text(STATUS), "Version 2.0.0 is available. You have 1.9.3.");
+    h.click(DOWNLOAD);
     EXPECT_EQ(h.opened, (std::vector<std::string>{"https://example.org/get"}));
     h.run_first_check();
     h.manifest = R"({"version": "2.0.0"})";
-    h.click(kCheck);
+    h.click(CHECK);
     h.manifest = "{}";
     h.run_first_check();  // fails silently
-    h.click(kSkip);
+    h.click(SKIP);
     EXPECT_EQ(h.app.setting("update.skip_version"), "2.0.0");
 }
 
@@ -161,8 +161,8 @@ TEST(UpdateDialog, OnlyWebAddressesAreOpened) {
     Harness h;
     h.manifest = R"~({"version": "2.0.0", "notes_url": "file:///etc/passwd", "download_page": "javascript:alert(1)"})~";
     h.run_first_check();
-    h.click(kNotes);
-    h.click(kDownload);
+    h.click(NOTES);
+    h.click(DOWNLOAD);
     EXPECT_TRUE(h.opened.empty());
 }
 
@@ -200,8 +200,8 @@ TEST(UpdateDialog, OffWithoutAManifestAddress) {
     int timers = 0;
     app.timer_handler = [&](int, std::function<void()>) { ++timers; };
     install_update_dialog(app, "App", "Quillmark Window");
-    EXPECT_TRUE(app.hidden_paths.count(kCheck));
-    EXPECT_TRUE(app.hidden_paths.count(kDialog));
+    EXPECT_TRUE(app.hidden_paths.count(CHECK));
+    EXPECT_TRUE(app.hidden_paths.count(DIALOG));
     EXPECT_EQ(timers, 0);
-    EXPECT_FALSE(app.click_handlers.count(kSkip));
+    EXPECT_FALSE(app.click_handlers.count(SKIP));
 }
