@@ -64,12 +64,14 @@ void VApp::set_visible(const std::string& path, bool visible) {
         hidden_paths.insert(path);
 }
 
-void VApp::set_checked(const std::string& path, bool checked) {
+void VApp::set_checked(const std::string& path, bool checked) { set_node_state(path, "Checked", checked); }
+
+void VApp::set_node_state(const std::string& path, const std::string& state, bool on) {
     std::set<std::string>& states = node_states[path];
-    if (checked)
-        states.insert("Checked");
+    if (on)
+        states.insert(state);
     else
-        states.erase("Checked");
+        states.erase(state);
 }
 
 void VApp::toggle_state(const std::string& path, const std::string& state) {

@@ -137,6 +137,7 @@ public:
     void set_visible(const std::string& path, bool visible);
     void set_checked(const std::string& path, bool checked);
     void toggle_state(const std::string& path, const std::string& state);
+    void set_node_state(const std::string& path, const std::string& state, bool on);  // adds or removes one state
     // Keeps the selection when it is among the options, else selects the first option.
     void set_options(const std::string& path, ComboOptions options);
     void set_selected(const std::string& path, const std::string& value);

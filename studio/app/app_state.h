@@ -37,8 +37,6 @@ struct Shell {
     std::vector<std::pair<std::string, std::string>> panel_tabs;  // (tab name, panel name)
     std::string active_tab;
     std::string current_view;
-    bool invalid_shown = false;
-    bool save_disabled = true;
     std::function<void()> reload;
     std::function<void(const OpenConfig&)> show;
     std::vector<UnsavedGuard> guards;
@@ -90,7 +88,6 @@ struct VersionRowUi {
 // The builds of both frames: one runs at a time in the whole program.
 struct BuildState {
     bool running = false;
-    bool site_button_disabled = false;
     std::string log;         // the site build's output as shown
     std::string output_dir;  // from the site build's "O" line
 };
@@ -98,15 +95,11 @@ struct BuildState {
 struct ProjectState {
     std::uint64_t member_index = 0;
     std::string active_member_tab;
-    bool family_shown = false;
     std::string build_log;
-    bool build_button_disabled = false;
     std::uint64_t pending_count = 0;
-    std::map<std::string, bool> fact_locked_applied;
     std::string source_path;
     std::vector<VersionRowUi> version_rows;
     std::int32_t listing_serial = 0;
-    std::map<std::string, bool> excluded_applied, locked_applied;
 };
 
 // Everything the handlers share, in one place for the run.

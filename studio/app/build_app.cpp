@@ -38,7 +38,7 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
     install_frames(*c);
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
         set_view(app, *frame, "editor");
-        app.toggle_state(frame->text_save_button_path, "Disabled");
+        app.set_node_state(frame->text_save_button_path, "Disabled", true);
     }
     install_website_panel(c);
     install_policies_panel(c);

@@ -26,12 +26,6 @@ void append_line(Lumora::VApp& app, std::string& log, const std::string& editor_
     shown += text;
 }
 
-void apply_busy(Lumora::VApp& app, bool& applied, const std::string& button, bool busy) {
-    if (applied == busy) return;
-    app.toggle_state(button, "Disabled");
-    applied = busy;
-}
-
 using Append = void (*)(Configurator&, const std::string&);
 
 // Porcelain lines are a kind letter, a tab and the text. Only the site panel reads "O" (its output
@@ -100,11 +94,11 @@ void append_project_build_log(Configurator& c, const std::string& text) {
 }
 
 void set_site_build_busy(Configurator& c, bool busy) {
-    apply_busy(c.app, c.build.site_button_disabled, SITE_BUILD_BUTTON, busy);
+    c.app.set_node_state(SITE_BUILD_BUTTON, "Disabled", busy);
 }
 
 void set_project_build_busy(Configurator& c, bool busy) {
-    apply_busy(c.app, c.project.build_button_disabled, PROJECT_BUILD_BUTTON, busy);
+    c.app.set_node_state(PROJECT_BUILD_BUTTON, "Disabled", busy);
 }
 
 void on_build_output_line(Configurator& c, const std::string& line) {

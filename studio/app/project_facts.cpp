@@ -96,11 +96,7 @@ void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_js
     for (std::size_t n = 0; n < rows.size(); ++n) {
         const std::string path = FACTS_FORM_PATH + "/fact-" + std::to_string(n) + "/Value Field";
         set_field_text(app, path, rows[n].value);
-        bool& applied = c->project.fact_locked_applied[path];
-        if (applied != rows[n].locked) {
-            app.toggle_state(path, "Locked");
-            applied = rows[n].locked;
-        }
+        app.set_node_state(path, "Locked", rows[n].locked);
         if (rows[n].locked) {
             app.on_input(path, [](const std::string&) {});
         } else {

@@ -46,10 +46,7 @@ void show_member_kind(Configurator& c, bool overview, std::uint64_t index) {
     Lumora::VApp& app = c.app;
     for (const char* tab : MEMBER_TAB_NAMES) app.set_visible(PROJECT_SIDEBAR_PATH + "/" + tab, !overview);
     app.set_text_override(PROJECT_SIDEBAR_PATH + "/Project Tab/Label", overview ? "Project Family" : "Project");
-    if (c.project.family_shown != overview) {
-        app.toggle_state(PROJECT_SIDEBAR_PATH + "/Project Tab", "Family");
-        c.project.family_shown = overview;
-    }
+    app.set_node_state(PROJECT_SIDEBAR_PATH + "/Project Tab", "Family", overview);
     if (overview) activate_panel_tab(app, *c.project_frame, "Project Tab");
     const std::string tab = MEMBER_TABS_PATH + "/member-" + std::to_string(index);
     if (tab != c.project.active_member_tab) {

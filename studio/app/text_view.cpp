@@ -13,7 +13,7 @@ std::string view_tab_path(const Shell& frame, const std::string& view) {
 }
 
 void save_text_view(Configurator& c, Shell& frame) {
-    if (frame.save_disabled || c.edits.path.empty()) return;
+    if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return;
     const std::string text = c.app.value(frame.text_editor_path);
     if (!json_depth_within_limit(text) || ordered_json::parse(text, nullptr, false).is_discarded()) return;
     if (!replace_file(c.edits.path, text)) {
@@ -72,16 +72,8 @@ void set_view(Lumora::VApp& app, Shell& frame, const std::string& view) {
 
 void set_text_status(Lumora::VApp& app, Shell& frame, const std::string& state, const std::string& message) {
     app.set_text_override(frame.text_status_message_path, message);
-    const bool invalid = state == "Invalid";
-    if (invalid != frame.invalid_shown) {
-        app.toggle_state(frame.text_status_bar_path, "Invalid");
-        frame.invalid_shown = invalid;
-    }
-    const bool disabled = state != "Unsaved";
-    if (disabled != frame.save_disabled) {
-        app.toggle_state(frame.text_save_button_path, "Disabled");
-        frame.save_disabled = disabled;
-    }
+    app.set_node_state(frame.text_status_bar_path, "Invalid", state == "Invalid");
+    app.set_node_state(frame.text_save_button_path, "Disabled", state != "Unsaved");
 }
 
 std::string invalid_json_message(const std::string& text) {

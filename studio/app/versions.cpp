@@ -26,14 +26,6 @@ std::string supported_checkbox_path(std::size_t index) {
     return version_row_path(index) + "/Supported Cell/Supported Checkbox";
 }
 
-void apply_state(Lumora::VApp& app, std::map<std::string, bool>& applied, const std::string& path, const char* state,
-                 bool wanted) {
-    bool& last = applied[path];  // false when absent
-    if (last == wanted) return;
-    app.toggle_state(path, state);
-    last = wanted;
-}
-
 void on_versions_line(Listing& listing, const std::string& line) {
     if (std::optional<VersionRowUi> row = parse_version_row(line)) {
         listing.rows.push_back(std::move(*row));
@@ -77,8 +69,8 @@ void show_version_rows(const std::shared_ptr<Configurator>& c, Listing& listing,
         app.on_click(supported_checkbox_path(i), [c, i, path] {
             if (c->edits.path == path) toggle_version_supported(c, i);
         });
-        apply_state(app, p.locked_applied, supported_checkbox_path(i), "Locked", row.latest);
-        apply_state(app, p.excluded_applied, version_row_path(i), "Excluded", row.status == "excluded");
+        app.set_node_state(supported_checkbox_path(i), "Locked", row.latest);
+        app.set_node_state(version_row_path(i), "Excluded", row.status == "excluded");
     }
 
     std::string message;
