@@ -27,6 +27,14 @@ std::string resolve_include_dir(const std::string& config_path, const std::strin
     return resolved;
 }
 
+std::string shown_source_path(const ProjectConfig& config, const std::string& path) {
+    if (config.source_tag.empty() || config.source_root.empty()) return path;
+    const fs::path root = fs::path(config.source_root).lexically_normal();
+    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return path;
+    return relative.generic_string() + " in tag " + config.source_tag;
+}
+
 bool save_legacy_config(const ProjectConfig& config, std::string* error, bool keep_existing) {
     json document;  // sorted members
     json project = json::object();

@@ -37,7 +37,14 @@ struct ProjectConfig {
     // The folder the build manifest sits in, as the loader used it (relative to the configuration's folder
     // when not absolute); empty: the configuration's own folder. Published sources must lie inside it.
     std::string source_root;
+    // The tag whose snapshot `source_root` is, on a build from a tag; empty otherwise. The snapshot's folder is
+    // temporary: messages name a source path as the manifest writes it, and the tag.
+    std::string source_tag;
 };
+
+// A configured source path as its message shows it: on a build from a tag, relative to the snapshot, followed
+// by " in tag " and the tag ("inlcude/mini in tag 1.2.0"); else the path itself.
+std::string shown_source_path(const ProjectConfig& config, const std::string& path);
 
 // A configured path made usable from any working folder: relative paths hang off the configuration's folder.
 std::string resolve_config_relative(const std::string& config_path, const std::string& path);

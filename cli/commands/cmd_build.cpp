@@ -139,6 +139,7 @@ bool build_version_from_tag(const std::string& config_path, const json& root, co
         engine.logger().set_sink(sink);
         ProjectConfig config;
         ok = load_project_config(engine.logger(), config_path, root, record.label, snapshot.string(), config);
+        config.source_tag = record.tag;
         ok = ok && generate_version(engine, config, folder, record.label, sink);
     }
 

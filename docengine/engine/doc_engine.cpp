@@ -13,7 +13,8 @@ bool DocEngine::generate(const ProjectConfig& config, const std::function<bool()
     const std::vector<std::string> files = collect_sources(config, log);
     if (files.empty()) {
         std::string entries;
-        for (const std::string& entry : config.includes) entries += (entries.empty() ? "" : ", ") + entry;
+        for (const std::string& entry : config.includes)
+            entries += (entries.empty() ? "" : ", ") + shown_source_path(config, entry);
         log.error("[Engine] No .h, .hpp or .cpp file under the include entries (" + entries + "); nothing was written");
         return false;
     }

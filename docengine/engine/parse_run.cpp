@@ -98,7 +98,7 @@ std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& lo
         std::error_code ec;
         // A misspelt folder would otherwise document nothing and look like a success.
         if (fs::status(path, ec).type() == fs::file_type::not_found) {
-            logger.error("[Engine] Include folder not found: " + path);
+            logger.error("[Engine] Include folder not found: " + shown_source_path(config, path));
             continue;
         }
         collect_source_files(path, files, &logger);

@@ -28,6 +28,8 @@ struct FunctionInfo {
     bool is_static = false;
     bool is_virtual = false;
     bool is_template = false;
+    // Declared `= delete`: named so that no page shows it as callable.
+    bool is_deleted = false;
     std::string template_decl;
 };
 

@@ -24,6 +24,7 @@ PageLinks page_links(const ClassInfo& info, const ClassPageContext& context, con
     for (const ClassPageRef& nested : context.nested) own[nested.info->name] = nested.page;
     PageLinks links(context.links, std::move(own));
     links.scopes = class_scopes(info);
+    links.specialisations = context.specialisation_links;
     links.page = std::filesystem::path(path).filename().string();
     return links;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace Quillmark {
@@ -121,7 +122,121 @@ std::vector<std::string> split_comments(const std::string& raw) {
     return pieces;
 }
 
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// What Markdown links as `<scheme:...>`: a scheme of 2 to 32 letters, digits, "+", "." or "-", starting with a
+// letter, then ":". Returns the scheme, or "" when the span is no such link.
+std::string autolink_scheme(std::string_view span) {
+    const std::size_t colon = span.find(':');
+    if (colon == std::string_view::npos || colon < 2 || colon > 32 || !is_letter(span[0])) return {};
+    for (std::size_t i = 1; i < colon; ++i) {
+        const char c = span[i];
+        if (!is_letter(c) && !is_digit(c) && c != '+' && c != '.' && c != '-') return {};
+    }
+    std::string scheme(span.substr(0, colon));
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return scheme;
+}
+
+// True for the `<...>` span (without its brackets) that is C++ text, which Markdown could take for a link.
+bool is_false_autolink(std::string_view span) {
+    if (span.find("::") != std::string_view::npos) return true;
+    const std::string scheme = autolink_scheme(span);
+    // No scheme: a mail address (`<name@example.org>`, which has no ":") or no link at all.
+    if (scheme.empty()) return false;
+    return scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto";
+}
+
+std::size_t leading_columns(const std::string& line) {
+    std::size_t columns = 0;
+    for (char c : line) {
+        if (c == ' ') ++columns;
+        else if (c == '\t') columns += 4 - columns % 4;
+        else break;
+    }
+    return columns;
+}
+
+// The fence a line opens or closes ("```", "~~~~"), or "" when it is none.
+std::string fence_of(const std::string& line) {
+    const std::size_t p = first_non_blank(line);
+    if (p > 3 || p == line.size() || (line[p] != '`' && line[p] != '~')) return {};
+    std::size_t end = p;
+    while (end < line.size() && line[end] == line[p]) ++end;
+    return end - p >= 3 ? line.substr(p, end - p) : std::string();
+}
+
+// One line of text outside code blocks, with its false autolinks escaped.
+std::string protect_line(const std::string& line) {
+    std::string out;
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size()) {
+            out.append(line, i, 2);
+            ++i;
+        } else if (c == '`') {
+            std::size_t run = i;
+            while (run < line.size() && line[run] == '`') ++run;
+            const std::string ticks = line.substr(i, run - i);
+            // A code span closes with a run of exactly as many backticks.
+            std::size_t close = line.find(ticks, run);
+            while (close != std::string::npos && close + ticks.size() < line.size() && line[close + ticks.size()] == '`') {
+                std::size_t past = close;
+                while (past < line.size() && line[past] == '`') ++past;
+                close = line.find(ticks, past);
+            }
+            const std::size_t end = close == std::string::npos ? run : close + ticks.size();
+            out.append(line, i, end - i);
+            i = end - 1;
+        } else if (c == '<') {
+            std::size_t end = i + 1;
+            while (end < line.size() && line[end] != '>' && line[end] != '<' && line[end] != ' ' && line[end] != '\t')
+                ++end;
+            if (end < line.size() && line[end] == '>' && is_false_autolink(std::string_view(line).substr(i + 1, end - i - 1)))
+                out += '\\';
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string comment_markdown(const std::string& cleaned) {
+    if (cleaned.find('<') == std::string::npos) return cleaned;
+    std::string out;
+    out.reserve(cleaned.size() + 8);
+    std::string fence;
+    bool previous_blank = true;
+    bool in_indented_code = false;
+    const std::vector<std::string> lines = split_lines(cleaned);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (i > 0) out += '\n';
+        const bool blank = first_non_blank(line) == line.size();
+        const std::string marker = fence_of(line);
+        if (!fence.empty()) {
+            if (!marker.empty() && marker[0] == fence[0] && marker.size() >= fence.size()) fence.clear();
+            out += line;
+        } else if (!marker.empty()) {
+            fence = marker;
+            out += line;
+        } else if (!blank && leading_columns(line) >= 4 && (previous_blank || in_indented_code)) {
+            in_indented_code = true;
+            out += line;
+        } else {
+            if (!blank) in_indented_code = false;
+            out += protect_line(line);
+        }
+        previous_blank = blank;
+    }
+    return out;
+}
 
 std::string clean_comment(const std::string& raw) {
     const std::vector<std::string> pieces = split_comments(raw);

@@ -16,6 +16,7 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
     const HeaderAnchors anchors = header_anchors(info);
     const std::string display = escape_html(context.display_name);
     PageLinks links(context.links);
+    links.specialisations = context.specialisation_links;
     links.page = std::filesystem::path(path).filename().string();
 
     write_page_head(out, display + " Header - " + escape_html(config.name) + " " + escape_html(config.version));

@@ -32,6 +32,9 @@ void write_member_block(HtmlWriter& out, const std::string& anchor, const std::s
     out.close_tag("div");
 }
 
+// A deleted function is listed like the others, and reads as what it is.
+std::string deleted_suffix(const FunctionInfo& info) { return info.is_deleted ? " = delete" : ""; }
+
 void write_enum_values(HtmlWriter& out, const EnumInfo& info) {
     bool has_value = false;
     bool has_description = false;
@@ -84,7 +87,7 @@ void ApiPageWriter::write_group_path(HtmlWriter& out, const std::vector<std::str
 void ApiPageWriter::write_description(HtmlWriter& out, const std::string& raw_comment, bool suppress_placeholder) const {
     std::string cleaned = clean_comment(raw_comment);
     if (!cleaned.empty())
-        out.write_element("div", "\n" + markdown_to_html(cleaned), "class=\"markdown-content\"");
+        out.write_element("div", "\n" + markdown_to_html(comment_markdown(cleaned)), "class=\"markdown-content\"");
     else if (!suppress_placeholder)
         out.write_element("p", "No description available.");
 }
@@ -120,7 +123,8 @@ void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& in
     // Constructors, destructors and conversion functions ("operator bool") have no return type to show.
     if (!info.is_constructor && !info.is_destructor && !info.return_type.empty())
         heading += link_type_names(info.return_type, links) + " ";
-    heading += name_fragment(escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")";
+    heading += name_fragment(escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")" +
+               deleted_suffix(info);
     write_member_block(out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
@@ -135,7 +139,8 @@ void ApiPageWriter::write_function_row(HtmlWriter& out, const FunctionInfo& info
         out.close_tag("td");
     }
     out.open_tag("td");
-    out.write_line(member_link(anchor, escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")");
+    out.write_line(member_link(anchor, escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")" +
+                   deleted_suffix(info));
     out.close_tag("td");
     out.close_tag("tr");
 }

@@ -2,6 +2,8 @@
 
 #include "docengine/pages/html_writer.h"
 
+#include <algorithm>
+
 namespace Quillmark {
 
 namespace {
@@ -14,6 +16,20 @@ bool is_identifier_char(char c) { return is_identifier_start(c) || is_ascii_digi
 std::size_t identifier_end(const std::string& text, std::size_t from) {
     while (from < text.size() && is_identifier_char(text[from])) ++from;
     return from;
+}
+
+// The ">" that closes the "<" at `open`, brackets inside parentheses left aside; npos when there is none.
+std::size_t closing_bracket(const std::string& text, std::size_t open) {
+    int angles = 0;
+    int parentheses = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(') ++parentheses;
+        else if (c == ')') --parentheses;
+        else if (parentheses == 0 && c == '<') ++angles;
+        else if (parentheses == 0 && c == '>' && --angles == 0) return i;
+    }
+    return std::string::npos;
 }
 
 }  // namespace
@@ -94,6 +110,141 @@ const std::string* PageLinks::find(const std::string& name, bool own_too) const 
     return it == shared->end() || is_excluded(it->second) ? nullptr : &it->second;
 }
 
+std::vector<std::string> split_template_arguments(const std::string& text) {
+    std::vector<std::string> arguments;
+    int depth = 0;
+    std::string current;
+    auto finish = [&] {
+        const std::size_t first = current.find_first_not_of(' ');
+        const std::size_t last = current.find_last_not_of(' ');
+        arguments.push_back(first == std::string::npos ? std::string() : current.substr(first, last - first + 1));
+        current.clear();
+    };
+    for (char c : text) {
+        if (c == '<' || c == '(' || c == '[' || c == '{') ++depth;
+        else if (c == '>' || c == ')' || c == ']' || c == '}') --depth;
+        if (c == ',' && depth == 0) {
+            finish();
+            continue;
+        }
+        current += c;
+    }
+    finish();
+    return arguments;
+}
+
+namespace {
+
+// The names of the parameters of a template head "template<typename T, qualifier Q = q>": the last name of each
+// before its default.
+std::vector<std::string> template_parameter_names(const std::string& template_decl) {
+    const std::size_t open = template_decl.find('<');
+    const std::size_t close = template_decl.rfind('>');
+    if (open == std::string::npos || close == std::string::npos || close <= open) return {};
+    std::vector<std::string> names;
+    for (const std::string& parameter : split_template_arguments(template_decl.substr(open + 1, close - open - 1))) {
+        std::string head = parameter.substr(0, parameter.find('='));
+        std::size_t end = head.size();
+        while (end > 0 && !is_identifier_char(head[end - 1])) --end;
+        std::size_t begin = end;
+        while (begin > 0 && is_identifier_char(head[begin - 1])) --begin;
+        names.push_back(head.substr(begin, end - begin));
+    }
+    return names;
+}
+
+std::string without_blanks(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ') out += c;
+    return out;
+}
+
+// How well a specialisation fits written arguments: the number of its arguments that are not its own
+// parameters, each equal to the written one, or -1 when it does not fit. A parameter stands for one argument,
+// the same one wherever it appears.
+int match_score(const SpecialisationLink& link, const std::vector<std::string>& written) {
+    if (link.arguments.size() != written.size()) return -1;
+    std::map<std::string, std::string> bound;
+    int score = 0;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::string& argument = link.arguments[i];
+        const std::string text = without_blanks(written[i]);
+        const bool parameter =
+            std::find(link.parameters.begin(), link.parameters.end(), argument) != link.parameters.end();
+        if (parameter) {
+            auto [it, inserted] = bound.emplace(argument, text);
+            if (!inserted && it->second != text) return -1;
+        } else if (without_blanks(argument) == text) {
+            ++score;
+        } else {
+            return -1;
+        }
+    }
+    return score;
+}
+
+}  // namespace
+
+void SpecialisationIndex::add(const std::string& template_whole_name, const std::string& title,
+                              const std::string& template_decl, const std::string& page) {
+    const std::size_t open = title.find('<');
+    const std::size_t close = title.rfind('>');
+    if (open == std::string::npos || close == std::string::npos || close <= open) return;
+    std::vector<SpecialisationLink>& links = by_template[template_whole_name];
+    if (links.empty()) {
+        const std::size_t separator = template_whole_name.rfind("::");
+        templates_by_name[separator == std::string::npos ? template_whole_name : template_whole_name.substr(separator + 2)]
+            .push_back(template_whole_name);
+    }
+    links.push_back({split_template_arguments(title.substr(open + 1, close - open - 1)),
+                     template_parameter_names(template_decl), page});
+}
+
+const std::string* PageLinks::find_specialisation(const std::string& name, const std::string& arguments) const {
+    if (!specialisations || specialisations->by_template.empty()) return nullptr;
+    const auto& by_template = specialisations->by_template;
+    // The template as C++ looks it up from the page's scopes; else the one template of that name.
+    const std::vector<SpecialisationLink>* candidates = nullptr;
+    for (const std::string& scope : scopes) {
+        if (auto it = by_template.find(scope + "::" + name); it != by_template.end()) {
+            candidates = &it->second;
+            break;
+        }
+    }
+    if (!candidates) {
+        if (auto it = by_template.find(name); it != by_template.end()) candidates = &it->second;
+    }
+    if (!candidates) {
+        const std::size_t separator = name.rfind("::");
+        const std::string own = separator == std::string::npos ? name : name.substr(separator + 2);
+        auto named = specialisations->templates_by_name.find(own);
+        if (named == specialisations->templates_by_name.end()) return nullptr;
+        const std::string* only = nullptr;
+        for (const std::string& whole : named->second) {
+            const bool fits = whole == name || (whole.size() > name.size() + 2 &&
+                                                whole.compare(whole.size() - name.size(), name.size(), name) == 0 &&
+                                                whole.compare(whole.size() - name.size() - 2, 2, "::") == 0);
+            if (!fits) continue;
+            if (only) return nullptr;  // two templates could be meant
+            only = &whole;
+        }
+        if (!only) return nullptr;
+        candidates = &by_template.at(*only);
+    }
+    const std::vector<std::string> written = split_template_arguments(arguments);
+    const SpecialisationLink* best = nullptr;
+    int best_score = -1;
+    for (const SpecialisationLink& link : *candidates) {
+        const int score = match_score(link, written);
+        if (score > best_score) {
+            best = &link;
+            best_score = score;
+        }
+    }
+    return best && !is_excluded(best->page) ? &best->page : nullptr;
+}
+
 std::string find_whole_name_link(const std::string& whole_name, const PageLinks& links) {
     if (whole_name.empty()) return {};
     const std::string* found = links.find(whole_name_key(whole_name), false);
@@ -130,7 +281,16 @@ std::string link_type_names(const std::string& type, const PageLinks& links) {
             while (end + 2 < type.size() && type.compare(end, 2, "::") == 0 && is_identifier_start(type[end + 2]))
                 end = identifier_end(type, end + 2);
             std::string name = type.substr(i, end - i);
-            std::string reference = find_type_link(name, links);
+            std::string reference;
+            // "vec<3, float, defaultp>" names the specialisation whose arguments match, when one is documented.
+            if (end < type.size() && type[end] == '<' && name.rfind("std::", 0) != 0) {
+                const std::size_t close = closing_bracket(type, end);
+                if (close != std::string::npos) {
+                    if (const std::string* page = links.find_specialisation(name, type.substr(end + 1, close - end - 1)))
+                        reference = *page;
+                }
+            }
+            if (reference.empty()) reference = find_type_link(name, links);
             if (reference.empty())
                 out += name;
             else
@@ -153,9 +313,17 @@ std::string initializer_suffix(const std::string& initializer) {
     return (initializer.front() == '{' ? " " : " = ") + escape_html(initializer);
 }
 
+std::string anchor_id(const std::string& name) {
+    std::string id = name;
+    for (char& c : id)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') c = '-';
+    return id;
+}
+
 std::string AnchorSet::unique_anchor(const std::string& name) {
-    std::int32_t count = ++counts[name];
-    return count == 1 ? name : name + "-" + std::to_string(count);
+    const std::string id = anchor_id(name);
+    std::int32_t count = ++counts[id];
+    return count == 1 ? id : id + "-" + std::to_string(count);
 }
 
 std::vector<const FunctionInfo*> public_methods(const ClassInfo& info) {

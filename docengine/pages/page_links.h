@@ -19,6 +19,29 @@ using LinkMap = std::map<std::string, std::string>;
 // The key of a whole name ("mini::Box") in a LinkMap.
 std::string whole_name_key(const std::string& whole_name);
 
+// A documented specialisation, as a type written with its template is matched against it.
+struct SpecialisationLink {
+    std::vector<std::string> arguments;   // as its title writes them: "3", "T", "Q"
+    std::vector<std::string> parameters;  // the names of its own template parameters: "T", "Q"
+    std::string page;
+};
+
+// The documented specialisations of each template, by the template's whole name ("glm::vec"), and those whole
+// names by the template's own name ("vec").
+struct SpecialisationIndex {
+    std::map<std::string, std::vector<SpecialisationLink>> by_template;
+    std::map<std::string, std::vector<std::string>> templates_by_name;
+
+    // Files a specialisation of `template_whole_name` whose title is `title` ("vec<3, T, Q>") and whose
+    // template head is `template_decl`.
+    void add(const std::string& template_whole_name, const std::string& title, const std::string& template_decl,
+             const std::string& page);
+};
+
+// The top-level arguments of a template argument list without its brackets ("3, float, defaultp"), each
+// without blanks at either end.
+std::vector<std::string> split_template_arguments(const std::string& text);
+
 // The names one page links: its own first (a class page's nested enums, aliases and classes), then the run's
 // map, which every page shares by reference and none copies.
 class PageLinks {
@@ -40,6 +63,12 @@ public:
 
     // The same view with `reference` excluded.
     PageLinks excluding(const std::string& reference) const;
+
+    // The run's specialisations, or null.
+    const SpecialisationIndex* specialisations = nullptr;
+    // The page of the specialisation of the template `name` (as a page writes it, maybe qualified) whose
+    // arguments match `arguments` (the text between the brackets), or null.
+    const std::string* find_specialisation(const std::string& name, const std::string& arguments) const;
 
 private:
     bool is_excluded(const std::string& reference) const;
@@ -66,8 +95,13 @@ std::string link_type_names(const std::string& type, const PageLinks& links);
 // What follows a field's name: " {..}" for brace initialisers, " = .." otherwise, escaped.
 std::string initializer_suffix(const std::string& initializer);
 
+// A member's name as an HTML id, which holds no blank: each blank becomes "-" ("operator bool" is
+// "operator-bool"); names without one are their own id.
+std::string anchor_id(const std::string& name);
+
 class AnchorSet {
 public:
+    // anchor_id of the name; its second and later uses end in "-2", "-3", ...
     std::string unique_anchor(const std::string& name);
 
 private:

@@ -30,6 +30,7 @@ struct ClassPageContext {
     std::vector<ClassPageRef> specialisations;  // of this class template, by name
     std::vector<std::string> group_path;
     const LinkMap* links = nullptr;  // the run's map, shared by every page
+    const SpecialisationIndex* specialisation_links = nullptr;  // the run's, shared by every page
 };
 
 struct HeaderPageContext {
@@ -38,6 +39,7 @@ struct HeaderPageContext {
     std::vector<ClassPageRef> classes;
     std::vector<std::string> group_path;
     const LinkMap* links = nullptr;
+    const SpecialisationIndex* specialisation_links = nullptr;
 };
 
 struct ApiIndexEntry {

@@ -133,6 +133,7 @@ struct ReferencePlan {
     std::map<std::string, std::string> header_pages;  // HeaderInfo.file -> page
     std::map<std::string, std::vector<std::string>> group_paths;  // HeaderInfo.file -> group path
     LinkMap links;
+    SpecialisationIndex specialisation_links;
     // Derived classes by the whole name of the base they name, or by the base's name where libclang gave
     // no declaration.
     std::map<std::string, std::vector<ClassPageRef>> derived_by_target;
@@ -226,7 +227,10 @@ void link_pages(ReferencePlan& plan, bool grouped) {
             else
                 plan.derived_by_target[target].push_back(ref);
         }
-        if (!info.specialises.empty()) plan.specialisations[info.specialises].push_back(ref);
+        if (!info.specialises.empty()) {
+            plan.specialisations[info.specialises].push_back(ref);
+            plan.specialisation_links.add(info.specialises, info.name, info.template_decl, page);
+        }
         if (!info.scope.empty())
             plan.nested_by_scope[{info.header, info.scope}].push_back(ref);
         else
@@ -253,6 +257,7 @@ bool write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, c
         ClassPageContext context;
         context.include_path = header_include_path(config, info.header);
         context.links = &plan.links;
+        context.specialisation_links = &plan.specialisation_links;
         context.header_page = found_or_empty(plan.header_pages, info.header);
         context.group_path = found_or_empty(plan.group_paths, info.header);
         context.derived = found_or_empty(plan.derived_by_target, whole_class_name(info));
@@ -275,6 +280,7 @@ bool write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, 
         context.include_path = entry.include_path;
         context.group_path = entry.group_path;
         context.links = &plan.links;
+        context.specialisation_links = &plan.specialisation_links;
         std::set<std::string> listed;  // two classes of one name in one file: both are found by the first
         for (const std::string& name : entry.header->classes) {
             if (!listed.insert(name).second) continue;

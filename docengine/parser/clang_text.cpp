@@ -2,6 +2,8 @@
 
 #include "docengine/parser/token_text.h"
 
+#include <utility>
+
 namespace Quillmark {
 
 std::string to_text(CXString text) {
@@ -23,6 +25,39 @@ int cursor_line(CXCursor cursor) {
     return static_cast<int>(line);
 }
 
+namespace {
+
+// The offset just past the preprocessor line whose "#" token is at `offset`, or 0 when that "#" does not start
+// its line (a "#" of a macro's body, "##").
+unsigned directive_end(const char* contents, std::size_t size, unsigned offset) {
+    if (offset >= size) return 0;
+    for (std::size_t i = offset; i-- > 0 && contents[i] != '\n';)
+        if (contents[i] != ' ' && contents[i] != '\t') return 0;
+    std::size_t end = offset;
+    // A line that ends in "\" goes on on the next one.
+    while (end < size && (contents[end] != '\n' || (end > offset && contents[end - 1] == '\\') ||
+                          (end > offset + 1 && contents[end - 1] == '\r' && contents[end - 2] == '\\')))
+        ++end;
+    return static_cast<unsigned>(end);
+}
+
+// The spans of the file that the preprocessor skipped (an `#if` not taken), as offsets.
+std::vector<std::pair<unsigned, unsigned>> skipped_offsets(CXTranslationUnit unit, CXFile file) {
+    std::vector<std::pair<unsigned, unsigned>> spans;
+    CXSourceRangeList* ranges = clang_getSkippedRanges(unit, file);
+    if (!ranges) return spans;
+    for (unsigned i = 0; i < ranges->count; ++i) {
+        unsigned begin = 0, end = 0;
+        clang_getFileLocation(clang_getRangeStart(ranges->ranges[i]), nullptr, nullptr, nullptr, &begin);
+        clang_getFileLocation(clang_getRangeEnd(ranges->ranges[i]), nullptr, nullptr, nullptr, &end);
+        spans.emplace_back(begin, end);
+    }
+    clang_disposeSourceRangeList(ranges);
+    return spans;
+}
+
+}  // namespace
+
 std::vector<std::string> cursor_tokens(CXCursor cursor, int* position) {
     std::vector<std::string> spellings;
     if (position) *position = -1;
@@ -33,10 +68,35 @@ std::vector<std::string> cursor_tokens(CXCursor cursor, int* position) {
     if (!tokens) return spellings;
     const CXSourceLocation location = clang_getCursorLocation(cursor);
     spellings.reserve(count);
+    // Met with a preprocessor line: its file, the file's text and the spans the preprocessor skipped.
+    CXFile file = nullptr;
+    const char* contents = nullptr;
+    std::size_t size = 0;
+    std::vector<std::pair<unsigned, unsigned>> skipped;
+    unsigned directive_until = 0;  // tokens before this offset belong to a preprocessor line
     for (unsigned i = 0; i < count; ++i) {
-        spellings.push_back(to_text(clang_getTokenSpelling(unit, tokens[i])));
+        std::string spelling = to_text(clang_getTokenSpelling(unit, tokens[i]));
+        if (file || spelling == "#") {
+            unsigned offset = 0;
+            CXFile token_file = nullptr;
+            clang_getFileLocation(clang_getTokenLocation(unit, tokens[i]), &token_file, nullptr, nullptr, &offset);
+            if (spelling == "#" && token_file && !file) {
+                file = token_file;
+                contents = clang_getFileContents(unit, file, &size);
+                skipped = skipped_offsets(unit, file);
+            }
+            if (offset < directive_until) continue;
+            if (spelling == "#" && contents) {
+                directive_until = directive_end(contents, size, offset);
+                if (directive_until != 0) continue;
+            }
+            bool inactive = false;
+            for (const auto& [begin, end] : skipped) inactive = inactive || (offset >= begin && offset < end);
+            if (inactive) continue;
+        }
+        spellings.push_back(std::move(spelling));
         if (position && *position < 0 && clang_equalLocations(clang_getTokenLocation(unit, tokens[i]), location))
-            *position = static_cast<int>(i);
+            *position = static_cast<int>(spellings.size() - 1);
     }
     clang_disposeTokens(unit, tokens, count);
     return spellings;

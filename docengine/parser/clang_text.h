@@ -17,8 +17,9 @@ std::string cursor_comment(CXCursor cursor);
 std::string type_spelling(CXType type);
 int cursor_line(CXCursor cursor);
 
-// Spellings of the tokens of the cursor's extent. With `position`, also the index of the first token at the
-// cursor's own location (a declaration's name), or -1.
+// Spellings of the tokens of the cursor's extent, without those of preprocessor lines (`#if` inside a template
+// head). With `position`, also the index of the first token at the cursor's own location (a declaration's
+// name), or -1.
 std::vector<std::string> cursor_tokens(CXCursor cursor, int* position = nullptr);
 
 std::string template_prefix(CXCursor cursor);

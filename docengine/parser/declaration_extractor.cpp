@@ -4,6 +4,8 @@
 #include "docengine/parser/declaration_names.h"
 #include "docengine/parser/token_text.h"
 
+#include <algorithm>
+
 namespace Quillmark {
 
 namespace {
@@ -189,6 +191,14 @@ CXChildVisitResult visit_class_member(CXCursor cursor, CXCursor, CXClientData da
     // A specialisation declared in its class has the access of its template.
     if (access == Access::None && is_class_kind(kind) && is_specialisation(cursor))
         access = access_of(clang_getSpecializedCursorTemplate(cursor));
+    if (access != Access::None) access = std::max(access, members.outer_access);
+    if ((kind == CXCursor_UnionDecl || kind == CXCursor_StructDecl) && clang_Cursor_isAnonymousRecordDecl(cursor)) {
+        // `union { T x, r, s; };` declares members of the class itself.
+        MemberVisitContext inner = members;
+        inner.outer_access = access == Access::None ? members.outer_access : access;
+        clang_visitChildren(cursor, visit_class_member, &inner);
+        return CXChildVisit_Continue;
+    }
     if (is_class_kind(kind)) {
         if (access != Access::Public || !has_usable_name(cursor, name)) {
             context.log("  Skipping nested type: " + name);
@@ -247,6 +257,7 @@ FunctionInfo extract_function(CXCursor cursor, Access access) {
         if (auto cut = function.name.find('<'); cut != std::string::npos) function.name.erase(cut);
     }
     function.access = access;
+    function.is_deleted = is_deleted_function(cursor);
     if (kind == CXCursor_FunctionTemplate) {
         function.is_template = true;
         function.template_decl = template_prefix(cursor);

@@ -31,6 +31,8 @@ struct VisitContext {
 struct MemberVisitContext {
     VisitContext* context = nullptr;
     std::size_t class_index = 0;
+    // The access of the anonymous union or struct being walked: its members have no more than it has.
+    Access outer_access = Access::Public;
 };
 
 CXChildVisitResult visit_top_level(CXCursor cursor, CXCursor parent, CXClientData data);

@@ -60,35 +60,73 @@ unsigned file_offset(CXSourceLocation location, CXFile* file) {
     return offset;
 }
 
+// The text of an object-like macro's body on one line ("basic_json<ObjectType, ...>"), for the macro that a
+// token expands; "" for any other token and for a function-like macro, which stays as written.
+std::string object_macro_body(CXTranslationUnit unit, CXToken token) {
+    if (clang_getTokenKind(token) != CXToken_Identifier) return {};
+    const CXCursor expansion = clang_getCursor(unit, clang_getTokenLocation(unit, token));
+    if (clang_getCursorKind(expansion) != CXCursor_MacroExpansion) return {};
+    const CXCursor definition = clang_getCursorReferenced(expansion);
+    if (clang_getCursorKind(definition) != CXCursor_MacroDefinition || clang_Cursor_isMacroFunctionLike(definition))
+        return {};
+    const CXSourceRange extent = clang_getCursorExtent(definition);
+    CXFile begin_file = nullptr, end_file = nullptr;
+    const unsigned begin = file_offset(clang_getRangeStart(extent), &begin_file);
+    const unsigned end = file_offset(clang_getRangeEnd(extent), &end_file);
+    std::size_t size = 0;
+    const char* contents = begin_file ? clang_getFileContents(unit, begin_file, &size) : nullptr;
+    const std::size_t body = begin + cursor_spelling(definition).size();
+    if (!contents || !end_file || !clang_File_isEqual(begin_file, end_file) || body >= end || end > size) return {};
+    std::string text(contents + body, end - body);
+    // A definition goes on over lines that end in "\".
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at))
+        text[at] = ' ';
+    return one_line_source(text);
+}
+
 // The source text of the template argument list after the specialisation's name, on one line without its
-// comments and preprocessor lines: "<3, T>"; empty when the tokens do not show one (a macro wrote it).
+// comments and preprocessor lines, with object-like macros replaced by what they stand for: "<3, T>"; empty
+// when the tokens do not show one (a macro wrote it).
 std::string written_template_arguments(CXCursor cursor) {
     CXTranslationUnit unit = clang_Cursor_getTranslationUnit(cursor);
     CXToken* tokens = nullptr;
     unsigned count = 0;
-    clang_tokenize(unit, clang_getCursorExtent(cursor), &tokens, &count);
-    if (!tokens) return {};
+    // From the name on: what comes before it may start in another file (a macro that writes the template head).
     const CXSourceLocation location = clang_getCursorLocation(cursor);
+    clang_tokenize(unit, clang_getRange(location, clang_getRangeEnd(clang_getCursorExtent(cursor))), &tokens, &count);
+    if (!tokens) return {};
     unsigned name = count;
     for (unsigned i = 0; i < count && name == count; ++i)
         if (clang_equalLocations(clang_getTokenLocation(unit, tokens[i]), location)) name = i;
     std::string text;
     if (name + 1 < count && to_text(clang_getTokenSpelling(unit, tokens[name + 1])) == "<") {
+        CXFile open_file = nullptr;
+        const unsigned begin = file_offset(clang_getTokenLocation(unit, tokens[name + 1]), &open_file);
+        std::size_t size = 0;
+        const char* contents = open_file ? clang_getFileContents(unit, open_file, &size) : nullptr;
+        std::string written;  // the source from "<" up to the token at hand, macros replaced
+        unsigned copied = begin;
         int depth = 0;
-        for (unsigned i = name + 1; i < count; ++i) {
+        for (unsigned i = name + 1; i < count && contents; ++i) {
             const std::string spelling = to_text(clang_getTokenSpelling(unit, tokens[i]));
             if (spelling == "<") ++depth;
             else if (spelling == ">") --depth;
             else if (spelling == ">>") depth -= 2;
-            if (depth > 0) continue;
             if (depth < 0) break;
-            CXFile open_file = nullptr, close_file = nullptr;
-            const unsigned begin = file_offset(clang_getTokenLocation(unit, tokens[name + 1]), &open_file);
-            const unsigned end = file_offset(clang_getRangeEnd(clang_getTokenExtent(unit, tokens[i])), &close_file);
-            std::size_t size = 0;
-            const char* contents = open_file ? clang_getFileContents(unit, open_file, &size) : nullptr;
-            if (contents && close_file && clang_File_isEqual(open_file, close_file) && begin < end && end <= size)
-                text = one_line_source(std::string_view(contents + begin, end - begin));
+            const CXSourceRange token_extent = clang_getTokenExtent(unit, tokens[i]);
+            CXFile close_file = nullptr;
+            const unsigned token_begin = file_offset(clang_getRangeStart(token_extent), &close_file);
+            const unsigned token_end = file_offset(clang_getRangeEnd(token_extent), nullptr);
+            if (!close_file || !clang_File_isEqual(open_file, close_file) || token_begin < copied || token_end > size)
+                break;
+            if (const std::string body = object_macro_body(unit, tokens[i]); !body.empty()) {
+                written.append(contents + copied, token_begin - copied);
+                written += body;
+                copied = token_end;
+            }
+            if (depth > 0) continue;
+            written.append(contents + copied, token_end - copied);
+            text = one_line_source(written);
             break;
         }
     }
@@ -187,17 +225,39 @@ std::string function_name(CXCursor cursor) {
     return readable_text(cursor_spelling(cursor), cursor);
 }
 
-std::string declaration_comment(CXCursor cursor) {
-    std::string comment = cursor_comment(cursor);
-    if (!comment.empty()) return comment;
+namespace {
+
+// The text of the file the cursor's extent ends in, and the offset of that end; empty when libclang has none.
+std::string_view text_at_extent_end(CXCursor cursor, std::size_t& offset) {
     CXFile file = nullptr;
-    unsigned offset = 0;
-    clang_getFileLocation(clang_getRangeEnd(clang_getCursorExtent(cursor)), &file, nullptr, nullptr, &offset);
+    unsigned end = 0;
+    clang_getFileLocation(clang_getRangeEnd(clang_getCursorExtent(cursor)), &file, nullptr, nullptr, &end);
+    offset = end;
     if (!file) return {};
     std::size_t size = 0;
     const char* contents = clang_getFileContents(clang_Cursor_getTranslationUnit(cursor), file, &size);
-    if (!contents) return {};
-    return trailing_comment_after(std::string_view(contents, size), offset);
+    return contents ? std::string_view(contents, size) : std::string_view();
+}
+
+}  // namespace
+
+bool is_deleted_function(CXCursor cursor) {
+    // libclang reports a deleted function (not a template of one) as unavailable, also where a macro wrote it;
+    // the extent of a template ends before its "= delete".
+    if (clang_getCursorKind(cursor) != CXCursor_FunctionTemplate &&
+        clang_getCursorAvailability(cursor) == CXAvailability_NotAvailable)
+        return true;
+    std::size_t offset = 0;
+    const std::string_view text = text_at_extent_end(cursor, offset);
+    return !text.empty() && deleted_after(text, offset);
+}
+
+std::string declaration_comment(CXCursor cursor) {
+    std::string comment = cursor_comment(cursor);
+    if (!comment.empty()) return comment;
+    std::size_t offset = 0;
+    const std::string_view text = text_at_extent_end(cursor, offset);
+    return text.empty() ? std::string() : trailing_comment_after(text, offset);
 }
 
 }  // namespace Quillmark

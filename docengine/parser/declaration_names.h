@@ -36,6 +36,8 @@ std::string readable_text(const std::string& text, CXCursor context);
 // "operator T" as written for a conversion function (template), else the cursor spelling made readable.
 std::string function_name(CXCursor cursor);
 
+// Declared `= delete`, also by a macro or as a template.
+bool is_deleted_function(CXCursor cursor);
 // The raw comment libclang attaches, or else a trailing `///<`-style comment after the declaration.
 std::string declaration_comment(CXCursor cursor);
 

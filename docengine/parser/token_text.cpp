@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string_view>
 
 namespace Quillmark {
@@ -142,6 +143,41 @@ bool is_explicit_instantiation(const std::vector<std::string>& tokens) {
     if (tokens.size() < 2) return false;
     if (tokens[0] == "extern" && tokens[1] == "template") return true;
     return tokens[0] == "template" && tokens[1] != "<";
+}
+
+namespace {
+
+// The offset of the next text that is neither blank nor a comment.
+std::size_t skip_blanks_and_comments(std::string_view text, std::size_t i) {
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (text.substr(i, 2) == "//") {
+            const std::size_t end = text.find('\n', i);
+            i = end == std::string_view::npos ? text.size() : end;
+        } else if (text.substr(i, 2) == "/*") {
+            const std::size_t close = text.find("*/", i + 2);
+            i = close == std::string_view::npos ? text.size() : close + 2;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+
+bool deleted_after(std::string_view text, std::size_t offset) {
+    std::size_t i = skip_blanks_and_comments(text, std::min(offset, text.size()));
+    if (i >= text.size() || text[i] != '=' || (i + 1 < text.size() && text[i + 1] == '=')) return false;
+    i = skip_blanks_and_comments(text, i + 1);
+    constexpr std::string_view WORD = "delete";
+    if (text.substr(i, WORD.size()) != WORD) return false;
+    const std::size_t after = i + WORD.size();
+    if (after == text.size()) return true;
+    const unsigned char c = static_cast<unsigned char>(text[after]);
+    return !(std::isalnum(c) || c == '_');
 }
 
 std::string one_line_source(std::string_view text) {

@@ -26,6 +26,10 @@ std::string conversion_name_of(const std::vector<std::string>& tokens, int name_
 // `template struct X<int>;` and `extern template struct X<int>;` name a specialisation without declaring one.
 bool is_explicit_instantiation(const std::vector<std::string>& tokens);
 
+// Whether "= delete" follows `offset` (blanks, line breaks and comments between): libclang ends the extent of
+// some deleted functions (templates, free functions) before it.
+bool deleted_after(std::string_view text, std::size_t offset);
+
 // Source text as one line: comments and preprocessor lines left out, each run of blanks and line breaks one
 // blank, none at either end, after "<" or "(", or before ">", ")" or ",".
 std::string one_line_source(std::string_view text);

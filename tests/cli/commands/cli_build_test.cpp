@@ -168,6 +168,19 @@ TEST(CliBuild, AnIncludeFolderThatIsMissingFailsTheBuild) {
     EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: " + (dir / "inlcude").string() + "\n"), std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
+
+    // From a tag, the folder is named as the manifest writes it, with the tag: the snapshot is gone after the run.
+    Project tagged;
+    write_file(tagged.repo.dir() / ".quillmark", R"({"format": 1, "build": {"includes": ["inlcude/mini"]}})");
+    tagged.repo.commit_and_tag("2.1.0", "2024-05-15T10:00:00", "include/widget.h", header_for("2.1.0"));
+    r = run_cli({"build", tagged.config.string(), "2.1", "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: inlcude/mini in tag 2.1.0\n"
+                         "E\t[Engine] No .h, .hpp or .cpp file under the include entries (inlcude/mini in tag 2.1.0); "
+                         "nothing was written\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("quillmark-wt-"), std::string::npos) << r.out;
 }
 
 // A manifest nested 300,000 levels deep is refused by name instead of exhausting the stack.

@@ -198,6 +198,38 @@ TEST(PageText, PageNamesAndAnchors) {
     HeaderAnchors header_ids = header_anchors(header);
     EXPECT_EQ(header_ids.functions, (std::vector<std::string>{"make", "make-2"}));
     EXPECT_EQ(header_ids.aliases, (std::vector<std::string>{"make-3"}));
+
+    // An id holds no blank; the second "operator bool" is numbered like any other name.
+    HeaderInfo conversions;
+    for (const char* name : {"operator bool", "operator bool", "operator const char *"}) {
+        FunctionInfo f;
+        f.name = name;
+        conversions.functions.push_back(f);
+    }
+    EXPECT_EQ(header_anchors(conversions).functions,
+              (std::vector<std::string>{"operator-bool", "operator-bool-2", "operator-const-char-*"}));
+}
+
+// Markdown would link `<scheme:...>`: only web and mail addresses without "::" stay links.
+TEST(PageText, CommentMarkdownKeepsCppAngleBracketsAsText) {
+    const TextCase cases[] = {
+        {"store<fmt::format_context>", "store\\<fmt::format_context>"},
+        {"<std::string> and <a::b::c>", "\\<std::string> and \\<a::b::c>"},
+        {"<file:x> <urn:isbn:1> <C++:x>", "\\<file:x> \\<urn:isbn:1> \\<C++:x>"},
+        {"<http::x> <HTTPS://a.b/c::d>", "\\<http::x> \\<HTTPS://a.b/c::d>"},
+        // Addresses, templates that are no links, and what is already escaped stay as they are.
+        {"<https://a.b> <HTTP://a.b> <ftp://a.b> <mailto:a@b.c> <a@b.c>",
+         "<https://a.b> <HTTP://a.b> <ftp://a.b> <mailto:a@b.c> <a@b.c>"},
+        {"vector<int> <T> <a b::c> \\<x::y>", "vector<int> <T> <a b::c> \\<x::y>"},
+        // Code spans, fenced and indented code blocks are shown as written.
+        {"`<a::b>` and ``x `<a::b>` y`` then <c::d>", "`<a::b>` and ``x `<a::b>` y`` then \\<c::d>"},
+        {"```\n<a::b>\n```\n<c::d>", "```\n<a::b>\n```\n\\<c::d>"},
+        {"~~~~\n```\n<a::b>\n~~~~\n<c::d>", "~~~~\n```\n<a::b>\n~~~~\n\\<c::d>"},
+        {"Text:\n\n    <a::b>\n\n    <c::d>\nafter <e::f>", "Text:\n\n    <a::b>\n\n    <c::d>\nafter \\<e::f>"},
+        {"line\n    <a::b> continues", "line\n    \\<a::b> continues"},
+        {"no brackets", "no brackets"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(comment_markdown(c.input), c.expected) << c.input;
 }
 
 TEST(PageText, HtmlWriterLines) {

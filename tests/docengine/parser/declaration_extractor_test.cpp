@@ -516,5 +516,52 @@ void draw(Point p);
     EXPECT_EQ(parsed.details(), expected);
 }
 
+// Deleted functions are marked however libclang reports them; members of anonymous unions and structs are the
+// class's own, with no more access than the union has.
+TEST(DeclarationExtraction, DeletedFunctionsAndMembersOfAnonymousUnions) {
+    const ParsedSnippet parsed = parse_snippet(R"(
+#define NO_COPY(T) T(const T&) = delete;
+struct Holder {
+    NO_COPY(Holder)
+    Holder& operator=(const Holder&) = delete;
+    template <class T> void take(T) /* no */ = delete;
+    void take(int);
+    bool operator==(const Holder&) const;
+    union { int a; struct { int b, c; }; };
+    struct { int named_inner; } named;
+protected:
+    union { int guarded; };
+private:
+    struct { int secret; };
+};
+void gone(double) = delete;
+void kept(int);
+)");
+    const ParseResult& r = parsed.result;
+    ASSERT_TRUE(r.ok);
+    const ClassInfo* holder = find_class(r, "Holder");
+    ASSERT_TRUE(holder);
+    const std::pair<const char*, bool> methods[] = {{"Holder(const Holder &)", true}, {"operator=(const Holder &)", true},
+                                                    {"take(T)", true}, {"take(int)", false},
+                                                    {"operator==(const Holder &)", false}};
+    for (const auto& [signature, deleted] : methods) {
+        const FunctionInfo* f = find_method(*holder, signature);
+        ASSERT_TRUE(f) << signature;
+        EXPECT_EQ(f->is_deleted, deleted) << signature;
+    }
+    ASSERT_EQ(r.header.functions.size(), 2u);
+    EXPECT_TRUE(r.header.functions[0].is_deleted);
+    EXPECT_FALSE(r.header.functions[1].is_deleted);
+
+    std::vector<std::pair<std::string, Access>> fields;
+    for (const FieldInfo& f : holder->fields) fields.emplace_back(f.name, f.access);
+    EXPECT_EQ(fields, (std::vector<std::pair<std::string, Access>>{{"a", Access::Public},
+                                                                   {"b", Access::Public},
+                                                                   {"c", Access::Public},
+                                                                   {"named", Access::Public},
+                                                                   {"guarded", Access::Protected},
+                                                                   {"secret", Access::Private}}));
+}
+
 }  // namespace
 }  // namespace Quillmark
