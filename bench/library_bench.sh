@@ -15,6 +15,9 @@
 # count for neither. The names behind each count go to $BENCH_KEEP/<library>.{both,quillmark,doxygen}
 # when BENCH_KEEP is set.
 # Doxygen and the libraries are installed here when missing; nothing else uses them.
+# A second table (page_trust_table, below the loop) reads each library's pages again: member cards of deleted
+# functions marked "= delete", local links whose page or anchor is missing, and anchor ids with a blank
+# (bench/page_trust_counts.py).
 # Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3, best wall time counts),
 # BENCH_LIBRARIES (default: all eight, names as above), BENCH_KEEP (a folder for the name lists).
 set -euo pipefail
@@ -161,3 +164,17 @@ EOF
     printf "%-10s %5d | %6.2f s %6.2f s %5.0f MiB | %6.2f s %6.2f s %5.0f MiB | %5.2f | %-15s | %s\n",
            l, f, qw, qc, qp / 1024, dw, dc, dp / 1024, (dc > 0 ? qc / dc : 0), b " / " o " / " t, s }'
 done
+
+# --- Page trust counts: a table of its own, read from the pages the loop above wrote ---
+page_trust_table() {
+  local library counts deleted dangling spaced
+  printf '\n%-10s | %14s | %20s | %15s\n' library "deleted marked" "dangling local links" "ids with blanks"
+  for library in $libraries; do
+    [ -d "$work/$library/out" ] || continue
+    counts="$(python3 "$root/bench/page_trust_counts.py" "$work/$library/out")"
+    read -r deleted dangling spaced <<<"$counts"
+    printf '%-10s | %14d | %20d | %15d\n' "$library" "$deleted" "$dangling" "$spaced"
+  done
+}
+page_trust_table
+# --- end of page trust counts ---
