@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -149,6 +150,29 @@ bool is_false_autolink(std::string_view span) {
     return scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto";
 }
 
+// The element names of HTML that comments write on purpose (`text<br>`, `x<em>`), in lower case: `Matcher<U>`
+// and `Tuple<S>` name template parameters. Any other name right after a name is a template argument list
+// (`Action<T>`, `vector<int>`), which HTML would swallow as a tag.
+bool is_html_element(const std::string& name) {
+    static const std::set<std::string> ELEMENTS = {
+        "a", "abbr", "b", "big", "blockquote", "br", "caption", "center", "cite", "code", "col", "dd", "del",
+        "dfn", "div", "dl", "dt", "em", "font", "h1", "h2", "h3", "h4", "h5", "h6", "hr", "i", "img", "ins",
+        "kbd", "li", "ol", "p", "pre", "q", "s", "samp", "small", "span", "strike", "strong", "sub", "sup",
+        "table", "tbody", "td", "tfoot", "th", "thead", "tr", "tt", "u", "ul"};
+    return ELEMENTS.count(name) != 0;
+}
+
+// A "<" right after a name that opens what HTML would read as a tag of no HTML element.
+bool is_template_argument_list(const std::string& line, std::size_t open) {
+    if (open == 0 || open + 1 >= line.size()) return false;
+    const char before = line[open - 1];
+    if (!is_letter(before) && !is_digit(before) && before != '_') return false;
+    std::size_t end = open + 1;
+    while (end < line.size() && (is_letter(line[end]) || is_digit(line[end]) || line[end] == '_')) ++end;
+    if (end == open + 1 || !is_letter(line[open + 1])) return false;
+    return !is_html_element(line.substr(open + 1, end - open - 1));
+}
+
 std::size_t leading_columns(const std::string& line) {
     std::size_t columns = 0;
     for (char c : line) {
@@ -195,7 +219,9 @@ std::string protect_line(const std::string& line) {
             std::size_t end = i + 1;
             while (end < line.size() && line[end] != '>' && line[end] != '<' && line[end] != ' ' && line[end] != '\t')
                 ++end;
-            if (end < line.size() && line[end] == '>' && is_false_autolink(std::string_view(line).substr(i + 1, end - i - 1)))
+            const bool closed = end < line.size() && line[end] == '>';
+            if ((closed && is_false_autolink(std::string_view(line).substr(i + 1, end - i - 1))) ||
+                is_template_argument_list(line, i))
                 out += '\\';
             out += c;
         } else {

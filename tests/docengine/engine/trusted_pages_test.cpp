@@ -138,7 +138,8 @@ TEST_F(TrustedPages, MembersOfAnonymousUnionsAreFieldsOfTheClass) {
 TEST_F(TrustedPages, CppTextInCommentsIsNoLink) {
     ASSERT_TRUE(generated);
     expect_lines("store.html",
-                 {"<p>A store of arguments, like dynamic_format_arg_store&lt;fmt::format_context&gt;.</p>",
+                 {"<p>A store of arguments, like dynamic_format_arg_store&lt;fmt::format_context&gt; or "
+                  "Action&lt;T&gt;.</p>",
                   "<p>See <a href=\"https://example.org/store\">https://example.org/store</a>, write to "
                   "<a href=\"mailto:team@example.org\">team@example.org</a>, not &lt;file:notes.txt&gt;\nnor "
                   "&lt;std::string&gt;. In code <code>keep&lt;a::b&gt;</code> stays as written.</p>",

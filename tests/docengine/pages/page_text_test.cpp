@@ -220,7 +220,10 @@ TEST(PageText, CommentMarkdownKeepsCppAngleBracketsAsText) {
         // Addresses, templates that are no links, and what is already escaped stay as they are.
         {"<https://a.b> <HTTP://a.b> <ftp://a.b> <mailto:a@b.c> <a@b.c>",
          "<https://a.b> <HTTP://a.b> <ftp://a.b> <mailto:a@b.c> <a@b.c>"},
-        {"vector<int> <T> <a b::c> \\<x::y>", "vector<int> <T> <a b::c> \\<x::y>"},
+        {"<T> <a b::c> \\<x::y> <br>", "<T> <a b::c> \\<x::y> <br>"},
+        // Right after a name, a "<" opens template arguments unless an HTML element follows.
+        {"vector<int>, Action<const T&>, f<_x>, X<1>", "vector\\<int>, Action\\<const T&>, f<_x>, X<1>"},
+        {"line<br>, x<em>y</em>, Matcher<U>, Tuple<S, Q>", "line<br>, x<em>y</em>, Matcher\\<U>, Tuple\\<S, Q>"},
         // Code spans, fenced and indented code blocks are shown as written.
         {"`<a::b>` and ``x `<a::b>` y`` then <c::d>", "`<a::b>` and ``x `<a::b>` y`` then \\<c::d>"},
         {"```\n<a::b>\n```\n<c::d>", "```\n<a::b>\n```\n\\<c::d>"},
