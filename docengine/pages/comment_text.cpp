@@ -217,7 +217,8 @@ std::string protect_line(const std::string& line) {
             i = end - 1;
         } else if (c == '<') {
             std::size_t end = i + 1;
-            while (end < line.size() && line[end] != '>' && line[end] != '<' && line[end] != ' ' && line[end] != '\t')
+            while (end < line.size() && line[end] != '>' && line[end] != '<' && line[end] != ' ' && line[end] != '\t' &&
+                   line[end] != '\n')
                 ++end;
             const bool closed = end < line.size() && line[end] == '>';
             if ((closed && is_false_autolink(std::string_view(line).substr(i + 1, end - i - 1))) ||
@@ -237,30 +238,52 @@ std::string comment_markdown(const std::string& cleaned) {
     if (cleaned.find('<') == std::string::npos) return cleaned;
     std::string out;
     out.reserve(cleaned.size() + 8);
+    // The lines of one paragraph are protected together: a code span may go on over a line break.
+    std::string paragraph;
+    bool in_paragraph = false;
+    auto flush = [&] {
+        if (in_paragraph) out += protect_line(paragraph);
+        paragraph.clear();
+        in_paragraph = false;
+    };
     std::string fence;
-    bool previous_blank = true;
+    bool code_may_start = true;  // an indented line here starts a code block, not a paragraph's next line
     bool in_indented_code = false;
     const std::vector<std::string> lines = split_lines(cleaned);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
-        if (i > 0) out += '\n';
+        const std::string separator = i > 0 ? "\n" : "";
         const bool blank = first_non_blank(line) == line.size();
         const std::string marker = fence_of(line);
-        if (!fence.empty()) {
-            if (!marker.empty() && marker[0] == fence[0] && marker.size() >= fence.size()) fence.clear();
-            out += line;
-        } else if (!marker.empty()) {
-            fence = marker;
-            out += line;
-        } else if (!blank && leading_columns(line) >= 4 && (previous_blank || in_indented_code)) {
-            in_indented_code = true;
-            out += line;
-        } else {
-            if (!blank) in_indented_code = false;
-            out += protect_line(line);
+        const bool code = fence.empty() && marker.empty() && !blank && leading_columns(line) >= 4 &&
+                          (code_may_start || in_indented_code);
+        if (!fence.empty() || !marker.empty() || code || blank) {
+            flush();
+            out += separator + line;
+            if (!fence.empty()) {
+                if (!marker.empty() && marker[0] == fence[0] && marker.size() >= fence.size()) fence.clear();
+            } else if (!marker.empty()) {
+                fence = marker;
+            }
+            if (!blank) in_indented_code = code;
+            // After a blank line, a block of code or a closed fence, an indented line is code again.
+            code_may_start = true;
+            continue;
         }
-        previous_blank = blank;
+        in_indented_code = false;
+        const bool heading = line[first_non_blank(line)] == '#';
+        if (heading) {
+            flush();
+            out += separator + protect_line(line);
+        } else {
+            if (!in_paragraph) out += separator;
+            else paragraph += separator;
+            paragraph += line;
+            in_paragraph = true;
+        }
+        code_may_start = heading;
     }
+    flush();
     return out;
 }
 

@@ -230,6 +230,8 @@ TEST(PageText, CommentMarkdownKeepsCppAngleBracketsAsText) {
         {"~~~~\n```\n<a::b>\n~~~~\n<c::d>", "~~~~\n```\n<a::b>\n~~~~\n\\<c::d>"},
         {"Text:\n\n    <a::b>\n\n    <c::d>\nafter <e::f>", "Text:\n\n    <a::b>\n\n    <c::d>\nafter \\<e::f>"},
         {"line\n    <a::b> continues", "line\n    \\<a::b> continues"},
+        {"# Head <a::b>\n    <c::d>", "# Head \\<a::b>\n    <c::d>"},
+        {"a `span<x::y\\,\nz>` over lines <e::f>\n\nnext", "a `span<x::y\\,\nz>` over lines \\<e::f>\n\nnext"},
         {"no brackets", "no brackets"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(comment_markdown(c.input), c.expected) << c.input;
