@@ -177,10 +177,9 @@ void install_favicon_section(const std::shared_ptr<Configurator>& c) {
     c->app.on_click(FAVICON_PICKER_PATH + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
-        const Lumora::PickRequest request =
-            image_pick_request("Select a favicon source image (copied into your site)",
-                               (site_folder / "images").string(), site_folder.string(), ImagesStart::WhenFolder,
-                               FAVICON_SOURCE_FILTER);
+        const Lumora::PickRequest request = image_pick_request("Select a favicon source image (copied into your site)",
+                                                               (site_folder / "images").string(), site_folder.string(),
+                                                               ImagesStart::WhenFolder, FAVICON_SOURCE_FILTER);
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(request, [weak](const std::string& picked) {
             if (auto self = weak.lock()) copy_picked_favicon_source(self, picked);

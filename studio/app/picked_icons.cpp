@@ -37,11 +37,11 @@ void browse_icon(const std::shared_ptr<Configurator>& c, const std::string& titl
                  const std::shared_ptr<std::string>& icon_choice, const std::string& hint_path) {
     if (c->edits.path.empty()) return;
     const std::string images = images_folder_for(c->edits.path);
-    c->app.pick_file(image_pick_request(title, images, fs::path(c->edits.path).parent_path().string(),
-                                        ImagesStart::WhenAnything),
-                     [c, icon_choice, hint_path, images](const std::string& picked) {
-                         apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
-                     });
+    c->app.pick_file(
+        image_pick_request(title, images, fs::path(c->edits.path).parent_path().string(), ImagesStart::WhenAnything),
+        [c, icon_choice, hint_path, images](const std::string& picked) {
+            apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
+        });
 }
 
 }  // namespace Quillmark

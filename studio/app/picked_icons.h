@@ -14,7 +14,6 @@ struct Configurator;
 
 inline const std::string IMAGE_FILTER = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
 
-
 // The pick's answer: copied into the images folder without replacing another image there; the icon
 // choice becomes "/images/" + the name of the copy and the hint shows that name. A cancelled pick, no
 // open configuration or a failed copy changes nothing.

@@ -173,8 +173,7 @@ FileSizeLimit::~FileSizeLimit() {
 
 namespace {
 
-constexpr std::uint32_t OVERRIDE_CAPS =
-    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+constexpr std::uint32_t OVERRIDE_CAPS = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
 
 bool set_effective_override(bool keep) {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};

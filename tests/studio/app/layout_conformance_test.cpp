@@ -109,8 +109,9 @@ TEST(LayoutConformance, FramesHaveTheirViewsTabsAndPanels) {
 // The open-configuration tabs: one item per entry with its fields, and the two intents.
 TEST(LayoutConformance, ConfigurationTabs) {
     apptest::AppModel m;
-    m.app.set_list("leftTabs", {Lumora::ListEntry{"config-1", {{"title", "Demo"}, {"icon", "site"}}},
-                                Lumora::ListEntry{"config-2", {{"title", "Lib"}, {"icon", "project"}, {"logo", "/l.svg"}}}});
+    m.app.set_list("leftTabs",
+                   {Lumora::ListEntry{"config-1", {{"title", "Demo"}, {"icon", "site"}}},
+                    Lumora::ListEntry{"config-2", {{"title", "Lib"}, {"icon", "project"}, {"logo", "/l.svg"}}}});
     const Lumora::RenderNode tree = m.app.build_render_tree();
     std::function<const Lumora::RenderNode*(const Lumora::RenderNode&, const std::string&)> find =
         [&](const Lumora::RenderNode& node, const std::string& path) -> const Lumora::RenderNode* {

@@ -128,7 +128,8 @@ TEST_F(ViewBuild, OpacityMultipliesDownTheTree) {
     // A patch that changes the colour alone reaches the widget too.
     app->toggle_state("Faded/Inner/Words", "Warm");
     view->apply_render();
-    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb), "#80ff8000");
+    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb),
+              "#80ff8000");
 }
 
 TEST_F(ViewBuild, WrappersAndWidthCaps) {

@@ -86,10 +86,10 @@ TEST_F(HttpImages, LimitsAndRedirects) {
         const char* to;
         bool allowed;
     } rules[] = {
-        {"http://a/x.png", "http://b/y.png", true},    {"http://a/x.png", "https://b/y.png", true},
-        {"https://a/x.png", "https://b/y.png", true},  {"https://a/x.png", "http://b/y.png", false},
-        {"HTTPS://a/x.png", "Http://a/y.png", false},  {"http://a/x.png", "file:///etc/passwd", false},
-        {"https://a/x.png", "ftp://b/y.png", false},   {"http://a/x.png", "data:image/png;base64,AAAA", false},
+        {"http://a/x.png", "http://b/y.png", true},   {"http://a/x.png", "https://b/y.png", true},
+        {"https://a/x.png", "https://b/y.png", true}, {"https://a/x.png", "http://b/y.png", false},
+        {"HTTPS://a/x.png", "Http://a/y.png", false}, {"http://a/x.png", "file:///etc/passwd", false},
+        {"https://a/x.png", "ftp://b/y.png", false},  {"http://a/x.png", "data:image/png;base64,AAAA", false},
     };
     for (const Rule& r : rules)
         EXPECT_EQ(image_redirect_allowed(QUrl(r.from), QUrl(r.to)), r.allowed) << r.from << " -> " << r.to;
