@@ -117,7 +117,8 @@ struct Configurator {
     ProjectState project;
     BuildState build;
     ProjectPanels panels;
-    // Starts a listing of the project's versions; the project loader calls it on every load when set.
+    // Starts a listing of the project's versions; the project loader calls it on every load when set, and a
+    // project build when it ends.
     std::function<void()> list_versions;
     SiteState site;
 

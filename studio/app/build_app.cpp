@@ -26,6 +26,7 @@
 #include "studio/app/source_panel.h"
 #include "studio/app/text_view.h"
 #include "studio/app/topics_panel.h"
+#include "studio/app/versions.h"
 #include "studio/app/website_panel.h"
 
 namespace Quillmark {
@@ -51,6 +52,7 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
     install_readme_license_panels(c);
     install_topics_panel(c);
     install_project_build_panel(c);
+    install_versions_panel(c);
     install_project_fields(c);
     install_source_panel(c);
     install_add_topic_dialog(c);

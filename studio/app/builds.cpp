@@ -6,7 +6,6 @@
 
 #include "common/executable_path.h"
 #include "studio/app/field_edits.h"
-#include "studio/app/versions.h"
 
 namespace Quillmark {
 namespace {
@@ -122,7 +121,7 @@ void on_project_build_exit(const std::shared_ptr<Configurator>& c, int code) {
     c->build.running = false;
     set_site_build_busy(*c, false);
     // The project button stays Disabled until the listing below counts the pending versions again.
-    list_versions(c);
+    if (c->list_versions) c->list_versions();
 }
 
 void run_site_build(const std::shared_ptr<Configurator>& c) {
@@ -184,11 +183,6 @@ void install_project_build_panel(const std::shared_ptr<Configurator>& c) {
     set_project_build_busy(*c, true);
     c->app.on_click(PROJECT_BUILD_BUTTON, [c] { run_project_build(c); });
     c->app.on_click(PROJECT_OUTPUT_BUTTON, [c] { open_project_versions_folder(*c); });
-    // The project loader lists the versions on every load; kept inside the configurator, so held weakly.
-    std::weak_ptr<Configurator> weak = c;
-    c->list_versions = [weak] {
-        if (auto self = weak.lock()) list_versions(self);
-    };
 }
 
 }  // namespace Quillmark

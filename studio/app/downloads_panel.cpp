@@ -3,6 +3,7 @@
 
 #include "studio/app/field_edits.h"
 #include "studio/app/link_cards.h"
+#include "studio/app/picked_icons.h"
 #include "studio/app/project_paths.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/list_additions.h"

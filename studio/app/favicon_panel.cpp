@@ -22,6 +22,8 @@ const std::string FROM_LOGO = FAVICON_PICKER_PATH + "/Controls Row/From Logo Che
 const std::string BACKGROUND = FAVICON_PICKER_PATH + "/Background Row/Background Field";
 const char* const PREVIEW_IMAGES[] = {"/Large Cell/Tile/Image", "/Medium Cell/Tile/Image", "/Small Cell/Tile/Image"};
 const char* const PREVIEW_FILES[] = {"android-chrome-512x512.png", "favicon-32x32.png", "favicon-16x16.png"};
+// What the favicon generator takes as a source: the picked images but GIF.
+const std::string FAVICON_SOURCE_FILTER = "Images (*.svg *.png *.jpg *.jpeg *.webp)";
 
 bool is_hex_colour(const std::string& text) {
     if (text.size() != 7 || text[0] != '#') return false;
@@ -175,10 +177,9 @@ void install_favicon_section(const std::shared_ptr<Configurator>& c) {
     c->app.on_click(FAVICON_PICKER_PATH + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
-        const Lumora::PickRequest request{"file", "Select a favicon source image (copied into your site)",
-                                          "Images (*.svg *.png *.jpg *.jpeg *.webp)",
-                                          image_dialog_folder((site_folder / "images").string(), site_folder.string()),
-                                          false};
+        const Lumora::PickRequest request = image_pick_request("Select a favicon source image (copied into your site)",
+                                                               (site_folder / "images").string(), site_folder.string(),
+                                                               ImagesStart::WhenFolder, FAVICON_SOURCE_FILTER);
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(request, [weak](const std::string& picked) {
             if (auto self = weak.lock()) copy_picked_favicon_source(self, picked);

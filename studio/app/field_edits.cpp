@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "common/build_manifest.h"
-#include "common/json_depth/json_depth.h"
 #include "studio/config/config_edit.h"
+#include "studio/config/config_readers.h"
 #include "studio/config/file_replace.h"
 #include "studio/config/text_helpers.h"
 
@@ -52,10 +52,7 @@ bool is_index(const std::string& token) {
 // Reads a configuration or manifest: nullopt when it cannot be read or does not parse.
 std::optional<ordered_json> read_document(const fs::path& path) {
     const std::optional<std::string> text = read_file_bytes(path);
-    if (!text || !json_depth_within_limit(*text)) return std::nullopt;
-    ordered_json root = ordered_json::parse(*text, nullptr, false);
-    if (root.is_discarded()) return std::nullopt;
-    return root;
+    return text ? parse_config_text(*text) : std::nullopt;
 }
 
 void schedule_save(const std::shared_ptr<Configurator>& c) {

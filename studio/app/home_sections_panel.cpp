@@ -214,8 +214,8 @@ void install_home_sections(const std::shared_ptr<Configurator>& c) {
         const std::string site_folder = open_config_folder(*c);
         const std::string images = (fs::path(site_folder) / "images").string();
         std::weak_ptr<Configurator> weak = c;
-        c->app.pick_file(Lumora::PickRequest{"file", "Select a section icon (copied into your site)", IMAGE_FILTER,
-                                             image_dialog_folder(images, site_folder), false},
+        c->app.pick_file(image_pick_request("Select a section icon (copied into your site)", images, site_folder,
+                                            ImagesStart::WhenFolder),
                          [weak, images](const std::string& picked) {
                              if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.section_icon, ICON_HINT, images, picked);
                          });

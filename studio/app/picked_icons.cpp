@@ -10,11 +10,6 @@ namespace Quillmark {
 
 namespace fs = std::filesystem;
 
-std::string image_dialog_folder(const std::string& images_folder, const std::string& fallback) {
-    std::error_code ec;
-    return fs::is_directory(images_folder, ec) ? images_folder : fallback;
-}
-
 void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& icon_choice,
                        const std::string& hint_path, const std::string& images_folder, const std::string& picked_path) {
     if (picked_path.empty() || edits.path.empty()) return;
@@ -30,27 +25,23 @@ std::string images_folder_for(const std::string& config_path) {
 }
 
 Lumora::PickRequest image_pick_request(const std::string& title, const std::string& images_folder,
-                                       const std::string& config_path) {
+                                       const std::string& fallback_folder, ImagesStart start,
+                                       const std::string& filter) {
     std::error_code ec;
-    Lumora::PickRequest request;
-    request.kind = "file";
-    request.title = title;
-    request.filter = IMAGE_FILTER;
-    request.start_dir = fs::exists(fs::symlink_status(images_folder, ec))
-                            ? images_folder
-                            : fs::path(config_path).parent_path().string();
-    request.show_hidden = false;
-    return request;
+    const bool there = start == ImagesStart::WhenFolder ? fs::is_directory(images_folder, ec)
+                                                        : fs::exists(fs::symlink_status(images_folder, ec));
+    return Lumora::PickRequest{"file", title, filter, there ? images_folder : fallback_folder, false};
 }
 
 void browse_icon(const std::shared_ptr<Configurator>& c, const std::string& title,
                  const std::shared_ptr<std::string>& icon_choice, const std::string& hint_path) {
     if (c->edits.path.empty()) return;
     const std::string images = images_folder_for(c->edits.path);
-    c->app.pick_file(image_pick_request(title, images, c->edits.path),
-                     [c, icon_choice, hint_path, images](const std::string& picked) {
-                         apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
-                     });
+    c->app.pick_file(
+        image_pick_request(title, images, fs::path(c->edits.path).parent_path().string(), ImagesStart::WhenAnything),
+        [c, icon_choice, hint_path, images](const std::string& picked) {
+            apply_picked_icon(c->app, c->edits, *icon_choice, hint_path, images, picked);
+        });
 }
 
 }  // namespace Quillmark

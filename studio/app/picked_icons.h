@@ -14,9 +14,6 @@ struct Configurator;
 
 inline const std::string IMAGE_FILTER = "Images (*.svg *.png *.jpg *.jpeg *.webp *.gif)";
 
-// The start folder of an image dialog: the images folder when it exists, else the fallback.
-std::string image_dialog_folder(const std::string& images_folder, const std::string& fallback);
-
 // The pick's answer: copied into the images folder without replacing another image there; the icon
 // choice becomes "/images/" + the name of the copy and the hint shows that name. A cancelled pick, no
 // open configuration or a failed copy changes nothing.
@@ -27,10 +24,15 @@ void apply_picked_icon(Lumora::VApp& app, const EditState& edits, std::string& i
 // "/images" when no site lies above it.
 std::string images_folder_for(const std::string& config_path);
 
-// The file dialog of an image pick: images only, starting in the images folder when something is there,
-// else in the configuration's folder.
+// What makes an image pick start in the images folder: a folder there (the site's pickers, whose images
+// folder is the site's own), or anything by that name (the project's, whose images folder is found above).
+enum class ImagesStart { WhenFolder, WhenAnything };
+
+// The file dialog of an image pick: one existing file of the filter's kinds, starting in the images folder
+// as `start` has it, else in the fallback folder; hidden files not shown.
 Lumora::PickRequest image_pick_request(const std::string& title, const std::string& images_folder,
-                                       const std::string& config_path);
+                                       const std::string& fallback_folder, ImagesStart start,
+                                       const std::string& filter = IMAGE_FILTER);
 
 // Asks for an image (starting in the images folder when it exists) and hands the answer to
 // apply_picked_icon with the dialog's icon choice and hint. Nothing when no configuration is open.

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "common/json_depth/json_depth.h"
 #include "common/version_catalogue.h"
 #include "studio/app/dependencies_panel.h"
 #include "studio/app/downloads_panel.h"
@@ -25,11 +24,7 @@ namespace fs = std::filesystem;
 const char* const MEMBER_TAB_NAMES[] = {"Source Tab",       "Readme Tab",   "License Tab",   "Topics Tab",
                                        "Dependencies Tab", "Versions Tab", "Downloads Tab", "Build Tab"};
 
-ordered_json parse_document(const std::string& text) {
-    if (!json_depth_within_limit(text)) return nullptr;
-    ordered_json document = ordered_json::parse(text, nullptr, false);
-    return document.is_discarded() ? ordered_json() : document;
-}
+ordered_json parse_document(const std::string& text) { return parse_config_text(text).value_or(nullptr); }
 
 LatestVersion latest_version(const ordered_json& document, const std::string& folder) {
     const std::vector<std::string> excluded = read_versions_excluded(json(document));

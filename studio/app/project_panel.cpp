@@ -34,7 +34,8 @@ void apply_project_logo(const std::shared_ptr<Configurator>& c, const std::strin
 void browse_project_logo(const std::shared_ptr<Configurator>& c) {
     if (c->edits.path.empty()) return;
     const std::string images = images_folder_for(c->edits.path);
-    c->app.pick_file(image_pick_request("Select a logo image (copied into your site)", images, c->edits.path),
+    c->app.pick_file(image_pick_request("Select a logo image (copied into your site)", images,
+                                        fs::path(c->edits.path).parent_path().string(), ImagesStart::WhenAnything),
                      [c, images](const std::string& picked) { apply_project_logo(c, images, picked); });
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "studio/app/card_links.h"
-#include "studio/app/picked_icons.h"
 #include "studio/config/file_editor.h"
 
 namespace Quillmark {

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "common/json_depth/json_depth.h"
 #include "studio/app/favicon_panel.h"
 #include "studio/app/frame.h"
 #include "studio/app/frame_loaders.h"
@@ -13,6 +12,7 @@
 #include "studio/app/site_paths.h"
 #include "studio/app/website_panel.h"
 #include "studio/config/asset_paths.h"
+#include "studio/config/config_readers.h"
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
@@ -53,10 +53,8 @@ void load_site_editor(Configurator& c, const OpenConfig& record) {
     Lumora::VApp& app = c.app;
     load_frame_file(c, *c.site_frame, record.path);
     ordered_json root = ordered_json::object();
-    if (json_depth_within_limit(c.edits.raw_text)) {
-        ordered_json parsed = ordered_json::parse(c.edits.raw_text, nullptr, false);
-        if (parsed.is_object()) root = std::move(parsed);  // any other document reads as an empty one
-    }
+    std::optional<ordered_json> parsed = parse_config_text(c.edits.raw_text);
+    if (parsed && parsed->is_object()) root = std::move(*parsed);  // any other document reads as an empty one
 
     const std::pair<const char*, const char*> site_fields[] = {{"Title Field", "title"},
                                                                {"Description Field", "description"},

@@ -119,8 +119,8 @@ void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
         const std::string images = (site_folder / "images").string();
-        const Lumora::PickRequest request{"file", "Select a social icon (copied into your site)", IMAGE_FILTER,
-                                          image_dialog_folder(images, site_folder.string()), false};
+        const Lumora::PickRequest request = image_pick_request("Select a social icon (copied into your site)", images,
+                                                               site_folder.string(), ImagesStart::WhenFolder);
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(request, [weak, images](const std::string& picked) {
             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.social_icon, ICON_HINT, images, picked);

@@ -3,6 +3,7 @@
 
 #include "common/json_depth/json_depth.h"
 #include "studio/app/field_edits.h"
+#include "studio/config/config_readers.h"
 #include "studio/config/file_replace.h"
 
 namespace Quillmark {
@@ -15,7 +16,7 @@ std::string view_tab_path(const Shell& frame, const std::string& view) {
 void save_text_view(Configurator& c, Shell& frame) {
     if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return;
     const std::string text = c.app.value(frame.text_editor_path);
-    if (!json_depth_within_limit(text) || ordered_json::parse(text, nullptr, false).is_discarded()) return;
+    if (!parse_config_text(text)) return;
     if (!replace_file(c.edits.path, text)) {
         show_message(c.message, "Couldn't Save", "Couldn't write " + c.edits.path + ": the file or its folder is not writable.");
         return;

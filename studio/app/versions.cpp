@@ -152,6 +152,14 @@ void list_versions(const std::shared_ptr<Configurator>& c) {
         });
 }
 
+void install_versions_panel(const std::shared_ptr<Configurator>& c) {
+    // Kept inside the configurator, so held weakly.
+    std::weak_ptr<Configurator> weak = c;
+    c->list_versions = [weak] {
+        if (auto self = weak.lock()) list_versions(self);
+    };
+}
+
 void show_pending_count(Configurator& c, std::uint64_t count) {
     c.project.pending_count = count;
     c.app.set_text_override(PROJECT_BUILD_BUTTON + "/Label",

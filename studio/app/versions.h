@@ -23,6 +23,10 @@ inline const std::string VERSIONS_LIST = VERSIONS_TABLE + "/Versions List";
 // The row path of a row index: the Versions List path + "/version-" + index.
 std::string version_row_path(std::size_t index);
 
+// The configurator's listing hook, which the project loader calls on every load and a project build at its
+// end.
+void install_versions_panel(const std::shared_ptr<Configurator>& c);
+
 // Starts a listing of the edited project configuration; only the newest listing of the configuration
 // still edited fills the panel when it ends.
 void list_versions(const std::shared_ptr<Configurator>& c);

@@ -99,9 +99,9 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
     c->app.on_click(SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
-        const Lumora::PickRequest request{"file", "Select a logo image (copied into your site)", IMAGE_FILTER,
-                                          image_dialog_folder((site_folder / "images").string(), site_folder.string()),
-                                          false};
+        const Lumora::PickRequest request =
+            image_pick_request("Select a logo image (copied into your site)", (site_folder / "images").string(),
+                               site_folder.string(), ImagesStart::WhenFolder);
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(request, [weak](const std::string& picked) {
             if (auto self = weak.lock()) copy_picked_logo(self, picked);

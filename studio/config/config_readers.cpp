@@ -1,6 +1,7 @@
 #include "studio/config/config_readers.h"
 
 #include "common/build_manifest.h"
+#include "common/json_depth/json_depth.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/text_helpers.h"
 
@@ -9,6 +10,13 @@
 namespace fs = std::filesystem;
 
 namespace Quillmark {
+
+std::optional<ordered_json> parse_config_text(const std::string& text) {
+    if (!json_depth_within_limit(text)) return std::nullopt;
+    ordered_json document = ordered_json::parse(text, nullptr, false);
+    if (document.is_discarded()) return std::nullopt;
+    return document;
+}
 
 std::string config_display_name(const std::string& config_path, bool project) {
     json root;

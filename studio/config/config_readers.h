@@ -6,10 +6,15 @@
 #include "common/json_io.h"
 #include "studio/config/configurator_records.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Quillmark {
+
+// A configuration's text as the configurator holds it (a frame's file, the Text view, the file a save
+// edits): the whole text one JSON value within the nesting limit, else nothing.
+std::optional<ordered_json> parse_config_text(const std::string& text);
 
 // A project's "name" or another configuration's "title"; the name of the file's folder when it is
 // missing, empty or unreadable.

@@ -1,13 +1,16 @@
 #include "tests/support/test_support.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -166,6 +169,34 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = static_cast<rlim_t>(previous_limit_);
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previous_handler_);
+}
+
+namespace {
+
+constexpr std::uint32_t OVERRIDE_CAPS = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+
+bool set_effective_override(bool keep) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return false;
+    if (keep) {
+        data[0].effective |= OVERRIDE_CAPS & data[0].permitted;
+    } else {
+        data[0].effective &= ~OVERRIDE_CAPS;
+    }
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+NoPermissionOverride::NoPermissionOverride() {
+    if (geteuid() != 0) return;
+    if (!set_effective_override(false)) throw std::runtime_error("cannot drop the permission override");
+    dropped_ = true;
+}
+
+NoPermissionOverride::~NoPermissionOverride() {
+    if (dropped_) set_effective_override(true);
 }
 
 GitRepo::GitRepo(fs::path dir) : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {

@@ -1,4 +1,5 @@
-// Shared fixtures of the test programs: temporary folders, files, child runs and git repositories.
+// Shared fixtures of the test programs: temporary folders, files, child runs, file permissions for root and
+// git repositories.
 #pragma once
 
 #include <cstddef>
@@ -64,6 +65,19 @@ public:
 private:
     unsigned long long previous_limit_ = 0;
     void (*previous_handler_)(int) = nullptr;
+};
+
+// While it lives, a process running as root is held to file permissions like any other user (its
+// capabilities that override them are set aside).
+class NoPermissionOverride {
+public:
+    NoPermissionOverride();
+    ~NoPermissionOverride();
+    NoPermissionOverride(const NoPermissionOverride&) = delete;
+    NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
+
+private:
+    bool dropped_ = false;
 };
 
 // A git repository made at test time with fixed dates, a private HOME and TZ=UTC.

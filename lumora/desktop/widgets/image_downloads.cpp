@@ -52,12 +52,6 @@ Downloads* downloads() {
 
 qint64 pixmap_cost(const QPixmap& pixmap) { return qint64(pixmap.width()) * pixmap.height() * 4; }
 
-bool redirect_allowed(const QUrl& from, const QUrl& to) {
-    QString scheme = to.scheme().toLower();
-    if (scheme != "http" && scheme != "https") return false;
-    return !(from.scheme().toLower() == "https" && scheme == "http");
-}
-
 void finish(Downloads* d, const QString& url, QNetworkReply* reply) {
     reply->deleteLater();
     QPixmap pixmap;
@@ -76,6 +70,12 @@ void finish(Downloads* d, const QString& url, QNetworkReply* reply) {
 }
 
 }  // namespace
+
+bool image_redirect_allowed(const QUrl& from, const QUrl& to) {
+    QString scheme = to.scheme().toLower();
+    if (scheme != "http" && scheme != "https") return false;
+    return !(from.scheme().toLower() == "https" && scheme == "http");
+}
 
 void set_image_download_limits(const ImageDownloadLimits& limits) {
     configured_limits() = limits;
@@ -114,7 +114,7 @@ void fetch_image(const QString& url, QObject* context, std::function<void(const 
     qint64 limit = d->limits.max_body_bytes;
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, address](const QUrl& target) {
         QUrl resolved = address.resolved(target);
-        if (redirect_allowed(reply->url(), resolved))
+        if (image_redirect_allowed(reply->url(), resolved))
             emit reply->redirectAllowed();
         else
             reply->abort();

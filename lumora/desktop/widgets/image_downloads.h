@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QUrl>
 #include <QtGlobal>
 #include <functional>
 
@@ -20,6 +21,10 @@ struct ImageDownloadLimits {
 
 void set_image_download_limits(const ImageDownloadLimits& limits);
 ImageDownloadLimits image_download_limits();
+
+// Whether a download at `from` may follow a redirect to `to`: only to http or https, and never from https
+// down to http.
+bool image_redirect_allowed(const QUrl& from, const QUrl& to);
 
 // The cached picture of the URL, or a null pixmap.
 QPixmap cached_image(const QString& url);

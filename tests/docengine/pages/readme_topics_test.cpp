@@ -137,6 +137,7 @@ TEST_F(Publishing, UnreadableSourcesAreErrorsAndNothingEmptyIsPublished) {
 TEST_F(Publishing, AReadmeWithoutReadPermissionIsAnError) {
     write_project("README.md", "secret");
     fs::permissions(project("README.md"), fs::perms::none);
+    testsupport::NoPermissionOverride as_user;  // root too
     if (std::ifstream(project("README.md")).good()) GTEST_SKIP() << "permissions do not bind for this user";
     config.readme = "README.md";
     EXPECT_FALSE(write_readme(config, logger));

@@ -45,14 +45,15 @@ struct OpenSite {
 
 TEST(FieldEdits, ABurstIsWrittenOnce500msAfterItsLastEdit) {
     OpenSite s;
-    const auto before = fs::last_write_time(s.path);
+    const std::string before = s.file();
     for (const char* text : {"a", "ab", "abc"}) {
         record_config_edit(s.m.c, "/title", text);
         s.m.advance(400);
     }
-    EXPECT_EQ(fs::last_write_time(s.path), before);
+    s.m.advance(99);  // 499 ms after the last edit, 1299 ms after the first: nothing written yet
+    EXPECT_EQ(s.file(), before);
     EXPECT_EQ(s.file().find("\"abc\""), std::string::npos);
-    s.m.advance(100);
+    s.m.advance(1);
     EXPECT_NE(s.file().find("\"title\": \"abc\""), std::string::npos);
     EXPECT_TRUE(s.m.c->edits.config_edits.empty());
     EXPECT_EQ(s.m.app.value(TEXT), s.file());  // the Text view follows the file

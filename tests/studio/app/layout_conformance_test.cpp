@@ -109,7 +109,9 @@ TEST(LayoutConformance, FramesHaveTheirViewsTabsAndPanels) {
 // The open-configuration tabs: one item per entry with its fields, and the two intents.
 TEST(LayoutConformance, ConfigurationTabs) {
     apptest::AppModel m;
-    m.app.set_list("leftTabs", {Lumora::ListEntry{"config-1", {{"title", "Demo"}, {"icon", "site"}}}});
+    m.app.set_list("leftTabs",
+                   {Lumora::ListEntry{"config-1", {{"title", "Demo"}, {"icon", "site"}}},
+                    Lumora::ListEntry{"config-2", {{"title", "Lib"}, {"icon", "project"}, {"logo", "/l.svg"}}}});
     const Lumora::RenderNode tree = m.app.build_render_tree();
     std::function<const Lumora::RenderNode*(const Lumora::RenderNode&, const std::string&)> find =
         [&](const Lumora::RenderNode& node, const std::string& path) -> const Lumora::RenderNode* {
@@ -130,6 +132,17 @@ TEST(LayoutConformance, ConfigurationTabs) {
     ASSERT_TRUE(intents.count(tab + "/Close Button"));
     EXPECT_EQ(intents.at(tab + "/Close Button").action, "close");
     EXPECT_EQ(intents.at(tab + "/Close Button").entry_id, "config-1");
+
+    // A tab shows its configuration's logo in place of the kind's icon, and the icon when it has none.
+    const Lumora::RenderNode* icon = find(tree, tab + "/Tab Button/Tab Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->props.source, "site");
+    EXPECT_EQ(find(tree, tab + "/Tab Button/Tab Logo"), nullptr);
+    const std::string with_logo = W + "/Titlebar/Left Tabs/config-2";
+    const Lumora::RenderNode* logo = find(tree, with_logo + "/Tab Button/Tab Logo");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->props.media_source, "/l.svg");
+    EXPECT_EQ(find(tree, with_logo + "/Tab Button/Tab Icon"), nullptr);
 }
 
 // Dialogs float over the window; the window's controls carry the window intents the view acts on.

@@ -166,7 +166,7 @@ TEST(SocialsPanel, OnlyWebAndMailAddressesAreOpened) {
         {"https:///nohost", false},             {"https://", false},                     {"https:example.org", false},
         {" https://example.org", false},        {"https://exa mple.org", false},         {"https://example.org\\x", false},
         {"https://example.org:99999", false},   {"mailto:", false},                      {"", false},
-        {"//example.org", false},               {"example.org", false},
+        {"//example.org", false},               {"example.org", false},              {"mailto://x@y", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

@@ -1,4 +1,4 @@
-// Text clean-up and checks, asset paths, and the short reads of configurations.
+// Text clean-up and checks, asset paths, and the short reads and text parse of configurations.
 #include <gtest/gtest.h>
 
 #include "studio/config/asset_paths.h"
@@ -201,6 +201,30 @@ TEST(ConfigReaders, SourceManifestAndMemberLogo) {
     EXPECT_EQ(active_member_logo({}), "");
     EXPECT_EQ(active_member_logo({{"a", "A", false, "a.png", ""}, {"b", "B", true, "b.png", ""}}), "b.png");
     EXPECT_EQ(active_member_logo({{"a", "A", false, "a.png", ""}, {"b", "B", false, "b.png", ""}}), "a.png");
+}
+
+// The whole text is one value, its keys in their order; anything after it, or nesting past the limit, is no
+// configuration text.
+TEST(ConfigReaders, ConfigurationTexts) {
+    struct Case {
+        std::string text;
+        std::string parsed;  // empty: refused
+    } cases[] = {
+        {R"({"z": 1, "a": [true]})", R"({"z":1,"a":[true]})"},
+        {" [1] \n", "[1]"},
+        {"null", "null"},
+        {R"({"a": 1} {"b": 2})", ""},
+        {R"({"a": 1} x)", ""},
+        {R"({"a": })", ""},
+        {"", ""},
+        {testsupport::nested_json_arrays(513), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const std::optional<ordered_json> parsed = parse_config_text(c.text);
+        EXPECT_EQ(parsed ? parsed->dump() : "", c.parsed);
+    }
+    EXPECT_TRUE(parse_config_text(testsupport::nested_json_arrays(512)));
 }
 
 }  // namespace

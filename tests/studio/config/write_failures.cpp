@@ -1,15 +1,10 @@
 #include "write_failures.h"
 
-#include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
-
-#include <cstdint>
-#include <stdexcept>
 
 #include "tests/support/test_support.h"
 
@@ -19,21 +14,6 @@ namespace studiotest {
 
 namespace {
 
-constexpr std::uint32_t OVERRIDE_CAPS =
-    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
-
-bool set_effective_override(bool keep) {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    if (syscall(SYS_capget, &header, data) != 0) return false;
-    if (keep) {
-        data[0].effective |= OVERRIDE_CAPS & data[0].permitted;
-    } else {
-        data[0].effective &= ~OVERRIDE_CAPS;
-    }
-    return syscall(SYS_capset, &header, data) == 0;
-}
-
 // Mounts made by the tests stay inside this process: a private mount namespace, made once.
 bool private_mounts() {
     static const bool ok = unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
@@ -41,16 +21,6 @@ bool private_mounts() {
 }
 
 }  // namespace
-
-NoPermissionOverride::NoPermissionOverride() {
-    if (geteuid() != 0) return;
-    if (!set_effective_override(false)) throw std::runtime_error("cannot drop the permission override");
-    dropped_ = true;
-}
-
-NoPermissionOverride::~NoPermissionOverride() {
-    if (dropped_) set_effective_override(true);
-}
 
 UnwritableFolder::UnwritableFolder(fs::path folder) : folder_(std::move(folder)) {
     mode_ = fs::status(folder_).permissions();

@@ -6,19 +6,11 @@
 #include <map>
 #include <string>
 
+#include "tests/support/test_support.h"
+
 namespace studiotest {
 
-// While it lives, a process running as root is held to file permissions like any other user.
-class NoPermissionOverride {
-public:
-    NoPermissionOverride();
-    ~NoPermissionOverride();
-    NoPermissionOverride(const NoPermissionOverride&) = delete;
-    NoPermissionOverride& operator=(const NoPermissionOverride&) = delete;
-
-private:
-    bool dropped_ = false;
-};
+using testsupport::NoPermissionOverride;
 
 // While it lives the folder refuses new entries, renames and removals (its files stay writable), for
 // root too.

@@ -111,7 +111,7 @@ TEST_F(ViewBuild, OpacityMultipliesDownTheTree) {
     Opacity: 0.5 @Bright: 1
     Words << Lumora/Text:
       Text: "faded"
-      Text Color: #ffffffff
+      Text Color: #ffffffff @Warm: #ffff8000
 )",
          "Faded");
     EXPECT_DOUBLE_EQ(record("Faded/Inner").effective_opacity, 0.25);
@@ -124,6 +124,12 @@ TEST_F(ViewBuild, OpacityMultipliesDownTheTree) {
     view->apply_render();
     EXPECT_DOUBLE_EQ(record("Faded/Inner/Words").effective_opacity, 0.5);
     EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb), "#80ffffff");
+
+    // A patch that changes the colour alone reaches the widget too.
+    app->toggle_state("Faded/Inner/Words", "Warm");
+    view->apply_render();
+    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb),
+              "#80ff8000");
 }
 
 TEST_F(ViewBuild, WrappersAndWidthCaps) {

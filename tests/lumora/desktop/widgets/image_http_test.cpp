@@ -1,5 +1,5 @@
 // Images over HTTP against a loopback server: the cache, one request in flight per URL, retries after a
-// failure, the body limit, redirects, and replies that arrive after their widget is gone.
+// failure, the body limit, redirects (and their rule), and replies that arrive after their widget is gone.
 #include <gtest/gtest.h>
 
 #include "http_fixture.h"
@@ -79,6 +79,20 @@ TEST_F(HttpImages, LimitsAndRedirects) {
     }
     EXPECT_EQ(server.requests("/ok.png"), 1);  // reached through the redirect
     EXPECT_EQ(image_requests_in_flight(), 0);
+
+    // The rule itself, for the schemes the loopback server cannot serve.
+    struct Rule {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } rules[] = {
+        {"http://a/x.png", "http://b/y.png", true},   {"http://a/x.png", "https://b/y.png", true},
+        {"https://a/x.png", "https://b/y.png", true}, {"https://a/x.png", "http://b/y.png", false},
+        {"HTTPS://a/x.png", "Http://a/y.png", false}, {"http://a/x.png", "file:///etc/passwd", false},
+        {"https://a/x.png", "ftp://b/y.png", false},  {"http://a/x.png", "data:image/png;base64,AAAA", false},
+    };
+    for (const Rule& r : rules)
+        EXPECT_EQ(image_redirect_allowed(QUrl(r.from), QUrl(r.to)), r.allowed) << r.from << " -> " << r.to;
 }
 
 TEST_F(HttpImages, AReplyForAWidgetThatIsGoneChangesNothing) {
