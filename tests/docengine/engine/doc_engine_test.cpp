@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -330,6 +331,61 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
         EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
     }
     EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
+}
+
+// Every file under `root`, by its path below it, with its text.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) out[fs::relative(entry.path(), root).string()] = testsupport::read_file(entry.path());
+    return out;
+}
+
+// The shared road writes the tree and the Error lines of one unit per header, on the fixtures; inl_trap holds
+// an -inl header whose include of its own class header hides behind a macro that a shared header defines.
+TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
+    struct Case {
+        const char* fixture;
+        std::size_t pages;
+    };
+    for (const Case& c : {Case{"inl_trap", 13}, Case{"mini", 12}}) {
+        SCOPED_TRACE(c.fixture);
+        const fs::path project = dir.path() / c.fixture;
+        fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / c.fixture, project,
+                 fs::copy_options::recursive);
+        config.config_path = (project / (std::string(c.fixture) + ".quillmark")).string();
+        config.includes = {"include"};
+        config.name = c.fixture;
+        config.version = "1.0";
+        auto run = [&](const char* output, bool share) {
+            if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
+            else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+            config.output = (project / output).string();
+            DocEngine engine;
+            RecordingLogger run_log;
+            run_log.listen_to(engine.logger());
+            EXPECT_TRUE(engine.generate(config));
+            unsetenv("QUILLMARK_PARSE_PREAMBLE");
+            std::vector<std::string> errors = run_log.texts(Level::Error);
+            std::sort(errors.begin(), errors.end());
+            return errors;
+        };
+        const std::vector<std::string> alone_errors = run("out-alone", false);
+        EXPECT_EQ(run("out-shared", true), alone_errors);
+        EXPECT_TRUE(alone_errors.empty()) << alone_errors.front();
+        const auto alone = tree_of(project / "out-alone");
+        const auto shared = tree_of(project / "out-shared");
+        EXPECT_EQ(alone.size(), c.pages);
+        std::vector<std::string> alone_names, shared_names;
+        for (const auto& [name, text] : alone) alone_names.push_back(name);
+        for (const auto& [name, text] : shared) {
+            shared_names.push_back(name);
+            if (alone.count(name)) {
+                EXPECT_EQ(text, alone.at(name)) << name;
+            }
+        }
+        EXPECT_EQ(shared_names, alone_names);
+    }
 }
 
 // A one-class library with a README (and its image), a licence and a topic: every file the run writes.
