@@ -16,8 +16,9 @@ namespace Quillmark {
 // The sources of `config.includes`, sorted, each once. An entry that names nothing is an Error naming it.
 std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger);
 // Asks the compiler for its system include folders and parses every file. Headers that many files include
-// for certain are precompiled once for the run (SharedPreamble) unless QUILLMARK_PARSE_PREAMBLE is "0" (for
-// comparing the two in bench/parse_bench.sh).
+// for certain are precompiled once for the run (SharedPreamble) unless QUILLMARK_PARSE_PREAMBLE is "0": the
+// reference road, one unit per header and no shared work, whose output tree and Error lines the shared road
+// must match byte for byte (bench/library_bench.sh and the engine tests compare the two).
 ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger);
 // False when QUILLMARK_PARSE_PREAMBLE is "0".
 bool shares_headers();

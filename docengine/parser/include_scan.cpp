@@ -308,10 +308,16 @@ private:
                 const std::string name = leading_identifier(d[i].rest);
                 std::string text = d[i].rest.substr(name.size());
                 // A function-like macro's parameters are no macros.
-                if (!text.empty() && text[0] == '(') text = text.substr(std::min(text.size(), text.find(')') + 1));
+                std::vector<std::string> parameters;
+                if (!text.empty() && text[0] == '(') {
+                    const std::size_t close = std::min(text.size(), text.find(')') + 1);
+                    parameters = names_in(text.substr(0, close));
+                    text = text.substr(close);
+                }
                 std::vector<std::string>& body = lines.bodies[name];
                 for (std::string& used : names_in(text))
-                    if (used != name) body.push_back(std::move(used));
+                    if (used != name && std::find(parameters.begin(), parameters.end(), used) == parameters.end())
+                        body.push_back(std::move(used));
             }
             if (d[i].code_before || (!macro && !guard_line && !(d[i].word == "pragma" && leading_identifier(d[i].rest) == "once")))
                 plain = false;
