@@ -6,8 +6,10 @@
 #include "docengine/model/api_model.h"
 #include "docengine/parser/cpp_parser.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -38,13 +40,36 @@ ParsePoolLimits default_pool_limits();
 // hardware threads, no more units than fit in the budget, and never fewer than one.
 std::size_t parse_worker_limit(const ParsePoolLimits& limits, std::uint64_t unit_bytes);
 
-// One task per file on a bounded pool: until a unit has been measured, each is taken to be as large as a
-// unit of the standard library with its function bodies; then the largest unit measured so far counts.
-// Results are merged on the calling thread in list order, so the model does not depend on which file
-// finishes first.
+// The translation units in flight in one run, parses and shared preamble builds alike: each holds a slot.
+// Until a unit has been measured, each is taken to be as large as a unit of the standard library with its
+// function bodies; then the largest unit measured so far counts.
+class UnitSlots {
+public:
+    explicit UnitSlots(const ParsePoolLimits& limits);
+    // Waits for a free slot; false once stopped.
+    bool acquire();
+    // Frees a slot held by a unit that took `unit_bytes` (0: not measured).
+    void release(std::uint64_t unit_bytes = 0);
+    // Every waiting and later acquire fails.
+    void stop();
+
+private:
+    std::mutex mutex;
+    std::condition_variable slot_free;
+    const ParsePoolLimits limits;
+    std::size_t in_flight = 0;
+    std::size_t allowed;
+    std::uint64_t largest_unit = 0;  // 0 until a unit has been measured
+    bool stopped = false;
+};
+
+// One task per file on a pool bounded by UnitSlots (`slots`, shared with other units of the run, or slots of
+// its own under `limits`). Results are merged on the calling thread in list order, so the model does not
+// depend on which file finishes first.
 // `order` (indexes into `files`) is the order the files are started in, when it names each file once.
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {});
+                   const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {},
+                   UnitSlots* slots = nullptr);
 
 // The parser settings of a run: the configured defines, the include and external entries as folders, and the
 // system include folders.

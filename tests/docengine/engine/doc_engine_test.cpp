@@ -1,8 +1,10 @@
 // The engine's source collection and concurrent parse run.
 #include "docengine/engine/doc_engine.h"
 #include "docengine/engine/parse_run.h"
+#include "docengine/engine/preamble_board.h"
 #include "docengine/pages/page_file.h"
 #include "docengine/pages/reference_pages.h"
+#include "docengine/parser/shared_includes.h"
 #include "tests/support/recording_logger.h"
 #include "tests/support/test_support.h"
 
@@ -331,6 +333,39 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
         EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
     }
     EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
+}
+
+// The preamble builds take the parses' unit slots: with one slot among four workers, files that wait for
+// their preamble give theirs up, so the run ends, with the model of a run without preambles.
+TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
+    const fs::path lib = dir.path() / "slots";
+    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\nstruct Base { std::string n; };\n");
+    std::vector<std::string> files = {(lib / "common.h").string()};
+    for (const char* name : {"a", "b", "c", "d"}) {
+        files.push_back((lib / (std::string(name) + ".h")).string());
+        testsupport::write_file(files.back(), std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nstruct ") +
+                                                  name + "_part : Base { std::vector<int> v; };\n");
+    }
+    ParseOptions options;
+    options.include_dirs = {lib.string()};
+    const CppParser plain(recorder.logger, options);
+    const ApiModel alone = parse_all(plain, files, recorder.logger, {4, 0});
+    const IncludeScanSettings scan{options.include_dirs, {}, {}, plain.predefined_macros()};
+    const ParsePoolLimits one_slot{4, 1};
+    UnitSlots slots(one_slot);
+    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, recorder.logger, &slots);
+    options.preamble_for = [&](const std::string& file) {
+        slots.release();
+        std::string preamble = board.preamble_for(file);
+        slots.acquire();
+        return preamble;
+    };
+    const ApiModel shared = parse_all(CppParser(recorder.logger, options), files, recorder.logger, one_slot,
+                                      board.parse_order(), &slots);
+    EXPECT_EQ(recorder.texts_starting(Level::Detail, "[Parser] Precompiled ").size(), 1u);
+    EXPECT_EQ(shared.parsed_files, alone.parsed_files);
+    ASSERT_EQ(shared.classes.size(), alone.classes.size());
+    for (std::size_t i = 0; i < alone.classes.size(); ++i) EXPECT_EQ(shared.classes[i].name, alone.classes[i].name);
 }
 
 // Every file under `root`, by its path below it, with its text.
