@@ -560,11 +560,19 @@ private:
                 }
                 unit.facts.unknown.erase(name);
                 unit.facts.known[name] = d.word == "define" ? std::optional<std::string>(text) : std::nullopt;
+            } else if (d.word == "pragma" && name != "once") {
+                // It may change how what follows is read (diagnostics, saved macros).
+                if (possible()) step().flags = UnitEvent::TESTS_ANY | UnitEvent::SETS_MACRO | UnitEvent::SETS_UNOWNED;
             } else if (d.word == "include" || d.word == "import") {
                 if (!possible()) continue;
                 const auto [header, angled] = include_operand(d.rest);
                 if (header.empty()) {
+                    // A computed include: where it leads depends on its macros, and it may bring in anything.
                     listing = false;
+                    UnitEvent& event = step();
+                    note_tests(event, names_in(d.rest));
+                    event.flags |= UnitEvent::TESTS_ANY | UnitEvent::SETS_MACRO | UnitEvent::SETS_UNOWNED |
+                                   UnitEvent::SETS_FOREIGN;
                     continue;
                 }
                 const Resolved found = find(file, header, angled);

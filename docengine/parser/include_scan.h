@@ -45,8 +45,8 @@ struct FileIncludes {
 // lists whole, those only end the listing of that header's own includes. It ends too before the first
 // header that, read before the unit begins, could change what the unit meets earlier outside the listed
 // headers: a macro tested there and set by a listed header (an -inl header whose include of its class
-// header hides behind a macro that the class header's includes define), a header entered there, code,
-// or the order of system headers.
+// header hides behind a macro that the class header's includes define), a header entered there, code, a
+// pragma, a computed include, or the order of system headers.
 std::vector<FileIncludes> certain_includes(const std::vector<std::string>& files, const IncludeScanSettings& settings);
 
 }  // namespace Quillmark
