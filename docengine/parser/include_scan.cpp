@@ -80,6 +80,14 @@ bool is_fixed_name(const std::string& name) {
     return names.count(name) != 0;
 }
 
+// Pragmas that change nothing that follows: `once` (its header's mark stands for it), a message (a note,
+// never an error), and those that clang reads only for other compilers or editors.
+bool is_inert_pragma(const std::string& word) {
+    static const std::set<std::string> words = {"once", "message", "warning", "comment", "mark", "region",
+                                                "endregion"};
+    return words.count(word) != 0;
+}
+
 // One step of a unit, as far as reading some headers earlier can change it: the macros (and, as "#path",
 // the headers) it tests and sets.
 struct UnitEvent {
@@ -560,8 +568,8 @@ private:
                 }
                 unit.facts.unknown.erase(name);
                 unit.facts.known[name] = d.word == "define" ? std::optional<std::string>(text) : std::nullopt;
-            } else if (d.word == "pragma" && name != "once") {
-                // It may change how what follows is read (diagnostics, saved macros).
+            } else if (d.word == "pragma" && !is_inert_pragma(name)) {
+                // It may change how what follows is read (diagnostics, saved macros, layout).
                 if (possible()) step().flags = UnitEvent::TESTS_ANY | UnitEvent::SETS_MACRO | UnitEvent::SETS_UNOWNED;
             } else if (d.word == "include" || d.word == "import") {
                 if (!possible()) continue;
