@@ -128,6 +128,9 @@ TEST_F(IncludeScan, NoListedHeaderChangesWhatTheUnitTestedBeforeIt) {
                         "namespace lib { inline void flush() {} }\n");
     write("compiled.h", "#pragma once\n#include <string>\n#undef LIB_HEADER_ONLY\nnamespace lib { int built(); }\n");
     write("compiled-inl.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"compiled.h\"\n#endif\n");
+    // A diagnostic pragma may change how what follows reads; a message does not.
+    write("quiet.h", "#pragma once\n#pragma GCC diagnostic push\n#include \"mode.h\"\n#pragma GCC diagnostic pop\n");
+    write("noted.h", "#pragma once\n#pragma message(\"noted\")\n#include \"mode.h\"\n");
     const auto per_file = certain_includes(files, settings);
     ASSERT_EQ(per_file.size(), files.size());
     const std::vector<std::vector<std::string>> expected = {
@@ -136,6 +139,8 @@ TEST_F(IncludeScan, NoListedHeaderChangesWhatTheUnitTestedBeforeIt) {
         {"<string>"},
         {"<string>"},
         {"<string>", own("compiled.h")},
+        {},
+        {"<string>", own("mode.h")},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const std::size_t at = files.size() - expected.size() + i;
