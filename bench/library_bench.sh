@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Documents the include trees of eight Debian library packages with `quillmark-cli build` and with Doxygen
 # (EXTRACT_ALL), and reports for each: files, wall time, CPU time (user + system) and peak memory of both
-# (GNU time), the CPU ratio, the classes and structs that both found, that only quillmark found and that only
-# Doxygen found, and whether one more build without the shared preambles (QUILLMARK_PARSE_PREAMBLE=0,
-# untimed) writes the very same pages and Error lines.
+# (GNU time), the ratios of quillmark's to Doxygen's, the classes and structs that both found, that only
+# quillmark found and that only Doxygen found, and whether one more build on the reference road (one unit
+# per header and no shared work: QUILLMARK_PARSE_PREAMBLE=0, untimed) writes the very same output tree and
+# Error lines. The bench fails when any library's tree or Error lines differ.
 #   fmt (libfmt-dev), nlohmann (nlohmann-json3-dev), spdlog (libspdlog-dev, with the defines of
-#   `pkg-config --cflags spdlog`), yaml-cpp (libyaml-cpp-dev), toml++ (libtomlplusplus-dev, with its
-#   pkg-config defines), glm (libglm-dev), CLI11 (libcli11-dev), googletest (libgtest-dev and libgmock-dev).
+#   `pkg-config --cflags spdlog`), spdlog-ho (the same headers without them: its default, header-only
+#   mode), yaml-cpp (libyaml-cpp-dev), toml++ (libtomlplusplus-dev, with its pkg-config defines), glm
+#   (libglm-dev), CLI11 (libcli11-dev), googletest (libgtest-dev and libgmock-dev).
 # Classes are "1/2/3": found by both, by quillmark only, by Doxygen only.
 # Doxygen runs over the same files (*.h, *.hpp, *.cpp, recursive) with the same defines and its default
 # settings besides EXTRACT_ALL (see doxyfile below); a second, untimed run writes XML, from which its class
@@ -18,13 +20,15 @@
 # A second table (page_trust_table, below the loop) reads each library's pages again: member cards of deleted
 # functions marked "= delete", local links whose page or anchor is missing, and anchor ids with a blank
 # (bench/page_trust_counts.py).
-# Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3, best wall time counts),
-# BENCH_LIBRARIES (default: all eight, names as above), BENCH_KEEP (a folder for the name lists).
+# Each round runs quillmark then Doxygen, so both meet the same load; of each, the round of median wall time
+# counts (the machine is shared, so wall times are noisy; CPU times less so).
+# Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3 rounds), BENCH_LIBRARIES
+# (default: all nine, names as above), BENCH_KEEP (a folder for the name lists).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLMARK_BUILD_DIR:-$root/build}"
 runs="${BENCH_RUNS:-3}"
-libraries="${BENCH_LIBRARIES:-fmt nlohmann spdlog yaml-cpp toml++ glm CLI11 googletest}"
+libraries="${BENCH_LIBRARIES:-fmt nlohmann spdlog spdlog-ho yaml-cpp toml++ glm CLI11 googletest}"
 cli="$build/bin/quillmark-cli"
 
 [ -x /usr/bin/time ] || { echo "library_bench: GNU time is missing (scripts/install-deps installs it)" >&2; exit 1; }
@@ -51,6 +55,7 @@ library_set() {
     fmt) echo "/usr/include/fmt|" ;;
     nlohmann) echo "/usr/include/nlohmann|" ;;
     spdlog) echo "/usr/include/spdlog|$(pkg-config --cflags-only-other spdlog | tr ' ' '\n' | sed -n 's/^-D//p' | xargs)" ;;
+    spdlog-ho) echo "/usr/include/spdlog|" ;;
     yaml-cpp) echo "/usr/include/yaml-cpp|" ;;
     toml++) echo "/usr/include/toml++|$(pkg-config --cflags-only-other tomlplusplus | tr ' ' '\n' | sed -n 's/^-D//p' | xargs)" ;;
     glm) echo "/usr/include/glm|" ;;
@@ -70,15 +75,8 @@ measure() {
     END { printf "%.2f %.2f %d\n", wall, user + sys, peak }' "$work/time.txt"
 }
 
-faster() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
-
-best_of() {  # command...: the run with the least wall time
-  local best="" line run
-  for run in $(seq 1 "$runs"); do
-    line="$(measure "$@")"
-    if [ -z "$best" ] || faster "${line%% *}" "${best%% *}"; then best="$line"; fi
-  done
-  echo "$best"
+median() {  # "<wall> <cpu> <peak>" lines on stdin: the one of median wall time
+  sort -n -k1,1 | awk '{ line[NR] = $0 } END { print line[int((NR + 1) / 2)] }'
 }
 
 # Doxygen's own defaults (`doxygen -g`: HTML, LaTeX, search index, header listings) with EXTRACT_ALL, over
@@ -106,8 +104,9 @@ EOF
 
 doxygen -g "$work/Doxyfile.defaults" >/dev/null
 
-printf '%-10s %5s | %-26s | %-26s | %5s | %-15s | %s\n' library files "quillmark: wall  CPU  peak" \
-  "Doxygen: wall  CPU  peak" "CPU x" "classes 1/2/3" "pages without preambles"
+printf '%-10s %5s | %-26s | %-26s | %-17s | %-15s | %s\n' library files "quillmark: wall  CPU  peak" \
+  "Doxygen: wall  CPU  peak" "x: wall CPU peak" "classes 1/2/3" "reference road"
+failed=""
 for library in $libraries; do
   IFS='|' read -r folders defines <<<"$(library_set "$library")"
   # shellcheck disable=SC2086
@@ -119,7 +118,16 @@ import json, sys
 path, out, folders, defines = sys.argv[1:]
 json.dump({"defines": defines.split(), "includes": folders.split(), "output": out}, open(path, "w"), indent=2)
 EOF
-  quill="$(best_of "$cli" build "$dir/lib.quillmark" --porcelain)"
+  doxyfile "$dir/dox-timed" timed "$folders" "$defines" >"$dir/Doxyfile.html"
+  doxyfile "$dir/dox-xml" xml "$folders" "$defines" >"$dir/Doxyfile.xml"
+  : >"$dir/quill.runs"
+  : >"$dir/dox.runs"
+  for run in $(seq 1 "$runs"); do
+    measure "$cli" build "$dir/lib.quillmark" --porcelain >>"$dir/quill.runs"
+    measure doxygen "$dir/Doxyfile.html" >>"$dir/dox.runs"
+  done
+  quill="$(median <"$dir/quill.runs")"
+  dox="$(median <"$dir/dox.runs")"
   "$cli" build "$dir/lib.quillmark" --porcelain >"$dir/shared.log" 2>&1 || true
   sed "s|\"$dir/out\"|\"$dir/out-alone\"|" "$dir/lib.quillmark" >"$dir/alone.quillmark"
   QUILLMARK_PARSE_PREAMBLE=0 "$cli" build "$dir/alone.quillmark" --porcelain >"$dir/alone.log" 2>&1 || true
@@ -128,9 +136,7 @@ EOF
   [ "$differing" -eq 0 ] || same="$differing differ"
   diff -q <(grep -P '^E\t' "$dir/shared.log" | sort) <(grep -P '^E\t' "$dir/alone.log" | sort) >/dev/null ||
     same+=", Error lines differ"
-  doxyfile "$dir/dox-timed" timed "$folders" "$defines" >"$dir/Doxyfile.html"
-  doxyfile "$dir/dox-xml" xml "$folders" "$defines" >"$dir/Doxyfile.xml"
-  dox="$(best_of doxygen "$dir/Doxyfile.html")"
+  [ "$same" = same ] || failed+=" $library"
   doxygen "$dir/Doxyfile.xml" >/dev/null 2>&1 || true
 
   counts="$(python3 - "$dir/out/api.json" "$dir/dox-xml/xml/index.xml" "${BENCH_KEEP:-}" "$library" <<'EOF'
@@ -161,8 +167,9 @@ EOF
   read -r both only_ours only_theirs <<<"$counts"
   awk -v l="$library" -v f="$files" -v qw="$qw" -v qc="$qc" -v qp="$qp" -v dw="$dw" -v dc="$dc" -v dp="$dp" \
     -v b="$both" -v o="$only_ours" -v t="$only_theirs" -v s="$same" 'BEGIN {
-    printf "%-10s %5d | %6.2f s %6.2f s %5.0f MiB | %6.2f s %6.2f s %5.0f MiB | %5.2f | %-15s | %s\n",
-           l, f, qw, qc, qp / 1024, dw, dc, dp / 1024, (dc > 0 ? qc / dc : 0), b " / " o " / " t, s }'
+    printf "%-10s %5d | %6.2f s %6.2f s %5.0f MiB | %6.2f s %6.2f s %5.0f MiB | %5.2f %5.2f %5.2f | %-15s | %s\n",
+           l, f, qw, qc, qp / 1024, dw, dc, dp / 1024, (dw > 0 ? qw / dw : 0), (dc > 0 ? qc / dc : 0),
+           (dp > 0 ? qp / dp : 0), b " / " o " / " t, s }'
 done
 
 # --- Page trust counts: a table of its own, read from the pages the loop above wrote ---
@@ -178,3 +185,8 @@ page_trust_table() {
 }
 page_trust_table
 # --- end of page trust counts ---
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) hardware threads"
+if [ -n "$failed" ]; then
+  echo "library_bench: the output differs from the reference road's for:$failed" >&2
+  exit 1
+fi

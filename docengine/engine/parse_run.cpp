@@ -122,9 +122,18 @@ ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::strin
     const CppParser plain(logger, options);
     const IncludeScanSettings scan{options.include_dirs, options.system_include_dirs, options.defines,
                                    plain.predefined_macros()};
-    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, logger);
-    options.preamble_for = [&board](const std::string& file) { return board.preamble_for(file); };
-    return parse_all(CppParser(logger, options), files, logger, default_pool_limits(), board.parse_order());
+    // The preamble builds hold units too: they take slots of the same pool.
+    const ParsePoolLimits limits = default_pool_limits();
+    UnitSlots slots(limits);
+    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, logger, &slots);
+    options.preamble_for = [&board, &slots](const std::string& file) {
+        // A parse that waits for its preamble holds no unit yet: its slot serves the builds meanwhile.
+        slots.release();
+        std::string preamble = board.preamble_for(file);
+        slots.acquire();
+        return preamble;
+    };
+    return parse_all(CppParser(logger, options), files, logger, limits, board.parse_order(), &slots);
 }
 
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
@@ -150,19 +159,55 @@ namespace {
 // Before any unit is measured: about what a header that pulls in much of the standard library takes.
 constexpr std::uint64_t ASSUMED_UNIT_BYTES = 256ull << 20;
 
-// Hands out the files in the order given, and keeps no more parses in flight than the limit of the largest
-// unit measured so far allows.
+}  // namespace
+
+UnitSlots::UnitSlots(const ParsePoolLimits& limits) : limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+
+bool UnitSlots::acquire() {
+    std::unique_lock<std::mutex> lock(mutex);
+    slot_free.wait(lock, [&] { return stopped || in_flight < allowed; });
+    if (stopped) return false;
+    ++in_flight;
+    return true;
+}
+
+void UnitSlots::release(std::uint64_t unit_bytes) {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (in_flight > 0) --in_flight;
+        // A task that built no unit says nothing about the others.
+        if (unit_bytes > largest_unit) {
+            largest_unit = unit_bytes;
+            allowed = parse_worker_limit(limits, largest_unit);
+        }
+    }
+    slot_free.notify_all();
+}
+
+void UnitSlots::stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+    }
+    slot_free.notify_all();
+}
+
+namespace {
+
+// Hands out the files in the order given, each once a unit slot is free.
 class ParsePool {
 public:
-    ParsePool(std::size_t count, const ParsePoolLimits& limits, std::vector<std::size_t> order)
-        : finished(count), limits(limits), order(std::move(order)), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+    ParsePool(std::size_t count, UnitSlots& slots, std::vector<std::size_t> order)
+        : finished(count), slots(slots), order(std::move(order)) {}
 
-    // The next file to parse, or none when every file is taken or the pool stops.
+    // The next file to parse, with a slot held for it, or none when every file is taken or the pool stops.
     std::optional<std::size_t> take() {
-        std::unique_lock<std::mutex> lock(mutex);
-        slot_free.wait(lock, [&] { return stopped || next >= finished.size() || in_flight < allowed; });
-        if (stopped || next >= finished.size()) return std::nullopt;
-        ++in_flight;
+        if (!slots.acquire()) return std::nullopt;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (stopped || next >= finished.size()) {
+            slots.release();
+            return std::nullopt;
+        }
         return order[next++];
     }
 
@@ -170,14 +215,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(mutex);
             finished[index] = std::move(result);
-            --in_flight;
-            // A file that built no unit says nothing about the others.
-            if (unit_bytes > largest_unit) {
-                largest_unit = unit_bytes;
-                allowed = parse_worker_limit(limits, largest_unit);
-            }
         }
-        slot_free.notify_all();
+        slots.release(unit_bytes);
         result_ready.notify_all();
     }
 
@@ -190,37 +229,32 @@ public:
     }
 
     void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            stopped = true;
-        }
-        slot_free.notify_all();
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
     }
 
 private:
     std::mutex mutex;
-    std::condition_variable slot_free;
     std::condition_variable result_ready;
     std::vector<std::optional<ParseResult>> finished;
-    const ParsePoolLimits limits;
+    UnitSlots& slots;
     const std::vector<std::size_t> order;  // the order files are handed out in
     std::size_t next = 0;
-    std::size_t in_flight = 0;
-    std::size_t allowed;
-    std::uint64_t largest_unit = 0;  // 0 until a unit has been measured
     bool stopped = false;
 };
 
 }  // namespace
 
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits, std::vector<std::size_t> order) {
+                   const ParsePoolLimits& limits, std::vector<std::size_t> order, UnitSlots* slots) {
     const std::size_t count = files.size();
     if (order.size() != count) {
         order.resize(count);
         for (std::size_t i = 0; i < count; ++i) order[i] = i;
     }
-    ParsePool pool(count, limits, std::move(order));
+    std::optional<UnitSlots> own_slots;
+    if (!slots) slots = &own_slots.emplace(limits);
+    ParsePool pool(count, *slots, std::move(order));
 
     auto parse_one = [&parser, &logger](const std::string& path, std::uint64_t& unit_bytes) {
         try {
@@ -248,12 +282,14 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
     struct JoinAll {
         std::vector<std::thread>& threads;
         ParsePool& pool;
+        UnitSlots* own_slots;
         ~JoinAll() {
             pool.stop();
+            if (own_slots) own_slots->stop();
             for (auto& t : threads)
                 if (t.joinable()) t.join();
         }
-    } join_all{workers, pool};
+    } join_all{workers, pool, own_slots ? &*own_slots : nullptr};
     const std::size_t wanted = std::min(std::max<std::size_t>(1, limits.hardware_threads), count);
     for (std::size_t i = 0; i < wanted; ++i) {
         try {

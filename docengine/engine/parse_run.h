@@ -6,8 +6,10 @@
 #include "docengine/model/api_model.h"
 #include "docengine/parser/cpp_parser.h"
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,9 @@ namespace Quillmark {
 // The sources of `config.includes`, sorted, each once. An entry that names nothing is an Error naming it.
 std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger);
 // Asks the compiler for its system include folders and parses every file. Headers that many files include
-// for certain are precompiled once for the run (SharedPreamble) unless QUILLMARK_PARSE_PREAMBLE is "0" (for
-// comparing the two in bench/parse_bench.sh).
+// for certain are precompiled once for the run (SharedPreamble) unless QUILLMARK_PARSE_PREAMBLE is "0": the
+// reference road, one unit per header and no shared work, whose output tree and Error lines the shared road
+// must match byte for byte (bench/library_bench.sh and the engine tests compare the two).
 ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger);
 // False when QUILLMARK_PARSE_PREAMBLE is "0".
 bool shares_headers();
@@ -37,13 +40,36 @@ ParsePoolLimits default_pool_limits();
 // hardware threads, no more units than fit in the budget, and never fewer than one.
 std::size_t parse_worker_limit(const ParsePoolLimits& limits, std::uint64_t unit_bytes);
 
-// One task per file on a bounded pool: until a unit has been measured, each is taken to be as large as a
-// unit of the standard library with its function bodies; then the largest unit measured so far counts.
-// Results are merged on the calling thread in list order, so the model does not depend on which file
-// finishes first.
+// The translation units in flight in one run, parses and shared preamble builds alike: each holds a slot.
+// Until a unit has been measured, each is taken to be as large as a unit of the standard library with its
+// function bodies; then the largest unit measured so far counts.
+class UnitSlots {
+public:
+    explicit UnitSlots(const ParsePoolLimits& limits);
+    // Waits for a free slot; false once stopped.
+    bool acquire();
+    // Frees a slot held by a unit that took `unit_bytes` (0: not measured).
+    void release(std::uint64_t unit_bytes = 0);
+    // Every waiting and later acquire fails.
+    void stop();
+
+private:
+    std::mutex mutex;
+    std::condition_variable slot_free;
+    const ParsePoolLimits limits;
+    std::size_t in_flight = 0;
+    std::size_t allowed;
+    std::uint64_t largest_unit = 0;  // 0 until a unit has been measured
+    bool stopped = false;
+};
+
+// One task per file on a pool bounded by UnitSlots (`slots`, shared with other units of the run, or slots of
+// its own under `limits`). Results are merged on the calling thread in list order, so the model does not
+// depend on which file finishes first.
 // `order` (indexes into `files`) is the order the files are started in, when it names each file once.
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {});
+                   const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {},
+                   UnitSlots* slots = nullptr);
 
 // The parser settings of a run: the configured defines, the include and external entries as folders, and the
 // system include folders.

@@ -1,13 +1,15 @@
 #include "docengine/engine/preamble_board.h"
 
+#include "docengine/engine/parse_run.h"
+
 #include <algorithm>
 #include <system_error>
 
 namespace Quillmark {
 
 PreambleBoard::PreambleBoard(const CppParser& parser, std::vector<SharedIncludes> sets_given,
-                             const std::vector<std::string>& files, Logger& logger)
-    : parser(parser), sets(std::move(sets_given)), file_count(files.size()), built(sets.size()), done(sets.size(), 0) {
+                             const std::vector<std::string>& files, Logger& logger, UnitSlots* slots)
+    : parser(parser), slots(slots), sets(std::move(sets_given)), file_count(files.size()), built(sets.size()), done(sets.size(), 0) {
     for (std::size_t k = 0; k < sets.size(); ++k)
         for (std::size_t i : sets[k].holders) set_of[files[i]] = k;
     try {
@@ -36,7 +38,9 @@ void PreambleBoard::build_all(Logger& logger) {
             if (b != SharedIncludes::NONE && !base) return;
             const std::size_t skip = base ? sets[b].lines.size() : 0;
             std::vector<std::string> lines(sets[k].lines.begin() + std::min(skip, sets[k].lines.size()), sets[k].lines.end());
+            if (slots && !slots->acquire()) return;
             built[k] = SharedPreamble::build(parser, std::move(lines), logger, base);
+            if (slots) slots->release();
         };
         std::vector<std::thread> threads;
         for (std::size_t k : wave) {

@@ -18,12 +18,15 @@
 
 namespace Quillmark {
 
+class UnitSlots;
+
 class PreambleBoard {
 public:
     // Starts building `sets` (each as soon as the one it extends is done) for `files`, the run's files that
-    // `sets` index; `parser` must outlive the board.
+    // `sets` index; `parser` must outlive the board. With `slots` (which must outlive it too), each build
+    // holds one of them while it runs; a build that gets none is not made.
     PreambleBoard(const CppParser& parser, std::vector<SharedIncludes> sets, const std::vector<std::string>& files,
-                  Logger& logger);
+                  Logger& logger, UnitSlots* slots = nullptr);
     // Waits for the builds; the preambles' files go with the board.
     ~PreambleBoard();
     PreambleBoard(const PreambleBoard&) = delete;
@@ -39,6 +42,7 @@ private:
     void build_all(Logger& logger);
 
     const CppParser& parser;
+    UnitSlots* const slots;
     const std::vector<SharedIncludes> sets;
     std::map<std::string, std::size_t> set_of;  // file -> the set it loads
     std::size_t file_count;

@@ -50,6 +50,70 @@ std::string read_text(const fs::path& path) {
     return text.str();
 }
 
+// The names an #if line or a macro's text reads: numbers, `defined` and the operand of `__has_include` are
+// none.
+std::vector<std::string> names_in(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string word = leading_identifier(text.substr(i));
+        if (word.empty()) {
+            ++i;
+            continue;
+        }
+        i += word.size();
+        if (word[0] >= '0' && word[0] <= '9') continue;
+        if (word == "__has_include" || word == "__has_include_next") {
+            const std::size_t close = text.find(')', i);
+            i = close == std::string::npos ? text.size() : close + 1;
+            continue;
+        }
+        if (word != "defined") out.push_back(word);
+    }
+    return out;
+}
+
+// Names whose meaning no header changes.
+bool is_fixed_name(const std::string& name) {
+    static const std::set<std::string> names = {"__cplusplus", "__has_attribute", "__has_cpp_attribute",
+                                                "__has_builtin", "__has_feature", "__has_extension", "__has_warning",
+                                                "__is_identifier", "true", "false"};
+    return names.count(name) != 0;
+}
+
+// Pragmas that change nothing that follows: `once` (its header's mark stands for it), a message (a note,
+// never an error), and those that clang reads only for other compilers or editors.
+bool is_inert_pragma(const std::string& word) {
+    static const std::set<std::string> words = {"once", "message", "warning", "comment", "mark", "region",
+                                                "endregion"};
+    return words.count(word) != 0;
+}
+
+// One step of a unit, as far as reading some headers earlier can change it: the macros (and, as "#path",
+// the headers) it tests and sets.
+struct UnitEvent {
+    enum : unsigned {
+        SETS_MACRO = 1,      // `sets` holds a macro, not only a header's own mark
+        SETS_UNOWNED = 2,    // a macro not named like the library's own, which a system header may test
+        SETS_FOREIGN = 4,    // a system header: macros that no library line names
+        TESTS_ANY = 8,       // code: any macro may change what it reads
+        TESTS_UNOWNED = 16,  // a system header: any macro not named like the library's own
+        TESTS_FOREIGN = 32,  // a macro that a system header may define
+    };
+    std::vector<int> tests;
+    std::vector<int> sets;
+    unsigned flags = 0;
+};
+
+// Whether a step with `first` flags, met before one with `then`, may read otherwise once they swap.
+bool flags_clash(unsigned first, unsigned then) {
+    auto reads_what_sets = [](unsigned a, unsigned b) {
+        return ((a & UnitEvent::TESTS_ANY) && (b & (UnitEvent::SETS_MACRO | UnitEvent::SETS_FOREIGN))) ||
+               ((a & UnitEvent::TESTS_UNOWNED) && (b & (UnitEvent::SETS_UNOWNED | UnitEvent::SETS_FOREIGN))) ||
+               ((a & UnitEvent::TESTS_FOREIGN) && (b & UnitEvent::SETS_FOREIGN));
+    };
+    return reads_what_sets(first, then) || reads_what_sets(then, first);
+}
+
 // What the unit being followed knows of one macro at one point.
 struct MacroFacts {
     // Defined with this text, or known to be undefined (nullopt); a name that is in neither map nor `unknown`
@@ -76,6 +140,7 @@ struct FileLines {
     // depend on what comes before it (a settings header such as a tweak file).
     bool settings_only = false;
     std::set<std::string> defined;  // the macros it defines or undefines
+    std::map<std::string, std::vector<std::string>> bodies;  // macro -> the names its definitions here read
 };
 
 class Scanner {
@@ -104,6 +169,7 @@ public:
         unit.entered.insert(file);
         follow(file, unit, false, true);
         settle_settings(unit.found);
+        unit.found.resize(movable_prefix(unit));
         return std::move(unit.found);
     }
 
@@ -111,9 +177,76 @@ private:
     struct Unit {
         MacroFacts facts;
         std::set<fs::path> entered;  // headers already read once in this unit
+        std::set<fs::path> systems_entered;  // system headers read once in this unit that are read once
         std::set<std::string> listed;
         std::vector<CertainInclude> found;
+        std::vector<UnitEvent> events;  // in the order the unit meets them
+        std::map<std::string, std::pair<std::size_t, std::size_t>> spans;  // listed path -> its events [first, end)
     };
+
+    int id_of(const std::string& name) {
+        const auto [at, added] = ids.emplace(name, static_cast<int>(ids.size()));
+        return at->second;
+    }
+
+    // A name that a system header may define: none of the library's lines do, it is not given or the
+    // compiler's, and it is not named like the library's own macros (which a system header does not define).
+    bool is_foreign(const std::string& name) const {
+        if (library_macros.count(name) || defines.count(name) || settings.predefined.count(name) ||
+            is_platform_macro(name) || is_fixed_name(name) || owned_name(name))
+            return false;
+        return true;
+    }
+
+    // The names read by `names` and by the macros they name, through the library's macro texts.
+    void note_tests(UnitEvent& event, const std::vector<std::string>& names) {
+        std::set<std::string> seen;
+        std::vector<std::string> todo(names.begin(), names.end());
+        while (!todo.empty()) {
+            const std::string name = std::move(todo.back());
+            todo.pop_back();
+            if (!seen.insert(name).second) continue;
+            event.tests.push_back(id_of(name));
+            if (is_foreign(name)) event.flags |= UnitEvent::TESTS_FOREIGN;
+            if (auto body = bodies.find(name); body != bodies.end()) todo.insert(todo.end(), body->second.begin(), body->second.end());
+        }
+    }
+
+    // How many of the unit's listed headers, from the first, may be read before the unit begins without
+    // changing anything it reads: reading them first moves their steps before the steps that the unit meets
+    // earlier outside them (its own conditions, the start of a header that includes them, a header listed
+    // later), and no moved step may test or set what such an earlier step sets, or set what it tests. An
+    // -inl header that includes its class header only while a macro is undefined, which a listed header
+    // defines, stops the list before that header.
+    std::size_t movable_prefix(const Unit& unit) {
+        const std::size_t count = unit.events.size();
+        std::vector<char> moved(count, 0);
+        std::vector<unsigned> set_mark(ids.size(), 0), test_mark(ids.size(), 0);
+        std::size_t end = 0;
+        for (std::size_t k = 0; k < unit.found.size(); ++k) {
+            const auto span = unit.spans.find(unit.found[k].path);
+            if (span == unit.spans.end()) return k;
+            std::fill(moved.begin() + static_cast<std::ptrdiff_t>(span->second.first),
+                      moved.begin() + static_cast<std::ptrdiff_t>(span->second.second), 1);
+            end = std::max(end, span->second.second);
+            const unsigned mark = static_cast<unsigned>(k + 1);
+            unsigned earlier = 0;  // the flags of the steps met earlier that stay in place
+            for (std::size_t e = 0; e < end; ++e) {
+                const UnitEvent& event = unit.events[e];
+                if (!moved[e]) {
+                    for (int id : event.sets) set_mark[id] = mark;
+                    for (int id : event.tests) test_mark[id] = mark;
+                    earlier |= event.flags;
+                    continue;
+                }
+                bool clash = flags_clash(earlier, event.flags);
+                for (int id : event.tests) clash = clash || set_mark[id] == mark;
+                for (int id : event.sets) clash = clash || set_mark[id] == mark || test_mark[id] == mark;
+                if (clash) return k;
+            }
+        }
+        return unit.found.size();
+    }
 
     bool is_own(const fs::path& path) const {
         return own_files.count(path) != 0 ||
@@ -179,10 +312,30 @@ private:
             const bool macro = d[i].word == "define" || d[i].word == "undef";
             if (d[i].code_before || (macro && !guard_line)) lines.content = true;
             if (macro && !guard_line) lines.defined.insert(leading_identifier(d[i].rest));
+            if (d[i].word == "define") {
+                const std::string name = leading_identifier(d[i].rest);
+                std::string text = d[i].rest.substr(name.size());
+                // A function-like macro's parameters are no macros.
+                std::vector<std::string> parameters;
+                if (!text.empty() && text[0] == '(') {
+                    const std::size_t close = std::min(text.size(), text.find(')') + 1);
+                    parameters = names_in(text.substr(0, close));
+                    text = text.substr(close);
+                }
+                std::vector<std::string>& body = lines.bodies[name];
+                for (std::string& used : names_in(text))
+                    if (used != name && std::find(parameters.begin(), parameters.end(), used) == parameters.end())
+                        body.push_back(std::move(used));
+            }
             if (d[i].code_before || (!macro && !guard_line && !(d[i].word == "pragma" && leading_identifier(d[i].rest) == "once")))
                 plain = false;
         }
         lines.settings_only = plain && !lines.defined.empty();
+        for (const auto& [name, used] : lines.bodies) {
+            if (!is_own(file)) break;  // what a system header's macros read is not the library's
+            std::vector<std::string>& all = bodies[name];
+            all.insert(all.end(), used.begin(), used.end());
+        }
         return cache.emplace(file, std::move(lines)).first->second;
     }
 
@@ -333,23 +486,50 @@ private:
             branch.doubtful = !condition;
             stack.push_back(branch);
         };
-        auto list = [&](const std::string& line, const fs::path& path, bool system) {
-            if (unit.listed.insert(path.string()).second) unit.found.push_back({line, path.string(), system});
+        auto list = [&](const std::string& line, const fs::path& path, bool system, std::size_t first) {
+            if (unit.listed.insert(path.string()).second) {
+                unit.found.push_back({line, path.string(), system});
+                unit.spans[path.string()] = {first, unit.events.size()};
+            }
+        };
+        auto step = [&]() -> UnitEvent& { return unit.events.emplace_back(); };
+        // Entering a header sets its mark; meeting one that is read once and was entered only tests it.
+        auto enter_step = [&](const fs::path& path, bool system, bool certain) {
+            UnitEvent& event = step();
+            event.tests = {id_of("#" + path.string())};
+            const bool once = lines_of(path).once;
+            const bool again = system ? unit.systems_entered.count(path) != 0 : unit.entered.count(path) != 0;
+            if (once && again) return;
+            if (once && system && certain) unit.systems_entered.insert(path);
+            event.sets = event.tests;
+            if (system) event.flags = UnitEvent::TESTS_UNOWNED | UnitEvent::SETS_FOREIGN;
+        };
+        auto test_step = [&](const std::string& expression, bool enclosing_possible) {
+            if (enclosing_possible) note_tests(step(), names_in(expression));
         };
         for (std::size_t i = 0; i < lines.directives.size(); ++i) {
             const Directive& d = lines.directives[i];
-            if (d.code_before && possible()) listing = false;
+            if (d.code_before && possible()) {
+                listing = false;
+                UnitEvent& event = step();
+                event.tests = event.sets = {id_of("#code")};
+                event.flags = UnitEvent::TESTS_ANY;
+            }
             const std::string name = leading_identifier(d.rest);
             if (i == 0 && lines.guarded) {
                 open(1);  // the unit enters the file once: its guard holds
             } else if (i == 1 && lines.guarded) {
                 // the guard's own macro
             } else if (d.word == "ifdef" || d.word == "ifndef") {
+                test_step(name, possible());
                 const Known defined = evaluator.is_defined(name);
                 open(defined ? Known(d.word == "ifdef" ? *defined : !*defined) : std::nullopt);
             } else if (d.word == "if") {
+                test_step(d.rest, possible());
                 open(evaluator.evaluate(d.rest));
             } else if (d.word == "elif" && !stack.empty()) {
+                test_step(d.rest, std::all_of(stack.begin(), stack.end() - 1,
+                                              [](const Branch& b) { return b.certain || b.doubtful; }));
                 Branch& branch = stack.back();
                 const Known condition = branch.decided ? Known(0) : evaluator.evaluate(d.rest);
                 branch.certain = branch.enclosing_certain && !branch.decided && !branch.doubtful && condition && *condition;
@@ -365,6 +545,9 @@ private:
             } else if (d.word == "define" || d.word == "undef") {
                 if (name.empty() || !possible()) continue;
                 listing = false;
+                UnitEvent& event = step();
+                event.sets = {id_of(name)};
+                event.flags = UnitEvent::SETS_MACRO | (owned_name(name) ? 0u : unsigned(UnitEvent::SETS_UNOWNED));
                 if (!active()) {
                     forget(unit, name);
                     continue;
@@ -376,21 +559,44 @@ private:
                 }
                 const std::size_t start = text.find_first_not_of(" \t");
                 text = start == std::string::npos ? std::string() : text.substr(start);
+                // Undefining what is undefined, or defining it again as it is, only reads the macro.
+                const auto before = lookup(unit.facts, name);
+                if (before && (d.word == "define" ? *before == std::optional<std::string>(text) : !*before)) {
+                    event.tests = std::move(event.sets);
+                    event.sets.clear();
+                    event.flags = 0;
+                }
                 unit.facts.unknown.erase(name);
                 unit.facts.known[name] = d.word == "define" ? std::optional<std::string>(text) : std::nullopt;
+            } else if (d.word == "pragma" && !is_inert_pragma(name)) {
+                // It may change how what follows is read (diagnostics, saved macros, layout).
+                if (possible()) step().flags = UnitEvent::TESTS_ANY | UnitEvent::SETS_MACRO | UnitEvent::SETS_UNOWNED;
             } else if (d.word == "include" || d.word == "import") {
                 if (!possible()) continue;
                 const auto [header, angled] = include_operand(d.rest);
                 if (header.empty()) {
+                    // A computed include: where it leads depends on its macros, and it may bring in anything.
                     listing = false;
+                    UnitEvent& event = step();
+                    note_tests(event, names_in(d.rest));
+                    event.flags |= UnitEvent::TESTS_ANY | UnitEvent::SETS_MACRO | UnitEvent::SETS_UNOWNED |
+                                   UnitEvent::SETS_FOREIGN;
                     continue;
                 }
                 const Resolved found = find(file, header, angled);
                 if (found.path.empty()) continue;
+                const std::size_t first = unit.events.size();
+                enter_step(found.path, found.system, active());
                 if (!active()) {
+                    // Read or not: it may set whatever it may define, and read anything.
+                    unit.events[first].flags |= UnitEvent::TESTS_ANY | UnitEvent::SETS_MACRO | UnitEvent::SETS_UNOWNED;
                     // What it may define is no longer known, nor what comes before what.
-                    if (!found.system)
-                        for (const std::string& macro : closure_macros(found.path)) forget(unit, macro);
+                    if (!found.system) {
+                        for (const std::string& macro : closure_macros(found.path)) {
+                            forget(unit, macro);
+                            unit.events[first].sets.push_back(id_of(macro));
+                        }
+                    }
                     listing = false;
                     continue;
                 }
@@ -402,7 +608,7 @@ private:
                 if (!found.relative) line = angled ? "<" + header + ">" : "\"" + header + "\"";
                 else if (!in_system) line = "\"" + found.path.string() + "\"";
                 if (found.system) {
-                    if (listing) list(line, found.path, true);
+                    if (listing) list(line, found.path, true, first);
                     continue;
                 }
                 const bool once = lines_of(found.path).once;
@@ -418,7 +624,7 @@ private:
                 // A header of include lines only (a settings file that is all comments, a header that only
                 // gathers others) adds nothing of its own: its includes stand for it, when all are listed.
                 if (lines_of(found.path).content) {
-                    if (listing) list(line, found.path, false);
+                    if (listing) list(line, found.path, false, first);
                 } else if (!covered) {
                     listing = false;
                 }
@@ -438,6 +644,8 @@ private:
     std::map<fs::path, std::set<std::string>> macros;
     std::map<fs::path, std::set<std::string>> tests;
     std::map<std::string, Resolved> answers;  // include line, with the includer's folder for quoted ones
+    std::map<std::string, std::vector<std::string>> bodies;  // library macro -> the names its texts read
+    std::map<std::string, int> ids;  // macro names and "#path" header marks, for UnitEvent
 };
 
 }  // namespace

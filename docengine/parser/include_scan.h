@@ -42,7 +42,11 @@ struct FileIncludes {
 // certain line defined, or a macro named like the library's own that nothing defines; anything else (what
 // a system header may define) is unknown. The list of a file ends where its unit
 // meets code, a `#define` or `#undef`, or an include line of unknown condition; inside a header that it
-// lists whole, those only end the listing of that header's own includes.
+// lists whole, those only end the listing of that header's own includes. It ends too before the first
+// header that, read before the unit begins, could change what the unit meets earlier outside the listed
+// headers: a macro tested there and set by a listed header (an -inl header whose include of its class
+// header hides behind a macro that the class header's includes define), a header entered there, code, a
+// pragma, a computed include, or the order of system headers.
 std::vector<FileIncludes> certain_includes(const std::vector<std::string>& files, const IncludeScanSettings& settings);
 
 }  // namespace Quillmark

@@ -1,8 +1,10 @@
 // The engine's source collection and concurrent parse run.
 #include "docengine/engine/doc_engine.h"
 #include "docengine/engine/parse_run.h"
+#include "docengine/engine/preamble_board.h"
 #include "docengine/pages/page_file.h"
 #include "docengine/pages/reference_pages.h"
+#include "docengine/parser/shared_includes.h"
 #include "tests/support/recording_logger.h"
 #include "tests/support/test_support.h"
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -330,6 +333,94 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
         EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
     }
     EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
+}
+
+// The preamble builds take the parses' unit slots: with one slot among four workers, files that wait for
+// their preamble give theirs up, so the run ends, with the model of a run without preambles.
+TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
+    const fs::path lib = dir.path() / "slots";
+    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\nstruct Base { std::string n; };\n");
+    std::vector<std::string> files = {(lib / "common.h").string()};
+    for (const char* name : {"a", "b", "c", "d"}) {
+        files.push_back((lib / (std::string(name) + ".h")).string());
+        testsupport::write_file(files.back(), std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nstruct ") +
+                                                  name + "_part : Base { std::vector<int> v; };\n");
+    }
+    ParseOptions options;
+    options.include_dirs = {lib.string()};
+    const CppParser plain(recorder.logger, options);
+    const ApiModel alone = parse_all(plain, files, recorder.logger, {4, 0});
+    const IncludeScanSettings scan{options.include_dirs, {}, {}, plain.predefined_macros()};
+    const ParsePoolLimits one_slot{4, 1};
+    UnitSlots slots(one_slot);
+    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, recorder.logger, &slots);
+    options.preamble_for = [&](const std::string& file) {
+        slots.release();
+        std::string preamble = board.preamble_for(file);
+        slots.acquire();
+        return preamble;
+    };
+    const ApiModel shared = parse_all(CppParser(recorder.logger, options), files, recorder.logger, one_slot,
+                                      board.parse_order(), &slots);
+    EXPECT_EQ(recorder.texts_starting(Level::Detail, "[Parser] Precompiled ").size(), 1u);
+    EXPECT_EQ(shared.parsed_files, alone.parsed_files);
+    ASSERT_EQ(shared.classes.size(), alone.classes.size());
+    for (std::size_t i = 0; i < alone.classes.size(); ++i) EXPECT_EQ(shared.classes[i].name, alone.classes[i].name);
+}
+
+// Every file under `root`, by its path below it, with its text.
+std::map<std::string, std::string> tree_of(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file()) out[fs::relative(entry.path(), root).string()] = testsupport::read_file(entry.path());
+    return out;
+}
+
+// The shared road writes the tree and the Error lines of one unit per header, on the fixtures; inl_trap holds
+// an -inl header whose include of its own class header hides behind a macro that a shared header defines.
+TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
+    struct Case {
+        const char* fixture;
+        std::size_t pages;
+    };
+    for (const Case& c : {Case{"inl_trap", 13}, Case{"mini", 12}}) {
+        SCOPED_TRACE(c.fixture);
+        const fs::path project = dir.path() / c.fixture;
+        fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / c.fixture, project,
+                 fs::copy_options::recursive);
+        config.config_path = (project / (std::string(c.fixture) + ".quillmark")).string();
+        config.includes = {"include"};
+        config.name = c.fixture;
+        config.version = "1.0";
+        auto run = [&](const char* output, bool share) {
+            if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
+            else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+            config.output = (project / output).string();
+            DocEngine engine;
+            RecordingLogger run_log;
+            run_log.listen_to(engine.logger());
+            EXPECT_TRUE(engine.generate(config));
+            unsetenv("QUILLMARK_PARSE_PREAMBLE");
+            std::vector<std::string> errors = run_log.texts(Level::Error);
+            std::sort(errors.begin(), errors.end());
+            return errors;
+        };
+        const std::vector<std::string> alone_errors = run("out-alone", false);
+        EXPECT_EQ(run("out-shared", true), alone_errors);
+        EXPECT_TRUE(alone_errors.empty()) << alone_errors.front();
+        const auto alone = tree_of(project / "out-alone");
+        const auto shared = tree_of(project / "out-shared");
+        EXPECT_EQ(alone.size(), c.pages);
+        std::vector<std::string> alone_names, shared_names;
+        for (const auto& [name, text] : alone) alone_names.push_back(name);
+        for (const auto& [name, text] : shared) {
+            shared_names.push_back(name);
+            if (alone.count(name)) {
+                EXPECT_EQ(text, alone.at(name)) << name;
+            }
+        }
+        EXPECT_EQ(shared_names, alone_names);
+    }
 }
 
 // A one-class library with a README (and its image), a licence and a topic: every file the run writes.

@@ -116,6 +116,38 @@ TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
     EXPECT_EQ(per_file[2].path, (lib / "a.h").string());
 }
 
+// A listed header is read before the unit begins, so it may not set what the unit tested before reading it:
+// an -inl header that includes its class header only while a macro is undefined stops before the header that
+// defines the macro. Undefining what is undefined sets nothing.
+TEST_F(IncludeScan, NoListedHeaderChangesWhatTheUnitTestedBeforeIt) {
+    write("mode.h", "#pragma once\n#include <string>\n#ifndef LIB_COMPILED\n#define LIB_HEADER_ONLY\n#endif\n"
+                    "namespace lib { int mode(); }\n");
+    write("sink.h", "#pragma once\n#include \"mode.h\"\n#include <vector>\nnamespace lib { struct sink {}; }\n"
+                    "#ifdef LIB_HEADER_ONLY\n#include \"sink-inl.h\"\n#endif\n");
+    write("sink-inl.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"sink.h\"\n#endif\n#include \"mode.h\"\n"
+                        "namespace lib { inline void flush() {} }\n");
+    write("compiled.h", "#pragma once\n#include <string>\n#undef LIB_HEADER_ONLY\nnamespace lib { int built(); }\n");
+    write("compiled-inl.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"compiled.h\"\n#endif\n");
+    // A diagnostic pragma may change how what follows reads; a message does not.
+    write("quiet.h", "#pragma once\n#pragma GCC diagnostic push\n#include \"mode.h\"\n#pragma GCC diagnostic pop\n");
+    write("noted.h", "#pragma once\n#pragma message(\"noted\")\n#include \"mode.h\"\n");
+    const auto per_file = certain_includes(files, settings);
+    ASSERT_EQ(per_file.size(), files.size());
+    const std::vector<std::vector<std::string>> expected = {
+        {"<string>"},
+        {"<string>", own("mode.h"), "<vector>"},
+        {"<string>"},
+        {"<string>"},
+        {"<string>", own("compiled.h")},
+        {},
+        {"<string>", own("mode.h")},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::size_t at = files.size() - expected.size() + i;
+        EXPECT_EQ(lines_of(per_file[at]), expected[i]) << files[at];
+    }
+}
+
 // Each set is how its users' units begin: their library headers in the same order, system headers no later
 // than the library header that follows them in the file.
 TEST_F(IncludeScan, SharedSetsAreHowTheirUsersBegin) {
