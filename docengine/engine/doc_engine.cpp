@@ -6,7 +6,31 @@
 #include "docengine/pages/reference_pages.h"
 #include "docengine/pages/topics.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
 namespace Quillmark {
+
+namespace {
+
+// A listed source that cannot be opened would parse as one error line and leave its declarations out of a
+// version that looks complete; each one is named, and nothing is parsed or written.
+bool all_readable(const std::vector<std::string>& files, Logger& log) {
+    bool readable = true;
+    for (const std::string& file : files) {
+        if (std::FILE* stream = std::fopen(file.c_str(), "rb")) {
+            std::fclose(stream);
+            continue;
+        }
+        const std::error_code error(errno, std::generic_category());
+        log.error("[Engine] Cannot read source " + file + ": " + error.message() + "; nothing was written");
+        readable = false;
+    }
+    return readable;
+}
+
+}  // namespace
 
 bool DocEngine::generate(const ProjectConfig& config, const std::function<bool()>& before_writing) {
     if (!output_folder_usable(log, config)) return false;
@@ -18,6 +42,7 @@ bool DocEngine::generate(const ProjectConfig& config, const std::function<bool()
         log.error("[Engine] No .h, .hpp or .cpp file under the include entries (" + entries + "); nothing was written");
         return false;
     }
+    if (!all_readable(files, log)) return false;
     const ApiModel model = parse_sources(config, files, log);
     if (before_writing && !before_writing()) return false;
     bool written = write_reference_pages(model, config, log);

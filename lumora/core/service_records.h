@@ -1,6 +1,7 @@
 // The records that pass through the application model's service hooks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,9 @@ struct HttpRequest {
     HeaderList headers;
     std::string body;
     std::string content_type;  // sent as Content-Type only when not empty
+    // Bounds of the reply: its body size and the time of the whole exchange; 0 takes the service's own.
+    std::size_t max_body_bytes = 0;
+    int time_limit_ms = 0;
 };
 
 struct HttpResponse {

@@ -86,6 +86,15 @@ std::optional<fs::path> static_dir_destination(const json& entry) {
     return destination;
 }
 
+std::optional<std::string> static_dir_type_refusal(const json& entry) {
+    if (entry.contains("src") && !entry["src"].is_string())
+        return "static_dirs entry refused: 'src' must be a text, in " + entry.dump();
+    const std::string src = string_member(entry, "src");
+    if (!src.empty() && entry.contains("dest") && !entry["dest"].is_string())
+        return "static_dirs entry \"" + src + "\" refused: 'dest' must be a text";
+    return std::nullopt;
+}
+
 fs::path SiteBuilder::stamped_asset_path(const fs::path& destination) const {
     const fs::path extension = destination.extension();
     if (extension != ".css" && extension != ".js") return destination;
@@ -171,17 +180,14 @@ void SiteBuilder::copy_static_dirs() {
     int total = 0;
     for (const json& entry : config["static_dirs"]) {
         if (!entry.is_object()) continue;
-        if (entry.contains("src") && !entry["src"].is_string()) {
-            log.error("static_dirs entry refused: 'src' must be a text, in " + entry.dump());
+        if (const auto refusal = static_dir_type_refusal(entry)) {
+            log.error(*refusal);
             continue;
         }
         const std::string src = string_member(entry, "src");
         if (src.empty()) continue;
         const auto relative = static_dir_destination(entry);
-        if (!relative) {
-            log.error("static_dirs entry \"" + src + "\" refused: 'dest' must be a text");
-            continue;
-        }
+        if (!relative) continue;  // types checked above
         if (!relative->empty() && *relative->begin() == "downloads") {
             if (&entry == downloads_entry)
                 log.info("Downloads come from static_dirs entry \"" + src +

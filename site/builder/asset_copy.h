@@ -26,4 +26,9 @@ int copy_tree(const std::filesystem::path& source, const std::filesystem::path& 
 // "..": the caller confines it. Nothing when `src` or `dest` is present but not a text.
 std::optional<std::filesystem::path> static_dir_destination(const json& entry);
 
+// Why a `static_dirs` entry is refused for a key of the wrong type, in the words of the site's other keys:
+// a `src` that is not a text, or a `dest` that is not a text beside a non-empty `src`. Nothing otherwise
+// (an entry without `src` is passed over by its caller).
+std::optional<std::string> static_dir_type_refusal(const json& entry);
+
 }  // namespace Quillmark

@@ -203,6 +203,10 @@ bool SiteBuilder::render_project(const json& entry) {
     if (entry.contains("static_dirs") && entry["static_dirs"].is_array()) {
         for (const json& element : entry["static_dirs"]) {
             if (!element.is_object()) continue;
+            if (const auto refusal = static_dir_type_refusal(element)) {
+                log.error("Project '" + slug + "': " + *refusal);
+                continue;
+            }
             const std::string src = string_member(element, "src");
             if (src.empty()) continue;
             const std::string dest = element.contains("dest") ? element["dest"].get<std::string>() : src;

@@ -2,6 +2,7 @@
 #include "site/builder/template_setup.h"
 
 #include "common/paths.h"
+#include "lumora/static_web/html_text.h"
 #include "markdown/markdown.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
@@ -47,6 +48,13 @@ void configure_environment(Templates::Environment& env, const fs::path& content_
         return resolve_template_include(env, content_dir, folder, name);
     });
     env.add_callback("render_markdown", 1, [](Templates::Arguments& args) { return render_markdown(*args[0]); });
+    env.add_callback("safe_url", 1, [](Templates::Arguments& args) { return link_address(*args[0]); });
+}
+
+json link_address(const json& value) {
+    // The chrome's own check, so that a plain page links to what a chrome page links to.
+    if (!value.is_string()) return value;
+    return Lumora::safe_url(value.get<std::string>(), false);
 }
 
 json render_markdown(const json& value) {

@@ -11,7 +11,7 @@
 namespace Quillmark {
 
 // The engine's own file search off; includes resolved by resolve_template_include against content_dir;
-// the function render_markdown with one argument.
+// the functions render_markdown and safe_url with one argument each.
 void configure_environment(Templates::Environment& env, const std::filesystem::path& content_dir);
 
 // The template an include statement names: content_dir/name first, then folder/name (the including
@@ -22,6 +22,10 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
 
 // The HTML of a Markdown text; the empty text for any other value.
 json render_markdown(const json& value);
+
+// A link address as the chrome writes it (Lumora::safe_url, no data): a script or data address becomes "#";
+// a value that is not a text is returned as it is.
+json link_address(const json& value);
 
 // The site configuration as templates see it: `__config_dir` removed from every object in `projects`.
 json projects_template_data(json config);

@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include "lumora/desktop/services/platform_services.h"
@@ -20,9 +21,54 @@ namespace {
 QByteArray bytes(const std::string& text) { return QByteArray(text.data(), static_cast<qsizetype>(text.size())); }
 std::string text(const QByteArray& bytes) { return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())); }
 
-// Status, whole body, and the error text only when there was no HTTP answer.
+// Why a reply was cut short by its bounds; the reply holds it until it finishes.
+const char* const CUT_SHORT = "lumora_cut_short";
+
+std::string size_text(std::size_t bytes) {
+    if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string seconds_text(int ms) {
+    if (ms % 1000 != 0) return std::to_string(ms) + " ms";
+    return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+}
+
+void cut_short(QNetworkReply* reply, const std::string& why) {
+    if (reply->property(CUT_SHORT).isValid()) return;
+    reply->setProperty(CUT_SHORT, QString::fromStdString(why));
+    reply->abort();
+}
+
+// A server that sends without end, or a byte now and then (which the transfer time-out never sees), ends
+// the reply at the size cap or the time limit instead of holding the memory or the caller.
+void bound_reply(QNetworkReply* reply, std::size_t max_body_bytes, int time_limit_ms) {
+    if (max_body_bytes > 0) {
+        const qint64 cap = static_cast<qint64>(max_body_bytes);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, cap, max_body_bytes](qint64 received, qint64 total) {
+            if (received > cap || total > cap) cut_short(reply, "the reply is larger than " + size_text(max_body_bytes));
+        });
+    }
+    if (time_limit_ms > 0) {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply, [reply, time_limit_ms] {
+            cut_short(reply, "no complete reply within " + seconds_text(time_limit_ms));
+        });
+        timer->start(time_limit_ms);
+    }
+}
+
+// Status, whole body, and the error text only when there was no HTTP answer; a reply cut short by its
+// bounds counts as none, whatever came before.
 HttpResponse reply_response(QNetworkReply* reply) {
     HttpResponse response;
+    const QVariant cut = reply->property(CUT_SHORT);
+    if (cut.isValid()) {
+        response.error = cut.toString().toStdString();
+        return response;
+    }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     response.status = status.isValid() ? status.toInt() : 0;
     if (reply->isOpen()) response.body = text(reply->readAll());
@@ -52,6 +98,8 @@ void send_http_request(VApp* app, QNetworkAccessManager* manager, int timeout_ms
         reply = manager->get(request);
     else
         reply = manager->sendCustomRequest(request, bytes(r.method), bytes(r.body));
+    bound_reply(reply, r.max_body_bytes > 0 ? r.max_body_bytes : HTTP_MAX_BODY_BYTES,
+                r.time_limit_ms > 0 ? r.time_limit_ms : HTTP_TIME_LIMIT_MS);
     QObject::connect(reply, &QNetworkReply::finished, reply,
                      [app, reply, done = std::move(done)] { finish_http_reply(app, reply, done); });
 }
@@ -89,6 +137,7 @@ void upload_picked_file(VApp* app, QNetworkAccessManager* manager, const std::st
     for (const auto& [name, value] : headers) request.setRawHeader(bytes(name), bytes(value));
     QNetworkReply* reply = manager->sendCustomRequest(request, bytes(method), multipart);
     multipart->setParent(reply);
+    bound_reply(reply, HTTP_MAX_BODY_BYTES, 0);  // a large upload may take its time
     QObject::connect(reply, &QNetworkReply::finished, reply, [app, reply, done = std::move(done)] {
         const HttpResponse response = reply_response(reply);
         reply->deleteLater();

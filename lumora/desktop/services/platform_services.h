@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,13 @@
 namespace Lumora {
 
 inline constexpr int HTTP_TIMEOUT_MS = 30000;
+// The bounds of a reply whose request names none: past either, the reply ends with status 0 and an error
+// text that names the bound. Upload replies get the size cap only.
+inline constexpr std::size_t HTTP_MAX_BODY_BYTES = std::size_t(16) << 20;
+inline constexpr int HTTP_TIME_LIMIT_MS = 120000;
 
 // Each replaces its hook. The HTTP and upload hooks make their network access manager now, as children of
-// the application object; the timeout is the HTTP transfer time-out.
+// the application object; the timeout is the HTTP transfer time-out (silence only).
 void install_qt_http(VApp& app, int timeout_ms = HTTP_TIMEOUT_MS);
 void install_qt_uploader(VApp& app);
 void install_qt_file_pick(VApp& app);

@@ -59,6 +59,8 @@ void check_for_update(VApp& app, const UpdateSettings& settings, UpdateCompletio
     HttpRequest request;
     request.method = "GET";
     request.url = settings.manifest_url;
+    request.max_body_bytes = UPDATE_MANIFEST_MAX_BYTES;
+    request.time_limit_ms = settings.time_limit_ms;
     VApp* model = &app;
     app.http(request, [model, key = settings.platform_key, done = std::move(done)](const HttpResponse& response) {
         finish_update_check(*model, key, done, response);

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <vector>
 
@@ -122,6 +123,7 @@ void fetch_image(const QString& url, QObject* context, std::function<void(const 
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
         if (received > limit || total > limit) reply->abort();
     });
+    if (d->limits.time_limit_ms > 0) QTimer::singleShot(d->limits.time_limit_ms, reply, [reply] { reply->abort(); });
     QObject::connect(reply, &QNetworkReply::finished, d, [d, url, reply] { finish(d, url, reply); });
 }
 

@@ -15,7 +15,8 @@ namespace Lumora {
 struct ImageDownloadLimits {
     qint64 max_body_bytes = 32ll << 20;
     qint64 cache_bytes = 96ll << 20;  // decoded pixels, 4 bytes each
-    int transfer_timeout_ms = 30000;
+    int transfer_timeout_ms = 30000;  // silence only
+    int time_limit_ms = 60000;        // the whole download, however slowly it comes
     int max_redirects = 5;
 };
 

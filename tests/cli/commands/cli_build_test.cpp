@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using testsupport::read_file;
 using testsupport::write_file;
@@ -181,6 +183,32 @@ TEST(CliBuild, AnIncludeFolderThatIsMissingFailsTheBuild) {
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("quillmark-wt-"), std::string::npos) << r.out;
+}
+
+// A header that exists but cannot be read fails the build by name, before anything is written; as root the
+// run drops to an unprivileged user, since root reads every file.
+TEST(CliBuild, AHeaderThatCannotBeReadFailsTheBuild) {
+    testsupport::TempDir dir;
+    write_file(dir / "include/readable.h", header_for("1.0.0"));
+    write_file(dir / "include/locked.h", "#pragma once\nstruct Locked {};\n");
+    write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":["include"]})");
+    std::vector<std::string> argv{testsupport::built_program("quillmark-cli")};
+    if (geteuid() == 0) {
+        if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "setpriv is needed to drop root";
+        fs::permissions(dir.path(), fs::perms::all);  // the unprivileged run makes the output folder here
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", argv[0]};
+    }
+    fs::permissions(dir / "include/locked.h", fs::perms::none);
+    argv.insert(argv.end(), {"build", (dir / "lib.quillmark").string(), "--porcelain"});
+    const auto r = testsupport::run_program(argv);
+    EXPECT_EQ(r.code, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("E\t[Engine] Cannot read source " + (dir / "include/locked.h").string() +
+                         ": Permission denied; nothing was written\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("[Parser]"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Build complete"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "out/api.json"));
 }
 
 // A manifest nested 300,000 levels deep is refused by name instead of exhausting the stack.

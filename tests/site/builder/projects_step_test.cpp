@@ -211,6 +211,33 @@ TEST_F(ProjectsStep, CopiesAreNotWrittenThroughLinksInTheOutput) {
                                 " lies outside the output folder " + out().string()}));
 }
 
+// A project key of the wrong type costs that key only, and a refusal says so in the words of the site's own
+// keys rather than the JSON library's.
+TEST_F(ProjectsStep, KeysOfTheWrongTypeAreNamed) {
+    file("site/acme/assets/a.txt", "a");
+    const std::string refused = "[Site] Project 'acme': static_dirs entry ";
+    struct Case {
+        json keys;
+        std::vector<std::string> errors;
+    };
+    const Case cases[] = {
+        {{{"static_dirs", {{{"src", "assets"}, {"dest", 5}}}}}, {refused + "\"assets\" refused: 'dest' must be a text"}},
+        {{{"static_dirs", {{{"src", "assets"}, {"dest", nullptr}}}}}, {refused + "\"assets\" refused: 'dest' must be a text"}},
+        {{{"static_dirs", {{{"src", 7}, {"dest", "x"}}}}}, {refused + "refused: 'src' must be a text, in {\"dest\":\"x\",\"src\":7}"}},
+        {{{"static_dirs", {{{"src", ""}, {"dest", 5}}, 3}}}, {}},
+        {{{"static_files", {5, nullptr}}, {"body", 5}, {"extra_head", {1}}, {"sidebar_top", false}}, {}},
+        {{{"versions_excluded", 5}, {"versions_supported", {1, 2}}, {"tabs", 5}, {"downloads", "x"}}, {}},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        ASSERT_TRUE(load_acme(c.keys));
+        builder.render_projects();
+        EXPECT_EQ(errors(), c.errors) << c.keys.dump();
+        EXPECT_EQ(infos().back(), "[Site] Projects: 1 rendered") << c.keys.dump();
+    }
+    EXPECT_EQ(files_below(out()), std::vector<std::string>{"acme.html"});
+}
+
 TEST_F(ProjectsStep, UnsafeUrlPathIsRefused) {
     ASSERT_TRUE(load_acme());
     for (const char* url_path : {"../up", "/abs", "a/../b", ""}) {

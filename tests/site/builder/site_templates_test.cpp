@@ -4,6 +4,7 @@
 #include "builder_fixture.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace buildertest {
 namespace {
@@ -11,6 +12,12 @@ namespace {
 using testsupport::read_file;
 
 const std::string SHIPPED_TEMPLATES = std::string(QUILLMARK_SOURCE_DIR) + "/assets/templates";
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 class SiteTemplates : public SiteTest {
 protected:
@@ -182,11 +189,6 @@ TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
         pages.emplace_back(name, *html);
     }
     pages.emplace_back("a reference page", builder.render_fragment(site() / "reference.html", data));
-    auto count = [](const std::string& text, const std::string& part) {
-        std::size_t n = 0;
-        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-        return n;
-    };
     const std::string stamp = builder.build_stamp();
     for (const auto& [name, html] : pages)
         for (const std::string& part : {"/scripts/ul_shell_" + stamp + ".js", "/css/ul_site_" + stamp + ".css",
@@ -252,6 +254,37 @@ TEST_F(SiteTemplates, ConfigurationValuesArePrintedEscaped) {
         EXPECT_NE(html->find(shown), std::string::npos) << name << "\n" << *html;
     }
     EXPECT_EQ(errors(), std::vector<std::string>{});
+}
+
+// A footer or social link that would run a script or open a data address is written as the chrome writes
+// it, on the 404 page as on every other plain page; the addresses a browser may follow stay.
+TEST_F(SiteTemplates, ScriptAndDataAddressesAreNeutralisedOnEveryPage) {
+    const std::vector<std::string> hostile = {"javascript:alert(1)", "  JaVaScRiPt:alert(2)", "\tjavascript:alert(3)",
+                                              "data:text/html,<script>alert(4)</script>", "DATA:text/html,x"};
+    json footer = json::array();
+    json socials = json::array();
+    for (const std::string& address : hostile) {
+        footer.push_back({{"label", "f"}, {"href", address}});
+        socials.push_back({{"label", "s"}, {"url", address}});
+    }
+    footer.push_back({{"label", "kept"}, {"href", "https://ok.example/f"}});
+    socials.push_back({{"label", "kept"}, {"url", "mailto:us@ok.example"}});
+    ASSERT_TRUE(load({{"title", "T"}, {"footer_links", footer}, {"socials", socials}}));
+    builder.build();
+    EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});  // a site without projects has a 404 page too
+    for (const char* page : {"404.html", "index.html"}) {
+        std::string html = read_file(out() / page);
+        ASSERT_FALSE(html.empty()) << page;
+        EXPECT_NE(html.find("<summary>Socials</summary>"), std::string::npos) << page << "\n" << html;
+        EXPECT_EQ(count(html, "<a class=\"footer_link\" href=\"#\">f</a>"), hostile.size()) << page << "\n" << html;
+        EXPECT_EQ(count(html, "href=\"https://ok.example/f\""), 1u) << page;
+        const std::size_t menus = count(html, "href=\"mailto:us@ok.example\"");  // the home page lists them twice
+        EXPECT_GE(menus, 1u) << page;
+        EXPECT_EQ(count(html, "<a class=\"menu_item\" href=\"#\">s</a>"), menus * hostile.size()) << page << "\n" << html;
+        for (char& c : html) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(html.find("javascript:"), std::string::npos) << page << "\n" << html;
+        EXPECT_EQ(html.find("data:text"), std::string::npos) << page << "\n" << html;
+    }
 }
 
 }  // namespace

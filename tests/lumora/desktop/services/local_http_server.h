@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,4 +66,49 @@ private:
     Answer answer_;
     std::map<QTcpSocket*, QByteArray> pending_;
     std::vector<ServedRequest> requests_;
+};
+
+// Answers every request with a 200 head and a body without an end: `chunk` each `interval_ms` while little
+// is waiting to be sent, until `max_chunks` went out on that connection (so that a test stays bounded) or
+// the peer went away.
+class StreamingHttpServer {
+public:
+    StreamingHttpServer(QByteArray chunk, int interval_ms, int max_chunks)
+        : chunk_(std::move(chunk)), interval_ms_(interval_ms), max_chunks_(max_chunks) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { start(socket); });
+            }
+        });
+    }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+    }
+
+private:
+    void start(QTcpSocket* socket) {
+        socket->readAll();
+        if (socket->property("streaming").isValid()) return;
+        socket->setProperty("streaming", true);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [this, socket, timer, sent = 0]() mutable {
+            if (sent >= max_chunks_) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            if (socket->bytesToWrite() > 4 * chunk_.size()) return;
+            socket->write(chunk_);
+            ++sent;
+        });
+        timer->start(interval_ms_);
+    }
+
+    QTcpServer server_;
+    QByteArray chunk_;
+    int interval_ms_;
+    int max_chunks_;
 };

@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <optional>
+#include <tuple>
 
 #include "local_http_server.h"
 #include "lumora/desktop/services/platform_services.h"
+#include "lumora/desktop/update/update_checker.h"
 
 using namespace Lumora;
 
@@ -97,6 +99,54 @@ TEST(HttpService, StatusBodyAndError) {
     const ServedRequest& post = server.requests().at(3);
     EXPECT_NE(post.head.indexOf("X-One: 1"), -1);
     EXPECT_NE(post.head.toLower().indexOf("content-type: text/plain"), -1);
+}
+
+// A body without end stops at the cap, and one that drips (never silent for as long as the transfer
+// time-out) stops at the time limit; both end as no answer with the bound named, the update check too.
+TEST(HttpService, RepliesEndAtTheirSizeCapAndTimeLimit) {
+    StreamingHttpServer endless(QByteArray(64 << 10, ' '), 0, 1024);  // at most 64 MiB a request
+    StreamingHttpServer drip(QByteArray(" "), 100, 300);                // at most 30 s a request
+    Model m;
+    install_qt_http(m.app, 500);
+    struct Case {
+        std::string url;
+        std::size_t cap;
+        int limit_ms;
+        std::string error;
+    } cases[] = {
+        {endless.url("/a"), 1 << 20, 0, "the reply is larger than 1 MiB"},
+        {endless.url("/b"), 0, 0, "the reply is larger than 16 MiB"},  // the service's own cap
+        {drip.url("/c"), 0, 1000, "no complete reply within 1 second"},
+        {drip.url("/d"), 0, 1500, "no complete reply within 1500 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        HttpRequest request{"GET", c.url, {}, "", ""};
+        request.max_body_bytes = c.cap;
+        request.time_limit_ms = c.limit_ms;
+        QElapsedTimer clock;
+        clock.start();
+        const HttpResponse r = fetch(m.app, request);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.body, "");
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_LT(clock.elapsed(), 8000);
+    }
+
+    UpdateSettings settings;
+    settings.platform_key = "linux-x86_64";
+    m.app.app_version = "1.0.0";
+    for (const auto& [url, limit_ms, error] : {std::tuple{endless.url("/latest.json"), UPDATE_CHECK_TIME_LIMIT_MS,
+                                                           "the reply is larger than 1 MiB"},
+                                               std::tuple{drip.url("/latest.json"), 1000, "no complete reply within 1 second"}}) {
+        settings.manifest_url = url;
+        settings.time_limit_ms = limit_ms;
+        std::optional<UpdateResult> result;
+        check_for_update(m.app, settings, [&](const UpdateResult& r) { result = r; });
+        ASSERT_TRUE(wait_for([&] { return result.has_value(); }, 15000)) << url;
+        EXPECT_FALSE(result->ok);
+        EXPECT_EQ(result->error, error);
+    }
 }
 
 TEST(HttpService, UploadSendsThePickedFile) {

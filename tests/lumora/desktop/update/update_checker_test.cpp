@@ -105,6 +105,8 @@ TEST(UpdateChecker, FailuresAndTheLastCheckStamp) {
         EXPECT_EQ(r.error, c.error);
         ASSERT_EQ(checker.requests.size(), 1u);
         EXPECT_EQ(checker.requests[0].method, "GET");
+        EXPECT_EQ(checker.requests[0].max_body_bytes, UPDATE_MANIFEST_MAX_BYTES);
+        EXPECT_EQ(checker.requests[0].time_limit_ms, UPDATE_CHECK_TIME_LIMIT_MS);
         const std::string stamp = checker.app.setting("update.last_check");
         EXPECT_FALSE(stamp.empty());
         EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << stamp;

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace qttest {
 
@@ -64,8 +65,24 @@ void HttpFixture::answer(QTcpSocket* socket, const QString& path) {
         send("302 Found", "Location: /ok.png\r\n", "");
     else if (path == "/hang")
         return;
+    else if (path == "/drip.png")
+        drip(socket);
     else
         send("404 Not Found", "", "missing");
+}
+
+void HttpFixture::drip(QTcpSocket* socket) {
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n");
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, left = 300]() mutable {
+        if (--left < 0) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write("x");
+    });
+    timer->start(100);
 }
 
 }  // namespace qttest

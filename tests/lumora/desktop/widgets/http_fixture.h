@@ -1,5 +1,5 @@
 // An HTTP server on a loopback port inside the test process, answering by path: "/ok.png" a PNG,
-// "/missing" 404, "/hang" never, "/big.png" a PNG larger than the tests' body limit, "/to-file" a redirect
+// "/missing" 404, "/hang" never, "/drip.png" a byte every 100 ms for 30 s, "/big.png" a PNG larger than the tests' body limit, "/to-file" a redirect
 // to a file: address, "/to-ok" a redirect to "/ok.png". It counts the requests of each path.
 #pragma once
 
@@ -26,6 +26,7 @@ public:
 
 private:
     void answer(QTcpSocket* socket, const QString& path);
+    void drip(QTcpSocket* socket);
 
     QTcpServer server_;
     QMap<QString, int> counts_;

@@ -28,4 +28,23 @@ TEST(HttpImageTimeout, AStuckRequestEndsAndCanBeRetried) {
     set_image_download_limits(ImageDownloadLimits{});
 }
 
+// A server that sends a byte now and then is never silent for the transfer time-out; the download ends at
+// its time limit all the same.
+TEST(HttpImageTimeout, ADrippingReplyEndsAtTheTimeLimit) {
+    qttest::HttpFixture server;
+    ImageDownloadLimits limits;
+    limits.transfer_timeout_ms = 500;
+    limits.time_limit_ms = 800;
+    set_image_download_limits(limits);
+    RenderProps props;
+    props.media_source = server.url("/drip.png");
+    ImageWidget image(props);
+    EXPECT_TRUE(image.loading);
+    ASSERT_TRUE(qttest::wait_until([&] { return !image.loading; }, 5000));
+    EXPECT_TRUE(image.pixmap.isNull());
+    EXPECT_EQ(image_requests_in_flight(), 0);
+    server.drop_connections();
+    set_image_download_limits(ImageDownloadLimits{});
+}
+
 }  // namespace
