@@ -89,7 +89,8 @@ TEST(ScreenshotAutomation, DelaysAndFileNames) {
     struct Case {
         const char* value;  // null: unset
         int expected;
-    } cases[] = {{nullptr, 200}, {"500", 500}, {"0", 200}, {"-3", 200}, {"12ms", 12}, {"soon", 200}, {"", 200}};
+    } cases[] = {{nullptr, 200}, {"500", 500}, {"0", 200}, {"-3", 200}, {"12ms", 12}, {"soon", 200}, {"", 200},
+                   {" 300", 300}, {"+300", 300}, {"\t\n 45", 45}, {"+-3", 200}, {"99999999999999", 1000000000}};
     for (const Case& c : cases) {
         if (c.value)
             qputenv("LUMORA_TEST_DELAY", c.value);
