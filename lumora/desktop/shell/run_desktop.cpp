@@ -187,7 +187,7 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     window->setWindowFlag(Qt::FramelessWindowHint, true);
     window->setAttribute(Qt::WA_TranslucentBackground, true);
     const int width = size_variable("LUMORA_WIDTH", 1000), height = size_variable("LUMORA_HEIGHT", 700);
-    window->setMinimumSize(std::max(1, std::min(width, 360)), std::max(1, std::min(height, 240)));
+    window->setMinimumSize(std::max(1, std::min(width, MIN_WINDOW_WIDTH)), std::max(1, std::min(height, MIN_WINDOW_HEIGHT)));
     window->resize(width, height);
     window->setWindowTitle(QString::fromStdString(config.window_title));
     window->show();

@@ -205,6 +205,11 @@ private:
     void erase_records(DNode& record);
 };
 
+// The smallest window in which every screen of the program lays out without overlaps or cut parts;
+// the window is held to it unless asked to be smaller.
+inline constexpr int MIN_WINDOW_WIDTH = 680;
+inline constexpr int MIN_WINDOW_HEIGHT = 560;
+
 // Makes the view of the model and returns its root widget, which owns the view: destroying the root
 // clears the model's change callback first. Destroy it before the model.
 QWidget* create_desktop_view(VApp& app);

@@ -126,6 +126,11 @@ void VBoxWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void VBoxWidget::focusInEvent(QFocusEvent* event) {
+    // The ring marks where the keyboard is; a click or the window's own choice of a first control
+    // shows none.
+    const Qt::FocusReason reason = event->reason();
+    keyboard_focus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                     reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
     QWidget::focusInEvent(event);
     update();
 }
@@ -135,7 +140,7 @@ void VBoxWidget::focusOutEvent(QFocusEvent* event) {
     update();
 }
 
-bool VBoxWidget::shows_focus() const { return hasFocus(); }
+bool VBoxWidget::shows_focus() const { return hasFocus() && keyboard_focus; }
 
 void VBoxWidget::paint_focus_ring(QPainter& painter, const std::string& color_text) const {
     QColor color = parse_color(color_text.empty() ? props.text_color : color_text);

@@ -41,6 +41,7 @@ public:
     bool movable = false;
     bool resizable = false;
     double opacity = 1.0;
+    bool keyboard_focus = false;  // the focus came from the keyboard or the program, not a click
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -18,6 +18,7 @@
 #include "app_fixture.h"
 #include "common/site_scaffold.h"
 #include "lumora/desktop/view/desktop_view.h"
+#include "lumora/desktop/widgets/box_widget.h"
 #include "lumora/desktop/widgets/media_paths.h"
 #include "project_fixture.h"
 #include "studio/app/app_paths.h"
@@ -50,6 +51,15 @@ public:
 
     void check(QWidget* widget) {
         const QRect area = widget->rect();
+        if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll && scroll->widget()) {
+            const QSize content = scroll->widget()->size(), port = scroll->viewport()->size();
+            if (scroll->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && content.width() > port.width() + 1)
+                fault(scroll->widget(), "is cut on the right: " + std::to_string(content.width()) + " in " +
+                                            std::to_string(port.width()) + " without a scroll bar");
+            if (scroll->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff && content.height() > port.height() + 1)
+                fault(scroll->widget(), "is cut at the bottom: " + std::to_string(content.height()) + " in " +
+                                            std::to_string(port.height()) + " without a scroll bar");
+        }
         for (QObject* object : widget->children()) {
             auto* child = qobject_cast<QWidget*>(object);
             if (!child || child->isWindow() || !child->isVisibleTo(top_) || child->size().isEmpty()) continue;
@@ -118,7 +128,9 @@ protected:
 
     // Lays the screen out at every size, checks it and keeps a screenshot of each.
     void screen(const std::string& name, const std::string& dialog = "") {
-        for (const Size& size : SIZES) {
+        for (const Size& asked : SIZES) {
+            // The window is never smaller than its minimum.
+            const Size size{std::max(asked.width, Lumora::MIN_WINDOW_WIDTH), std::max(asked.height, Lumora::MIN_WINDOW_HEIGHT)};
             root->resize(size.width, size.height);
             if (!root->isVisible()) {
                 root->show();
@@ -138,7 +150,7 @@ protected:
                                        std::to_string(window->height()));
             const std::string at = name + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
             for (const std::string& fault : check.faults) ADD_FAILURE() << at << ": " << fault;
-            save_shot(name, size, window);
+            save_shot(name, asked, window);
         }
     }
 
@@ -194,6 +206,23 @@ TEST_F(WindowSizes, EveryScreenAndDialogFitsOrScrolls) {
     }
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 60.0);
+}
+
+// The focus ring on the home screen's main button in each theme, for a look (and the README's picture).
+TEST_F(WindowSizes, FocusRingShots) {
+    for (const char* theme : {"Dark", "Light", "Sepia"}) {
+        ASSERT_TRUE(m.app.select_theme(std::string(theme) + " (viravurododazede)"));
+        root->resize(1000, 700);
+        root->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
+        settle();
+        Lumora::DesktopView::DNode* open = view->find_record(WINDOW_PATH + "/App Pane/Home/Open Button");
+        ASSERT_TRUE(open && open->box);
+        open->box->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_TRUE(open->box->hasFocus());
+        root->grab().save(shots + "/focus_ring_" + theme + ".png");
+    }
 }
 
 }  // namespace
