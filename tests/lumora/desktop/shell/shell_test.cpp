@@ -103,6 +103,15 @@ TEST(ScreenshotAutomation, DelaysAndFileNames) {
     EXPECT_EQ(other_window_shot_path("/tmp/a.b/final.x.png", 1), "/tmp/a.b/final.x.win1.png");
 }
 
+TEST(DesktopHandlers, NumbersReadAsCReadsThem) {
+    struct Case {
+        const char* text;
+        long long expected;
+    } cases[] = {{"300", 300},  {" 300", 300}, {"+300", 300}, {"\t-12px", -12}, {"", 0},
+                 {"px", 0},     {"- 3", 0},    {"+-3", 0},    {"007", 7},        {"99999999999999", 1000000000}};
+    for (const Case& c : cases) EXPECT_EQ(leading_decimal(c.text), c.expected) << '"' << c.text << '"';
+}
+
 TEST(DesktopHandlers, StoreAndStoredSettings) {
     QSettings().clear();
     VApp app;
