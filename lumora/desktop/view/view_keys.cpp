@@ -106,7 +106,7 @@ bool move_focus(QWidget* top, bool forward) {
     std::ptrdiff_t index = at == chain.end() ? (forward ? -1 : 0) : at - chain.begin();
     std::ptrdiff_t count = std::ptrdiff_t(chain.size());
     QWidget* next = chain[std::size_t(((index + (forward ? 1 : -1)) % count + count) % count)];
-    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focus_from_keyboard(*next, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     bring_into_view(next);
     return true;
 }
@@ -196,13 +196,13 @@ void DesktopView::focus_first_field(QWidget* dialog) {
     std::vector<QWidget*> chain = focus_chain(dialog);
     for (QWidget* widget : chain)
         if (!dynamic_cast<VBoxWidget*>(widget) && !qobject_cast<QAbstractScrollArea*>(widget)) {
-            widget->setFocus(Qt::TabFocusReason);
+            focus_from_keyboard(*widget, Qt::TabFocusReason);
             return;
         }
     // No field: the main button, which Enter would press anyway.
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (auto* box = dynamic_cast<VBoxWidget*>(*it); box && box->on_click) {
-            box->setFocus(Qt::TabFocusReason);
+            focus_from_keyboard(*box, Qt::TabFocusReason);
             return;
         }
 }

@@ -126,11 +126,9 @@ void VBoxWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void VBoxWidget::focusInEvent(QFocusEvent* event) {
-    // The ring marks where the keyboard is; a click or the window's own choice of a first control
-    // shows none.
-    const Qt::FocusReason reason = event->reason();
-    keyboard_focus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                     reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+    // The ring marks where the keyboard took the focus; Qt's own moves (a first control of a window, the
+    // next one when the focused one is hidden) show none.
+    keyboard_focus = keyboard_moving || event->reason() == Qt::ShortcutFocusReason;
     QWidget::focusInEvent(event);
     update();
 }
@@ -158,6 +156,14 @@ void VBoxWidget::paint_focus_ring(QPainter& painter, const std::string& color_te
 }
 
 void make_keyboard_button(VBoxWidget& box) { box.setFocusPolicy(Qt::TabFocus); }
+
+bool VBoxWidget::keyboard_moving = false;
+
+void focus_from_keyboard(QWidget& widget, Qt::FocusReason reason) {
+    VBoxWidget::keyboard_moving = true;
+    widget.setFocus(reason);
+    VBoxWidget::keyboard_moving = false;
+}
 
 void VBoxWidget::paint_box(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);

@@ -41,7 +41,8 @@ public:
     bool movable = false;
     bool resizable = false;
     double opacity = 1.0;
-    bool keyboard_focus = false;  // the focus came from the keyboard or the program, not a click
+    bool keyboard_focus = false;  // the focus came from the keyboard, not a click or Qt's own move
+    static bool keyboard_moving;  // set while focus_from_keyboard moves the focus
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +65,8 @@ protected:
 
 // Makes a clickable box reachable with Tab; Space and Enter press it.
 void make_keyboard_button(VBoxWidget& box);
+// Gives the widget the focus as a Tab key does, with the focus ring.
+void focus_from_keyboard(QWidget& widget, Qt::FocusReason reason);
 
 // Per side: border thickness truncated plus that side's padding truncated.
 void apply_box_margins(QLayout* layout, const RenderProps& props);

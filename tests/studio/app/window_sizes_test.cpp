@@ -218,7 +218,7 @@ TEST_F(WindowSizes, FocusRingShots) {
         settle();
         Lumora::DesktopView::DNode* open = view->find_record(WINDOW_PATH + "/App Pane/Home/Open Button");
         ASSERT_TRUE(open && open->box);
-        open->box->setFocus(Qt::TabFocusReason);
+        Lumora::focus_from_keyboard(*open->box, Qt::TabFocusReason);
         settle();
         ASSERT_TRUE(open->box->hasFocus());
         root->grab().save(shots + "/focus_ring_" + theme + ".png");

@@ -99,7 +99,7 @@ TEST_F(ViewKeys, TheFocusRingShowsInEveryTheme) {
         qttest::pump(5);
         const QColor fill = parse_color(go.box->props.fill), ink = parse_color(go.box->props.text_color);
         EXPECT_TRUE(qttest::near(qttest::pixel(*go.box, 1, 20), fill, 24)) << theme << " before";
-        go.box->setFocus(Qt::TabFocusReason);
+        focus_from_keyboard(*go.box, Qt::TabFocusReason);
         qttest::pump(5);
         ASSERT_TRUE(go.box->hasFocus()) << theme;
         const QColor ring = qttest::pixel(*go.box, 1, 20);
@@ -113,6 +113,11 @@ TEST_F(ViewKeys, TheFocusRingShowsInEveryTheme) {
         }
         // The centre keeps the fill.
         EXPECT_TRUE(qttest::near(qttest::pixel(*go.box, 60, 20), fill, 24)) << theme;
+        // The focus that Qt moves by itself shows no ring.
+        go.box->clearFocus();
+        go.box->setFocus(Qt::TabFocusReason);
+        qttest::pump(5);
+        EXPECT_TRUE(qttest::near(qttest::pixel(*go.box, 1, 20), fill, 24)) << theme << " Qt's own move";
         TearDown();
     }
 }
