@@ -30,6 +30,8 @@ void dispatch_select(VApp& app, const std::string& path, const std::string& valu
                               [&](const auto& option) { return option.first == value; });
     auto selected = app.combo_selected.find(path);
     if (!listed || (selected != app.combo_selected.end() && selected->second == value)) return;
+    // An empty option stands for nothing chosen: choosing it when nothing is selected changes nothing.
+    if (selected == app.combo_selected.end() && value.empty()) return;
     app.combo_selected[path] = value;
     call_registered(app.select_handlers, path, value);
 }
@@ -54,7 +56,41 @@ void dispatch_click(VApp& app, const std::string& path) {
     call_registered(app.click_handlers, path);
 }
 
+bool hidden(const VApp& app, const std::string& path) {
+    for (std::size_t end = path.size(); end != std::string::npos && end > 0; end = path.rfind('/', end - 1))
+        if (app.hidden_paths.count(path.substr(0, end))) return true;
+    return false;
+}
+
+// The parent of a Save Button is its bar, and the bar's parent the part it saves (a panel, a view): the
+// focus must be inside that part. Of nested parts the innermost wins; a hidden one saves nothing.
+bool save_near_focus(VApp& app, const std::string& focus_path) {
+    static const std::string SAVE = "/Save Button";
+    std::string chosen, chosen_part;
+    for (const auto& [path, handler] : app.click_handlers) {
+        if (!handler || path.size() < SAVE.size() || path.compare(path.size() - SAVE.size(), SAVE.size(), SAVE) != 0)
+            continue;
+        const std::size_t bar = path.rfind('/', path.size() - SAVE.size() - 1);
+        if (bar == std::string::npos || bar == 0) continue;
+        const std::string part = path.substr(0, bar);
+        if (focus_path.compare(0, part.size() + 1, part + "/") != 0 || part.size() <= chosen_part.size()) continue;
+        chosen = path;
+        chosen_part = part;
+    }
+    if (chosen.empty() || hidden(app, chosen)) return false;
+    dispatch_click(app, chosen);
+    return true;
+}
+
 }  // namespace
+
+bool dispatch_key(VApp& app, const std::string& keys, const std::string& focus_path) {
+    if (auto it = app.key_handlers.find(keys); it != app.key_handlers.end() && it->second) {
+        KeyHandler handler = it->second;
+        if (handler(focus_path)) return true;
+    }
+    return keys == "Ctrl+S" && save_near_focus(app, focus_path);
+}
 
 void dispatch_event(VApp& app, const std::string& path, const std::string& event) {
     std::string rest;

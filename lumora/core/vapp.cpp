@@ -36,6 +36,8 @@ void VApp::on_list_changed(const std::string& list_name, ListObserver observer) 
     list_observers[list_name] = std::move(observer);
 }
 
+void VApp::on_key(const std::string& keys, KeyHandler handler) { key_handlers[keys] = std::move(handler); }
+
 void VApp::set_text_override(const std::string& path, const std::string& text) { text_overrides[path] = text; }
 
 namespace {

@@ -55,6 +55,9 @@ using ProcessHandler = std::function<void(const std::vector<std::string>& argv,
 using TimerHandler = std::function<void(int milliseconds, std::function<void()> run)>;
 using PostHandler = std::function<void(std::function<void()> run)>;
 using StoreHandler = std::function<void(const std::string& key, const std::string& value)>;
+// A keyboard shortcut ("Ctrl+S") with the path of the node that holds the focus (empty: none); true when
+// it did something.
+using KeyHandler = std::function<bool(const std::string& focus_path)>;
 
 // One model per program run. Its owner keeps it at one address: installed handlers refer to it.
 class VApp {
@@ -83,6 +86,7 @@ public:
     std::map<std::string, ComboOptions> combo_options;
     std::map<std::string, std::string> combo_selected;
     std::map<std::string, TextHandler> select_handlers;
+    std::map<std::string, KeyHandler> key_handlers;
     ScanStatusHandler scan_status_handler;
     std::map<std::string, std::set<std::string>> node_states;
     std::set<std::string> app_states;
@@ -129,6 +133,7 @@ public:
     void on_select(const std::string& path, TextHandler handler);
     void on_intent(const std::string& intent, IntentHandler handler);
     void on_list_changed(const std::string& list_name, ListObserver observer);
+    void on_key(const std::string& keys, KeyHandler handler);
 
     // State writes.
     void set_text_override(const std::string& path, const std::string& text);  // an empty text stays an override
@@ -185,5 +190,10 @@ public:
 // The desktop view's report of a user event on a path: "input:<text>", "scan:<text>",
 // "scanstatus:<text>", "select:<value>" or "click".
 void dispatch_event(VApp& app, const std::string& path, const std::string& event);
+
+// The desktop view's report of a shortcut pressed while the focus is on a node (empty path: none): the
+// handler registered for the keys, else for "Ctrl+S" the nearest "Save Button" around the focus, clicked.
+// True when something was done.
+bool dispatch_key(VApp& app, const std::string& keys, const std::string& focus_path);
 
 }  // namespace Lumora

@@ -22,6 +22,7 @@
 #include "studio/app/projects_panel.h"
 #include "studio/app/readme_license_panels.h"
 #include "studio/app/site_loader.h"
+#include "studio/app/shortcuts.h"
 #include "studio/app/socials_panel.h"
 #include "studio/app/source_panel.h"
 #include "studio/app/text_view.h"
@@ -69,6 +70,7 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
     install_add_social_dialog(c);
     install_family_dialogs(c);
     install_home_screen(c);
+    install_shortcuts(c);
     open_configs_at_start(c);
     return c;
 }

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 namespace Lumora {
 namespace {
@@ -102,6 +103,17 @@ void install_theme_saved_handler(VApp& app) {
     app.theme_saved_handler = [](const std::string& key) {
         QSettings().setValue(QStringLiteral("themes/active_theme"), QString::fromStdString(key));
     };
+}
+
+long long leading_decimal(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r'))) ++at;
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+    const long long limit = 1000000000;
+    long long value = 0;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) value = std::min(limit, value * 10 + (text[at] - '0'));
+    return negative ? -value : value;
 }
 
 }  // namespace Lumora

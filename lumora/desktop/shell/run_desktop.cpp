@@ -108,11 +108,9 @@ void start_warm_up() {
 int size_variable(const char* name, int fallback) {
     if (!qEnvironmentVariableIsSet(name)) return fallback;
     const QByteArray text = qgetenv(name);
-    qsizetype digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    // Beyond any screen; also keeps a long run of digits from overflowing.
-    if (digits > 6) return 100000;
-    return digits == 0 ? 0 : text.left(digits).toInt();
+    // Beyond any screen at most; a negative size is none.
+    const long long value = leading_decimal(std::string_view(text.constData(), std::size_t(text.size())));
+    return int(std::clamp(value, 0LL, 100000LL));
 }
 
 }  // namespace
@@ -129,6 +127,8 @@ void resolve_installed_assets(DesktopAppConfig& config) {
 
 int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     QApplication application(argc, argv);
+    // The style that draws Qt's own widgets from the palette, which follows the active theme.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     DesktopAppConfig config = given;
     resolve_installed_assets(config);
     QCoreApplication::setOrganizationName(QString::fromStdString(config.organization_name));
@@ -187,11 +187,12 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     window->setWindowFlag(Qt::FramelessWindowHint, true);
     window->setAttribute(Qt::WA_TranslucentBackground, true);
     const int width = size_variable("LUMORA_WIDTH", 1000), height = size_variable("LUMORA_HEIGHT", 700);
-    window->setMinimumSize(std::max(1, std::min(width, 360)), std::max(1, std::min(height, 240)));
+    window->setMinimumSize(std::max(1, std::min(width, MIN_WINDOW_WIDTH)), std::max(1, std::min(height, MIN_WINDOW_HEIGHT)));
     window->resize(width, height);
     window->setWindowTitle(QString::fromStdString(config.window_title));
     window->show();
-    start_warm_up();
+    // The media back end is opened (and warmed up) only once a video is about to be shown.
+    set_first_video_hook(start_warm_up);
     arm_screenshot_automation(window);
 
     const int code = QApplication::exec();

@@ -11,6 +11,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string_view>
+
+#include "lumora/desktop/shell/desktop_handlers.h"
 
 namespace Lumora {
 namespace {
@@ -72,11 +75,8 @@ void take_first_screenshot(const std::shared_ptr<Automation>& a) {
 
 int automation_delay(const char* variable, int fallback) {
     const QByteArray text = qgetenv(variable);
-    qsizetype digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    bool ok = false;
-    const int value = text.left(digits).toInt(&ok);
-    return ok && value >= 1 ? value : fallback;
+    const long long value = leading_decimal(std::string_view(text.constData(), std::size_t(text.size())));
+    return value >= 1 ? int(value) : fallback;
 }
 
 QString other_window_shot_path(const QString& final_path, int number) {
@@ -137,3 +137,4 @@ void arm_screenshot_automation(QWidget* main_window) {
 }
 
 }  // namespace Lumora
+

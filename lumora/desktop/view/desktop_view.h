@@ -19,6 +19,8 @@
 
 class QBoxLayout;
 class QGraphicsOpacityEffect;
+class QKeyEvent;
+class QLayout;
 class QScrollArea;
 class QScrollBar;
 class QVBoxLayout;
@@ -147,6 +149,20 @@ public:
     void on_scroll(QScrollBar* bar, int value);
     void schedule_video_pass();
     void update_active_video();
+    // Qt's own widgets (file dialogs, scroll bars, pop-ups, tooltips) in the colours of the active theme.
+    void sync_palette();
+
+    // Keyboard and pointer (view_keys.cpp).
+    void install_keyboard();
+    // A key press on a widget of the view's windows; true when it was used.
+    bool handle_key(QWidget& target, const QKeyEvent& event);
+    // What the mouse does on a clickable box.
+    static void press(QWidget* box);
+    // The path of the record whose widget is the widget or holds it; empty when none.
+    std::string path_of_widget(QWidget* widget);
+    void hover(const std::string& path, bool inside);
+    // A dialog that opens puts the focus on its first field, or else on its main button.
+    void focus_first_field(QWidget* dialog);
 
     // Overlays (view_overlay.cpp).
     void show_modal(const RenderNode& node, std::uint64_t parent_serial, int index);
@@ -180,6 +196,8 @@ public:
     std::unordered_map<std::uint64_t, DNode*> by_serial;
     std::uint64_t next_serial = 1;
     int renders = 0;  // patch lists applied, for tests and the benchmark
+    std::string hovered_path;
+    std::string palette_theme;  // the theme the application palette was made from
 
 private:
     DNode& new_record(const RenderNode& node, std::uint64_t parent_serial);
@@ -187,9 +205,23 @@ private:
     void erase_records(DNode& record);
 };
 
+// The smallest window in which every screen of the program lays out without overlaps or cut parts;
+// the window is held to it unless asked to be smaller.
+inline constexpr int MIN_WINDOW_WIDTH = 680;
+inline constexpr int MIN_WINDOW_HEIGHT = 560;
+
 // Makes the view of the model and returns its root widget, which owns the view: destroying the root
 // clears the model's change callback first. Destroy it before the model.
 QWidget* create_desktop_view(VApp& app);
+
+// The widgets a layout places, nested layouts' in their place, in layout order.
+std::vector<QWidget*> placed_widgets(QLayout* layout);
+// The controls of a window or dialog that Tab reaches, in reading order: depth first, each box's children
+// in the order its layout places them; hidden and disabled ones are left out.
+std::vector<QWidget*> focus_chain(QWidget* top);
+// Tab (forward) or Shift+Tab in the window: the next control of the chain, wrapping round, scrolled into
+// view. False when the window has no control.
+bool move_focus(QWidget* top, bool forward);
 
 // Sets an editor's text from the program: no input event is reported.
 void set_widget_text(EditorWidget& editor, const std::string& text);

@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<QWidget> window(Lumora::create_desktop_view(*app));
     window->setWindowTitle(QString::fromStdString("lumora-view: " + root_path));
     // As the desktop start-up does: a minimum of its own, so the layout's minimum does not grow the window.
-    window->setMinimumSize(std::max(1, std::min(width, 360)), std::max(1, std::min(height, 240)));
+    window->setMinimumSize(std::max(1, std::min(width, Lumora::MIN_WINDOW_WIDTH)),
+                           std::max(1, std::min(height, Lumora::MIN_WINDOW_HEIGHT)));
     window->resize(width, height);
     window->show();
 

@@ -32,6 +32,7 @@ QWidget* DesktopView::build() {
     root_layout = new QVBoxLayout(root);
     root_layout->setContentsMargins(0, 0, 0, 0);
     apply_patches(app->render());
+    sync_palette();
     root->on_resize = [this](int width) {
         for (auto& [path, pair] : modals)
             if (pair.second) pair.second->setGeometry(root->rect());
@@ -45,6 +46,7 @@ QWidget* DesktopView::build() {
     };
     app->on_changed = [this] { schedule_refresh(); };
     root->on_destroy = [this] { tear_down(); };
+    install_keyboard();
     return root;
 }
 
@@ -136,6 +138,9 @@ void DesktopView::create_box(DNode& r, const RenderNode& node) {
             box->on_click = [this, path] { click(path); };
         }
         box->setCursor(Qt::PointingHandCursor);
+        make_keyboard_button(*box);
+        if (node.kind == NodeKind::CheckBox) box->setProperty("lumora_check", true);
+        box->on_hover = [this, path](bool inside) { hover(path, inside); };
         if (!node.text.empty()) {
             WrapLabel* caption = make_wrap_label(node, 18);
             apply_label_style(*caption);
@@ -312,6 +317,7 @@ void set_widget_text(EditorWidget& editor, const std::string& text) {
         return;
     }
     editor.line_edit->setText(value);
+    if (!editor.line_edit->hasFocus()) editor.line_edit->setCursorPosition(0);
     editor.update_label_state(true);
 }
 

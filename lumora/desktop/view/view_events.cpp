@@ -1,4 +1,6 @@
 // Refreshes, the view's callbacks into the model, scrolling and the active video.
+#include <QApplication>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -8,6 +10,7 @@
 #include "lumora/desktop/widgets/box_widget.h"
 #include "lumora/desktop/widgets/guard.h"
 #include "lumora/desktop/widgets/media_widget.h"
+#include "lumora/desktop/widgets/paint.h"
 
 namespace Lumora {
 
@@ -18,6 +21,41 @@ void DesktopView::schedule_refresh() {
         refresh_pending = false;
         apply_render();
     });
+}
+
+void DesktopView::sync_palette() {
+    if (app->active_theme == palette_theme) return;
+    auto theme = app->themes.find(app->active_theme);
+    if (theme == app->themes.end()) return;
+    palette_theme = app->active_theme;
+    auto colour = [&](const char* name, const char* fallback) {
+        QColor c = parse_color(theme->second.colour(name));
+        return c.isValid() ? c : QColor(fallback);
+    };
+    const QColor text = colour("Foreground", "#202020"), primary = colour("Primary", "#ffffff"),
+                 secondary = colour("Secondary", "#f3f3f3"), tertiary = colour("Tertiary", "#e0e0e0");
+    QColor muted = text;
+    muted.setAlphaF(0.55);
+    QPalette palette;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Window, primary);
+        palette.setColor(group, QPalette::Base, secondary);
+        palette.setColor(group, QPalette::AlternateBase, tertiary);
+        palette.setColor(group, QPalette::Button, secondary);
+        palette.setColor(group, QPalette::ToolTipBase, secondary);
+        palette.setColor(group, QPalette::Highlight, tertiary);
+        palette.setColor(group, QPalette::Light, tertiary);
+        palette.setColor(group, QPalette::Midlight, tertiary);
+        palette.setColor(group, QPalette::Mid, tertiary);
+        palette.setColor(group, QPalette::Dark, secondary);
+        palette.setColor(group, QPalette::Shadow, primary);
+        const QColor ink = group == QPalette::Disabled ? muted : text;
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
+                                         QPalette::HighlightedText, QPalette::BrightText})
+            palette.setColor(group, role, ink);
+        palette.setColor(group, QPalette::PlaceholderText, muted);
+    }
+    QApplication::setPalette(palette);
 }
 
 void DesktopView::click(const std::string& path) {

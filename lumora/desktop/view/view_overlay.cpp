@@ -69,7 +69,9 @@ void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial
         new KeepCentred(dialog, window);
     }
     dialog->show();
+    dialog->activateWindow();
     modals[node.path] = {dialog, dim};
+    focus_first_field(dialog);
 
     // The dialog is a child of its parent's box that takes no place in its layout.
     DNode* parent = record_by_serial(parent_serial);

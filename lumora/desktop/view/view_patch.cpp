@@ -28,6 +28,7 @@ bool has_margins(const RenderProps& p) {
 
 void DesktopView::apply_render() {
     run_guarded("render", [&] { apply_patches(app->render()); });
+    sync_palette();
 }
 
 void DesktopView::apply_patches(const PatchList& patches) {
@@ -113,6 +114,11 @@ void DesktopView::erase_records(DNode& target) {
     // The target goes first, with the rest: only copies of its path and serial are used below.
     const std::string path = target.path;
     const std::uint64_t serial = target.serial;
+    // A control that goes while the pointer is on it gets no leave event.
+    if (!hovered_path.empty() && (hovered_path == path || starts_with(hovered_path, path + "/"))) {
+        app->set_node_state(hovered_path, "Hover", false);
+        hovered_path.clear();
+    }
     // Descendants come after their parents in path order, so one pass finds every record made below the
     // target, and none of a same-named sibling's.
     std::unordered_map<std::uint64_t, bool> erased{{serial, true}};
@@ -226,7 +232,10 @@ void DesktopView::update_node(const Patch& patch) {
     if (r.combo) style_combo_box(*r.combo, p, node.options, node.selected);
     if (r.label) {
         QString text = QString::fromStdString(node.text);
-        if (r.label->text() != text) r.label->setText(text);
+        if (r.label->text() != text) {
+            r.label->setText(text);
+            r.label->update_tooltip();
+        }
         r.label->text_color = QString::fromStdString(p.text_color);
         apply_label_style(*r.label);
     }

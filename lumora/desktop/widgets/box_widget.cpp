@@ -1,6 +1,7 @@
 #include "lumora/desktop/widgets/box_widget.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -104,7 +105,64 @@ void VBoxWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void VBoxWidget::leaveEvent(QEvent* event) {
     if (resizable) unsetCursor();
+    if (on_hover) run_guarded("hover", [this] { on_hover(false); });
     QWidget::leaveEvent(event);
+}
+
+void VBoxWidget::enterEvent(QEnterEvent* event) {
+    if (on_hover) run_guarded("hover", [this] { on_hover(true); });
+    QWidget::enterEvent(event);
+}
+
+void VBoxWidget::keyPressEvent(QKeyEvent* event) {
+    const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (on_click && press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        auto click = on_click;
+        run_guarded("click", click);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void VBoxWidget::focusInEvent(QFocusEvent* event) {
+    // The ring marks where the keyboard took the focus; Qt's own moves (a first control of a window, the
+    // next one when the focused one is hidden) show none.
+    keyboard_focus = keyboard_moving || event->reason() == Qt::ShortcutFocusReason;
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void VBoxWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+bool VBoxWidget::shows_focus() const { return hasFocus() && keyboard_focus; }
+
+void VBoxWidget::paint_focus_ring(QPainter& painter, const std::string& color_text) const {
+    QColor color = parse_color(color_text.empty() ? props.text_color : color_text);
+    if (!color.isValid()) color = palette().color(QPalette::WindowText);
+    color.setAlphaF(1);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(1);
+    QPen pen(color);
+    pen.setWidthF(2);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(rounded_rect_path(QRectF(rect()).adjusted(1, 1, -1, -1), props));
+    painter.restore();
+}
+
+void make_keyboard_button(VBoxWidget& box) { box.setFocusPolicy(Qt::TabFocus); }
+
+bool VBoxWidget::keyboard_moving = false;
+
+void focus_from_keyboard(QWidget& widget, Qt::FocusReason reason) {
+    VBoxWidget::keyboard_moving = true;
+    widget.setFocus(reason);
+    VBoxWidget::keyboard_moving = false;
 }
 
 void VBoxWidget::paint_box(QPainter& painter) const {
@@ -126,10 +184,12 @@ void VBoxWidget::paint_box(QPainter& painter) const {
 }
 
 void VBoxWidget::paintEvent(QPaintEvent*) {
-    if (props.fill.empty() && !props.fill_is_gradient && (props.border_thickness <= 0 || props.border_fill.empty()))
+    const bool ring = shows_focus();
+    if (!ring && props.fill.empty() && !props.fill_is_gradient && (props.border_thickness <= 0 || props.border_fill.empty()))
         return;
     QPainter painter(this);
     paint_box(painter);
+    if (ring) paint_focus_ring(painter);
 }
 
 void VBoxWidget::resizeEvent(QResizeEvent* event) {

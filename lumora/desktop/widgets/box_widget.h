@@ -35,10 +35,14 @@ public:
 
     std::function<void()> on_click;
     std::function<void()> on_resize;
+    // The pointer entered (true) or left (false) a clickable box.
+    std::function<void(bool inside)> on_hover;
     RenderProps props;
     bool movable = false;
     bool resizable = false;
     double opacity = 1.0;
+    bool keyboard_focus = false;  // the focus came from the keyboard, not a click or Qt's own move
+    static bool keyboard_moving;  // set while focus_from_keyboard moves the focus
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -46,9 +50,23 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
     void paint_box(QPainter& painter) const;
+    // Whether the box or the control inside it holds the keyboard focus.
+    virtual bool shows_focus() const;
+    // The ring of the focused control: two pixels of the text colour (the node's when empty) just inside
+    // its outline.
+    void paint_focus_ring(QPainter& painter, const std::string& color_text = {}) const;
 };
+
+// Makes a clickable box reachable with Tab; Space and Enter press it.
+void make_keyboard_button(VBoxWidget& box);
+// Gives the widget the focus as a Tab key does, with the focus ring.
+void focus_from_keyboard(QWidget& widget, Qt::FocusReason reason);
 
 // Per side: border thickness truncated plus that side's padding truncated.
 void apply_box_margins(QLayout* layout, const RenderProps& props);

@@ -41,6 +41,7 @@ void ComboWidget::layout_combo() {
 
 // A combo box sized to its contents resizes itself a moment after its items change; the box decides.
 bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
     if (watched == combo && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
         width() > 0 && combo->geometry() != combo_rect())
         layout_combo();
@@ -56,6 +57,8 @@ QSize ComboWidget::minimumSizeHint() const { return QSize(0, sizeHint().height()
 
 void ComboWidget::mousePressEvent(QMouseEvent*) { combo->showPopup(); }
 
+bool ComboWidget::shows_focus() const { return combo->hasFocus(); }
+
 void ComboWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paint_box(painter);
@@ -70,6 +73,7 @@ void ComboWidget::paintEvent(QPaintEvent*) {
     double cx = (width() - padding[2]) - arrow_width() * 0.5, cy = height() * 0.5;
     QPointF chevron[3] = {{cx - s, cy - s / 2}, {cx, cy + s / 2}, {cx + s, cy - s / 2}};
     painter.drawPolyline(chevron, 3);
+    if (shows_focus()) paint_focus_ring(painter, text_color.toStdString());
 }
 
 void ComboWidget::resizeEvent(QResizeEvent* event) {

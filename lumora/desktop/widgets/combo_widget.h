@@ -34,6 +34,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool shows_focus() const override;
 };
 
 // Items are rebuilt only when the options changed, so the current item and an open popup survive an

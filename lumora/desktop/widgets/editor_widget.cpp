@@ -1,6 +1,7 @@
 #include "lumora/desktop/widgets/editor_widget.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -51,6 +52,7 @@ void EditorWidget::ensure_text_edit() {
     text_edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text_edit->viewport()->setAutoFillBackground(false);
+    text_edit->installEventFilter(this);
     QObject::connect(text_edit, &QTextEdit::textChanged, this, [this] {
         if (!suppress_input) report_input(text_edit->toPlainText());
     });
@@ -117,14 +119,24 @@ void EditorWidget::set_label_progress(double progress) {
 }
 
 bool EditorWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == line_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    if (watched == line_edit && focus) {
         if (event->type() == QEvent::FocusOut && line_edit->text().isEmpty() && !value.isEmpty()) {
             line_edit->setText(value);
             report_input(value);
         }
+        // A field left alone shows where its text begins; taken up again, typing goes on at its end.
+        if (event->type() == QEvent::FocusOut && !line_edit->hasFocus()) line_edit->setCursorPosition(0);
+        if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            line_edit->end(false);
         update_label_state(false);
     }
+    if (focus && (watched == line_edit || watched == text_edit)) update();
     return false;
+}
+
+bool EditorWidget::shows_focus() const {
+    return multiline ? text_edit && text_edit->hasFocus() : line_edit->hasFocus();
 }
 
 QSize EditorWidget::sizeHint() const {
@@ -218,7 +230,10 @@ void style_text_editor(EditorWidget& editor, const RenderProps& props, const std
     line->setReadOnly(props.read_only);
     line->setFont(editor.text_font());
     editor.label->setText(QString::fromStdString(placeholder));
-    if (write) line->setText(editor.value);
+    if (write) {
+        line->setText(editor.value);
+        if (!line->hasFocus()) line->setCursorPosition(0);
+    }
     editor.applied_value = editor.value;
 
     if (!props.source.empty()) {

@@ -57,6 +57,7 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool shows_focus() const override;
 
 private:
     void report_input(const QString& text);

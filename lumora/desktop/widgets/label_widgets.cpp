@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 namespace Lumora {
@@ -23,6 +25,41 @@ QSize WrapLabel::sizeHint() const {
                   extent.height() + margins.top() + margins.bottom() + 2 * margin());
     hint_for_ = std::move(now);
     return hint_;
+}
+
+QSize WrapLabel::minimumSizeHint() const {
+    if (wordWrap() || text().isEmpty()) return QLabel::minimumSizeHint();
+    QFontMetrics metrics(font());
+    QMargins margins = contentsMargins();
+    const int shortest = metrics.horizontalAdvance(text().left(1) + QStringLiteral("…"));
+    return QSize(std::min(shortest, metrics.horizontalAdvance(text())) + margins.left() + margins.right() + 2 * margin(),
+                 QLabel::minimumSizeHint().height());
+}
+
+QString WrapLabel::shown_text() const {
+    if (wordWrap()) return text();
+    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, contentsRect().width() - 2 * margin());
+}
+
+void WrapLabel::paintEvent(QPaintEvent* event) {
+    if (wordWrap() || textFormat() != Qt::PlainText) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect().adjusted(margin(), margin(), -margin(), -margin()), int(alignment()),
+                          palette(), isEnabled(), shown_text(), foregroundRole());
+}
+
+void WrapLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    update_tooltip();
+}
+
+void WrapLabel::update_tooltip() {
+    if (wordWrap()) return;
+    const QString shown = shown_text();
+    setToolTip(shown == text() ? QString() : text());
 }
 
 int WrapLabel::heightForWidth(int width) const {

@@ -10,16 +10,27 @@
 
 namespace Lumora {
 
+// A label that does not wrap stays on one line: narrower than its text, it ends in "…" and shows the
+// whole text as its tooltip.
 class WrapLabel : public QLabel {
 public:
     using QLabel::QLabel;
     ~WrapLabel() override;
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
+    // The text as painted at the present width.
+    QString shown_text() const;
+    // After the text changed: the tooltip shows it whole when it does not fit.
+    void update_tooltip();
 
     QString text_color;
     double opacity = 1.0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Shaping a text is the dearest step of a layout pass, and a pass asks every label again: the last

@@ -63,4 +63,19 @@ bool is_http_url(const std::string& text) {
     return (text.rfind("http://", 0) == 0 && text.size() > 6) || (text.rfind("https://", 0) == 0 && text.size() > 7);
 }
 
+namespace {
+std::function<void()>& first_video_hook() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void set_first_video_hook(std::function<void()> hook) { first_video_hook() = std::move(hook); }
+
+void note_video_made() {
+    std::function<void()> hook = std::move(first_video_hook());
+    first_video_hook() = nullptr;
+    if (hook) hook();
+}
+
 }  // namespace Lumora

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ std::string load_icon_svg_text(const std::string& name);
 // Empty for an empty reference; a relative reference is looked up under the media roots in order, an
 // absolute one is used when it exists; empty when nothing exists.
 QString resolve_media_path(const std::string& reference);
+
+// Runs once, when the first video widget of the process is made; GUI thread only.
+void set_first_video_hook(std::function<void()> hook);
+void note_video_made();
 
 // Begins with "http://" or "https://"; case-sensitive.
 bool is_http_url(const std::string& text);

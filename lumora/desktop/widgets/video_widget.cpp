@@ -11,7 +11,7 @@
 
 namespace Lumora {
 
-VideoWidget::VideoWidget(QWidget* parent) : MediaWidget(parent) {}
+VideoWidget::VideoWidget(QWidget* parent) : MediaWidget(parent) { note_video_made(); }
 
 VideoWidget::~VideoWidget() {
     // The player goes first, so that no frame reaches a half-destroyed widget.

@@ -272,6 +272,43 @@ TEST(EventDispatch, Clicks) {
     EXPECT_FALSE(app.node_states["A/Plain"].count("Checked"));
 }
 
+TEST(EventDispatch, AnEmptyOptionChoosesNothingWhenNothingIsSelected) {
+    VApp app;
+    std::vector<std::string> log;
+    app.on_select("A/Kind", [&](const std::string& value) { log.push_back("select '" + value + "'"); });
+    app.combo_options["A/Kind"] = {{"", "None"}, {"lib", "Library"}};
+    dispatch_event(app, "A/Kind", "select:");  // nothing selected yet
+    EXPECT_EQ(app.combo_selected.count("A/Kind"), 0u);
+    dispatch_event(app, "A/Kind", "select:lib");
+    dispatch_event(app, "A/Kind", "select:");  // from a choice back to none is a change
+    EXPECT_EQ(log, (std::vector<std::string>{"select 'lib'", "select ''"}));
+}
+
+TEST(EventDispatch, ShortcutsRunTheirHandlerElseCtrlSClicksTheSaveButtonAroundTheFocus) {
+    VApp app;
+    std::vector<std::string> log;
+    for (const char* path : {"W/Readme/Bar/Save Button", "W/License/Bar/Save Button", "W/Hidden/Bar/Save Button"})
+        app.on_click(path, [&log, path] { log.push_back(path); });
+    app.set_visible("W/Hidden", false);
+    EXPECT_TRUE(dispatch_key(app, "Ctrl+S", "W/License/Editor"));
+    EXPECT_FALSE(dispatch_key(app, "Ctrl+S", "W/Hidden/Editor"));  // its panel is hidden
+    EXPECT_FALSE(dispatch_key(app, "Ctrl+S", "W/Tab"));            // beside the parts, in none of them
+    EXPECT_FALSE(dispatch_key(app, "Ctrl+S", "X/Editor"));         // no Save Button around
+    EXPECT_FALSE(dispatch_key(app, "Ctrl+S", ""));
+    EXPECT_FALSE(dispatch_key(app, "Ctrl+W", "W/License/Editor"));  // no handler, no default
+
+    bool claim = false;
+    app.on_key("Ctrl+S", [&](const std::string& focus) {
+        log.push_back("key " + focus);
+        return claim;
+    });
+    EXPECT_TRUE(dispatch_key(app, "Ctrl+S", "W/Readme/Editor"));  // declined: the default runs
+    claim = true;
+    EXPECT_TRUE(dispatch_key(app, "Ctrl+S", "W/Readme/Editor"));
+    EXPECT_EQ(log, (std::vector<std::string>{"W/License/Bar/Save Button", "key W/Readme/Editor",
+                                             "W/Readme/Bar/Save Button", "key W/Readme/Editor"}));
+}
+
 TEST(EventDispatch, HandlerMayReplaceItself) {
     VApp app;
     int first = 0, second = 0;

@@ -89,7 +89,8 @@ TEST(ScreenshotAutomation, DelaysAndFileNames) {
     struct Case {
         const char* value;  // null: unset
         int expected;
-    } cases[] = {{nullptr, 200}, {"500", 500}, {"0", 200}, {"-3", 200}, {"12ms", 12}, {"soon", 200}, {"", 200}};
+    } cases[] = {{nullptr, 200}, {"500", 500}, {"0", 200}, {"-3", 200}, {"12ms", 12}, {"soon", 200}, {"", 200},
+                   {" 300", 300}, {"+300", 300}, {"\t\n 45", 45}, {"+-3", 200}, {"99999999999999", 1000000000}};
     for (const Case& c : cases) {
         if (c.value)
             qputenv("LUMORA_TEST_DELAY", c.value);
@@ -100,6 +101,15 @@ TEST(ScreenshotAutomation, DelaysAndFileNames) {
     EXPECT_EQ(other_window_shot_path("/tmp/b.png", 0), "/tmp/b.win0.png");
     EXPECT_EQ(other_window_shot_path("/tmp/shots/final", 2), "/tmp/shots/final.win2.png");
     EXPECT_EQ(other_window_shot_path("/tmp/a.b/final.x.png", 1), "/tmp/a.b/final.x.win1.png");
+}
+
+TEST(DesktopHandlers, NumbersReadAsCReadsThem) {
+    struct Case {
+        const char* text;
+        long long expected;
+    } cases[] = {{"300", 300},  {" 300", 300}, {"+300", 300}, {"\t-12px", -12}, {"", 0},
+                 {"px", 0},     {"- 3", 0},    {"+-3", 0},    {"007", 7},        {"99999999999999", 1000000000}};
+    for (const Case& c : cases) EXPECT_EQ(leading_decimal(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(DesktopHandlers, StoreAndStoredSettings) {

@@ -1,0 +1,210 @@
+// The keyboard: focus moving in reading order, the dialogs' Escape and Enter, the window's shortcuts,
+// and the hover state under the pointer.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <algorithm>
+#include <set>
+
+#include "lumora/desktop/view/desktop_view.h"
+#include "lumora/desktop/widgets/box_widget.h"
+#include "lumora/desktop/widgets/guard.h"
+
+namespace Lumora {
+
+namespace {
+
+bool takes_tab_focus(QWidget* widget) {
+    if (!(widget->focusPolicy() & Qt::TabFocus)) return false;
+    // A scroll area scrolls with the wheel; only an editable text area is a control.
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+        auto* text = qobject_cast<QTextEdit*>(area);
+        return text && !text->isReadOnly();
+    }
+    return true;
+}
+
+// The child widgets in the order their layout places them, then those it does not place.
+std::vector<QWidget*> ordered_children(QWidget* widget) {
+    std::vector<QWidget*> order;
+    if (QLayout* layout = widget->layout()) order = placed_widgets(layout);
+    std::set<QWidget*> placed(order.begin(), order.end());
+    for (QObject* child : widget->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isWindow() && !placed.count(w)) order.push_back(w);
+    }
+    std::erase_if(order, [widget](QWidget* w) { return w->parentWidget() != widget || w->isWindow(); });
+    return order;
+}
+
+void collect_focusable(QWidget* widget, QWidget* top, std::vector<QWidget*>& out) {
+    for (QWidget* child : ordered_children(widget)) {
+        if (!child->isVisibleTo(top) || !child->isEnabled()) continue;
+        if (takes_tab_focus(child)) out.push_back(child);
+        collect_focusable(child, top, out);
+    }
+}
+
+// Scrolls every scroll area around the widget so that it is in view.
+void bring_into_view(QWidget* widget) {
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up)) area->ensureWidgetVisible(widget, 8, 8);
+}
+
+bool plain_or_shift(const QKeyEvent& event) {
+    return (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+}
+
+// The view's filter on the application's events: key presses meant for its windows.
+class KeyRules : public QObject {
+public:
+    KeyRules(DesktopView& view, QObject* parent) : QObject(parent), view_(view) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (!target) return false;
+        bool handled = false;
+        run_guarded("key", [&] { handled = view_.handle_key(*target, *static_cast<QKeyEvent*>(event)); });
+        return handled;
+    }
+
+private:
+    DesktopView& view_;
+};
+
+}  // namespace
+
+std::vector<QWidget*> placed_widgets(QLayout* layout) {
+    std::vector<QWidget*> out;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            out.push_back(widget);
+        } else if (QLayout* inner = item->layout()) {
+            std::vector<QWidget*> nested = placed_widgets(inner);
+            out.insert(out.end(), nested.begin(), nested.end());
+        }
+    }
+    return out;
+}
+
+std::vector<QWidget*> focus_chain(QWidget* top) {
+    std::vector<QWidget*> chain;
+    if (top) collect_focusable(top, top, chain);
+    return chain;
+}
+
+bool move_focus(QWidget* top, bool forward) {
+    std::vector<QWidget*> chain = focus_chain(top);
+    if (chain.empty()) return false;
+    QWidget* current = top->focusWidget();
+    auto at = std::find(chain.begin(), chain.end(), current);
+    std::ptrdiff_t index = at == chain.end() ? (forward ? -1 : 0) : at - chain.begin();
+    std::ptrdiff_t count = std::ptrdiff_t(chain.size());
+    QWidget* next = chain[std::size_t(((index + (forward ? 1 : -1)) % count + count) % count)];
+    focus_from_keyboard(*next, forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    bring_into_view(next);
+    return true;
+}
+
+void DesktopView::install_keyboard() { qApp->installEventFilter(new KeyRules(*this, root)); }
+
+std::string DesktopView::path_of_widget(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        for (const auto& [path, record] : nodes)
+            if (record.widget == w || record.outer == w) return path;
+    return {};
+}
+
+void DesktopView::press(QWidget* widget) {
+    auto* box = dynamic_cast<VBoxWidget*>(widget);
+    if (!box || !box->on_click) return;
+    auto click = box->on_click;  // the handler may replace the callback while it runs
+    click();
+}
+
+bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
+    QWidget* window = target.window();
+    std::string dialog_path;
+    for (const auto& [path, pair] : modals)
+        if (pair.first == window) dialog_path = path;
+    if (window != root->window() && dialog_path.empty()) return false;
+
+    const int key = event.key();
+    auto* text_area = qobject_cast<QTextEdit*>(&target);
+    const bool in_text_area = text_area && !text_area->isReadOnly();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // A text area keeps its tabs; Ctrl+Tab leaves it.
+        const bool ctrl = event.modifiers() & Qt::ControlModifier;
+        if (in_text_area && !ctrl) return false;
+        if (!ctrl && !plain_or_shift(event)) return false;
+        return move_focus(window, key == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier));
+    }
+    if (!dialog_path.empty()) {
+        if (key == Qt::Key_Escape && plain_or_shift(event)) {
+            DNode* exit = find_record(dialog_path + "/Titlebar/Exit Button");
+            if (exit && exit->box) press(exit->box);
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain_or_shift(event)) {
+            if (in_text_area) return false;
+            auto* focused = dynamic_cast<VBoxWidget*>(&target);
+            if (focused && focused->on_click) return false;  // the focused button presses itself
+            QWidget* main = nullptr;
+            for (QWidget* widget : focus_chain(window)) {
+                auto* box = dynamic_cast<VBoxWidget*>(widget);
+                if (box && box->on_click && !box->property("lumora_check").toBool()) main = box;
+            }
+            if (main) press(main);
+            return true;
+        }
+    }
+    if (event.modifiers() != Qt::ControlModifier) return false;
+    const char* keys = key == Qt::Key_S ? "Ctrl+S" : key == Qt::Key_W ? "Ctrl+W" : key == Qt::Key_Q ? "Ctrl+Q" : nullptr;
+    // Over a dialog only its own file editor saves; the window's shortcuts wait until it is closed.
+    if (!keys || (!dialog_path.empty() && key != Qt::Key_S)) return false;
+    if (dispatch_key(*app, keys, path_of_widget(&target))) {
+        apply_render();
+        return true;
+    }
+    if (key == Qt::Key_Q) {
+        // Quitting is the title bar's close button, whatever that asks first.
+        for (auto* box : root->findChildren<VBoxWidget*>())
+            if (box->props.intent == "window:close" && box->window() == root->window()) {
+                press(box);
+                return true;
+            }
+    }
+    return true;
+}
+
+void DesktopView::hover(const std::string& path, bool inside) {
+    // Siblings of a list share a path; one hover state would light them all.
+    if (nodes.count(path) != 1) return;
+    if (inside && !hovered_path.empty() && hovered_path != path) app->set_node_state(hovered_path, "Hover", false);
+    if (!inside && hovered_path != path) return;
+    app->set_node_state(path, "Hover", inside);
+    hovered_path = inside ? path : std::string();
+    schedule_refresh();
+}
+
+void DesktopView::focus_first_field(QWidget* dialog) {
+    std::vector<QWidget*> chain = focus_chain(dialog);
+    for (QWidget* widget : chain)
+        if (!dynamic_cast<VBoxWidget*>(widget) && !qobject_cast<QAbstractScrollArea*>(widget)) {
+            focus_from_keyboard(*widget, Qt::TabFocusReason);
+            return;
+        }
+    // No field: the main button, which Enter would press anyway.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (auto* box = dynamic_cast<VBoxWidget*>(*it); box && box->on_click) {
+            focus_from_keyboard(*box, Qt::TabFocusReason);
+            return;
+        }
+}
+
+}  // namespace Lumora

@@ -1,0 +1,30 @@
+#include "studio/app/shortcuts.h"
+
+#include <string>
+
+namespace Quillmark {
+
+void install_shortcuts(const std::shared_ptr<Configurator>& c) {
+    std::weak_ptr<Configurator> weak = c;
+    // Outside the Text view, the framework saves the file editor around the focus.
+    c->app.on_key("Ctrl+S", [weak](const std::string&) {
+        auto c = weak.lock();
+        if (!c || !c->active_frame || c->current.id.empty()) return false;
+        const Shell& frame = *c->active_frame;
+        if (frame.current_view != "text") return false;
+        Lumora::dispatch_event(c->app, frame.text_save_button_path, "click");
+        return true;
+    });
+    // The tab's close button reports its list intent; the same intent closes the current one.
+    c->app.on_key("Ctrl+W", [weak](const std::string&) {
+        auto c = weak.lock();
+        if (!c || c->current.id.empty()) return false;
+        auto found = c->app.intent_handlers.find("leftTabs");
+        if (found == c->app.intent_handlers.end() || !found->second) return false;
+        Lumora::IntentHandler close = found->second;
+        close("leftTabs", c->current.id, "close");
+        return true;
+    });
+}
+
+}  // namespace Quillmark
