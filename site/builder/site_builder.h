@@ -83,6 +83,8 @@ public:
     static constexpr const char* LOG_PREFIX = "[Site] ";
 
     Logger& logger() { return run_log; }
+    // Whether the last `build` was refused because another run holds the output folder.
+    bool output_was_busy() const { return output_busy; }
     std::string output_dir() const { return output_path; }
 
     // --- The run's state, for reading ---
@@ -218,6 +220,11 @@ private:
     std::optional<std::filesystem::path> output_subpath(const std::string& relative, const std::string& below = "");
     // Makes <docs>/latest a link to the label's folder; where no link can be made, a redirect page.
     void link_latest_docs(const std::string& url_path, const std::string& latest_label);
+    // At the end of a run: what the earlier run's list names and this run did not write goes (a run that
+    // logged an error removes nothing), then the list is written anew.
+    void retire_earlier_files(std::set<std::string> written);
+    // One entry of that list removed, with the folders it leaves empty; true when it went.
+    bool remove_earlier_file(const std::string& relative);
 
     // Set by load.
     json config;
@@ -231,6 +238,7 @@ private:
     DirectoryLinkMaker make_directory_link;
     FileDigest file_digest;
     // Set by the steps.
+    bool output_busy = false;
     DownloadsState download_state;
     json slots_html;
     std::vector<HomeSection> home_sections;
