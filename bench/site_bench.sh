@@ -150,5 +150,5 @@ sleep 1
 rewritten=$(find "$site/output" -type f -newer "$work/mark" | wc -l)
 total=$(find "$site/output" -type f | wc -l)
 echo "rebuild with nothing changed: ${rebuild_s} s against a clean build's ${clean_s} s" \
-     "($(awk -v r="$rebuild_s" -v c="$clean_s" 'BEGIN { printf "%.2f", c > 0 ? r / c : 0 }')x);" \
+     "($(awk -v r="$rebuild_s" -v c="$clean_s" 'BEGIN { printf "%.2f", (c > 0 ? r / c : 0) }')x);" \
      "$rewritten of $total files written anew"

@@ -45,33 +45,30 @@ std::string rewrite_links(const std::string& text, const std::string& prefix) {
     std::string out;
     out.reserve(text.size() + 64);
     const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        std::size_t next = std::string::npos;
-        if (i == 0 || is_blank(text[i - 1])) {
-            for (std::string_view name : LINK_ATTRIBUTES) {
-                const std::size_t eq = i + name.size();
-                if (size - i < name.size() + 2 || text.compare(i, name.size(), name) != 0 || text[eq] != '=') continue;
-                const char quote = text[eq + 1];
-                if ((quote != '"' && quote != '\'') || eq + 2 >= size) continue;
-                const std::size_t close = text.find(quote, eq + 2);
-                if (close == std::string::npos) continue;
-                out.append(name);
-                out += '=';
-                out += quote;
-                out += rewrite_link(text.substr(eq + 2, close - eq - 2), prefix);
-                out += quote;
-                next = close + 1;
-                break;
-            }
-        }
-        if (next == std::string::npos) {
-            out += text[i];
-            ++i;
-        } else {
-            i = next;
+    // Every attribute is found at its "=" and looked at backwards; no name holds a "=", so the "=" signs
+    // come in the order of the names' starts. The text before `copied` is in `out`.
+    std::size_t copied = 0;
+    for (std::size_t eq = text.find('='); eq != std::string::npos && eq + 2 < size; eq = text.find('=', eq + 1)) {
+        const char quote = text[eq + 1];
+        if (quote != '"' && quote != '\'') continue;
+        for (std::string_view name : LINK_ATTRIBUTES) {
+            if (eq < copied + name.size()) continue;
+            const std::size_t start = eq - name.size();
+            if ((start != 0 && !is_blank(text[start - 1])) || text.compare(start, name.size(), name) != 0) continue;
+            const std::size_t close = text.find(quote, eq + 2);
+            if (close == std::string::npos) continue;
+            out.append(text, copied, start - copied);
+            out.append(name);
+            out += '=';
+            out += quote;
+            out += rewrite_link(text.substr(eq + 2, close - eq - 2), prefix);
+            out += quote;
+            copied = close + 1;
+            eq = close;
+            break;
         }
     }
+    out.append(text, copied, std::string::npos);
     return out;
 }
 

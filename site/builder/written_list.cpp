@@ -3,6 +3,7 @@
 // writes again stays, as a file the owner put there would.
 #include "common/files.h"
 #include "common/folder_lock.h"
+#include "common/paths.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
 #include "site/builder/page_writer.h"
@@ -66,8 +67,10 @@ bool SiteBuilder::remove_earlier_file(const std::string& relative) {
     const fs::file_type type = fs::symlink_status(path, error).type();
     // A folder where a file was is the owner's now.
     if (error || type == fs::file_type::not_found || type == fs::file_type::directory) return false;
-    // The entry itself goes, a link never followed; where it stands must lie inside the output, links resolved.
+    // The entry itself goes, a link never followed; where it stands must lie inside the output, links
+    // resolved, and outside the downloads source, which may lie in the output.
     if (!copy_target_inside_output(path.parent_path(), log)) return false;
+    if (!download_state.source.empty() && confine_real_path(download_state.source, path)) return false;
     if (!fs::remove(path, error)) {
         if (error) log.error("Could not remove " + path.string() + ": " + error.message());
         return false;

@@ -444,3 +444,16 @@ TEST(CliSiteConfinement, ARebuildWithNothingChangedWritesNothing) {
         }
     }
 }
+
+// A downloads source inside the output's downloads folder is read, never removed, even where an earlier
+// run's list names it.
+TEST(CliSiteConfinement, TheDownloadsSourceInTheOutputIsNeverRemoved) {
+    SiteFixture f;
+    f.configure({{"static_dirs", {{{"src", "output/downloads/src"}, {"dest", "downloads"}}}}});
+    const fs::path out = f.site / "output";
+    write_file(out / "downloads/src/app.zip", "app");
+    write_file(out / ".quillmark-written", "downloads/src/app.zip\n");
+    const auto r = f.build();
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_file(out / "downloads/src/app.zip"), "app");
+}
