@@ -79,6 +79,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
     make_directory_link = std::move(options.make_directory_link);
     file_digest = std::move(options.file_digest);
     download_state = DownloadsState();
+    real_folders.clear();
     slots_html = json();
     home_sections.clear();
     renderer_chrome = std::move(options.chrome);
@@ -152,6 +153,7 @@ void SiteBuilder::build() {
         return;
     }
     const WriteJournal journal(output_path);
+    real_folders.clear();
     log.info("Templates: " + templates_dir);
     log.info("Output:    " + output_path);
     log.info("Stamp:     " + stamp);

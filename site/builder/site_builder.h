@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -145,6 +147,8 @@ public:
     // Whether a copy may write the target: it lies inside the output folder, links resolved. When not, the
     // error "[Site] File refused: <target> lies outside the output folder <output>" goes to `to`.
     bool copy_target_inside_output(const std::filesystem::path& target, const PrefixedLog& to) const;
+    // The target's real place (links resolved) when it lies inside the output folder's, else none.
+    std::optional<std::filesystem::path> real_output_place(const std::filesystem::path& target) const;
     // The same check as a copy_tree filter, its line to the run's log.
     std::function<bool(const std::filesystem::path&)> inside_output() const;
     // The output folder joined with a page path made from configuration text; none, after logging
@@ -246,6 +250,10 @@ private:
     std::unique_ptr<SitePageRenderer> renderer;
     // The projects step's, while it runs.
     PagePipeline* pipeline = nullptr;
+    // The real places of the folders pages and copies went to this run, each resolved once.
+    std::optional<std::filesystem::path> real_folder(const std::filesystem::path& folder) const;
+    mutable std::mutex real_folders_guard;
+    mutable std::map<std::filesystem::path, std::filesystem::path> real_folders;
     // Before the run reads or writes at the path while version files are written on the pipeline: waits
     // for those that could touch it (PagePipeline::settle).
     void settle(const std::filesystem::path& path) const;
