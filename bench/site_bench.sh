@@ -129,3 +129,26 @@ echo "site build: ${site_s} s (CPU ${site_cpu} s), peak memory $((site_kib / 102
 echo "  time by part: $shares"
 echo "hugo $(hugo version | awk '{print $2}'): ${hugo_s} s (CPU ${hugo_cpu} s), peak memory $((hugo_kib / 1024)) MiB, $hugo_pages pages written from $pages Markdown files of $(stat -c %s "$body") bytes"
 echo "(best of $runs runs each, on $(nproc) hardware threads)"
+
+# A rebuild with nothing changed against a clean build of the same site, best wall time of BENCH_RUNS runs
+# each, and the files the rebuild wrote anew (newer than a mark set before it; the downloads are staged
+# afresh by every run).
+rebuild_time() {  # rebuild_time clean|rebuild: prints the fastest run's seconds
+  local i
+  for ((i = 0; i < runs; i++)); do
+    [ "$1" = rebuild ] || rm -rf "$site/output"
+    /usr/bin/time -f '%e' -o "$work/time.$1" "$cli" site build "$site/.quillmark-site" --porcelain > "$work/$1.log" 2>&1 ||
+      { echo "site_bench: $1 failed:" >&2; tail -20 "$work/$1.log" >&2; exit 1; }
+    cat "$work/time.$1"
+  done | sort -n | head -1
+}
+clean_s=$(rebuild_time clean)
+rebuild_s=$(rebuild_time rebuild)
+touch "$work/mark"
+sleep 1
+"$cli" site build "$site/.quillmark-site" --porcelain > "$work/rebuild.log" 2>&1
+rewritten=$(find "$site/output" -type f -newer "$work/mark" | wc -l)
+total=$(find "$site/output" -type f | wc -l)
+echo "rebuild with nothing changed: ${rebuild_s} s against a clean build's ${clean_s} s" \
+     "($(awk -v r="$rebuild_s" -v c="$clean_s" 'BEGIN { printf "%.2f", (c > 0 ? r / c : 0) }')x);" \
+     "$rewritten of $total files written anew"

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -41,6 +42,60 @@ bool write_to(const std::filesystem::path& path, int flags, const std::string& t
 }
 
 std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
+
+// All `size` bytes at the offset, or false.
+bool read_at(int fd, char* data, std::size_t size, off_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Whether the path is a regular file (not a link) that holds the head and then the bytes of `source`
+// (a file of source_size bytes, or none when -1), with the mode when one is given. Read, never changed.
+bool already_holds(const std::filesystem::path& path, const std::string& head, int source, off_t source_size,
+                   const mode_t* mode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                info.st_size == static_cast<off_t>(head.size()) + source_size &&
+                (!mode || (info.st_mode & 07777) == (*mode & 07777));
+    constexpr std::size_t BLOCK = 64 * 1024;
+    std::vector<char> mine(std::min<std::size_t>(BLOCK, std::max<std::size_t>(head.size(), 1)));
+    for (std::size_t done = 0; same && done < head.size(); done += mine.size()) {
+        const std::size_t n = std::min(mine.size(), head.size() - done);
+        same = read_at(fd, mine.data(), n, static_cast<off_t>(done)) && head.compare(done, n, mine.data(), n) == 0;
+    }
+    if (same && source >= 0 && source_size > 0) {
+        std::vector<char> theirs(BLOCK);
+        mine.resize(BLOCK);
+        for (off_t done = 0; same && done < source_size; done += static_cast<off_t>(BLOCK)) {
+            const auto n = static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(BLOCK), source_size - done));
+            same = read_at(source, theirs.data(), n, done) &&
+                   read_at(fd, mine.data(), n, static_cast<off_t>(head.size()) + done) &&
+                   std::equal(mine.begin(), mine.begin() + static_cast<std::ptrdiff_t>(n), theirs.begin());
+        }
+    }
+    ::close(fd);
+    return same;
+}
+
+// The open journals, each with the folder it records.
+std::mutex journals_guard;
+std::vector<WriteJournal*>& open_journals() {
+    static std::vector<WriteJournal*> journals;
+    return journals;
+}
+
+std::filesystem::path normal_absolute(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).lexically_normal();
+}
 
 // A file beside the path under a name that no other writer of this process or another picks meanwhile,
 // filled by `fill`, then renamed over the path.
@@ -83,8 +138,11 @@ std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
 
 bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {
     std::error_code reason;
-    if (replace_through_temporary(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, reason))
+    if (already_holds(path, text, -1, 0, nullptr) ||
+        replace_through_temporary(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, reason)) {
+        note_written(path);
         return true;
+    }
     if (error) *error = "cannot write " + path.string() + ": " + reason.message();
     return false;
 }
@@ -97,6 +155,11 @@ bool replace_with_copy(const std::filesystem::path& source, const std::filesyste
         error = in < 0 ? last_error() : std::make_error_code(std::errc::invalid_argument);
         if (in >= 0) ::close(in);
         return false;
+    }
+    if (already_holds(path, prefix, in, info.st_size, &info.st_mode)) {
+        ::close(in);
+        note_written(path);
+        return true;
     }
     const bool ok = replace_through_temporary(
         path,
@@ -114,6 +177,7 @@ bool replace_with_copy(const std::filesystem::path& source, const std::filesyste
         },
         error);
     ::close(in);
+    if (ok) note_written(path);
     return ok;
 }
 
@@ -130,6 +194,38 @@ int remove_stale_writes(const std::filesystem::path& folder) {
             ++count;
     }
     return count;
+}
+
+WriteJournal::WriteJournal(const std::filesystem::path& folder) : root(normal_absolute(folder)) {
+    const std::lock_guard<std::mutex> lock(journals_guard);
+    open_journals().push_back(this);
+}
+
+WriteJournal::~WriteJournal() {
+    const std::lock_guard<std::mutex> lock(journals_guard);
+    auto& journals = open_journals();
+    journals.erase(std::remove(journals.begin(), journals.end(), this), journals.end());
+}
+
+std::set<std::string> WriteJournal::paths() const {
+    const std::lock_guard<std::mutex> lock(guard);
+    return written;
+}
+
+void note_written(const std::filesystem::path& path) {
+    const std::lock_guard<std::mutex> lock(journals_guard);
+    if (open_journals().empty()) return;
+    const std::filesystem::path absolute = normal_absolute(path);
+    for (WriteJournal* journal : open_journals()) {
+        const std::filesystem::path relative = absolute.lexically_relative(journal->root);
+        if (relative.empty() || relative == ".") continue;
+        bool below = true;
+        for (const std::filesystem::path& part : relative)
+            if (part == ".." || part.string().rfind(STALE_WRITE_PREFIX, 0) == 0) below = false;
+        if (!below) continue;
+        const std::lock_guard<std::mutex> entry(journal->guard);
+        journal->written.insert(relative.generic_string());
+    }
 }
 
 bool write_text_file(const std::filesystem::path& path, const std::string& text) {

@@ -1,9 +1,11 @@
 // Writing whole text files with every failure reported, a full disk included, replacing files without a
-// moment in which they are partly written, private temporary folders, and
-// file digests.
+// moment in which they are partly written (and not at all when they already hold the bytes), the record of
+// what a run wrote, private temporary folders, and file digests.
 #pragma once
 
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -16,10 +18,12 @@ bool create_new_text_file(const std::filesystem::path& path, const std::string& 
 
 // Writes into a fresh file beside the path (named STALE_WRITE_PREFIX and a number) and renames it over the
 // path, so the path holds either what it held or all of the new bytes, even when the process is killed. A
-// link at the path is replaced, never written through. On failure the temporary file is removed and
-// `error` tells why; the folder must exist.
+// link at the path is replaced, never written through. A regular file that already holds exactly these
+// bytes is left alone, its modification time too. On failure the temporary file is removed and `error`
+// tells why; the folder must exist.
 bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error = nullptr);
-// The same with the prefix and then a copy of the source file's bytes, with the source's permissions.
+// The same with the prefix and then a copy of the source file's bytes, with the source's permissions (a
+// file with those bytes and permissions is left alone).
 bool replace_with_copy(const std::filesystem::path& source, const std::filesystem::path& path, std::error_code& error,
                        const std::string& prefix = "");
 
@@ -31,6 +35,30 @@ std::filesystem::path temporary_name_in(const std::filesystem::path& folder);
 // Removes every such file and folder (with what it holds) below the folder; links to folders are not
 // entered. The number of names removed.
 int remove_stale_writes(const std::filesystem::path& folder);
+
+// What a run wrote below a folder, from any thread, while the journal lives: every path that
+// replace_text_file or replace_with_copy wrote or left alone as it was, and those given to note_written.
+// Journals of several folders may be open at once; each takes the paths below its own folder.
+class WriteJournal {
+public:
+    explicit WriteJournal(const std::filesystem::path& folder);
+    ~WriteJournal();
+    WriteJournal(const WriteJournal&) = delete;
+    WriteJournal& operator=(const WriteJournal&) = delete;
+
+    // The paths so far, relative to the folder, in generic form; none below a temporary name.
+    std::set<std::string> paths() const;
+
+private:
+    friend void note_written(const std::filesystem::path& path);
+    std::filesystem::path root;
+    mutable std::mutex guard;
+    std::set<std::string> written;
+};
+
+// Tells the open journals that the path holds what this run meant it to hold: for what the two replacing
+// writes do not make, such as a link or a folder's sentinel renamed into place.
+void note_written(const std::filesystem::path& path);
 
 // A fresh folder only this user can enter, under the system's temporary folder, named prefix + random
 // characters. Empty (with the reason in `error`) when it cannot be made.

@@ -3,6 +3,7 @@
 #include "cli/commands/commands.h"
 #include "common/config_files.h"
 #include "common/files.h"
+#include "common/folder_lock.h"
 #include "common/git_runner.h"
 #include "common/logger.h"
 #include "common/process_runner.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -57,6 +59,23 @@ void remove_stale_snapshots(const GitRunner& runner, const std::string& reposito
         sink("[Build] Removed the empty snapshot folder " + holder.string(), Logger::Level::Detail);
 }
 
+// True when this run alone writes the project's versions folder (made when missing); otherwise it has said why not.
+bool lock_versions_folder(const fs::path& config_dir, std::optional<FolderLock>& lock, SinkFunction sink) {
+    const fs::path folder = config_dir / "versions";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        sink("Error: Cannot create " + folder.string() + ": " + error.message(), Logger::Level::Error);
+        return false;
+    }
+    lock.emplace(folder);
+    if (lock->held()) return true;
+    sink("Error: Refusing versions folder " + folder.string() + ": " +
+             (lock->busy() ? busy_folder_text(*lock, "build") + "; run again once it has finished" : lock->problem()),
+         Logger::Level::Error);
+    return false;
+}
+
 bool build_legacy(const std::string& path, bool porcelain, SinkFunction sink) {
     if (!porcelain) print_banner();
     DocEngine engine;
@@ -77,6 +96,8 @@ bool build_working_tree(const std::string& path, const json& root, const fs::pat
         return false;
     }
     const fs::path folder = config_dir / "versions" / label;
+    std::optional<FolderLock> lock;
+    if (!lock_versions_folder(config_dir, lock, sink)) return false;
     {
         DocEngine engine;
         engine.logger().set_sink(sink);
@@ -222,6 +243,8 @@ bool build_from_tags(const std::string& path, const json& config, const fs::path
         sink("[Build] Nothing pending \u2014 every included version is current.", Logger::Level::Info);
         return true;
     }
+    std::optional<FolderLock> lock;
+    if (!lock_versions_folder(config_dir, lock, sink)) return false;
     remove_stale_snapshots(runner, repository, sink);
     for (const auto& record : selected)
         if (!build_version_from_tag(path, config, config_dir, source_root, record, runner, sink)) return false;

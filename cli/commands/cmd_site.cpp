@@ -67,6 +67,8 @@ bool cmd_site_build(const std::vector<std::string>& args) {
         std::cout << SiteBuilder::LOG_PREFIX << "Loaded " << path << '\n';
     }
     builder.build();
+    // Nothing was built: a failure with or without --strict.
+    if (builder.output_was_busy()) return false;
 
     const auto errors = builder.logger().errors_logged();
     if (strict && errors != 0) {

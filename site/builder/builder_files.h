@@ -8,6 +8,9 @@ namespace Quillmark {
 // The comment that heads every runtime stylesheet and script; valid in both.
 extern const char* const RUNTIME_BANNER;
 
+// The list, in the output folder, of every file and link the last finished run wrote there.
+inline constexpr const char* WRITTEN_LIST = ".quillmark-written";
+
 // Whether anything (a file, a folder, a link, even a dangling one) is at the path.
 inline bool entry_exists(const std::filesystem::path& path) {
     std::error_code error;

@@ -16,7 +16,10 @@ bool write_generated_sentinel(const fs::path& folder) {
 
 bool make_generated_folder(const fs::path& folder, std::error_code& error) {
     error.clear();
-    if (entry_exists(folder / GENERATED_SENTINEL)) return true;
+    if (entry_exists(folder / GENERATED_SENTINEL)) {
+        note_written(folder / GENERATED_SENTINEL);
+        return true;
+    }
     if (entry_exists(folder)) return write_generated_sentinel(folder);
     fs::create_directories(folder.parent_path(), error);
     if (error) return false;
@@ -25,14 +28,27 @@ bool make_generated_folder(const fs::path& folder, std::error_code& error) {
     if (error) return false;
     const bool written = write_generated_sentinel(temp);
     if (written) fs::rename(temp, folder, error);
-    if (written && !error) return true;
+    if (written && !error) {
+        note_written(folder / GENERATED_SENTINEL);
+        return true;
+    }
     std::error_code ignored;
     fs::remove_all(temp, ignored);
     return false;
 }
 
-void remove_generated_folder(const fs::path& folder, std::error_code& error) {
+void remove_generated_folder(const fs::path& root, const fs::path& folder, std::error_code& error) {
     error.clear();
+    if (!confine_real_path(root, folder)) {
+        error = std::make_error_code(std::errc::operation_not_permitted);
+        return;
+    }
+    // A link is removed itself; what it leads to is never walked.
+    std::error_code status_error;
+    if (fs::is_symlink(fs::symlink_status(folder, status_error))) {
+        fs::remove(folder, error);
+        return;
+    }
     for (fs::directory_iterator walk(folder, error), end; !error && walk != end; walk.increment(error)) {
         if (walk->path().filename() == GENERATED_SENTINEL) continue;
         fs::remove_all(walk->path(), error);

@@ -71,8 +71,14 @@ void SiteBuilder::reset_downloads() {
     const bool holds_source = real_error || confine_to_root(real_output, real_source).has_value();
     download_state.writable = !same && !holds_source && entry_exists(output_downloads / GENERATED_SENTINEL);
     if (!download_state.writable) return;
+    // Nothing outside the output is removed through a link; a staged copy would be refused there too.
+    if (!copy_target_inside_output(output_downloads, log)) {
+        download_state.writable = false;
+        download_state.refusal_logged = true;
+        return;
+    }
     std::error_code remove_error;
-    remove_generated_folder(output_downloads, remove_error);
+    remove_generated_folder(output_path, output_downloads, remove_error);
     if (remove_error) {
         download_state.writable = false;
         log.error("Could not remove " + output_downloads.string() + ": " + remove_error.message());

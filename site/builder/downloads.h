@@ -20,8 +20,11 @@ bool write_generated_sentinel(const std::filesystem::path& folder);
 // sentinel itself could not be written.
 bool make_generated_folder(const std::filesystem::path& folder, std::error_code& error);
 // Removes a folder that carries the sentinel, the sentinel last, so that a run ended part-way leaves a
-// folder the next run may still remove.
-void remove_generated_folder(const std::filesystem::path& folder, std::error_code& error);
+// folder the next run may still remove. A link at the folder's place is removed itself, never what it
+// leads to; a folder whose real place (links resolved) lies outside root is left alone, with
+// operation_not_permitted in `error`.
+void remove_generated_folder(const std::filesystem::path& root, const std::filesystem::path& folder,
+                             std::error_code& error);
 
 // The path (a site path or an address) made absolute against the site's base address; "http://" and
 // "https://" addresses and an empty path stay as they are.

@@ -45,33 +45,30 @@ std::string rewrite_links(const std::string& text, const std::string& prefix) {
     std::string out;
     out.reserve(text.size() + 64);
     const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        std::size_t next = std::string::npos;
-        if (i == 0 || is_blank(text[i - 1])) {
-            for (std::string_view name : LINK_ATTRIBUTES) {
-                const std::size_t eq = i + name.size();
-                if (size - i < name.size() + 2 || text.compare(i, name.size(), name) != 0 || text[eq] != '=') continue;
-                const char quote = text[eq + 1];
-                if ((quote != '"' && quote != '\'') || eq + 2 >= size) continue;
-                const std::size_t close = text.find(quote, eq + 2);
-                if (close == std::string::npos) continue;
-                out.append(name);
-                out += '=';
-                out += quote;
-                out += rewrite_link(text.substr(eq + 2, close - eq - 2), prefix);
-                out += quote;
-                next = close + 1;
-                break;
-            }
-        }
-        if (next == std::string::npos) {
-            out += text[i];
-            ++i;
-        } else {
-            i = next;
+    // Every attribute is found at its "=" and looked at backwards; no name holds a "=", so the "=" signs
+    // come in the order of the names' starts. The text before `copied` is in `out`.
+    std::size_t copied = 0;
+    for (std::size_t eq = text.find('='); eq != std::string::npos && eq + 2 < size; eq = text.find('=', eq + 1)) {
+        const char quote = text[eq + 1];
+        if (quote != '"' && quote != '\'') continue;
+        for (std::string_view name : LINK_ATTRIBUTES) {
+            if (eq < copied + name.size()) continue;
+            const std::size_t start = eq - name.size();
+            if ((start != 0 && !is_blank(text[start - 1])) || text.compare(start, name.size(), name) != 0) continue;
+            const std::size_t close = text.find(quote, eq + 2);
+            if (close == std::string::npos) continue;
+            out.append(text, copied, start - copied);
+            out.append(name);
+            out += '=';
+            out += quote;
+            out += rewrite_link(text.substr(eq + 2, close - eq - 2), prefix);
+            out += quote;
+            copied = close + 1;
+            eq = close;
+            break;
         }
     }
+    out.append(text, copied, std::string::npos);
     return out;
 }
 
@@ -105,8 +102,37 @@ std::optional<fs::path> SiteBuilder::output_page_path(const std::string& relativ
     return fs::path(output_path) / *path;
 }
 
+std::optional<fs::path> SiteBuilder::real_folder(const fs::path& folder) const {
+    const std::lock_guard<std::mutex> lock(real_folders_guard);
+    if (const auto found = real_folders.find(folder); found != real_folders.end()) return found->second;
+    std::error_code error;
+    const fs::path real = fs::weakly_canonical(folder, error);
+    if (error) return std::nullopt;
+    real_folders.emplace(folder, real);
+    return real;
+}
+
+std::optional<fs::path> SiteBuilder::real_output_place(const fs::path& target) const {
+    if (!confine_to_root(output_path, target)) return std::nullopt;
+    // A link at the target itself is resolved in full; otherwise the real place of its folder, resolved
+    // once per folder, serves every file of it.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        if (!confine_real_path(output_path, target)) return std::nullopt;
+        fs::path real = fs::weakly_canonical(target, error);
+        if (error) return std::nullopt;
+        return real;
+    }
+    const auto real_output = real_folder(output_path);
+    const auto real_parent = real_folder(target.parent_path());
+    if (!real_output || !real_parent) return std::nullopt;
+    fs::path real = (*real_parent / target.filename()).lexically_normal();
+    if (!confine_to_root(*real_output, real)) return std::nullopt;
+    return real;
+}
+
 bool SiteBuilder::copy_target_inside_output(const fs::path& target, const PrefixedLog& to) const {
-    if (confine_real_path(output_path, target)) return true;
+    if (real_output_place(target)) return true;
     to.error("File refused: " + target.string() + " lies outside the output folder " + output_path);
     return false;
 }
@@ -122,7 +148,8 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
 
 bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to) const {
     // Also refuses a link inside the output folder that leads out of it.
-    if (!confine_real_path(output_path, page)) {
+    const auto real_page = real_output_place(page);
+    if (!real_page) {
         to.error("Page refused: " + page.string() + " lies outside the output folder " + output_path);
         return false;
     }
@@ -144,11 +171,9 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
     std::string prefix;
     const bool document = is_html_document(text);
     if (document) {
-        const fs::path real_page = fs::weakly_canonical(page, ec);
-        if (ec) return fail("weakly_canonical: " + ec.message());
-        const fs::path real_output = fs::weakly_canonical(output_path, ec);
-        if (ec) return fail("weakly_canonical: " + ec.message());
-        const std::string relative = real_page.lexically_relative(real_output).generic_string();
+        const auto real_output = real_folder(output_path);
+        if (!real_output) return fail("weakly_canonical: the output folder cannot be resolved");
+        const std::string relative = real_page->lexically_relative(*real_output).generic_string();
         const auto depth = std::count(relative.begin(), relative.end(), '/');
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }

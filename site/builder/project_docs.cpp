@@ -207,9 +207,17 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
     const fs::path link = fs::path(output_path) / url_path / "docs" / "latest";
     settle(link);
     std::error_code error;
+    // What an earlier run made here is replaced only inside the output, and a link only by itself.
+    if (!copy_target_inside_output(link.parent_path(), log)) return;
+    if (fs::is_symlink(link, error) && fs::read_symlink(link, error) == fs::path(latest_label) && !error) {
+        note_written(link);
+        log.info(where + " -> " + latest_label);
+        return;
+    }
     if (fs::is_symlink(link, error)) fs::remove(link, error);
     // A redirect folder of an earlier run on a file system without links carries the sentinel.
-    if (!fs::is_symlink(link, error) && entry_exists(link / GENERATED_SENTINEL)) remove_generated_folder(link, error);
+    if (!fs::is_symlink(link, error) && entry_exists(link / GENERATED_SENTINEL))
+        remove_generated_folder(output_path, link, error);
     if (entry_exists(link)) {
         log.error("Refusing to write " + where + " \xe2\x80\x94 a real file or directory is in the way");
         return;
@@ -217,13 +225,15 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
     error.clear();
     make_directory_link(latest_label, link, error);
     if (!error) {
+        note_written(link);
         log.info(where + " -> " + latest_label);
         return;
     }
     log.error("Could not create " + where + " symlink: " + error.message());
-    // Without a link the newest docs are still one step away.
+    // Without a link the newest docs are still one step away; a link that appeared meanwhile is never
+    // written through.
     std::error_code write_error;
-    if (!make_generated_folder(link, write_error)) return;
+    if (fs::is_symlink(link, write_error) || !make_generated_folder(link, write_error)) return;
     const std::string href = "../" + latest_label + "/index.html";
     write_page(link / "index.html",
                "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\">\n"

@@ -2,6 +2,7 @@
 
 #include "common/config_files.h"
 #include "common/executable_path.h"
+#include "common/folder_lock.h"
 #include "common/provenance.h"
 #include "site/builder/source_paths.h"
 #include "site/pages/site_page_renderer.h"
@@ -78,6 +79,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
     make_directory_link = std::move(options.make_directory_link);
     file_digest = std::move(options.file_digest);
     download_state = DownloadsState();
+    real_folders.clear();
     slots_html = json();
     home_sections.clear();
     renderer_chrome = std::move(options.chrome);
@@ -141,6 +143,17 @@ void SiteBuilder::build() {
         log.error("Could not create output directory " + output_path + ": " + ec.message());
         return;
     }
+    // One run per output folder: a second one would remove the first one's files under way.
+    const FolderLock lock(output_path);
+    output_busy = lock.busy();
+    if (!lock.held()) {
+        log.error("Refusing output folder " + output_path + ": " +
+                  (lock.busy() ? busy_folder_text(lock, "site build") + "; run again once it has finished"
+                               : lock.problem()));
+        return;
+    }
+    const WriteJournal journal(output_path);
+    real_folders.clear();
     log.info("Templates: " + templates_dir);
     log.info("Output:    " + output_path);
     log.info("Stamp:     " + stamp);
@@ -154,8 +167,9 @@ void SiteBuilder::build() {
         }
     }
 
+    retire_earlier_files(journal.paths());
     // What a killed run left half written never took the place of a file; once every step is done, nothing
-    // of this run is still being written either.
+    // of this run is still being written either, and no other run writes this output meanwhile.
     if (const int stale = remove_stale_writes(output_path); stale > 0)
         log.info("Removed " + std::to_string(stale) + " unfinished file(s) of an interrupted run");
     log.info("Build complete.");

@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -83,6 +85,8 @@ public:
     static constexpr const char* LOG_PREFIX = "[Site] ";
 
     Logger& logger() { return run_log; }
+    // Whether the last `build` was refused because another run holds the output folder.
+    bool output_was_busy() const { return output_busy; }
     std::string output_dir() const { return output_path; }
 
     // --- The run's state, for reading ---
@@ -143,6 +147,8 @@ public:
     // Whether a copy may write the target: it lies inside the output folder, links resolved. When not, the
     // error "[Site] File refused: <target> lies outside the output folder <output>" goes to `to`.
     bool copy_target_inside_output(const std::filesystem::path& target, const PrefixedLog& to) const;
+    // The target's real place (links resolved) when it lies inside the output folder's, else none.
+    std::optional<std::filesystem::path> real_output_place(const std::filesystem::path& target) const;
     // The same check as a copy_tree filter, its line to the run's log.
     std::function<bool(const std::filesystem::path&)> inside_output() const;
     // The output folder joined with a page path made from configuration text; none, after logging
@@ -218,6 +224,11 @@ private:
     std::optional<std::filesystem::path> output_subpath(const std::string& relative, const std::string& below = "");
     // Makes <docs>/latest a link to the label's folder; where no link can be made, a redirect page.
     void link_latest_docs(const std::string& url_path, const std::string& latest_label);
+    // At the end of a run: what the earlier run's list names and this run did not write goes (a run that
+    // logged an error removes nothing), then the list is written anew.
+    void retire_earlier_files(std::set<std::string> written);
+    // One entry of that list removed, with the folders it leaves empty; true when it went.
+    bool remove_earlier_file(const std::string& relative);
 
     // Set by load.
     json config;
@@ -231,6 +242,7 @@ private:
     DirectoryLinkMaker make_directory_link;
     FileDigest file_digest;
     // Set by the steps.
+    bool output_busy = false;
     DownloadsState download_state;
     json slots_html;
     std::vector<HomeSection> home_sections;
@@ -238,6 +250,10 @@ private:
     std::unique_ptr<SitePageRenderer> renderer;
     // The projects step's, while it runs.
     PagePipeline* pipeline = nullptr;
+    // The real places of the folders pages and copies went to this run, each resolved once.
+    std::optional<std::filesystem::path> real_folder(const std::filesystem::path& folder) const;
+    mutable std::mutex real_folders_guard;
+    mutable std::map<std::filesystem::path, std::filesystem::path> real_folders;
     // Before the run reads or writes at the path while version files are written on the pipeline: waits
     // for those that could touch it (PagePipeline::settle).
     void settle(const std::filesystem::path& path) const;

@@ -10,7 +10,10 @@
 #include "site/builder/site_builder.h"
 #include "site/builder/template_setup.h"
 
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -68,7 +71,10 @@ bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs
     const auto text = render_in(env, file, data, "version file render failed (" + file.filename().string() + "): ", to);
     if (!text) return false;
     write_page(destination, *text, to);
-    return text->find(OLD_GENERATOR_MARK) != std::string::npos;
+    // Looked for in every page, which is mostly chrome: a searcher that skips ahead.
+    static const std::string_view mark = OLD_GENERATOR_MARK;
+    static const std::boyer_moore_horspool_searcher searcher(mark.begin(), mark.end());
+    return std::search(text->begin(), text->end(), searcher) != text->end();
 }
 
 void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& target, json data,

@@ -1,6 +1,7 @@
 #include "studio/config/file_replace.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,12 +16,41 @@ namespace Quillmark {
 
 namespace {
 
+std::string temporary_prefix(const fs::path& target) { return "." + target.filename().string() + ".tmp-"; }
+
 // A name in the target's folder that no other writer of this process or another picks at the same time.
 fs::path temporary_name(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter++);
+    std::string name = temporary_prefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     return target.parent_path() / name;
+}
+
+// The process that a temporary name "<prefix><pid>-<n>" belongs to, or 0 when the rest is not of that form.
+long temporary_owner(const std::string& rest) {
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i == dash) continue;
+        if (rest[i] < '0' || rest[i] > '9') return 0;
+        if (i < dash) pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid;
+}
+
+// What a save killed before its rename left beside the target: removed once the process that made it is gone.
+void remove_abandoned_temporaries(const fs::path& target) {
+    const std::string prefix = temporary_prefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = temporary_owner(name.substr(prefix.size()));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code type_ec;
+        if (it->symlink_status(type_ec).type() == fs::file_type::regular) ::unlink(it->path().c_str());
+    }
 }
 
 bool write_all(int fd, const std::string& bytes) {
@@ -55,6 +85,7 @@ bool write_file(const fs::path& path, const std::string& bytes, bool may_replace
     // The rename would replace a file that its permissions protect from this process; refuse as a
     // write into it would be refused.
     if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
+    remove_abandoned_temporaries(*target);
 
     fs::path temp;
     int fd = -1;

@@ -11,7 +11,8 @@ namespace Quillmark {
 // the target, which keeps its owner and permissions; a target that is a symbolic link is written through
 // the link, and one that this process may not write is refused.
 // On any failure the target is left byte for byte as it was, the temporary file is removed and the
-// result is false. No folder is created.
+// result is false. No folder is created. Temporary files of the target that an earlier save left behind
+// go first, once the process that made them is gone.
 bool replace_file(const std::filesystem::path& path, const std::string& bytes);
 
 // The same, for a file that must not exist yet: false, with nothing changed, when anything is at the path.

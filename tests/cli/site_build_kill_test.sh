@@ -7,23 +7,14 @@ set -euo pipefail
 root="$1"
 build="$2"
 work="$3"
-cli="$build/bin/quillmark-cli"
+. "$(dirname "${BASH_SOURCE[0]}")/demo_copies.sh"
 
-rm -rf "$work"
-mkdir -p "$work"
-QUILLMARK_BUILD_DIR="$build" QUILLMARK_DEMO_DIR="$work/demo" "$root/scripts/demo" --no-build >"$work/demo.log" 2>&1 ||
-  { cat "$work/demo.log"; exit 1; }
 # Two copies of the built demo site without its output: one built clean, one built under the kills.
-for copy in clean killed; do
-  cp -R "$work/demo/site" "$work/$copy"
-  rm -rf "$work/$copy/output"
-done
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+demo_copies clean killed
 
 # Every file a run wrote is whole: no empty file, every page ends its document, every JSON file parses,
-# every staged download is its source's bytes. A temporary file of an unfinished write is not part of
-# the site and is not looked at.
+# every staged download is its source's bytes. A temporary file of an unfinished write, and the lock file
+# of a run killed while it took the lock, are not part of the site and are not looked at.
 check_whole() {
   python3 - "$1" "$work/killed/downloads" "$2" <<'PY' || exit 1
 import json, os, sys
@@ -33,7 +24,7 @@ def fail(what, path):
 for folder, _, names in os.walk(out):
     for name in names:
         path = os.path.join(folder, name)
-        if name.startswith(".quillmark-write-") or not os.path.isfile(path):
+        if name.startswith(".quillmark-write-") or name == ".quillmark-lock" or not os.path.isfile(path):
             continue
         with open(path, "rb") as f:
             data = f.read()
@@ -82,7 +73,6 @@ done
 "$cli" site build --strict "$work/killed/.quillmark-site" >"$work/again.log" 2>&1 || { cat "$work/again.log"; fail "build after the kills"; }
 check_whole "$work/killed/output" "build after the kills"
 # The same files, links and bytes as the clean build, and no unfinished write left behind.
-list() { (cd "$1" && find . -printf '%y %p %l\n' | LC_ALL=C sort); }
 diff <(list "$work/clean/output") <(list "$work/killed/output") || fail "the output after the kills lists other files than a clean build's"
 diff -r --no-dereference "$work/clean/output" "$work/killed/output" || fail "the output after the kills differs from a clean build's"
 echo "site build killed $kills times (a whole run took $took ms; $left_unfinished kills left an unfinished write); the next run's output equals a clean build's"

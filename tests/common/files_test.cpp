@@ -1,4 +1,5 @@
-// Whole files: replacing writes and their leftovers, and digests.
+// Whole files: replacing writes, what they leave alone and their leftovers, the record of what a run
+// wrote, and digests.
 #include "common/files.h"
 
 #include "tests/support/test_support.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <set>
 #include <vector>
 
 namespace {
@@ -68,6 +71,76 @@ TEST(ReplaceWithCopy, PrefixThenTheSourceWithItsPermissions) {
     EXPECT_FALSE(replace_with_copy(dir.path(), dir / "out.sh", error));
     EXPECT_EQ(read_file(dir / "out.sh"), "/* b */\n" + bytes);
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"out.sh", "tool.sh"}));
+}
+
+// Bytes already in place are not written again, so the file keeps its modification time; any other length,
+// byte or (for a copy) permissions writes it, and a link is replaced even when what it leads to matches.
+TEST(ReplacingWrites, BytesAlreadyInPlaceAreLeftAlone) {
+    testsupport::TempDir dir;
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    const auto untouched = [&](const fs::path& path) { return fs::last_write_time(path) == past; };
+    std::string big(200000, 'a');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>('a' + i % 26);
+    std::string big_changed = big;
+    big_changed.back() = '!';
+    struct Case {
+        std::string before, after;
+        bool left_alone;
+    };
+    for (const Case& c : {Case{"same", "same", true}, Case{"", "", true}, Case{"same", "samE", false},
+                          Case{"same", "same!", false}, Case{big, big, true}, Case{big, big_changed, false}}) {
+        const fs::path page = dir / "page.html";
+        ASSERT_TRUE(replace_text_file(page, c.before));
+        fs::last_write_time(page, past);
+        ASSERT_TRUE(replace_text_file(page, c.after));
+        EXPECT_EQ(untouched(page), c.left_alone) << c.after.size();
+        EXPECT_EQ(read_file(page), c.after);
+    }
+
+    testsupport::write_file(dir / "tool.sh", big);
+    fs::permissions(dir / "tool.sh", fs::perms(0750));
+    const fs::path copy = dir / "out.sh";
+    std::error_code error;
+    ASSERT_TRUE(replace_with_copy(dir / "tool.sh", copy, error, "/* b */\n"));
+    fs::last_write_time(copy, past);
+    ASSERT_TRUE(replace_with_copy(dir / "tool.sh", copy, error, "/* b */\n"));
+    EXPECT_TRUE(untouched(copy));
+    fs::permissions(copy, fs::perms(0700));
+    ASSERT_TRUE(replace_with_copy(dir / "tool.sh", copy, error, "/* b */\n"));
+    EXPECT_EQ(fs::status(copy).permissions(), fs::perms(0750));
+    fs::last_write_time(copy, past);
+    ASSERT_TRUE(replace_with_copy(dir / "tool.sh", copy, error, "/* c */\n"));
+    EXPECT_FALSE(untouched(copy));
+    EXPECT_EQ(read_file(copy), "/* c */\n" + big);
+
+    testsupport::write_file(dir / "elsewhere.txt", "same");
+    fs::create_symlink(dir / "elsewhere.txt", dir / "link.html");
+    ASSERT_TRUE(replace_text_file(dir / "link.html", "same"));
+    EXPECT_FALSE(fs::is_symlink(dir / "link.html"));
+}
+
+// A journal takes the paths written below its folder, left alone or not, and those it is told of; nothing
+// outside it, nothing below a temporary name, and nothing once it is closed.
+TEST(WriteJournal, RecordsWhatARunWroteBelowItsFolder) {
+    testsupport::TempDir dir;
+    const fs::path out = dir / "out";
+    testsupport::write_file(dir / "source.txt", "s");
+    fs::create_directories(out / "sub");
+    {
+        const Quillmark::WriteJournal journal(out);
+        const Quillmark::WriteJournal other(dir / "other");
+        std::error_code error;
+        ASSERT_TRUE(replace_text_file(out / "a.html", "x"));
+        ASSERT_TRUE(replace_text_file(out / "a.html", "x"));
+        ASSERT_TRUE(replace_with_copy(dir / "source.txt", out / "sub/b.txt", error));
+        ASSERT_TRUE(replace_text_file(dir / "beside.txt", "x"));
+        Quillmark::note_written(out / "sub/../latest");
+        Quillmark::note_written(out / (std::string(Quillmark::STALE_WRITE_PREFIX) + "1-2") / "inside");
+        Quillmark::note_written(out);
+        EXPECT_EQ(journal.paths(), (std::set<std::string>{"a.html", "latest", "sub/b.txt"}));
+        EXPECT_EQ(other.paths(), std::set<std::string>{});
+    }
+    EXPECT_TRUE(replace_text_file(out / "later.html", "x"));
 }
 
 TEST(RemoveStaleWrites, OnlyTheLeftoversOfReplacingWrites) {

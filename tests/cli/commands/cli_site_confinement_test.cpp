@@ -1,11 +1,16 @@
 // `site build` of a starter site listing a one-class library, against configurations that would write over
 // the site or read from outside it: each is one "[Site]" error, a failed --strict run, and nothing outside
-// the output folder changes.
+// the output folder changes. Then the output's files from one run to the next: nothing removed through a
+// link, one run per output, nothing left of a renamed page, nothing written again that did not change.
+#include "common/folder_lock.h"
 #include "common/json_io.h"
 #include "tests/cli/commands/cli_run.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -300,4 +305,155 @@ TEST(CliSiteConfinement, VersionsFromAnotherFolderAreNotPublished) {
     EXPECT_FALSE(fs::exists(f.site / "output/two/docs/9.0"));
     EXPECT_FALSE(any_file_holds(f.site / "output", ELSEWHERE));
     EXPECT_EQ(changes(before, listing(f.dir.path(), f.site / "output")), std::vector<std::string>());
+}
+
+// Links planted in the output that lead to a folder outside it with the sentinel (another site's downloads,
+// say), and a list of earlier files that names places out of it: nothing is removed through them, a link
+// that would be walked gets the line a copy there gets, and the folder's listing stays as it was.
+TEST(CliSiteConfinement, NothingOutsideIsRemovedThroughALink) {
+    SiteFixture f;
+    f.configure();
+    write_file(f.root / "sentinel/.quillmark-generated", "");
+    const fs::path out = f.site / "output";
+    const auto before = listing(f.root / "sentinel", fs::path());
+    const auto refused = [&](const fs::path& path) {
+        return "E\t[Site] File refused: " + path.string() + " lies outside the output folder " + out.string() + "\n";
+    };
+    struct Case {
+        std::string name;
+        std::function<void()> plant;
+        std::string line;  // none: the run succeeds
+    };
+    const Case cases[] = {
+        {"downloads", [&] { fs::create_directory_symlink(f.root / "sentinel", out / "downloads"); },
+         refused(out / "downloads")},
+        // A link where the latest docs link goes is replaced itself.
+        {"latest",
+         [&] {
+             fs::remove(out / "lib/docs/latest");
+             fs::create_directory_symlink(f.root / "sentinel", out / "lib/docs/latest");
+         },
+         ""},
+        {"earlier list",
+         [&] {
+             fs::create_directory_symlink(f.root / "sentinel", out / "lib/escape");
+             write_file(out / ".quillmark-written", "../sentinel/keep.txt\n" + (f.root / "sentinel/keep.txt").string() +
+                                                        "\nlib/escape/deep/also.txt\n");
+         },
+         refused(out / "lib/escape/deep")},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(out);
+        ASSERT_EQ(f.build().code, 0) << c.name;
+        c.plant();
+        const auto r = f.build();
+        EXPECT_EQ(r.code, c.line.empty() ? 0 : 1) << c.name << "\n" << r.out;
+        if (!c.line.empty()) {
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << "\n" << r.out;
+        }
+        EXPECT_EQ(listing(f.root / "sentinel", fs::path()), before) << c.name;
+    }
+    EXPECT_EQ(fs::read_symlink(out / "lib/docs/latest"), fs::path("1.0"));
+}
+
+// While another run holds the output folder, or the project's versions folder, a run refuses with one line
+// naming the folder and that run, and writes nothing; once it has let go, the next run builds.
+TEST(CliSiteConfinement, OneRunPerOutputFolder) {
+    SiteFixture f;
+    f.configure();
+    const fs::path out = f.site / "output";
+    const fs::path versions = f.project / "versions";
+    fs::create_directories(out);
+    const std::string holder = " (process " + std::to_string(::getpid()) + ") is writing it; run again once it has finished\n";
+    {
+        const Quillmark::FolderLock site_lock(out);
+        const Quillmark::FolderLock versions_lock(versions);
+        ASSERT_TRUE(site_lock.held() && versions_lock.held());
+        const auto before = listing(f.dir.path(), fs::path());
+        testsupport::RunOptions options;
+        options.env["HOME"] = f.home.string();
+        // Refused without --strict too: nothing was built.
+        auto r = run_cli({"site", "build", "--porcelain", f.config.string()}, options);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.find("O\t" + out.string() + "\nE\t[Site] Refusing output folder " + out.string() +
+                             ": another site build" + holder),
+                  0u)
+            << r.out;
+        r = run_cli({"build", "--working-tree", (f.project / ".quillmark-project").string(), "1.0", "--porcelain"});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find("E\tError: Refusing versions folder " + versions.string() + ": another build" + holder),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(changes(before, listing(f.dir.path(), fs::path())), std::vector<std::string>());
+    }
+    EXPECT_EQ(f.build().code, 0);
+    EXPECT_FALSE(fs::exists(out / Quillmark::FOLDER_LOCK_NAME));
+}
+
+// A rebuild after the project and a policy are renamed: what the earlier run wrote and this one did not
+// goes, with the folders it leaves empty, and the output is a clean build's but for what the owner put there
+// by hand. A run that logs an error removes nothing.
+TEST(CliSiteConfinement, ARebuildLeavesNothingOfRenamedPages) {
+    SiteFixture f;
+    const json privacy = {{"slug", "privacy"}, {"file", "policies/privacy.md"}};
+    f.configure({{"policies", {privacy}}});
+    const fs::path out = f.site / "output";
+    ASSERT_EQ(f.build().code, 0);
+    ASSERT_TRUE(fs::exists(out / "lib.html") && fs::exists(out / "privacy.html"));
+    write_file(out / "hand.html", "mine\n");
+    write_file(out / "lib/docs/notes.txt", "mine\n");
+    json project = json::parse(read_file(f.project / ".quillmark-project"));
+    project["slug"] = "kit";
+    write_file(f.project / ".quillmark-project", project.dump(2));
+
+    f.configure({{"policies", {{{"slug", "private"}, {"file", "policies/missing.md"}}}}});
+    EXPECT_EQ(f.build().code, 1);
+    EXPECT_TRUE(fs::exists(out / "lib.html") && fs::exists(out / "privacy.html") && fs::exists(out / "kit.html"));
+
+    const json renamed = {{"slug", "private"}, {"file", "policies/privacy.md"}};
+    f.configure({{"policies", {renamed}}});
+    const auto r = f.build();
+    EXPECT_EQ(r.code, 0) << r.out;
+    for (const char* gone : {"lib.html", "privacy.html", "lib/docs/1.0", "lib/docs/latest", "lib/docs/index.html"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(out / gone))) << gone;
+    for (const char* kept : {"hand.html", "lib/docs/notes.txt", "kit.html", "private.html", "kit/docs/1.0/widget.html"})
+        EXPECT_TRUE(fs::exists(out / kept)) << kept;
+
+    f.configure({{"policies", {renamed}}, {"output", "clean"}});
+    ASSERT_EQ(f.build().code, 0);
+    auto rebuilt = listing(out, fs::path());
+    for (const char* mine : {"hand.html", "lib/docs/notes.txt", "lib/docs", "lib"}) rebuilt.erase(mine);
+    EXPECT_EQ(rebuilt, listing(f.site / "clean", fs::path()));
+}
+
+// A rebuild with nothing changed writes nothing: every file keeps its bytes and its modification time.
+TEST(CliSiteConfinement, ARebuildWithNothingChangedWritesNothing) {
+    SiteFixture f;
+    f.configure({{"policies", {{{"slug", "privacy"}, {"file", "policies/privacy.md"}}}}});
+    const fs::path out = f.site / "output";
+    ASSERT_EQ(f.build().code, 0);
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+        if (entry.is_regular_file() && !entry.is_symlink()) fs::last_write_time(entry.path(), past);
+    const auto before = listing(out, fs::path());
+    ASSERT_EQ(f.build().code, 0);
+    EXPECT_EQ(listing(out, fs::path()), before);
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            EXPECT_TRUE(fs::last_write_time(entry.path()) == past) << entry.path();
+        }
+    }
+}
+
+// A downloads source inside the output's downloads folder is read, never removed, even where an earlier
+// run's list names it.
+TEST(CliSiteConfinement, TheDownloadsSourceInTheOutputIsNeverRemoved) {
+    SiteFixture f;
+    f.configure({{"static_dirs", {{{"src", "output/downloads/src"}, {"dest", "downloads"}}}}});
+    const fs::path out = f.site / "output";
+    write_file(out / "downloads/src/app.zip", "app");
+    write_file(out / ".quillmark-written", "downloads/src/app.zip\n");
+    const auto r = f.build();
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_file(out / "downloads/src/app.zip"), "app");
 }

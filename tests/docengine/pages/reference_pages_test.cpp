@@ -232,6 +232,17 @@ TEST_F(ReferencePages, PruningDeletesOnlyMarkedPagesDirectlyInTheFolder) {
     EXPECT_TRUE(logged("[Engine] Removed legacy classes.json"));
 }
 
+// A link among the pages that leads to a generated page elsewhere is removed itself; that page stays.
+TEST_F(ReferencePages, PruningRemovesALinkNeverWhatItLeadsTo) {
+    const std::string page = std::string(GENERATED_PAGE_MARKER) + "\n<html>";
+    write_file(tmp / "elsewhere/page.html", page);
+    fs::create_directories(out());
+    fs::create_symlink(tmp / "elsewhere/page.html", out("linked.html"));
+    write_reference_pages(model, config, logger);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(out("linked.html"))));
+    EXPECT_EQ(read_file(tmp / "elsewhere/page.html"), page);
+}
+
 TEST_F(ReferencePages, SecondRunPrunesWhatTheFirstWroteAndWritesTheSamePages) {
     add_widget_header();
     write_reference_pages(model, config, logger);

@@ -2,6 +2,7 @@
 // stop it.
 #include "builder_fixture.h"
 
+#include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
 
 namespace buildertest {
@@ -73,8 +74,9 @@ TEST_F(BuildRun, StepsRunInTheirOrder) {
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
     const std::string stamp = builder.build_stamp();
-    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + stamp + ".css", "css/site_" + stamp + ".css",
-                                                            "extra/e.txt", "favicon.ico", "images/a.png", "robots.txt", "site.webmanifest"}));
+    EXPECT_EQ(files_below(out()), (std::vector<std::string>{Quillmark::WRITTEN_LIST, "base_" + stamp + ".css",
+                                                            "css/site_" + stamp + ".css", "extra/e.txt", "favicon.ico",
+                                                            "images/a.png", "robots.txt", "site.webmanifest"}));
 }
 
 TEST_F(BuildRun, FailingStepsDoNotStopTheRun) {
@@ -116,9 +118,9 @@ TEST_F(BuildRun, TheLeftoversOfAKilledRunGoAtTheEnd) {
     ASSERT_GE(all.size(), 2u);
     EXPECT_EQ(all[all.size() - 2], "[Site] Removed 3 unfinished file(s) of an interrupted run");
     const std::string stamp = builder.build_stamp();
-    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"base_" + stamp + ".css", "css/site_" + stamp + ".css",
-                                                            "extra/e.txt", "favicon.ico", "images/a.png", "mine.txt",
-                                                            "robots.txt", "site.webmanifest"}));
+    EXPECT_EQ(files_below(out()), (std::vector<std::string>{Quillmark::WRITTEN_LIST, "base_" + stamp + ".css",
+                                                            "css/site_" + stamp + ".css", "extra/e.txt", "favicon.ico",
+                                                            "images/a.png", "mine.txt", "robots.txt", "site.webmanifest"}));
 }
 
 // A folder the build makes for itself appears with its sentinel inside, never without it, and the
@@ -135,7 +137,7 @@ TEST_F(BuildRun, GeneratedFoldersAppearWithTheirSentinel) {
     EXPECT_TRUE(error);
     EXPECT_EQ(files_below(out()), (std::vector<std::string>{"a/docs/1.0/.quillmark-generated", "a/docs/1.0/p.html", "blocker"}));
 
-    Quillmark::remove_generated_folder(out() / "a/docs/1.0", error);
+    Quillmark::remove_generated_folder(out(), out() / "a/docs/1.0", error);
     EXPECT_FALSE(error) << error.message();
     EXPECT_FALSE(fs::exists(out() / "a/docs/1.0"));
 }

@@ -1,6 +1,10 @@
 // Whole-file writes: a failure at any point leaves the file as it was and no stray file behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "studio/config/file_replace.h"
 #include "tests/support/test_support.h"
@@ -24,6 +28,32 @@ TEST(FileReplace, ReplacesTheBytesAndKeepsThePermissions) {
     EXPECT_EQ(read_file(file), "new\n");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"site.json"});
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// What a save killed before its rename left goes with the next save, once its process is gone; the
+// temporary files of a live process, of another file and of other forms stay.
+TEST(FileReplace, LeftoversOfEndedSavesGo) {
+    TempDir dir;
+    const fs::path file = dir / ".quillmark-site";
+    write_file(file, "old");
+    const std::string ended = "..quillmark-site.tmp-" + std::to_string(ended_process()) + "-0";
+    const std::string live = "..quillmark-site.tmp-" + std::to_string(::getppid()) + "-3";
+    const std::string other = ".notes.md.tmp-" + std::to_string(ended_process()) + "-0";
+    for (const std::string& name : {ended, live, other, std::string("..quillmark-site.tmp-x-0")})
+        write_file(dir / name, "half");
+    ASSERT_TRUE(replace_file(file, "new"));
+    EXPECT_EQ(read_file(file), "new");
+    std::vector<std::string> kept = {"..quillmark-site.tmp-x-0", live, other, ".quillmark-site"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(names_in(dir.path()), kept);
 }
 
 TEST(FileReplace, NewFileFollowsTheUmaskAndCreateNeverReplaces) {
