@@ -28,6 +28,7 @@ EditorWidget::EditorWidget() {
     QObject::connect(label_animation, &QVariantAnimation::valueChanged, this,
                      [this](const QVariant& progress) { set_label_progress(progress.toDouble()); });
     QObject::connect(line_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        typed = true;
         report_input(text);
         update_label_state(false);
     });
@@ -118,7 +119,8 @@ void EditorWidget::set_label_progress(double progress) {
 
 bool EditorWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == line_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        if (event->type() == QEvent::FocusOut && line_edit->text().isEmpty() && !value.isEmpty()) {
+        // Only an editor the user has not typed in gets its value back: a text the user cleared stays clear.
+        if (event->type() == QEvent::FocusOut && !typed && line_edit->text().isEmpty() && !value.isEmpty()) {
             line_edit->setText(value);
             report_input(value);
         }
@@ -218,7 +220,10 @@ void style_text_editor(EditorWidget& editor, const RenderProps& props, const std
     line->setReadOnly(props.read_only);
     line->setFont(editor.text_font());
     editor.label->setText(QString::fromStdString(placeholder));
-    if (write) line->setText(editor.value);
+    if (write) {
+        line->setText(editor.value);
+        editor.typed = false;
+    }
     editor.applied_value = editor.value;
 
     if (!props.source.empty()) {
