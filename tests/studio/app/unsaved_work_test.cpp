@@ -149,10 +149,18 @@ TEST(KeptEdits, AFileThatNoLongerParsesIsToldAtQuitAndTheEditStays) {
     }
 }
 
-TEST(KeptEdits, DiscardLetsTheTabGo) {
+TEST(KeptEdits, SwitchingAwayAsksAndDiscardLetsTheTabGo) {
     QuitSite s;
+    testsupport::write_file(s.dir / "other/.quillmark-site", SITE);
     s.m.type(SITE_FORM_PATH + "/Title Field", "Typed");
     testsupport::write_file(s.path, "{ broken");
+    const std::string first = s.m.c->current.id;
+    open_config(s.m.c, (s.dir / "other/.quillmark-site").string());
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+              "Couldn't write " + s.path + ": it is missing or no longer a readable configuration. Your changes are kept. "
+              "Leaving this configuration will discard them.");
+    s.m.click(ACTIONS + "/Cancel Button");
+    EXPECT_EQ(s.m.c->current.id, first);
     s.m.intent("leftTabs", s.m.c->current.id, "close");
     s.m.click(ACTIONS + "/Confirm Button");
     EXPECT_TRUE(s.m.c->open_configs.empty());
