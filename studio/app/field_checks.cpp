@@ -18,4 +18,15 @@ void mark_field(Lumora::VApp& app, const std::string& field_path, const std::str
     app.set_visible(reason_path, !reason.empty());
 }
 
+bool required_field_missing(const MessageDialog& message, const std::string& title,
+                            const std::vector<std::pair<std::string, std::string>>& fields) {
+    for (const auto& [text, what] : fields) {
+        if (!text.empty()) continue;
+        const bool vowel = !what.empty() && std::string("aeiou").find(what.front()) != std::string::npos;
+        show_message(message, title, std::string(vowel ? "An " : "A ") + what + " is required.");
+        return true;
+    }
+    return false;
+}
+
 }  // namespace Quillmark

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lumora/core/vapp.h"
+#include "studio/app/app_state.h"
 
 namespace Quillmark {
 
@@ -18,5 +21,10 @@ bool is_hex_colour(const std::string& text);
 
 // Marks the field refused with the reason in the reason line, or, with an empty reason, accepted.
 void mark_field(Lumora::VApp& app, const std::string& field_path, const std::string& reason_path, const std::string& reason);
+
+// An Add dialog's required fields as (text, what it is called): the first left empty is named in a
+// message under the title ("A name is required."); false when every one is filled.
+bool required_field_missing(const MessageDialog& message, const std::string& title,
+                            const std::vector<std::pair<std::string, std::string>>& fields);
 
 }  // namespace Quillmark

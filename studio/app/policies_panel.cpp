@@ -76,10 +76,7 @@ void create_policy(Configurator& c) {
     PolicyEntry entry;
     entry.name = trim_blanks(app.value(BODY + "/Name Editor"));
     entry.slug = trim_blanks(app.value(BODY + "/Slug Editor"));
-    if (entry.name.empty() || entry.slug.empty()) {
-        show_message(c.message, "Couldn't Add Policy", entry.name.empty() ? "A name is required." : "A page name is required.");
-        return;
-    }
+    if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}})) return;
     // The slug names the page the build writes and its footer link: the rule of project slugs.
     if (!is_valid_slug(entry.slug)) {
         show_message(c.message, "Couldn't Add Policy", "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");

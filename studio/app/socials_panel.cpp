@@ -65,10 +65,7 @@ void create_social_link(Configurator& c) {
     entry.label = trim_blanks(c.app.value(BODY + "/Label Editor"));
     entry.username = trim_blanks(c.app.value(BODY + "/Username Editor"));
     entry.url = trim_blanks(c.app.value(BODY + "/URL Editor"));
-    if (entry.label.empty() || entry.url.empty()) {
-        show_message(c.message, "Couldn't Add Social Link", entry.label.empty() ? "A label is required." : "An address is required.");
-        return;
-    }
+    if (required_field_missing(c.message, "Couldn't Add Social Link", {{entry.label, "label"}, {entry.url, "address"}})) return;
     if (!is_card_link(entry.url, true)) {
         mark_field(c.app, BODY + "/URL Editor", URL_REASON, LINK_REASON);
         return;
