@@ -1,13 +1,16 @@
 // Say why instead of doing nothing: folders and addresses that cannot be opened are named in a message,
 // the first section's up and the last one's down are disabled, a tab takes its new title as typed, and a
-// project with nothing pending says so beside its Build button.
+// project with nothing pending says so beside its Build button, and the panels of released files say
+// where the published versions come from.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "build_fixture.h"
+#include "conformance.h"
 #include "site_fixture.h"
 #include "studio/app/builds.h"
+#include "studio/app/project_paths.h"
 
 using namespace Quillmark;
 namespace fs = std::filesystem;
@@ -72,4 +75,16 @@ TEST(SayWhy, NothingPendingSaysSoBesideTheBuildButton) {
     EXPECT_EQ(b.m.text(PROJECT_BUILD_PANEL + "/Pending Note"),
               "No version is pending: every released version is built. A new release tag, or a version included "
               "again, makes one pending.");
+}
+
+// The panels whose files are published from the release tags say so under their header.
+TEST(SayWhy, FilesPanelsSayVersionsComeFromTheReleaseTags) {
+    apptest::AppModel m;
+    for (const std::string& panel : {README_PANEL_PATH, LICENSE_PANEL_PATH, TOPICS_PANEL_PATH}) {
+        SCOPED_TRACE(panel);
+        const Strata::SLayer* note = m.app.find_layer(panel + "/Header/Release Note");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(apptest::text_attribute(note, "Text"),
+                  "Published versions are built from the release tags: edits here reach the site with the next release.");
+    }
 }
