@@ -20,7 +20,6 @@ namespace {
 void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
                       std::function<void(const std::string&)> done);
 
-
 namespace fs = std::filesystem;
 
 const std::string HINT = FAVICON_PICKER_PATH + "/Hint";

@@ -2,7 +2,6 @@
 #include "lumora/desktop/shell/run_desktop.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QAudioOutput>
 #include <QDir>
 #include <QEventLoop>
