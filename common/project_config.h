@@ -55,4 +55,8 @@ std::string resolve_include_dir(const std::string& config_path, const std::strin
 // With `keep_existing`, a file already at the path is never replaced: the write fails instead.
 bool save_legacy_config(const ProjectConfig& config, std::string* error = nullptr, bool keep_existing = false);
 
+// Slugs are lower-case letters and digits in runs joined by single dashes: they name pages, folders and
+// links of a site as they are.
+bool is_valid_slug(const std::string& text);
+
 }  // namespace Quillmark

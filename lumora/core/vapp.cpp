@@ -137,6 +137,10 @@ void VApp::after(int milliseconds, std::function<void()> run) {
     if (timer_handler && run) timer_handler(milliseconds, std::move(run));
 }
 
+void VApp::quit() {
+    if (quit_handler) quit_handler();
+}
+
 void VApp::http(const HttpRequest& request, std::function<void(const HttpResponse&)> done) {
     if (http_handler) {
         http_handler(request, std::move(done));

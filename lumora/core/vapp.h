@@ -108,6 +108,7 @@ public:
     UploadHandler upload_handler;
     FilePickHandler file_pick_handler;
     TextHandler open_url_handler;
+    TextHandler open_url_failed;  // told the address the platform found nothing to open it with
     TextHandler clipboard_handler;
     SaveFileHandler save_file_handler;
     ProcessHandler process_handler;
@@ -115,6 +116,10 @@ public:
     PostHandler post_handler;
     ClickHandler on_changed;
     ClickHandler about_to_quit;  // run once as the program quits, before anything is torn down
+    // Asked when the user closes the window: true lets it close now; false keeps the program running, and
+    // the model calls quit() itself once the user has answered.
+    std::function<bool()> quit_request;
+    ClickHandler quit_handler;  // the platform's end of the run: closes the window for good
     std::map<std::string, std::string> settings;
     std::string app_version;
     StoreHandler store_handler;
@@ -160,6 +165,8 @@ public:
     void pick_file(const PickRequest& request, std::function<void(const std::string&)> done);
     void run_process(const std::vector<std::string>& argv, std::function<void(const std::string&)> on_line,
                      std::function<void(int)> on_exit);
+    // Ends the run without asking again (through quit_handler); nothing happens without the hook.
+    void quit();
 
     // Themes.
     std::string add_theme_json(const std::string& text);

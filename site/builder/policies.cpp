@@ -16,6 +16,15 @@ namespace {
 
 const char* const DEFAULT_POLICY_ICON = "/images/policies.svg";
 
+// The page template adds " - " and the site's title; a title that ends with them already (as Add Policy
+// stores it) names the site once.
+std::string without_site_suffix(const std::string& title, const std::string& site_title) {
+    const std::string suffix = " - " + site_title;
+    if (site_title.empty() || title.size() <= suffix.size() || title.compare(title.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return title;
+    return title.substr(0, title.size() - suffix.size());
+}
+
 }  // namespace
 
 void SiteBuilder::render_policies() {
@@ -64,7 +73,7 @@ void SiteBuilder::render_policies() {
         if (!body) continue;
 
         json data = template_data();
-        data["page"] = {{"slug", slug}, {"title", title}, {"body_html", *body}};
+        data["page"] = {{"slug", slug}, {"title", without_site_suffix(title, string_member(config, "title"))}, {"body_html", *body}};
         data["policy"] = policy;
         if (renderer) {
             const PageTab tab =

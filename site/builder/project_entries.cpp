@@ -2,6 +2,7 @@
 #include "site/builder/project_entries.h"
 
 #include "common/config_files.h"
+#include "common/project_config.h"
 #include "common/site_scaffold.h"
 #include "site/builder/site_builder.h"
 
@@ -57,6 +58,7 @@ json versions_tab(const std::string& url_path) {
 
 namespace {
 
+const char* const SLUG_FORM = "lowercase letters and digits in dash-separated runs (like \"geom-kit\")";
 const char* const SLUG_RULE = "a slug must not be \".\" or \"..\" or hold \"/\", \"\\\" or a control character";
 
 // Keys the builder sets on a project entry for itself; a configuration's own value is never read.
@@ -147,6 +149,16 @@ void SiteBuilder::load_projects() {
             if (has_text(entry, "parent_slug") && !is_safe_slug(entry["parent_slug"].get<std::string>())) {
                 log.error("Skipping project " + json_quote(slug) + ": its parent_slug " +
                           json_quote(entry["parent_slug"].get<std::string>()) + " breaks the rule: " + SLUG_RULE);
+                continue;
+            }
+            // Written into file names and links as it is: a slug of other characters ("geom kit") is refused.
+            const char* refused = nullptr;
+            for (const char* key : {"slug", "parent_slug"})
+                if (!refused && !string_member(entry, key).empty() && !is_valid_slug(string_member(entry, key))) refused = key;
+            if (refused) {
+                const std::string name = string_member(entry, "name");
+                log.error("Skipping project " + json_quote(name.empty() ? slug : name) + ": its " + refused + " " +
+                          json_quote(string_member(entry, refused)) + " is not a slug: " + SLUG_FORM);
                 continue;
             }
         }

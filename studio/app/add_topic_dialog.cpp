@@ -1,6 +1,7 @@
 // The Add Topic dialog: a topic appended to the source-root manifest, with its Markdown file started.
 #include <filesystem>
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/project_paths.h"
 #include "studio/app/readme_license_panels.h"
@@ -70,7 +71,7 @@ void create_topic(Configurator& c) {
     if (c.edits.path.empty()) return;
     const std::string label = trim_blanks(c.app.value(LABEL_EDITOR));
     const std::string typed_slug = trim_blanks(c.app.value(SLUG_EDITOR));
-    if (label.empty() || typed_slug.empty()) return;
+    if (required_field_missing(c.message, "Couldn't Add Topic", {{label, "label"}, {typed_slug, "slug"}})) return;
     // The slug names the topic's page and, by default, its Markdown file.
     const std::string slug = slugify(typed_slug);
     if (slug.empty()) {

@@ -27,6 +27,7 @@ struct OpenConfig;
 struct UnsavedGuard {
     std::string display_name;
     std::function<bool()> dirty;
+    std::function<bool()> save;  // writes the editor's text; false when it could not
 };
 
 // One configurator frame (site or project): its paths, panel tabs, view and loaders.
@@ -53,6 +54,7 @@ struct ConfirmDialog {
     Lumora::VApp* app = nullptr;
     std::string path;
     std::shared_ptr<std::function<void()>> pending = std::make_shared<std::function<void()>>();
+    std::shared_ptr<std::function<void()>> save = std::make_shared<std::function<void()>>();  // the Save answer
 };
 
 struct OpenConfig {
@@ -72,7 +74,13 @@ struct EditState {
     std::map<std::string, std::string> source_edits;
     std::int32_t revision = 0;
     std::string reported_failure;  // the last "Couldn't Save" shown, so a failure is reported once
+    std::string kept_reason;       // why the pending edits could not be written last time; empty once written
 };
+
+// Edits that a save has tried and failed to write: the user is asked before they can be lost.
+inline bool has_kept_edits(const EditState& e) {
+    return !e.kept_reason.empty() && !e.path.empty() && (!e.config_edits.empty() || !e.source_edits.empty());
+}
 
 // One major.minor line of a project's versions, as `quillmark-cli versions --porcelain` reports it.
 struct VersionRowUi {
@@ -131,9 +139,14 @@ inline std::string open_config_folder(const Configurator& c) {
 }
 
 // Dialogs and small helpers of the frame.
+// The folder a "file://" address names, else the address itself: what a message about opening it names.
+std::string opened_name(const std::string& url);
 void show_message(const MessageDialog& dialog, const std::string& title, const std::string& text);
 void show_confirm(const ConfirmDialog& dialog, const std::string& title, const std::string& text,
                   const std::string& confirm_label, std::function<void()> continuation);
+// The same question with a third answer beside Discard and Cancel: the Save button, under its label.
+void show_save_question(const ConfirmDialog& dialog, const std::string& title, const std::string& text,
+                        const std::string& save_label, std::function<void()> save, std::function<void()> discard);
 // The text override and the editor value of a path, set together.
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text);
 void activate_panel_tab(Lumora::VApp& app, Shell& frame, const std::string& tab_name);

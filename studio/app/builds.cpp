@@ -49,12 +49,22 @@ void end_log(Configurator& c, Append append, const std::string& prefix, int code
     append(c, code == 0 ? "=== Build Complete ===" : "=== Build Failed ===");
 }
 
-void open_folder(Lumora::VApp& app, const fs::path& folder) {
+void open_folder(Configurator& c, const fs::path& folder, const std::string& what) {
     std::error_code error;
-    if (folder.empty() || !fs::is_directory(folder, error) || !app.open_url_handler) return;
+    if (folder.empty()) {
+        show_message(c.message, "Couldn't Open", "There is no " + what + " to open yet: build first.");
+        return;
+    }
+    if (!fs::is_directory(folder, error)) {
+        show_message(c.message, "Couldn't Open", "Could not open " + folder.string() + ": the folder does not exist.");
+        return;
+    }
     const fs::path absolute = fs::absolute(folder, error);
-    if (error) return;
-    app.open_url_handler(file_url(absolute.lexically_normal()));
+    if (error || !c.app.open_url_handler) {
+        show_message(c.message, "Couldn't Open", "Could not open " + folder.string() + ".");
+        return;
+    }
+    c.app.open_url_handler(file_url(absolute.lexically_normal()));
 }
 
 }  // namespace
@@ -167,11 +177,11 @@ void run_project_build(const std::shared_ptr<Configurator>& c) {
         });
 }
 
-void open_site_output(Configurator& c) { open_folder(c.app, c.build.output_dir); }
+void open_site_output(Configurator& c) { open_folder(c, c.build.output_dir, "output folder"); }
 
 void open_project_versions_folder(Configurator& c) {
     if (c.edits.path.empty()) return;
-    open_folder(c.app, fs::path(open_config_folder(c)) / "versions");
+    open_folder(c, fs::path(open_config_folder(c)) / "versions", "versions folder");
 }
 
 void install_site_build_panel(const std::shared_ptr<Configurator>& c) {
@@ -181,6 +191,7 @@ void install_site_build_panel(const std::shared_ptr<Configurator>& c) {
 
 void install_project_build_panel(const std::shared_ptr<Configurator>& c) {
     set_project_build_busy(*c, true);
+    c->app.set_visible(PROJECT_BUILD_PANEL + "/Pending Note", false);
     c->app.on_click(PROJECT_BUILD_BUTTON, [c] { run_project_build(c); });
     c->app.on_click(PROJECT_OUTPUT_BUTTON, [c] { open_project_versions_folder(*c); });
 }

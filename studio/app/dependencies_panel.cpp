@@ -1,6 +1,7 @@
 // Dependencies panel.
 #include "studio/app/dependencies_panel.h"
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/link_cards.h"
 #include "studio/app/picked_icons.h"
@@ -40,7 +41,7 @@ void create_dependency(Configurator& c) {
     DependencyEntry entry;
     entry.name = trim_blanks(c.app.value(NAME_EDITOR));
     entry.url = trim_blanks(c.app.value(URL_EDITOR));
-    if (entry.name.empty() || entry.url.empty()) return;
+    if (required_field_missing(c.message, "Couldn't Add Dependency", {{entry.name, "name"}, {entry.url, "address"}})) return;
     entry.icon = *c.panels.dependency_icon;
     entry.external = c.app.is_checked(EXTERNAL_CHECKBOX);
     save_pending_edits(c);

@@ -1,6 +1,7 @@
 // Downloads panel.
 #include "studio/app/downloads_panel.h"
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/link_cards.h"
 #include "studio/app/picked_icons.h"
@@ -42,7 +43,8 @@ void create_download(Configurator& c) {
     DownloadEntry entry;
     entry.url = trim_blanks(c.app.value(URL_EDITOR));
     entry.platform_label = trim_blanks(c.app.value(PLATFORM_EDITOR));
-    if (entry.url.empty() || entry.platform_label.empty()) return;
+    if (required_field_missing(c.message, "Couldn't Add Download", {{entry.url, "address"}, {entry.platform_label, "platform label"}}))
+        return;
     entry.platform_key = trim_blanks(c.app.value(PLATFORM_KEY_EDITOR));
     entry.platform_icon = *c.panels.download_icon;
     entry.size = trim_blanks(c.app.value(SIZE_EDITOR));

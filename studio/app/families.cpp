@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/list_ids.h"
 #include "studio/app/open_configs.h"
@@ -84,7 +85,7 @@ void create_project(const std::shared_ptr<Configurator>& c) {
     request.name = trim_blanks(c->app.value(NAME_EDITOR));
     request.slug = trim_blanks(c->app.value(SLUG_EDITOR));
     request.tagline = trim_blanks(c->app.value(TAGLINE_EDITOR));
-    if (request.name.empty() || request.slug.empty()) return;
+    if (required_field_missing(c->message, "Couldn't Add Project", {{request.name, "name"}, {request.slug, "slug"}})) return;
     const bool member = !c->panels.add_project.parent_slug.empty();
     std::string site;
     if (member) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/picked_icons.h"
 #include "studio/app/site_paths.h"
@@ -15,22 +16,20 @@
 namespace Quillmark {
 namespace {
 
+// Starts one generation of the newest settings; its answer is dropped once a later action overtakes it.
+void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
+                      std::function<void(const std::string&)> done);
+
 namespace fs = std::filesystem;
 
 const std::string HINT = FAVICON_PICKER_PATH + "/Hint";
 const std::string FROM_LOGO = FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox";
 const std::string BACKGROUND = FAVICON_PICKER_PATH + "/Background Row/Background Field";
+const std::string BACKGROUND_REASON = FAVICON_PICKER_PATH + "/Background Row/Background Reason";
 const char* const PREVIEW_IMAGES[] = {"/Large Cell/Tile/Image", "/Medium Cell/Tile/Image", "/Small Cell/Tile/Image"};
 const char* const PREVIEW_FILES[] = {"android-chrome-512x512.png", "favicon-32x32.png", "favicon-16x16.png"};
 // What the favicon generator takes as a source: the picked images but GIF.
 const std::string FAVICON_SOURCE_FILTER = "Images (*.svg *.png *.jpg *.jpeg *.webp)";
-
-bool is_hex_colour(const std::string& text) {
-    if (text.size() != 7 || text[0] != '#') return false;
-    for (std::size_t i = 1; i < 7; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
-    return true;
-}
 
 void copy_picked_favicon_source(const std::shared_ptr<Configurator>& c, const std::string& picked) {
     if (picked.empty() || c->edits.path.empty()) return;
@@ -64,6 +63,7 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
     }
     const std::string site_folder = open_config_folder(*c);
     if (!app.is_checked(FROM_LOGO)) {
+        overtake_favicon_generation(c->site);
         c->site.favicon_source.clear();
         save_favicon_from_logo(*c, false);
         show_favicon_hint(app, "");
@@ -91,13 +91,18 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
     });
 }
 
-void background_input(const std::shared_ptr<Configurator>& c, const std::string& text) {
-    c->site.favicon_background = text;
-    record_config_edit(c, "/branding/favicon_background", text);
-    if (c->edits.path.empty() || c->site.favicon_source.empty() || !(text.empty() || is_hex_colour(text))) return;
+// Makes the set again on the current background: from the source still on its way (which it then
+// settles), else from the settled one.
+void regenerate_on_background(const std::shared_ptr<Configurator>& c) {
+    if (c->edits.path.empty()) return;
     const std::string site_folder = open_config_folder(*c);
+    if (c->site.favicon_pending_done) {
+        start_generation(c, site_folder, c->site.favicon_pending_source, c->site.favicon_pending_done);
+        return;
+    }
+    if (c->site.favicon_source.empty()) return;
     std::weak_ptr<Configurator> weak = c;
-    generate_site_favicons(c, site_folder, c->site.favicon_source, [weak, site_folder](const std::string& message) {
+    start_generation(c, site_folder, c->site.favicon_source, [weak, site_folder](const std::string& message) {
         auto self = weak.lock();
         if (!self) return;
         show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
@@ -105,12 +110,49 @@ void background_input(const std::shared_ptr<Configurator>& c, const std::string&
     });
 }
 
+void background_input(const std::shared_ptr<Configurator>& c, const std::string& text) {
+    const std::string pointer = "/branding/favicon_background";
+    const bool valid = text.empty() || is_hex_colour(text);
+    mark_field(c->app, BACKGROUND, BACKGROUND_REASON, valid ? "" : COLOUR_REASON);
+    if (valid) {
+        c->site.favicon_background = text;
+        record_config_edit(c, pointer, text);
+        regenerate_on_background(c);
+        return;
+    }
+    // Refused: the file keeps its colour, and the set is made on it again when a withdrawn one was used.
+    withdraw_config_edit(*c, pointer);
+    std::string kept = saved_config_text(*c, pointer);
+    if (kept.empty()) kept = c->site.favicon_default_background;
+    if (kept == c->site.favicon_background) return;
+    c->site.favicon_background = kept;
+    regenerate_on_background(c);
+}
+
 }  // namespace
+
+void overtake_favicon_generation(SiteState& site) {
+    ++site.favicon_serial;
+    site.favicon_pending_source.clear();
+    site.favicon_pending_done = nullptr;
+}
 
 void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::string& site_folder,
                             const std::string& source, std::function<void(const std::string&)> done) {
+    c->site.favicon_pending_source = source;
+    c->site.favicon_pending_done = done;
+    start_generation(c, site_folder, source, std::move(done));
+}
+
+namespace {
+
+void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
+                      std::function<void(const std::string&)> done) {
+    const std::uint64_t serial = ++c->site.favicon_serial;
     const FaviconGenerator generator = favicon_hook();
     if (!generator) {
+        c->site.favicon_pending_source.clear();
+        c->site.favicon_pending_done = nullptr;
         done("Favicon generation is unavailable in this build.");
         return;
     }
@@ -121,12 +163,17 @@ void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::s
     const std::string id = c->current.id, path = c->edits.path;
     std::weak_ptr<Configurator> weak = c;
     c->site.favicon_jobs.run(c->app.post_handler, generator, std::move(request),
-                             [weak, id, path, done = std::move(done)](const std::string& message) {
+                             [weak, id, path, serial, done = std::move(done)](const std::string& message) {
                                  auto self = weak.lock();
                                  if (!self || self->current.id != id || self->edits.path != path) return;
+                                 if (self->site.favicon_serial != serial) return;  // overtaken by a later action
+                                 self->site.favicon_pending_source.clear();
+                                 self->site.favicon_pending_done = nullptr;
                                  done(message);
                              });
 }
+
+}  // namespace
 
 void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
     app.set_text_override(HINT, text);
@@ -186,6 +233,7 @@ void install_favicon_section(const std::shared_ptr<Configurator>& c) {
         });
     });
     c->app.on_click(FROM_LOGO, [c] { click_from_logo(c); });
+    c->app.set_visible(BACKGROUND_REASON, false);
     c->app.on_input(BACKGROUND, [c](const std::string& text) { background_input(c, text); });
 }
 

@@ -12,10 +12,15 @@
 
 namespace Quillmark {
 
+// A favicon action that makes nothing (From Logo turned off, a site loaded): earlier answers are dropped.
+void overtake_favicon_generation(SiteState& site);
+
 inline const std::string FAVICON_GENERATED = "Generated into favicon/ (ships with the next build).";
 
 // Generates the site's set from the source on the current background; done gets "" or the message to
-// show, on the user-interface thread, unless the site is no longer the one open by then.
+// show, on the user-interface thread, unless the site is no longer the one open by then or a later
+// favicon action overtook it. The source and answer stay pending until then: a background typed
+// meanwhile makes the set again from that source and answers through the same done.
 void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::string& site_folder,
                             const std::string& source, std::function<void(const std::string&)> done);
 

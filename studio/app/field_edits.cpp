@@ -73,7 +73,8 @@ void record(const std::shared_ptr<Configurator>& c, std::map<std::string, std::s
 }
 
 void report_failure(Configurator& c, const std::string& file, const std::string& reason) {
-    const std::string text = "Couldn't write " + file + ": " + reason + ". Your changes are kept and saved again with the next edit.";
+    c.edits.kept_reason = "Couldn't write " + file + ": " + reason + ".";
+    const std::string text = c.edits.kept_reason + " Your changes are kept and saved again with the next edit.";
     if (c.edits.reported_failure == text) return;
     c.edits.reported_failure = text;
     show_message(c.message, "Couldn't Save", text);
@@ -126,12 +127,34 @@ void record_source_edit(const std::shared_ptr<Configurator>& c, const std::strin
     record(c, &EditState::source_edits, pointer, value);
 }
 
+void withdraw_config_edit(Configurator& c, const std::string& pointer) { c.edits.config_edits.erase(pointer); }
+
+std::string saved_config_text(const Configurator& c, const std::string& pointer) {
+    const std::vector<std::string> tokens = pointer_tokens(pointer);
+    if (c.edits.path.empty() || tokens.empty()) return {};
+    const std::optional<ordered_json> root = read_document(c.edits.path);
+    if (!root) return {};
+    const ordered_json* at = &*root;
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (!at->is_object()) return {};
+        auto it = at->find(tokens[i]);
+        if (it == at->end()) return {};
+        at = &*it;
+    }
+    return at->is_object() ? config_value_text(*at, tokens.back()) : std::string();
+}
+
 void save_pending_edits(Configurator& c) {
     EditState& e = c.edits;
     ++e.revision;
     if (e.path.empty() || (e.config_edits.empty() && e.source_edits.empty())) return;
     std::optional<ordered_json> root = read_document(e.path);
-    if (!root) return;
+    // Kept, and asked about before they could be lost; the save every edit schedules stays quiet about it.
+    const std::string unreadable = "it is missing or no longer a readable configuration";
+    if (!root) {
+        e.kept_reason = "Couldn't write " + e.path + ": " + unreadable + ".";
+        return;
+    }
 
     if (!e.config_edits.empty()) {
         ordered_json edited = *root;
@@ -158,7 +181,10 @@ void save_pending_edits(Configurator& c) {
         ordered_json document = ordered_json::object();
         if (fs::exists(manifest)) {
             std::optional<ordered_json> read = read_document(manifest);
-            if (!read || !read->is_object() || !check_config_format(*read, nullptr)) return;  // stays pending
+            if (!read || !read->is_object() || !check_config_format(*read, nullptr)) {  // stays pending
+                e.kept_reason = "Couldn't write " + manifest + ": " + unreadable + ".";
+                return;
+            }
             document = std::move(*read);
         }
         ensure_format_first(document);
@@ -170,6 +196,7 @@ void save_pending_edits(Configurator& c) {
         }
         e.source_edits.clear();
     }
+    e.kept_reason.clear();
 }
 
 }  // namespace Quillmark

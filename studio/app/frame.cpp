@@ -19,6 +19,24 @@ std::shared_ptr<Shell> create_shell(const std::string& frame_path) {
     return shell;
 }
 
+std::string opened_name(const std::string& url) {
+    const std::string scheme = "file://";
+    if (url.rfind(scheme, 0) != 0) return url;
+    std::string path;
+    for (std::size_t i = scheme.size(); i < url.size(); ++i) {
+        const auto digit = [](char ch) {
+            return ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+        };
+        if (url[i] == '%' && i + 2 < url.size() && digit(url[i + 1]) >= 0 && digit(url[i + 2]) >= 0) {
+            path += static_cast<char>(digit(url[i + 1]) * 16 + digit(url[i + 2]));
+            i += 2;
+        } else {
+            path += url[i];
+        }
+    }
+    return path;
+}
+
 void show_message(const MessageDialog& dialog, const std::string& title, const std::string& text) {
     dialog.app->set_text_override(dialog.path + "/Titlebar/Title", title);
     dialog.app->set_text_override(dialog.path + "/Body/Message", text);
@@ -31,7 +49,17 @@ void show_confirm(const ConfirmDialog& dialog, const std::string& title, const s
     dialog.app->set_text_override(dialog.path + "/Body/Message", text);
     dialog.app->set_text_override(dialog.path + "/Body/Actions/Confirm Button/Label", confirm_label);
     *dialog.pending = std::move(continuation);  // an unanswered earlier question goes unrun
+    *dialog.save = nullptr;
+    dialog.app->set_visible(dialog.path + "/Body/Actions/Save Button", false);
     dialog.app->set_visible(dialog.path, true);
+}
+
+void show_save_question(const ConfirmDialog& dialog, const std::string& title, const std::string& text,
+                        const std::string& save_label, std::function<void()> save, std::function<void()> discard) {
+    show_confirm(dialog, title, text, "Discard", std::move(discard));
+    dialog.app->set_text_override(dialog.path + "/Body/Actions/Save Button/Label", save_label);
+    *dialog.save = std::move(save);
+    dialog.app->set_visible(dialog.path + "/Body/Actions/Save Button", true);
 }
 
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text) {
@@ -55,24 +83,35 @@ void install_dialogs(Configurator& c) {
         app.set_visible(dialog, false);
 
     c.message = MessageDialog{&app, MESSAGE_DIALOG};
+    // An open that found no program to open it says so, naming the folder or the address.
+    app.open_url_failed = [&app](const std::string& url) {
+        show_message(MessageDialog{&app, MESSAGE_DIALOG}, "Couldn't Open",
+                     "Could not open " + opened_name(url) + ": no program to open it was found.");
+    };
     for (const char* button : {"/Titlebar/Exit Button", "/Body/OK Button"})
         app.on_click(MESSAGE_DIALOG + button, [&app] { app.set_visible(MESSAGE_DIALOG, false); });
 
-    c.confirm = ConfirmDialog{&app, CONFIRM_DIALOG, std::make_shared<std::function<void()>>()};
-    const auto pending = c.confirm.pending;
+    c.confirm = ConfirmDialog{&app, CONFIRM_DIALOG, std::make_shared<std::function<void()>>(),
+                              std::make_shared<std::function<void()>>()};
+    const auto pending = c.confirm.pending, save = c.confirm.save;
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"}) {
-        app.on_click(CONFIRM_DIALOG + button, [&app, pending] {
+        app.on_click(CONFIRM_DIALOG + button, [&app, pending, save] {
             *pending = nullptr;
+            *save = nullptr;
             app.set_visible(CONFIRM_DIALOG, false);
         });
     }
     // Hidden and emptied before the answer runs, so the answer may ask a new question.
-    app.on_click(CONFIRM_DIALOG + "/Body/Actions/Confirm Button", [&app, pending] {
-        app.set_visible(CONFIRM_DIALOG, false);
-        std::function<void()> answer = std::move(*pending);
-        *pending = nullptr;
-        if (answer) answer();
-    });
+    for (const auto& [button, holder] : {std::pair{"/Body/Actions/Confirm Button", pending}, std::pair{"/Body/Actions/Save Button", save}}) {
+        app.on_click(CONFIRM_DIALOG + button, [&app, pending, save, chosen = holder] {
+            app.set_visible(CONFIRM_DIALOG, false);
+            std::function<void()> answer = std::move(*chosen);
+            *pending = nullptr;
+            *save = nullptr;
+            if (answer) answer();
+        });
+    }
+    app.set_visible(CONFIRM_DIALOG + "/Body/Actions/Save Button", false);
 }
 
 void install_frames(Configurator& c) {

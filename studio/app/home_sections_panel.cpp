@@ -37,6 +37,8 @@ void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string
     const std::size_t position = static_cast<std::size_t>(*at);
     const HomeSectionTarget target = found->second;
     if (action == "up" || action == "down") {
+        const auto states = c->app.node_states.find(HOME_LAYOUT_PATH + "/Section List/" + id + (action == "up" ? "/Up Button" : "/Down Button"));
+        if (states != c->app.node_states.end() && states->second.count("Disabled")) return;
         save_pending_edits(*c);
         if (move_home_section(c->edits.path, position, action == "up" ? -1 : 1) && c->site_frame->reload)
             c->site_frame->reload();
@@ -170,6 +172,12 @@ void load_home_sections(Configurator& c, const ordered_json& site, const std::st
         }
     }
     c.app.set_visible(HOME_LAYOUT_PATH + "/Empty State", entries.empty());
+    // The first section cannot go up nor the last one down: their buttons say so.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string card = HOME_LAYOUT_PATH + "/Section List/" + entries[i].id;
+        c.app.set_node_state(card + "/Up Button", "Disabled", i == 0);
+        c.app.set_node_state(card + "/Down Button", "Disabled", i + 1 == entries.size());
+    }
     c.app.set_list("homeSections", std::move(entries));
 }
 
@@ -195,7 +203,8 @@ void install_home_sections(const std::shared_ptr<Configurator>& c) {
     editor->editor_path = EDITOR_GROUP + "/File Editor";
     editor->missing_text = "Content file not found";
     wire_file_editor(app, editor);
-    c->site_frame->guards.push_back({"Section content editor", [&app, editor] { return file_editor_dirty(app, *editor); }});
+    c->site_frame->guards.push_back({"Section content editor", [&app, editor] { return file_editor_dirty(app, *editor); },
+                                     [&app, editor] { return save_file_editor(app, *editor); }});
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Done Row/Done Button"})
         app.on_click(EDIT_SECTION_DIALOG + button, [c] { close_edit_dialog(*c); });
 

@@ -14,7 +14,8 @@ void handle_link_card(const std::shared_ptr<Configurator>& c, const LinkCards& c
     std::size_t n = 0;
     if (!list_entry_index(id, cards.id_prefix, n) || n >= rows.size()) return;
     if (action == "activate") {
-        open_card_link(c->app, rows[n].url, false);
+        if (!open_card_link(c->app, rows[n].url, false) && !rows[n].url.empty())
+            show_message(c->message, "Couldn't Open", "Could not open " + rows[n].url + ": only http and https addresses open.");
         return;
     }
     if (action != "remove" || c->edits.path.empty()) return;

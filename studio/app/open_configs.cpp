@@ -105,18 +105,46 @@ std::string normalized_config_path(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+namespace {
+
+// Asks before anything unsaved of the current configuration could be lost; false, with nothing run, when
+// nothing would be.
+bool ask_before_leaving(const std::shared_ptr<Configurator>& c, const std::string& consequence,
+                        std::function<void()> continuation) {
+    save_pending_edits(*c);
+    std::string text;
+    const bool kept = has_kept_edits(c->edits);
+    if (kept) {
+        text = c->edits.kept_reason + " Your changes are kept. " + consequence;
+    } else if (c->active_frame) {
+        const std::string name =
+            text_view_dirty(*c, *c->active_frame) ? "Text view" : dirty_editor_name(*c->active_frame);
+        if (!name.empty()) text = "The " + name + " has unsaved changes. " + consequence;
+    }
+    if (text.empty()) return false;
+    std::weak_ptr<Configurator> weak = c;
+    show_save_question(
+        c->confirm, "Discard changes?", text, kept ? "Save Again" : "Save",
+        [weak, continuation] {
+            auto self = weak.lock();
+            if (self && save_unsaved_work(*self)) continuation();
+        },
+        continuation);
+    return true;
+}
+
+}  // namespace
+
 void confirm_leave_config(const std::shared_ptr<Configurator>& c, const std::string& consequence,
                           std::function<void()> continuation) {
-    std::string name;
-    if (c->active_frame) {
-        name = text_view_dirty(*c, *c->active_frame) ? "Text view" : dirty_editor_name(*c->active_frame);
-    }
-    if (name.empty()) {
-        continuation();
-        return;
-    }
-    show_confirm(c->confirm, "Discard changes?", "The " + name + " has unsaved changes. " + consequence, "Discard",
-                 std::move(continuation));
+    if (!ask_before_leaving(c, consequence, continuation)) continuation();
+}
+
+bool request_quit(const std::shared_ptr<Configurator>& c) {
+    std::weak_ptr<Configurator> weak = c;
+    return !ask_before_leaving(c, "Quitting will discard them.", [weak] {
+        if (auto self = weak.lock()) self->app.quit();
+    });
 }
 
 void open_config(const std::shared_ptr<Configurator>& c, const std::string& given) {
@@ -188,6 +216,14 @@ void refresh_open_config_tabs(Configurator& c) {
     c.app.set_list("leftTabs", std::move(entries));
 }
 
+void rename_config_tab(Configurator& c, const std::string& name) {
+    if (c.current.id.empty()) return;
+    c.current.name = name.empty() ? fs::path(c.current.path).parent_path().filename().string() : name;
+    for (OpenConfig& open : c.open_configs)
+        if (open.id == c.current.id) open.name = c.current.name;
+    refresh_open_config_tabs(c);
+}
+
 void sync_config_tab(Configurator& c) {
     if (c.current.id.empty()) return;
     if (c.current.kind != ConfigKind::Site) c.current.logo = active_member_logo(c.current.members);
@@ -203,8 +239,13 @@ void install_open_configs(const std::shared_ptr<Configurator>& c) {
     c->app.on_intent("leftTabs", [c](const std::string&, const std::string& id, const std::string& action) {
         handle_tab_intent(c, id, action);
     });
-    // Nothing typed is lost at quit: the edits of the last half second are written now.
+    // Nothing typed is lost at quit: unsaved text and edits that could not be written are asked about
+    // first, and the field edits of the last half second are written now.
     std::weak_ptr<Configurator> weak = c;
+    c->app.quit_request = [weak] {
+        auto self = weak.lock();
+        return !self || request_quit(self);
+    };
     c->app.about_to_quit = [weak] {
         if (auto self = weak.lock()) save_pending_edits(*self);
     };

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
 #include "studio/app/selected_items.h"
@@ -39,11 +40,16 @@ void show_policy_file(Configurator& c, const std::string& reference) {
     if (!file) c.app.set_text_override(editor.status_path, outside_site_message("The policy file", reference));
 }
 
+void mark_slug(Lumora::VApp& app, const std::string& slug) {
+    mark_field(app, BODY + "/Slug Editor", BODY + "/Slug Reason", slug.empty() || is_valid_slug(slug) ? "" : SLUG_REASON);
+}
+
 void open_add_policy_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
     c.site.add_policy = AddSetState{};
     for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, BODY + editor, "");
     set_field_text(c.app, FILE_EDITOR, "");
+    mark_slug(c.app, "");
     c.app.set_checked(BODY + "/Footer Row/Footer Checkbox", true);
     c.app.set_visible(ADD_POLICY_DIALOG, true);
 }
@@ -52,11 +58,13 @@ void name_input(Configurator& c, const std::string& text) {
     if (c.site.add_policy.slug_edited) return;
     const std::string slug = slugify(text);
     set_field_text(c.app, BODY + "/Slug Editor", slug);
+    mark_slug(c.app, slug);
     if (!c.site.add_policy.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void slug_input(Configurator& c, const std::string& text) {
     c.site.add_policy.slug_edited = !text.empty();
+    mark_slug(c.app, trim_blanks(text));
     if (c.site.add_policy.file_edited) return;
     const std::string slug = trim_blanks(text);
     set_field_text(c.app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
@@ -68,11 +76,10 @@ void create_policy(Configurator& c) {
     PolicyEntry entry;
     entry.name = trim_blanks(app.value(BODY + "/Name Editor"));
     entry.slug = trim_blanks(app.value(BODY + "/Slug Editor"));
-    if (entry.name.empty() || entry.slug.empty()) return;
+    if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}})) return;
     // The slug names the page the build writes and its footer link: the rule of project slugs.
     if (!is_valid_slug(entry.slug)) {
-        show_message(c.message, "Couldn't Add Policy",
-                     "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
+        show_message(c.message, "Couldn't Add Policy", "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
         return;
     }
     entry.title = trim_blanks(app.value(BODY + "/Title Editor"));
@@ -190,7 +197,8 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     editor->editor_path = EDITOR;
     editor->missing_text = "Policy file not found";
     wire_file_editor(app, editor);
-    c->site_frame->guards.push_back({"Policies editor", [&app, editor] { return file_editor_dirty(app, *editor); }});
+    c->site_frame->guards.push_back({"Policies editor", [&app, editor] { return file_editor_dirty(app, *editor); },
+                                     [&app, editor] { return save_file_editor(app, *editor); }});
 
     app.on_select(COMBO, [c](const std::string& value) {
         SetSelection& selection = c->site.policy_selection;
@@ -209,6 +217,7 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     app.set_visible(ADD_POLICY_DIALOG, false);
     app.on_input(BODY + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
     app.on_input(BODY + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
+    app.set_visible(BODY + "/Slug Reason", false);
     app.on_input(FILE_EDITOR, [c](const std::string& text) { c->site.add_policy.file_edited = !text.empty(); });
     app.on_click(BODY + "/File Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;

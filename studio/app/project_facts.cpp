@@ -1,6 +1,7 @@
 // Project facts.
 #include "studio/app/project_facts.h"
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/list_ids.h"
 #include "studio/app/project_paths.h"
@@ -47,7 +48,7 @@ void create_fact(Configurator& c) {
     FactEntry fact;
     fact.label = trim_blanks(c.app.value(EDITORS[0]));
     fact.value = trim_blanks(c.app.value(EDITORS[1]));
-    if (fact.label.empty() || fact.value.empty()) return;
+    if (required_field_missing(c.message, "Couldn't Add Fact", {{fact.label, "label"}, {fact.value, "value"}})) return;
     fact.href = trim_blanks(c.app.value(EDITORS[2]));
     fact.note = trim_blanks(c.app.value(EDITORS[3]));
     save_pending_edits(c);

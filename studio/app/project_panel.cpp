@@ -3,11 +3,13 @@
 
 #include <filesystem>
 
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/open_configs.h"
 #include "studio/app/picked_icons.h"
 #include "studio/app/project_paths.h"
 #include "studio/config/asset_paths.h"
+#include "studio/config/site_projects.h"
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
@@ -15,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const std::string SLUG_FIELD_PATH = PROJECT_FORM_PATH + "/Slug Field";
+const std::string SLUG_REASON_PATH = PROJECT_FORM_PATH + "/Slug Reason";
 const std::pair<const char*, const char*> IDENTITY_FIELDS[] = {
     {"/Slug Field", "slug"}, {"/Name Field", "name"}, {"/Tagline Field", "tagline"}};
 
@@ -44,6 +48,7 @@ void browse_project_logo(const std::shared_ptr<Configurator>& c) {
 void fill_project_identity(Configurator& c, const ordered_json& document, const std::string& config_folder) {
     for (const auto& [suffix, key] : IDENTITY_FIELDS)
         set_field_text(c.app, PROJECT_FORM_PATH + suffix, config_value_text(document, key));
+    mark_field(c.app, SLUG_FIELD_PATH, SLUG_REASON_PATH, is_valid_slug(c.app.value(SLUG_FIELD_PATH)) ? "" : SLUG_REASON);
     const std::string logo = resolve_project_asset(config_folder, config_value_text(document, "logo"));
     c.app.set_visible(AVATAR_PATH, !logo.empty());
     c.app.set_source(LOGO_IMAGE_PATH, logo);
@@ -52,9 +57,23 @@ void fill_project_identity(Configurator& c, const ordered_json& document, const 
 void install_project_fields(const std::shared_ptr<Configurator>& c) {
     for (const auto& [suffix, key] : IDENTITY_FIELDS) {
         const std::string pointer = std::string("/") + key;
-        c->app.on_input(PROJECT_FORM_PATH + suffix,
-                        [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
+        if (pointer == "/slug") continue;
+        c->app.on_input(PROJECT_FORM_PATH + suffix, [c, pointer](const std::string& text) {
+            record_config_edit(c, pointer, text);
+            // A family's tab carries the family's label, a lone project's its name.
+            if (pointer == "/name" && c->current.members.size() == 1) rename_config_tab(*c, text);
+        });
     }
+    // The slug names the project's pages and folders in the site: a refused one is never written.
+    c->app.set_visible(SLUG_REASON_PATH, false);
+    c->app.on_input(SLUG_FIELD_PATH, [c](const std::string& text) {
+        const bool valid = is_valid_slug(text);
+        mark_field(c->app, SLUG_FIELD_PATH, SLUG_REASON_PATH, valid ? "" : SLUG_REASON);
+        if (valid)
+            record_config_edit(c, "/slug", text);
+        else
+            withdraw_config_edit(*c, "/slug");
+    });
 }
 
 void install_project_logo(const std::shared_ptr<Configurator>& c) {

@@ -41,7 +41,8 @@ void wire_editor(const std::shared_ptr<Configurator>& c, const FilePanel& panel,
     editor->missing_text = missing_text;
     wire_file_editor(c->app, editor);
     Lumora::VApp* app = &c->app;
-    c->project_frame->guards.push_back({guard_name, [app, editor] { return file_editor_dirty(*app, *editor); }});
+    c->project_frame->guards.push_back({guard_name, [app, editor] { return file_editor_dirty(*app, *editor); },
+                                        [app, editor] { return save_file_editor(*app, *editor); }});
 }
 
 // The name in the path field, and whether a file of that name may be made in the source root.

@@ -82,11 +82,14 @@ void load_site_editor(Configurator& c, const OpenConfig& record) {
                   : site_file(site_folder, config_value_text(branding, "favicon_source"), "The favicon source", favicon_refusal);
 
     std::string background = config_value_text(branding, "favicon_background");
-    if (background.empty()) background = default_background(app, root);
+    c.site.favicon_default_background = default_background(app, root);
+    if (background.empty()) background = c.site.favicon_default_background;
     c.site.favicon_background = background;
     set_field_text(app, FAVICON_PICKER_PATH + "/Background Row/Background Field", background);
     show_favicon_hint(app, favicon_refusal);
     show_favicon_previews(app, site_folder);
+    mark_checked_site_fields(app);
+    overtake_favicon_generation(c.site);
 
     c.site.preview = PreviewState{logo, config_value_text(branding, "logo_height"),
                                   config_value_text(branding, "logo_height_mobile"), config_value_text(branding, "tab_text")};

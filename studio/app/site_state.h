@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,7 @@ struct SiteState {
     PreviewState preview;
     std::string favicon_source;      // the image the current set is made from
     std::string favicon_background;  // handed to the generator
+    std::string favicon_default_background;  // the theme's colour, used while the file names none
     CardTargets cards;
     SetSelection policy_selection;
     AddSetState add_policy;
@@ -61,6 +63,12 @@ struct SiteState {
     std::string social_icon;   // the Add Social dialog's icon choice ("/images/..." or empty)
     std::string section_icon;  // the Add Section dialog's
     FaviconJobs favicon_jobs;
+    // The newest favicon action: an answer to an older one is dropped. A generation that settles where the
+    // set is made from (From Logo, Browse, a new logo) keeps its source and answer here until it answers,
+    // so a background typed meanwhile regenerates from that source and settles it too.
+    std::uint64_t favicon_serial = 0;
+    std::string favicon_pending_source;
+    std::function<void(const std::string&)> favicon_pending_done;
 };
 
 }  // namespace Quillmark

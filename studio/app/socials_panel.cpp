@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "studio/app/card_links.h"
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
 #include "studio/app/picked_icons.h"
@@ -22,6 +23,7 @@ const std::string CARDS = SOCIALS_PANEL_PATH + "/Social Cards";
 const std::string BODY = ADD_SOCIAL_DIALOG + "/Body";
 const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
 const std::string EXTERNAL = BODY + "/External Row/External Checkbox";
+const std::string URL_REASON = BODY + "/URL Reason";
 
 void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
     auto found = c->site.cards.socials.find(id);
@@ -29,7 +31,9 @@ void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::st
     const SocialTarget target = found->second;
     if (action == "activate") {
         // A shared configuration decides what the link holds: only web and mail addresses go out.
-        open_card_link(c->app, target.url, true);
+        if (!open_card_link(c->app, target.url, true) && !target.url.empty())
+            show_message(c->message, "Couldn't Open",
+                         "Could not open " + target.url + ": only http, https and mailto addresses open.");
         return;
     }
     if (action != "remove" || c->edits.path.empty()) return;
@@ -48,6 +52,7 @@ void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::st
 void open_add_social_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.edits.path.empty()) return;
     for (const char* editor : {"/Label Editor", "/Username Editor", "/URL Editor"}) set_field_text(c.app, BODY + editor, "");
+    mark_field(c.app, BODY + "/URL Editor", URL_REASON, "");
     c.site.social_icon.clear();
     c.app.set_text_override(ICON_HINT, "No icon selected.");
     c.app.set_checked(EXTERNAL, true);
@@ -60,7 +65,11 @@ void create_social_link(Configurator& c) {
     entry.label = trim_blanks(c.app.value(BODY + "/Label Editor"));
     entry.username = trim_blanks(c.app.value(BODY + "/Username Editor"));
     entry.url = trim_blanks(c.app.value(BODY + "/URL Editor"));
-    if (entry.label.empty() || entry.url.empty()) return;
+    if (required_field_missing(c.message, "Couldn't Add Social Link", {{entry.label, "label"}, {entry.url, "address"}})) return;
+    if (!is_card_link(entry.url, true)) {
+        mark_field(c.app, BODY + "/URL Editor", URL_REASON, LINK_REASON);
+        return;
+    }
     entry.icon = c.site.social_icon;
     entry.external = c.app.is_checked(EXTERNAL);
     save_pending_edits(c);
@@ -112,6 +121,7 @@ void install_social_card_intents(const std::shared_ptr<Configurator>& c) {
 void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.set_visible(ADD_SOCIAL_DIALOG, false);
+    app.set_visible(URL_REASON, false);
     app.on_click(SOCIALS_PANEL_PATH + "/Add Social Button", [c] { open_add_social_dialog(*c); });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
         app.on_click(ADD_SOCIAL_DIALOG + button, [&app] { app.set_visible(ADD_SOCIAL_DIALOG, false); });
@@ -125,6 +135,10 @@ void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
         c->app.pick_file(request, [weak, images](const std::string& picked) {
             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.social_icon, ICON_HINT, images, picked);
         });
+    });
+    app.on_input(BODY + "/URL Editor", [&app](const std::string& text) {
+        const std::string url = trim_blanks(text);
+        mark_field(app, BODY + "/URL Editor", URL_REASON, url.empty() || is_card_link(url, true) ? "" : LINK_REASON);
     });
     app.on_click(BODY + "/Actions/Create Button", [c] { create_social_link(*c); });
 }

@@ -13,17 +13,6 @@ std::string view_tab_path(const Shell& frame, const std::string& view) {
     return frame.root_path + "/View Bar/" + (view == "text" ? "Text View Tab" : "Editor View Tab");
 }
 
-void save_text_view(Configurator& c, Shell& frame) {
-    if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return;
-    const std::string text = c.app.value(frame.text_editor_path);
-    if (!parse_config_text(text)) return;
-    if (!replace_file(c.edits.path, text)) {
-        show_message(c.message, "Couldn't Save", "Couldn't write " + c.edits.path + ": the file or its folder is not writable.");
-        return;
-    }
-    if (frame.reload) frame.reload();
-}
-
 void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<Shell>& frame, const std::string& view) {
     if (view == frame->current_view) return;
     Configurator& cf = *c;
@@ -61,6 +50,44 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
 }
 
 }  // namespace
+
+bool save_text_view(Configurator& c, Shell& frame) {
+    if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return false;
+    const std::string text = c.app.value(frame.text_editor_path);
+    if (!parse_config_text(text)) return false;
+    if (!replace_file(c.edits.path, text)) {
+        show_message(c.message, "Couldn't Save", "Couldn't write " + c.edits.path + ": the file or its folder is not writable.");
+        return false;
+    }
+    if (frame.reload) frame.reload();
+    return true;
+}
+
+bool save_unsaved_work(Configurator& c) {
+    c.edits.reported_failure.clear();  // a failure that stays is said again
+    save_pending_edits(c);
+    if (has_kept_edits(c.edits)) {
+        show_message(c.message, "Couldn't Save", c.edits.kept_reason + " Your changes are kept.");
+        return false;
+    }
+    if (!c.active_frame) return true;
+    Shell& frame = *c.active_frame;
+    if (text_view_dirty(c, frame)) {
+        if (!invalid_json_message(c.app.value(frame.text_editor_path)).empty()) {
+            show_message(c.message, "Couldn't Save", "The Text view holds invalid JSON: correct it, or discard the changes.");
+            return false;
+        }
+        if (!save_text_view(c, frame)) return false;
+    }
+    for (const UnsavedGuard& guard : frame.guards) {
+        if (!guard.dirty || !guard.dirty()) continue;
+        if (!guard.save || !guard.save()) {
+            show_message(c.message, "Couldn't Save", "The " + guard.display_name + "'s file could not be written.");
+            return false;
+        }
+    }
+    return true;
+}
 
 void set_view(Lumora::VApp& app, Shell& frame, const std::string& view) {
     if (view == frame.current_view) return;
@@ -124,7 +151,7 @@ std::string dirty_editor_name(const Shell& frame) {
 void install_text_views(const std::shared_ptr<Configurator>& c) {
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
         c->app.on_input(frame->text_editor_path, [c, frame](const std::string& text) { update_text_view_status(*c, *frame, text); });
-        c->app.on_click(frame->text_save_button_path, [c, frame] { save_text_view(*c, *frame); });
+        c->app.on_click(frame->text_save_button_path, [c, frame] { (void)save_text_view(*c, *frame); });
     }
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
         for (const char* view : {"editor", "text"}) {

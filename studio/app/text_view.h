@@ -15,6 +15,12 @@ void update_text_view_status(Configurator& c, Shell& frame, const std::string& t
 bool text_view_dirty(const Configurator& c, const Shell& frame);
 std::string dirty_editor_name(const Shell& frame);
 
+// The Save button's write of the Text view; false when nothing was written.
+bool save_text_view(Configurator& c, Shell& frame);
+// Writes what the current configuration holds unsaved (field edits, the Text view, the dirty file editors),
+// saying what could not be written; true when nothing is left unsaved.
+bool save_unsaved_work(Configurator& c);
+
 // "Invalid JSON — line N: detail" for a text the JSON parser refuses, else empty.
 std::string invalid_json_message(const std::string& text);
 

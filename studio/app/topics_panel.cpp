@@ -108,7 +108,8 @@ void install_topics_panel(const std::shared_ptr<Configurator>& c) {
     editor->missing_text = "Topic source not found";
     wire_file_editor(c->app, editor);
     Lumora::VApp* app = &c->app;
-    c->project_frame->guards.push_back({"Topics editor", [app, editor] { return file_editor_dirty(*app, *editor); }});
+    c->project_frame->guards.push_back({"Topics editor", [app, editor] { return file_editor_dirty(*app, *editor); },
+                                        [app, editor] { return save_file_editor(*app, *editor); }});
 
     for (const auto& [suffix, key] : META_FIELDS) {
         const std::string name = key;

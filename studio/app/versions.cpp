@@ -165,6 +165,11 @@ void show_pending_count(Configurator& c, std::uint64_t count) {
     c.app.set_text_override(PROJECT_BUILD_BUTTON + "/Label",
                             count != 0 ? "Build " + std::to_string(count) + " Pending" : "Nothing Pending");
     set_project_build_busy(c, c.build.running || count == 0);
+    // Why the Build button does nothing.
+    c.app.set_text_override(PROJECT_BUILD_PANEL + "/Pending Note",
+                            "No version is pending: every released version is built. A new release tag, or a version "
+                            "included again, makes one pending.");
+    c.app.set_visible(PROJECT_BUILD_PANEL + "/Pending Note", count == 0);
 }
 
 void toggle_version_included(const std::shared_ptr<Configurator>& c, std::size_t index) {

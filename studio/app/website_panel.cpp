@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "studio/app/favicon_panel.h"
+#include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/open_configs.h"
 #include "studio/app/picked_icons.h"
@@ -23,12 +24,22 @@ void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& 
     c->app.on_input(SITE_FORM_PATH + "/" + field, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
 }
 
-void bind_logo_height_field(const std::shared_ptr<Configurator>& c, const std::string& field_path,
-                            const std::string& pointer, std::string PreviewState::*height) {
-    c->app.on_input(field_path, [c, pointer, height](const std::string& text) {
-        if (!is_valid_logo_height(text)) return;  // the field keeps what was typed; nothing else moves
-        c->site.preview.*height = text;
-        record_config_edit(c, pointer, text);
+// A refused height keeps what was typed in the field, marked with its reason; its pending edit is withdrawn
+// and the preview shows the height the file keeps.
+void bind_logo_height_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer,
+                            std::string PreviewState::*height, const std::string& reason) {
+    const std::string field_path = MAIN_TAB_FORM_PATH + "/Heights Row/" + field;
+    c->app.set_visible(MAIN_TAB_FORM_PATH + "/" + field + " Reason", false);
+    c->app.on_input(field_path, [c, field, field_path, pointer, height, reason](const std::string& text) {
+        const bool valid = is_valid_logo_height(text);
+        mark_field(c->app, field_path, MAIN_TAB_FORM_PATH + "/" + field + " Reason", valid ? "" : reason);
+        if (valid) {
+            c->site.preview.*height = text;
+            record_config_edit(c, pointer, text);
+        } else {
+            withdraw_config_edit(*c, pointer);
+            c->site.preview.*height = saved_config_text(*c, pointer);
+        }
         update_tab_preview(*c);
     });
 }
@@ -90,8 +101,23 @@ void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string&
     });
 }
 
+void mark_checked_site_fields(Lumora::VApp& app) {
+    for (const auto& [field, reason] : {std::pair{"Logo Height Field", "Logo height: "}, std::pair{"Logo Height Mobile Field", "On phones: "}}) {
+        const std::string path = MAIN_TAB_FORM_PATH + "/Heights Row/" + field;
+        mark_field(app, path, MAIN_TAB_FORM_PATH + "/" + field + " Reason",
+                   is_valid_logo_height(app.value(path)) ? "" : reason + LOGO_HEIGHT_REASON);
+    }
+    const std::string background = FAVICON_PICKER_PATH + "/Background Row/Background Field";
+    const std::string colour = app.value(background);
+    mark_field(app, background, FAVICON_PICKER_PATH + "/Background Row/Background Reason",
+               colour.empty() || is_hex_colour(colour) ? "" : COLOUR_REASON);
+}
+
 void install_website_panel(const std::shared_ptr<Configurator>& c) {
-    bind_site_field(c, "Title Field", "/title");
+    c->app.on_input(SITE_FORM_PATH + "/Title Field", [c](const std::string& text) {
+        record_config_edit(c, "/title", text);
+        rename_config_tab(*c, text);
+    });
     bind_site_field(c, "Description Field", "/description");
     bind_site_field(c, "URL Field", "/url");
     bind_site_field(c, "Copyright Field", "/copyright");
@@ -110,10 +136,10 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
 }
 
 void install_branding_fields(const std::shared_ptr<Configurator>& c) {
-    bind_logo_height_field(c, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Field", "/branding/logo_height",
-                           &PreviewState::desktop_height);
-    bind_logo_height_field(c, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Mobile Field",
-                           "/branding/logo_height_mobile", &PreviewState::mobile_height);
+    bind_logo_height_field(c, "Logo Height Field", "/branding/logo_height", &PreviewState::desktop_height,
+                           "Logo height: " + LOGO_HEIGHT_REASON);
+    bind_logo_height_field(c, "Logo Height Mobile Field", "/branding/logo_height_mobile", &PreviewState::mobile_height,
+                           "On phones: " + LOGO_HEIGHT_REASON);
     c->app.on_input(MAIN_TAB_FORM_PATH + "/Tab Text Field", [c](const std::string& text) {
         c->site.preview.tab_text = text;
         record_config_edit(c, "/branding/tab_text", text);

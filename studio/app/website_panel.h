@@ -23,6 +23,9 @@ void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height
 // Shows the logo file (empty: none) in the logo picker, with the hint (empty: hidden) beside it.
 void show_site_logo(Lumora::VApp& app, const std::string& logo_file, const std::string& hint);
 
+// Marks the logo heights and the favicon background as their texts are refused or accepted, as loaded.
+void mark_checked_site_fields(Lumora::VApp& app);
+
 // The answer of the logo's file dialog.
 void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string& picked);
 

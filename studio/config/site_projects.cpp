@@ -33,15 +33,4 @@ std::vector<SiteProjectEntry> read_site_projects(const ordered_json& site, const
     return entries;
 }
 
-bool is_valid_slug(const std::string& text) {
-    if (text.empty() || text.front() == '-' || text.back() == '-') return false;
-    char previous = 0;
-    for (char c : text) {
-        bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-        if (!allowed || (c == '-' && previous == '-')) return false;
-        previous = c;
-    }
-    return true;
-}
-
 }  // namespace Quillmark

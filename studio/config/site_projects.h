@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/json_io.h"
+#include "common/project_config.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -28,8 +29,5 @@ std::filesystem::path resolve_entry_config(const ordered_json& entry, const std:
 // One record per element of the root's "projects" array, in order, with the slugs read from each
 // configuration (empty when it cannot be read); none when there is no such array.
 std::vector<SiteProjectEntry> read_site_projects(const ordered_json& site, const std::filesystem::path& site_folder);
-
-// Slugs are lower-case letters and digits in runs joined by single dashes.
-bool is_valid_slug(const std::string& text);
 
 }  // namespace Quillmark

@@ -18,9 +18,9 @@
 namespace Lumora {
 namespace {
 
-void open_url_externally(const std::string& text) {
-    if (!is_openable_url(text)) return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(text), QUrl::TolerantMode));
+bool open_url_externally(const std::string& text) {
+    if (!is_openable_url(text)) return false;
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(text), QUrl::TolerantMode));
 }
 
 void copy_to_clipboard(const std::string& text) {
@@ -55,7 +55,9 @@ bool is_openable_url(const std::string& text) {
 
 void install_desktop_handlers(VApp& app) {
     VApp* model = &app;
-    app.open_url_handler = [](const std::string& url) { open_url_externally(url); };
+    app.open_url_handler = [model](const std::string& url) {
+        if (!open_url_externally(url) && model->open_url_failed) model->open_url_failed(url);
+    };
     app.clipboard_handler = [](const std::string& text) { copy_to_clipboard(text); };
     app.save_file_handler = [](const std::string& name, const std::string& extra, const std::string& content,
                                std::function<void(bool)> done) { save_file_with_dialog(name, extra, content, done); };

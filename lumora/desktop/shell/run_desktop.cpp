@@ -30,6 +30,7 @@
 #include "lumora/desktop/shell/theme_sources.h"
 #include "lumora/desktop/update/update_checker.h"
 #include "lumora/desktop/view/desktop_view.h"
+#include "lumora/desktop/widgets/guard.h"
 #include "lumora/desktop/widgets/media_paths.h"
 
 namespace Lumora {
@@ -104,6 +105,41 @@ void start_warm_up() {
     });
     thread->start(QThread::InheritPriority);
 }
+
+// Every close of the main window (its title bar's close control, the window manager's) asks the model
+// first; a close the model holds back comes again through quit_handler once the user has answered.
+class QuitGuard : public QObject {
+public:
+    QuitGuard(QWidget* window, VApp& model) : QObject(window), window_(window), model_(&model) {
+        window->installEventFilter(this);
+        model.quit_handler = [guard = QPointer<QuitGuard>(this)] {
+            if (!guard) return;
+            QTimer::singleShot(0, guard, [guard] {
+                if (!guard || !guard->window_) return;
+                guard->approved_ = true;
+                guard->window_->close();
+            });
+        };
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::Close || approved_) return false;
+        bool now = true;
+        run_guarded("quit", [&] { now = !model_->quit_request || model_->quit_request(); });
+        if (now) {
+            approved_ = true;
+            return false;
+        }
+        event->ignore();
+        if (model_->on_changed) model_->on_changed();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    VApp* model_;
+    bool approved_ = false;
+};
 
 int size_variable(const char* name, int fallback) {
     if (!qEnvironmentVariableIsSet(name)) return fallback;
@@ -190,6 +226,7 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     window->setMinimumSize(std::max(1, std::min(width, MIN_WINDOW_WIDTH)), std::max(1, std::min(height, MIN_WINDOW_HEIGHT)));
     window->resize(width, height);
     window->setWindowTitle(QString::fromStdString(config.window_title));
+    new QuitGuard(window, *app);
     window->show();
     // The media back end is opened (and warmed up) only once a video is about to be shown.
     set_first_video_hook(start_warm_up);
@@ -198,6 +235,7 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     const int code = QApplication::exec();
     // The view clears the model's callbacks when it goes; then the model, then the application object.
     delete window;
+    app->quit_handler = nullptr;
     app.reset();
     return code;
 }

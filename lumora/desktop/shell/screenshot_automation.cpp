@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -28,6 +29,9 @@ struct Automation {
 
 void save_shot(QWidget* widget, const QString& path) { widget->grab().save(path); }
 
+// The automation's end is not a user's close: it leaves the event loop without the window's quit question.
+void end_run() { QCoreApplication::exit(0); }
+
 // The first descendant (whole subtree, child order) whose object name matches the segment.
 QWidget* find_descendant(QWidget* from, const QString& segment) {
     const bool prefix = segment.endsWith(QLatin1Char('*'));
@@ -46,14 +50,14 @@ void take_final_screenshots(const std::shared_ptr<Automation>& a) {
         if (top == a->window || !top->isVisible()) continue;
         save_shot(top, other_window_shot_path(a->final_path, number++));
     }
-    QCoreApplication::quit();
+    end_run();
 }
 
 void take_first_screenshot(const std::shared_ptr<Automation>& a) {
     if (!a->window) return;
     save_shot(a->window, a->first_path);
     if (a->final_path.isEmpty()) {
-        QCoreApplication::quit();
+        end_run();
         return;
     }
     a->items = a->clicks.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -65,7 +69,12 @@ void take_first_screenshot(const std::shared_ptr<Automation>& a) {
             QTimer::singleShot(self->final_delay, self->window, [self] { take_final_screenshots(self); });
             return;
         }
-        click_widget_by_path(self->items[i]);
+        // The window intent's own name closes the main window as its title bar's close control and the
+        // window manager do, question and all.
+        if (self->items[i].trimmed() == QLatin1String("window:close"))
+            self->window->close();
+        else
+            click_widget_by_path(self->items[i]);
         QTimer::singleShot(self->click_delay, self->window, [self, i] { self->step(i + 1); });
     };
     a->step(0);
@@ -110,11 +119,19 @@ void click_widget_by_path(const QString& item) {
     if (!target) return;
 
     if (equals >= 0) {
-        auto* editor = qobject_cast<QLineEdit*>(target);
+        // The text replaces the editor's whole content, as a user's select-all and typing would; an empty
+        // text deletes it.
+        QWidget* editor = qobject_cast<QLineEdit*>(target);
+        if (!editor) editor = qobject_cast<QTextEdit*>(target);
         if (!editor) editor = target->findChild<QLineEdit*>();
+        if (auto* line = qobject_cast<QLineEdit*>(editor); !line || !line->isVisible()) {
+            if (auto* text = target->findChild<QTextEdit*>(); text && text->isVisible()) editor = text;
+        }
         if (!editor) return;
-        editor->selectAll();
-        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, item.mid(equals + 1));
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+        if (auto* text = qobject_cast<QTextEdit*>(editor)) text->selectAll();
+        const QString typed = item.mid(equals + 1);
+        QKeyEvent key(QEvent::KeyPress, typed.isEmpty() ? Qt::Key_Delete : 0, Qt::NoModifier, typed);
         QApplication::sendEvent(editor, &key);
         return;
     }

@@ -118,13 +118,14 @@ void install_update_dialog(VApp& app, const std::string& root, const std::string
                           app.app_version.empty() ? "Development Build" : "Version " + app.app_version);
     app.set_visible(paths.dialog, false);
     const UpdateSettings settings = read_update_settings(app);
-    if (settings.manifest_url.empty()) {
-        app.set_visible(paths.check_button, false);
-        return;
-    }
     auto dialog = std::make_shared<UpdateDialog>(UpdateDialog{app, paths, settings, {}, {}, false});
     app.on_click(paths.exit_button, [dialog] { dialog->hide(); });
     app.on_click(paths.later, [dialog] { dialog->hide(); });
+    if (settings.manifest_url.empty()) {
+        // Nothing to ask: no check runs by itself, and asked for one the dialog says why.
+        app.on_click(paths.check_button, [dialog] { dialog->show_status(NO_UPDATE_ADDRESS); });
+        return;
+    }
     app.on_click(paths.download, [dialog] {
         dialog->open(dialog->shown.download_url);
         dialog->hide();

@@ -12,6 +12,8 @@ namespace Lumora {
 // The delay of the first automatic check and the longest interval between periodic ones.
 inline constexpr int FIRST_UPDATE_CHECK_MS = 3000;
 inline constexpr int MAX_UPDATE_CHECK_HOURS = 168;
+// What Check Updates says in a build made without an update address.
+inline const std::string NO_UPDATE_ADDRESS = "This build has no update address, so it cannot check for updates.";
 
 // root: the application's top layer ("App"); window: the main window layer's name under it.
 void install_update_dialog(VApp& app, const std::string& root, const std::string& window);

@@ -1,5 +1,6 @@
 // Building the view: the root, one widget and record per node, subtrees and their place in the parent.
 #include <QBoxLayout>
+#include <QPointer>
 #include <algorithm>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -240,9 +241,13 @@ QWidget* DesktopView::create_widget(const RenderNode& node, std::uint64_t parent
         combo->setObjectName(QString::fromStdString(node.name));
         combo->apply_props(p);
         style_combo_box(*combo, p, node.options, node.selected);
-        combo->on_select = [this, path](const std::string& value) {
+        combo->on_select = [this, path, shown = QPointer<ComboWidget>(combo)](const std::string& value) {
             dispatch_event(*app, path, "select:" + value);
             apply_render();
+            // The model may keep its earlier choice (it asks first): the box shows the one it holds, which
+            // no patch would bring back since the model's state did not change.
+            auto kept = app->combo_selected.find(path);
+            if (shown && kept != app->combo_selected.end()) shown->show_selected(kept->second);
         };
         fixed_size_rule(combo, p);
         r.widget = combo;

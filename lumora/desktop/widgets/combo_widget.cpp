@@ -26,6 +26,11 @@ ComboWidget::ComboWidget() {
 
 ComboWidget::~ComboWidget() = default;
 
+void ComboWidget::show_selected(const std::string& value) {
+    const int index = combo->findData(QString::fromStdString(value), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0 && index != combo->currentIndex()) combo->setCurrentIndex(index);
+}
+
 int ComboWidget::arrow_width() const { return int(font_size * 1.2 + 0.5); }
 
 QRect ComboWidget::combo_rect() const {
@@ -119,8 +124,7 @@ void style_combo_box(ComboWidget& widget, const RenderProps& props, const ComboO
         for (const auto& [value, label] : options)
             widget.combo->addItem(QString::fromStdString(label), QString::fromStdString(value));
     }
-    int index = widget.combo->findData(QString::fromStdString(selected), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0 && index != widget.combo->currentIndex()) widget.combo->setCurrentIndex(index);
+    widget.show_selected(selected);
     widget.layout_combo();
 }
 

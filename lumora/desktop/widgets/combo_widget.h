@@ -18,6 +18,8 @@ public:
     void layout_combo();
     QRect combo_rect() const;
     int arrow_width() const;
+    // Makes the item that carries the value current (none carries it: nothing changes).
+    void show_selected(const std::string& value);
 
     std::function<void(const std::string& value)> on_select;
     QComboBox* combo = nullptr;

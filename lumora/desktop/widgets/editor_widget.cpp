@@ -29,6 +29,7 @@ EditorWidget::EditorWidget() {
     QObject::connect(label_animation, &QVariantAnimation::valueChanged, this,
                      [this](const QVariant& progress) { set_label_progress(progress.toDouble()); });
     QObject::connect(line_edit, &QLineEdit::textEdited, this, [this](const QString& text) {
+        typed = true;
         report_input(text);
         update_label_state(false);
     });
@@ -121,7 +122,8 @@ void EditorWidget::set_label_progress(double progress) {
 bool EditorWidget::eventFilter(QObject* watched, QEvent* event) {
     const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
     if (watched == line_edit && focus) {
-        if (event->type() == QEvent::FocusOut && line_edit->text().isEmpty() && !value.isEmpty()) {
+        // Only an editor the user has not typed in gets its value back: a text the user cleared stays clear.
+        if (event->type() == QEvent::FocusOut && !typed && line_edit->text().isEmpty() && !value.isEmpty()) {
             line_edit->setText(value);
             report_input(value);
         }
@@ -233,6 +235,7 @@ void style_text_editor(EditorWidget& editor, const RenderProps& props, const std
     if (write) {
         line->setText(editor.value);
         if (!line->hasFocus()) line->setCursorPosition(0);
+        editor.typed = false;
     }
     editor.applied_value = editor.value;
 

@@ -38,6 +38,7 @@ public:
     QString value;
     QString applied_value;
     bool suppress_input = false;
+    bool typed = false;  // the user has edited the line since its value was last written
     std::string font_family;
     double font_size = 14;
     double label_size = 10;

@@ -1,3 +1,4 @@
+#include "common/json_io.h"
 #include "tests/cli/commands/cli_run.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,23 @@ TEST(CliSite, StrictTurnsLoggedErrorsIntoFailure) {
     EXPECT_EQ(r.out, "E\t[Site] 'output' must be a text in " + config +
                          "\nO\t\nE\t[Site] No output directory configured.\n"
                          "E\t[Site] --strict: the build logged 2 error(s), exiting with failure.\n");
+}
+
+// A project whose slug is not a slug is named, not published, and fails a strict run; the rest is built.
+TEST(CliSite, AProjectSlugThatIsNotASlugIsRefused) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(run_cli({"site", "init", (dir / "s").string()}).code, 0);
+    const fs::path site = dir / "s";
+    Quillmark::json config = Quillmark::json::parse(read_file(site / ".quillmark-site"));
+    config["projects"] = {{{"slug", "geom kit"}, {"name", "Geom Kit"}}};
+    write_file(site / ".quillmark-site", config.dump());
+    const auto r = run_cli({"site", "build", "--strict", (site / ".quillmark-site").string(), "--porcelain"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("E\t[Site] Skipping project \"Geom Kit\": its slug \"geom kit\" is not a slug: lowercase letters and "
+                         "digits in dash-separated runs (like \"geom-kit\")\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(fs::exists(site / "output/geom kit.html"));
+    EXPECT_FALSE(fs::exists(site / "output/geom kit"));
+    EXPECT_TRUE(fs::exists(site / "output/index.html"));
 }

@@ -58,6 +58,21 @@ TEST_F(Policies, TitleNameAndIconDefaults) {
     EXPECT_EQ(lines(), std::vector<std::string>{"[Site] Policies: 4 rendered"});
 }
 
+// The page adds the site's title after the policy's: a title that ends with it already names it once.
+TEST_F(Policies, ATitleNamesTheSiteOnce) {
+    file("templates/site/content/__policy__/index.html",
+         "{{ page.title }}{% if default(site.title, \"\") != \"\" %} - {{ site.title }}{% endif %}");
+    ASSERT_TRUE(load({{"title", "geomkit docs"},
+                      {"policies",
+                       {{{"slug", "a"}, {"file", "legal/privacy.md"}, {"title", "Terms of Use - geomkit docs"}},
+                        {{"slug", "b"}, {"file", "legal/privacy.md"}, {"title", "Terms of Use"}},
+                        {{"slug", "c"}, {"file", "legal/privacy.md"}, {"title", "Terms - geomkit docs2"}}}}}));
+    builder.render_policies();
+    EXPECT_EQ(read_file(out() / "a.html"), "Terms of Use - geomkit docs");
+    EXPECT_EQ(read_file(out() / "b.html"), "Terms of Use - geomkit docs");
+    EXPECT_EQ(read_file(out() / "c.html"), "Terms - geomkit docs2 - geomkit docs");
+}
+
 TEST_F(Policies, EntriesThatFail) {
     file("templates/site/content/__policy__/body.html", "{{ policy.needed }}");
     file("templates/site/content/__policy__/index.html", "{{ page.body_html }}{{ policy.wrapped }}");

@@ -165,6 +165,29 @@ TEST_F(ProjectEntries, SlugsThatWouldLeaveTheOutputFolderAreSkipped) {
     }
 }
 
+// A slug is written into file names and links as it is: one that is not lowercase letters and digits in
+// dash-separated runs is not published.
+TEST_F(ProjectEntries, SlugsThatAreNotSlugsAreSkippedByName) {
+    const std::string form = "lowercase letters and digits in dash-separated runs (like \"geom-kit\")";
+    struct Case {
+        json entry;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"slug", "geom kit"}, {"name", "Geom Kit"}}, "[Site] Skipping project \"Geom Kit\": its slug \"geom kit\" is not a slug: " + form},
+        {{{"slug", "Geom"}}, "[Site] Skipping project \"Geom\": its slug \"Geom\" is not a slug: " + form},
+        {{{"slug", "a--b"}}, "[Site] Skipping project \"a--b\": its slug \"a--b\" is not a slug: " + form},
+        {{{"slug", "ok"}, {"parent_slug", "geom kit"}},
+         "[Site] Skipping project \"ok\": its parent_slug \"geom kit\" is not a slug: " + form},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        ASSERT_TRUE(load({{"projects", {c.entry, {{"slug", "good"}}}}}));
+        EXPECT_EQ(errors(), std::vector<std::string>{c.error}) << c.entry.dump();
+        EXPECT_EQ(projects(), json::array({{{"slug", "good"}, {"url_path", "good"}}})) << c.entry.dump();
+    }
+}
+
 TEST(ProjectEntryJson, SummaryKeysAndDefaults) {
     EXPECT_EQ(project_entry_json({{"slug", "s"}}), json({{"label", ""}, {"url_path", "s"}}));
     EXPECT_EQ(project_entry_json({{"name", "N"}, {"family_label", ""}, {"tagline", ""}, {"logo", "l"}, {"url_path", "p/s"}}),

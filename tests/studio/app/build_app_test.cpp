@@ -54,7 +54,9 @@ TEST(BuildApp, ThemeOptionsSelectThemes) {
 
 TEST(BuildApp, UpdateChecksArmedOnlyWithAManifestAddress) {
     apptest::AppModel off;
-    EXPECT_TRUE(off.hidden(M + "/App Settings/Version Section/Actions/Check Updates Button"));
+    EXPECT_TRUE(off.pending_timer_delays().empty());
+    off.click(M + "/App Settings/Version Section/Actions/Check Updates Button");
+    EXPECT_EQ(off.text("App/Update Dialog/Body/Status"), "This build has no update address, so it cannot check for updates.");
     EXPECT_TRUE(off.pending_timer_delays().empty());
     apptest::AppModel on("3.2.0", {{"update.manifest_url", "https://example.org/downloads/quillmark/latest.json"},
                                    {"update.check_hours", "24"}});

@@ -31,6 +31,7 @@ TEST(BuildVersionsLayout, PathsWithTheirKinds) {
                                  {PROJECT_OUTPUT_EDITOR, NodeKind::Editor, ""},
                                  {PROJECT_BUILD_BUTTON, NodeKind::Button, ""},
                                  {PROJECT_BUILD_BUTTON + "/Label", NodeKind::Text, ""},
+                                 {PROJECT_BUILD_PANEL + "/Pending Note", NodeKind::Text, ""},
                                  {PROJECT_OUTPUT_BUTTON, NodeKind::Button, ""},
                                  {VERSIONS_STATUS_MESSAGE, NodeKind::Text, ""},
                                  {VERSIONS_TABLE, NodeKind::Box, ""},

@@ -50,7 +50,8 @@ TEST(ProjectFamilies, AddProjectFillsTheSlugFromTheNameUntilTheSlugIsTyped) {
     EXPECT_EQ(m.app.value(BODY + "/Slug Editor"), "kit");
 
     m.type(BODY + "/Name Editor", " ");
-    m.click(BODY + "/Actions/Create Button");  // blanks only: nothing
+    m.click(BODY + "/Actions/Create Button");  // blanks only: said so, nothing written
+    EXPECT_EQ(m.text("App/Message Dialog/Body/Message"), "A name is required.");
     EXPECT_FALSE(m.hidden(ADD_PROJECT_DIALOG));
     m.type(BODY + "/Name Editor", "Solo Two");
     m.type(BODY + "/Slug Editor", "solo");

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "site_fixture.h"
 #include "studio/app/site_state.h"
@@ -133,18 +134,24 @@ TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
 TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     FakeGenerator generator;
     OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
+    // A refused colour withdraws its edit; the set is made again on the colour the file keeps (here the
+    // theme's) when a withdrawn one had been used.
+    const std::string theme = s.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
     struct Case {
         std::string typed;
-        bool regenerates;
-    } cases[] = {{"#AABBCC", true}, {"#aabbcc", true}, {"#abc", false}, {"red", false}, {"#GGHHII", false}, {"", true}};
+        bool recorded;
+        std::optional<std::string> regenerated_on;
+    } cases[] = {{"#AABBCC", true, "#AABBCC"}, {"#aabbcc", true, "#aabbcc"}, {"#abc", false, theme},
+                 {"red", false, std::nullopt}, {"#GGHHII", false, std::nullopt}, {"", true, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
         const std::size_t before = generator.requests.size();
         s.m.type(BACKGROUND, c.typed);
-        EXPECT_EQ(s.m.c->edits.config_edits.at("/branding/favicon_background"), c.typed);
-        ASSERT_EQ(generator.requests.size(), before + (c.regenerates ? 1 : 0));
-        if (c.regenerates) {
-            EXPECT_EQ(generator.requests.back().background, c.typed);
+        EXPECT_EQ(s.m.c->edits.config_edits.count("/branding/favicon_background"), c.recorded ? 1u : 0u);
+        EXPECT_EQ(s.m.has_state(BACKGROUND, "Invalid"), !c.recorded);
+        ASSERT_EQ(generator.requests.size(), before + (c.regenerated_on ? 1 : 0));
+        if (c.regenerated_on) {
+            EXPECT_EQ(generator.requests.back().background, *c.regenerated_on);
         }
     }
 
@@ -201,24 +208,81 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
         };
         s.m.type(BACKGROUND, "#000000");  // returns while the generator waits
         EXPECT_EQ(s.m.text(HINT), "Generating the favicon set\u2026");
-        s.m.type(BACKGROUND, "#000");
+        s.m.type(BACKGROUND, "#000");  // refused: made again on the colour the file keeps, behind the first
         s.m.type(SITE_FORM_PATH + "/Title Field", "Typed on");
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return started == 1; });
         }
-        s.click_box(FROM_LOGO);  // a second generation waits behind the first
+        s.click_box(FROM_LOGO);  // a third generation waits behind them
         s.m.intent("leftTabs", s.m.c->current.id, "close");
         {
             std::unique_lock<std::mutex> lock(mutex);
             release = true;
             changed.notify_all();
-            changed.wait(lock, [&] { return posted.size() == 2; });
+            changed.wait(lock, [&] { return posted.size() == 3; });
         }
         for (auto& run : posted) run();
-        EXPECT_EQ(s.m.text(HINT), "Generating the favicon set\u2026");  // both answers dropped
+        EXPECT_EQ(s.m.text(HINT), "Generating the favicon set\u2026");  // every answer dropped
         EXPECT_FALSE(s.json()["branding"].contains("favicon_from_logo"));
         EXPECT_EQ(s.json()["title"], "Typed on");  // the close saved the typing
+    }
+    favicon_hook() = previous;
+}
+
+// An answer that a later From Logo, Browse or background action overtook is dropped; the newest settings
+// are made and settle the file, the previews and the icons together.
+TEST(FaviconPanel, AnOvertakenAnswerNeverWins) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<FaviconRequest> requests;
+    FaviconGenerator previous = favicon_hook();
+    favicon_hook() = [&](const FaviconRequest& request) {
+        testsupport::write_file(fs::path(request.output_dir) / "favicon-32x32.png", request.background);
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.push_back(request);
+        return std::string();
+    };
+    struct Case {
+        std::string name;
+        std::function<void(OpenSite&)> act;  // after From Logo was turned on
+        std::size_t generations;
+        bool from_logo;
+        std::string icon;  // the 32-pixel file's bytes: the background it was made on
+    } cases[] = {
+        {"From Logo off again", [](OpenSite& s) { s.click_box(FROM_LOGO); }, 1, false, "#ffffff"},
+        {"a background meanwhile", [](OpenSite& s) { s.m.type(BACKGROUND, "#123456"); }, 2, true, "#123456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSite s(R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_background": "#ffffff"}})",
+                   {{"images/logo.svg", SVG}});
+        std::vector<std::function<void()>> posted;
+        s.m.app.post_handler = [&](std::function<void()> run) {
+            std::lock_guard<std::mutex> lock(mutex);
+            posted.push_back(std::move(run));
+            changed.notify_all();
+        };
+        requests.clear();
+        s.click_box(FROM_LOGO);
+        c.act(s);
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return posted.size() == c.generations; });
+        }
+        for (auto& run : posted) run();
+        s.m.advance(500);
+        s.m.advance(30);
+        EXPECT_EQ(s.m.has_state(FROM_LOGO, "Checked"), c.from_logo);
+        EXPECT_EQ(s.json()["branding"].contains("favicon_from_logo"), c.from_logo);
+        EXPECT_EQ(s.file("favicon/favicon-32x32.png"), c.icon);
+        EXPECT_EQ(s.json()["branding"]["favicon_background"], c.icon);
+        if (c.from_logo) {
+            EXPECT_EQ(s.m.text(HINT), GENERATED);
+            EXPECT_EQ(s.m.app.source_overrides.at(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image"),
+                      (s.folder / "favicon/favicon-32x32.png").string());
+        }
+        s.m.app.post_handler = nullptr;
     }
     favicon_hook() = previous;
 }

@@ -62,6 +62,8 @@ const std::vector<PathCase>& addressed_paths() {
         {"App/Confirm Dialog/Body/Actions/Cancel Button", NodeKind::Button, ""},
         {"App/Confirm Dialog/Body/Actions/Confirm Button", NodeKind::Button, ""},
         {"App/Confirm Dialog/Body/Actions/Confirm Button/Label", NodeKind::Text, ""},
+        {"App/Confirm Dialog/Body/Actions/Save Button", NodeKind::Button, ""},
+        {"App/Confirm Dialog/Body/Actions/Save Button/Label", NodeKind::Text, ""},
         {"App/New Website Dialog", NodeKind::Box, ""},
         {"App/New Website Dialog/Titlebar/Exit Button", NodeKind::Button, ""},
         {"App/New Website Dialog/Body/Title Editor", NodeKind::Editor, ""},

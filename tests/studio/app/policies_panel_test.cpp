@@ -172,11 +172,11 @@ TEST(PoliciesPanel, CreateChecksItsSlugItsFileAndTheSiteTitle) {
         EXPECT_EQ(s.file("policies/terms.md"), "# Terms\n");
         EXPECT_EQ(s.m.c->site.policy_selection.index, 1u);  // the new one is shown
     }
-    // Name and slug are both needed; without them Create says nothing.
+    // Name and slug are both needed; without them Create says which one is missing.
     OpenSite s(R"({})");
     s.m.click(POLICIES_PANEL_PATH + "/Selector Row/Add Button");
     s.m.click(BODY + "/Actions/Create Button");
-    EXPECT_TRUE(s.m.hidden("App/Message Dialog"));
+    EXPECT_EQ(s.m.text("App/Message Dialog/Body/Message"), "A name is required.");
     EXPECT_TRUE(s.shown(ADD_POLICY_DIALOG));
 }
 

@@ -24,6 +24,7 @@ const std::vector<PathCase>& project_paths() {
         {FAMILY_BAR_PATH + "/Add Member Button", NodeKind::Button, ""},
         {PROJECT_SIDEBAR_PATH + "/Project Tab/Label", NodeKind::Text, ""},
         {PROJECT_FORM_PATH + "/Slug Field", NodeKind::Editor, ""},
+        {PROJECT_FORM_PATH + "/Slug Reason", NodeKind::Text, ""},
         {PROJECT_FORM_PATH + "/Name Field", NodeKind::Editor, ""},
         {PROJECT_FORM_PATH + "/Tagline Field", NodeKind::Editor, ""},
         {AVATAR_PATH, NodeKind::Box, ""},

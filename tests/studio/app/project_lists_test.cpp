@@ -72,7 +72,8 @@ TEST(ProjectFacts, AddAndRemove) {
     EXPECT_FALSE(m.hidden(ADD_FACT_DIALOG));
     m.type(body + "/Label Editor", " C++ ");
     m.type(body + "/Value Editor", "  ");
-    m.click(body + "/Actions/Create Button");  // no value: nothing
+    m.click(body + "/Actions/Create Button");  // no value: said so, nothing written
+    EXPECT_EQ(m.text("App/Message Dialog/Body/Message"), "A value is required.");
     EXPECT_FALSE(m.hidden(ADD_FACT_DIALOG));
     m.type(body + "/Value Editor", "20");
     m.click(body + "/Actions/Create Button");
@@ -172,7 +173,8 @@ TEST(DependencyCards, AddWithAnIconCopiedIntoTheSite) {
     EXPECT_EQ(m.text(body + "/Icon Row/Icon Hint"), "icon-2.svg");
     EXPECT_EQ(f.read((f.dir / "site/images/icon.svg").string()), "<svg>another</svg>");
     m.type(body + "/Name Editor", " fmt ");
-    m.click(body + "/Actions/Create Button");  // no address: nothing
+    m.click(body + "/Actions/Create Button");  // no address: said so, nothing written
+    EXPECT_EQ(m.text("App/Message Dialog/Body/Message"), "An address is required.");
     EXPECT_FALSE(m.hidden(ADD_DEPENDENCY_DIALOG));
     m.type(body + "/URL Editor", "https://fmt.example");
     m.click(body + "/Actions/Create Button");
@@ -228,7 +230,8 @@ TEST(DownloadCards, CardsAddAndRemove) {
     const std::string body = ADD_DOWNLOAD_DIALOG + "/Body";
     m.click(DOWNLOADS_PANEL_PATH + "/Add Download Button");
     m.type(body + "/URL Editor", "https://dl.example/m.dmg");
-    m.click(body + "/Actions/Create Button");  // no platform label: nothing
+    m.click(body + "/Actions/Create Button");  // no platform label: said so, nothing written
+    EXPECT_EQ(m.text("App/Message Dialog/Body/Message"), "A platform label is required.");
     EXPECT_FALSE(m.hidden(ADD_DOWNLOAD_DIALOG));
     m.type(body + "/Platform Editor", "macOS");
     m.click(body + "/Actions/Create Button");

@@ -217,7 +217,8 @@ TEST(SocialsPanel, AddSocialDialog) {
     EXPECT_EQ(s.m.c->site.social_icon, "/images/chat-2.svg");
 
     s.m.type(DIALOG + "/Body/Label Editor", "  Chat ");
-    s.m.click(DIALOG + "/Body/Actions/Create Button");  // no address yet: nothing
+    s.m.click(DIALOG + "/Body/Actions/Create Button");  // no address yet: said so, nothing written
+    EXPECT_EQ(s.m.text("App/Message Dialog/Body/Message"), "An address is required.");
     EXPECT_TRUE(s.json()["socials"].empty());
     s.m.type(DIALOG + "/Body/URL Editor", "https://chat.example");
     s.m.click(DIALOG + "/Body/Actions/Create Button");

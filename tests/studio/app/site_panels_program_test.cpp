@@ -113,3 +113,70 @@ TEST(SitePanelsProgram, TheEditedDemoSiteBuilds) {
     EXPECT_NE(policy.find("Terms of Use - geomkit docs"), std::string::npos);
     EXPECT_NE(policy.find("Terms of Use</h1>"), std::string::npos);
 }
+
+// The window's close asks while the Text view holds unsaved text; Cancel keeps the program running to the
+// automation's end (its last screenshot), Save and Discard end it at once.
+TEST(SitePanelsProgram, QuittingWithUnsavedTextAsksFirst) {
+    const std::string before = R"({"format": 1, "title": "Old"})";
+    const std::string typed = R"({"title": "Typed"})";
+    struct Case {
+        std::string answer;
+        std::string file;
+        bool ran_to_the_end;
+    } cases[] = {
+        {"Confirm Dialog/Cancel Button", before, true},
+        {"Confirm Dialog/Save Button", typed, false},
+        {"Confirm Dialog/Confirm Button", before, false},  // Discard
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        testsupport::TempDir dir;
+        testsupport::write_file(dir / "site/.quillmark-site", before);
+        const testsupport::RunResult r = run_quillmark(
+            dir, dir / "site/.quillmark-site",
+            "Site Configurator/Text View Tab,Site Configurator/Text Editor=" + typed + ",window:close," + c.answer);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(testsupport::read_file(dir / "site/.quillmark-site"), c.file);
+        EXPECT_EQ(fs::exists(dir / "last.png"), c.ran_to_the_end);
+    }
+}
+
+TEST(SitePanelsProgram, FieldEditsAreWrittenAtQuitWithoutAQuestion) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "site/.quillmark-site", R"({"format": 1, "title": "Old"})");
+    const testsupport::RunResult r = run_quillmark(dir, dir / "site/.quillmark-site", "Site Form/Title Field=Renamed,window:close");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(testsupport::read_file(dir / "site/.quillmark-site"), "{\n  \"format\": 1,\n  \"title\": \"Renamed\"\n}\n");
+    EXPECT_FALSE(fs::exists(dir / "last.png"));  // ended by the close
+}
+
+// A field the user cleared stays clear when the focus leaves it, and the file holds the empty text.
+TEST(SitePanelsProgram, AClearedFieldStaysClear) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "site/.quillmark-site", R"({"format": 1, "title": "Old", "copyright": "(c) Me"})");
+    const testsupport::RunResult r = run_quillmark(
+        dir, dir / "site/.quillmark-site", "Site Form/Copyright Field,Site Form/Copyright Field=,Site Form/Title Field");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(testsupport::read_file(dir / "site/.quillmark-site"),
+              "{\n  \"format\": 1,\n  \"title\": \"Old\",\n  \"copyright\": \"\"\n}\n");
+}
+
+// Refused texts save nothing: the file keeps its bytes.
+TEST(SitePanelsProgram, RefusedTextsLeaveTheFileAsItWas) {
+    struct Case {
+        std::string file, config, clicks;
+    } cases[] = {
+        {"site/.quillmark-site", R"({"format": 1, "title": "Old", "branding": {"logo_height": "28"}})",
+         "Heights Row/Logo Height Field=6,Heights Row/Logo Height Field=60"},
+        {"site/lib/.quillmark-project", R"({"format": 1, "slug": "geomkit", "name": "Geom Kit"})",
+         "Project Form/Slug Field=geom kit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicks);
+        testsupport::TempDir dir;
+        testsupport::write_file(dir / c.file, c.config);
+        const testsupport::RunResult r = run_quillmark(dir, dir / c.file, c.clicks);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(testsupport::read_file(dir / c.file), c.config);
+    }
+}

@@ -198,8 +198,8 @@ TEST(TopicsPanel, CreateWritesTheManifestAndStartsTheFile) {
     }
     EXPECT_FALSE(fs::exists(o.f.dir / "y.md"));
     o.m.type(BODY + "/Label Editor", " ");
-    o.m.click(BODY + "/Actions/Create Button");
-    EXPECT_TRUE(o.m.hidden("App/Message Dialog"));
+    o.m.click(BODY + "/Actions/Create Button");  // a blank label: named, nothing written
+    EXPECT_EQ(o.m.text("App/Message Dialog/Body/Message"), "A label is required.");
     EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"].size(), 2u);
 }
 

@@ -200,8 +200,13 @@ TEST(UpdateDialog, OffWithoutAManifestAddress) {
     int timers = 0;
     app.timer_handler = [&](int, std::function<void()>) { ++timers; };
     install_update_dialog(app, "App", "Quillmark Window");
-    EXPECT_TRUE(app.hidden_paths.count(CHECK));
+    EXPECT_FALSE(app.hidden_paths.count(CHECK));
     EXPECT_TRUE(app.hidden_paths.count(DIALOG));
     EXPECT_EQ(timers, 0);
     EXPECT_FALSE(app.click_handlers.count(SKIP));
+    // Asked for, the check says why it cannot run.
+    app.click_handlers.at(CHECK)();
+    EXPECT_FALSE(app.hidden_paths.count(DIALOG));
+    EXPECT_EQ(app.text_overrides.at(STATUS), NO_UPDATE_ADDRESS);
+    EXPECT_EQ(timers, 0);
 }

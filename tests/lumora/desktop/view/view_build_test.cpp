@@ -79,6 +79,24 @@ TEST_F(ViewBuild, EveryKindGetsItsWidget) {
     EXPECT_EQ(record("All").box_layout->indexOf(record("All/Title").outer), 1);
 }
 
+// A model that keeps its earlier choice (it asks first) gets it shown again, though no patch changes it.
+TEST_F(ViewBuild, AChoiceTheModelKeepsIsShownAgain) {
+    load(R"(Pick << Lumora/Box:
+  Choice << Lumora/Combo Box:
+    Font.Size: 14
+)",
+         "Pick", [](Lumora::VApp& app) {
+             app.set_options("Pick/Choice", {{"0", "First"}, {"1", "Second"}});
+             app.on_select("Pick/Choice", [&app](const std::string&) { app.set_selected("Pick/Choice", "0"); });
+         });
+    QComboBox* box = record("Pick/Choice").combo->combo;
+    ASSERT_EQ(box->currentIndex(), 0);
+    box->setCurrentIndex(1);
+    emit box->activated(1);
+    EXPECT_EQ(app->combo_selected.at("Pick/Choice"), "0");
+    EXPECT_EQ(box->currentIndex(), 0);
+}
+
 TEST_F(ViewBuild, SizeRules) {
     load(R"(Sizes << Lumora/Box:
   Fixed << Lumora/Box:

@@ -114,6 +114,25 @@ TEST_F(EditorCase, LeavingAnEmptyFieldBringsTheValueBack) {
     EXPECT_EQ(inputs.back(), "Ada!");
 }
 
+// A text the user cleared stays clear, until the node writes a new value.
+TEST_F(EditorCase, AFieldTheUserClearedStaysClear) {
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    style_text_editor(editor, RenderProps{}, "Name", "Ada", true);
+    editor.line_edit->setFocus();
+    editor.line_edit->selectAll();
+    QTest::keyClick(editor.line_edit, Qt::Key_Backspace);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(editor.line_edit, &out);
+    EXPECT_EQ(editor.line_edit->text(), "");
+    EXPECT_EQ(inputs, (std::vector<std::string>{""}));
+
+    style_text_editor(editor, RenderProps{}, "Name", "Grace", false);  // loaded again
+    editor.line_edit->clear();
+    QCoreApplication::sendEvent(editor.line_edit, &out);
+    EXPECT_EQ(editor.line_edit->text(), "Grace");
+}
+
 TEST_F(EditorCase, MultilineTextFromTheNodeRaisesNoInput) {
     RenderProps props;
     props.multiline = true;
