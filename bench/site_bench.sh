@@ -160,10 +160,15 @@ cat > "$hugo_html/layouts/_default/single.html" <<'HTML'
 <div class="docs-bar"><a href="{{ .CurrentSection.Parent.RelPermalink }}">{{ .CurrentSection.Parent.Title }}</a> / <a href="{{ .CurrentSection.RelPermalink }}">{{ .CurrentSection.Title }}</a> / {{ .Title }}</div>
 <div class="doc-body"><aside class="sidebar">
 <nav class="versions"><ul>{{ range .CurrentSection.Parent.Sections }}<li><a href="{{ .RelPermalink }}">{{ .Title }}</a></li>{{ end }}</ul></nav>
-<nav class="api"><ul>{{ range .CurrentSection.RegularPages }}<li class="api-row{{ if eq .RelPermalink $.RelPermalink }} selected{{ end }}"><a href="{{ .RelPermalink }}">{{ .Title }}</a></li>{{ end }}</ul></nav>
+<nav class="api"><ul>{{ range .CurrentSection.RegularPages }}<li class="api-row{{ if eq .RelPermalink $.RelPermalink }} selected{{ end }}"><a href="{{ .RelPermalink }}">{{ partial "icon.html" . }}{{ .Title }}</a></li>{{ end }}</ul></nav>
 </aside>
 <main id="main" class="doc-content">{{ .Content }}</main></div>
 <footer class="footer"><p>{{ .Site.Title }}</p><ul><li><a href="/">Home</a></li></ul></footer></body></html>
+HTML
+# Every sidebar entry carries an inline icon, as the site's do.
+mkdir -p "$hugo_html/layouts/partials"
+cat > "$hugo_html/layouts/partials/icon.html" <<'HTML'
+<svg class="icon" width="14" height="14" viewBox="0 0 24 24" aria-hidden="true"><path fill="currentColor" fill-rule="evenodd" d="M6 2h9l5 5v13a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2zm0 2v16h12V8h-4V4H6zm2 7h8v2H8v-2zm0 4h8v2H8v-2z"/></svg>
 HTML
 # content/<project>/<version>/<page>.html: each version page's body under front matter with its title.
 while IFS= read -r page; do
@@ -191,7 +196,7 @@ best hugo-html "$work/hugo-html.log" hugo --quiet --source "$hugo_html" --destin
 read -r html_s html_kib html_cpu < "$work/best.hugo-html"
 read -r html_pages html_bytes < <(find "$work/hugo-html-out" -name '*.html' -printf '%s\n' |
                                   awk '{ n++; s += $1 } END { print n + 0, n ? int(s / n) : 0 }')
-read -r site_avg < <(find "$site/output/projects" -path '*/docs/*' -name '*.html' -printf '%s\n' 2>/dev/null |
+read -r site_avg < <(find "$site/output" -path '*/docs/*' -name '*.html' -printf '%s\n' 2>/dev/null |
                      awk '{ n++; s += $1 } END { print n ? int(s / n) : 0 }')
 hugo_version=$(hugo version | awk '{print $2}')
 
