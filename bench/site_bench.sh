@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times `site build` of a generated site (bench/site_bench_gen.sh: 10 projects, 3 versions each, 116
-# classes a version, every version documented by `build`) and Hugo building the same number of Markdown
-# pages of the same size with a minimal layout. Reports the best wall time of BENCH_RUNS runs and its peak
-# memory (GNU time) for both, and where the site build spends its CPU time (perf samples with call
-# stacks, each counted in the innermost part it falls in).
+# classes a version, every version documented by `build`) and Hugo twice: on the same number of Markdown
+# pages of the same size with a minimal layout, and on the version pages' own HTML with a layout of about
+# the weight of the site's chrome. Reports the best wall time of BENCH_RUNS runs and its peak memory (GNU
+# time) for each, the bytes of the generated stylesheet beside the pages written, and where the site
+# build spends its CPU time (perf samples with call stacks, each counted in the innermost part it falls
+# in). Any failed run fails the bench.
 # Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3), PROJECTS, VERSIONS, CLASSES.
 # Hugo and perf come from Debian's hugo and linux-perf packages, installed here when missing; nothing
 # else uses them.
@@ -34,20 +36,30 @@ read -r pages bytes < <(find "$site/projects" -path '*/versions/*' -name '*.html
                         awk '{ n++; s += $1 } END { print n, int(s / n) }')
 echo "site_bench: $pages version pages, $bytes bytes each on average"
 
-# best <label> <log> <command...>: runs the command BENCH_RUNS times; prints "seconds peak_KiB cpu_seconds"
-# of the fastest.
+# best <label> <log> <command...>: runs the command BENCH_RUNS times and leaves "seconds peak_KiB
+# cpu_seconds" of the fastest in $work/best.<label>. A run that fails stops the bench: it runs in this
+# shell, not in a pipeline or a process substitution, so that its exit is the script's.
 best() {
   local label="$1" log="$2" i; shift 2
+  : > "$work/runs.$label"
   for ((i = 0; i < runs; i++)); do
-    /usr/bin/time -f '%e %M %U %S' -o "$work/time.$label" "$@" > "$log" 2>&1 ||
-      { echo "site_bench: $label failed:" >&2; tail -20 "$log" >&2; exit 1; }
-    awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time.$label"
-  done | sort -n | head -1
+    if ! /usr/bin/time -f '%e %M %U %S' -o "$work/time.$label" "$@" > "$log" 2>&1; then
+      echo "site_bench: $label failed (run $((i + 1)) of $runs):" >&2
+      tail -20 "$log" >&2
+      exit 1
+    fi
+    awk '{ printf "%s %s %.2f\n", $1, $2, $3 + $4 }' "$work/time.$label" >> "$work/runs.$label"
+  done
+  sort -n "$work/runs.$label" | head -1 > "$work/best.$label"
 }
 
-read -r site_s site_kib site_cpu < <(best site "$work/site.log" "$cli" site build "$site/.quillmark-site" --porcelain)
+best site "$work/site.log" "$cli" site build "$site/.quillmark-site" --porcelain
+read -r site_s site_kib site_cpu < "$work/best.site"
 site_pages=$(find "$site/output" -name '*.html' | wc -l)
 site_errors=$(grep -c '^E' "$work/site.log" || true)
+# The generated stylesheet (ul_<stamp>.css; the hand-written ul_site_<stamp>.css beside it does not grow).
+site_css=$(find "$site/output/css" -maxdepth 1 -name 'ul_*.css' ! -name 'ul_site_*' -printf '%f\n' | head -1)
+site_css_bytes=$([ -n "$site_css" ] && stat -c %s "$site/output/css/$site_css" || echo 0)
 
 # Where the time goes: each sample goes to the innermost frame that belongs to one of the parts.
 shares="perf not usable here"
@@ -73,27 +85,38 @@ if perf record -q -e cpu-clock -F 999 --call-graph dwarf -o "$work/perf.data" --
     }')
 fi
 
-# Hugo: the same number of pages, each Markdown file as large as an average version page.
-hugo_dir="$work/hugo"
-mkdir -p "$hugo_dir/layouts/_default" "$hugo_dir/content"
-cat > "$hugo_dir/hugo.toml" <<'TOML'
+# Hugo, twice: from Markdown files as large as an average version page with a minimal layout, and from
+# the version pages themselves (the HTML that `build` made, which is where `site build` starts) with a
+# layout of about the weight of the site's chrome: a bar with every project, the version's pages in a
+# sidebar, its sibling versions and a footer. The time-out per page is far above Hugo's default, which a
+# loaded machine exceeds.
+version_dirs=$(find "$site/projects" -mindepth 3 -maxdepth 3 -path '*/versions/*' -type d | wc -l)
+[ "$pages" -gt 0 ] && [ "$version_dirs" -gt 0 ] || { echo "site_bench: the generated site has no version pages" >&2; exit 1; }
+hugo_site() {  # hugo_site <dir>
+  mkdir -p "$1/layouts/_default" "$1/content"
+  cat > "$1/hugo.toml" <<'TOML'
 baseURL = "http://localhost/"
 title = "Bench"
 disableKinds = ["taxonomy", "term", "RSS", "sitemap", "robotsTXT", "404"]
+timeout = "600s"
 # quillmark writes code plainly; highlighting would be most of Hugo's time.
 [markup.highlight]
 codeFences = false
 TOML
-cat > "$hugo_dir/layouts/_default/single.html" <<'HTML'
+  cat > "$1/layouts/_default/list.html" <<'HTML'
+<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>{{ .Title }}</title></head>
+<body><ul>{{ range .Pages }}<li><a href="{{ .RelPermalink }}">{{ .Title }}</a></li>{{ end }}</ul></body></html>
+HTML
+}
+
+hugo_md="$work/hugo-md"
+hugo_site "$hugo_md"
+cat > "$hugo_md/layouts/_default/single.html" <<'HTML'
 <!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>{{ .Title }}</title><link rel="stylesheet" href="/site.css"></head>
 <body><nav><a href="/">Home</a> <a href="{{ .Parent.RelPermalink }}">{{ .Parent.Title }}</a></nav>
 <main>{{ .Content }}</main></body></html>
-HTML
-cat > "$hugo_dir/layouts/_default/list.html" <<'HTML'
-<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>{{ .Title }}</title></head>
-<body><ul>{{ range .Pages }}<li><a href="{{ .RelPermalink }}">{{ .Title }}</a></li>{{ end }}</ul></body></html>
 HTML
 body="$work/body.md"
 : > "$body"
@@ -115,19 +138,73 @@ double step$m(double factor, Mode mode) const;
 
 MD
 done
-per_dir=$(( (pages + 29) / 30 ))
+per_dir=$(( (pages + version_dirs - 1) / version_dirs ))
 for ((i = 0; i < pages; i++)); do
-  dir="$hugo_dir/content/v$((i / per_dir))"
+  dir="$hugo_md/content/v$((i / per_dir))"
   [ -d "$dir" ] || { mkdir -p "$dir"; printf -- '---\ntitle: "Version %s"\n---\n' "$((i / per_dir))" > "$dir/_index.md"; }
   { printf -- '---\ntitle: "Widget%s"\n---\n\n' "$i"; cat "$body"; } > "$dir/widget$i.md"
 done
-read -r hugo_s hugo_kib hugo_cpu < <(best hugo "$work/hugo.log" hugo --quiet --source "$hugo_dir" --destination "$work/hugo-out")
-hugo_pages=$(find "$work/hugo-out" -name '*.html' | wc -l)
+best hugo-md "$work/hugo-md.log" hugo --quiet --source "$hugo_md" --destination "$work/hugo-md-out"
+read -r md_s md_kib md_cpu < "$work/best.hugo-md"
+md_pages=$(find "$work/hugo-md-out" -name '*.html' | wc -l)
+
+hugo_html="$work/hugo-html"
+hugo_site "$hugo_html"
+cat > "$hugo_html/layouts/_default/single.html" <<'HTML'
+<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title>{{ .Title }} - {{ .Site.Title }}</title><link rel="stylesheet" href="/site.css"><script src="/site.js" defer></script></head>
+<body><a class="skip" href="#main">Skip to content</a>
+<header class="titlebar"><a class="brand" href="/">{{ .Site.Title }}</a>
+<nav class="projects"><ul>{{ range .Site.Sections }}<li><a href="{{ .RelPermalink }}">{{ .Title }}</a></li>{{ end }}</ul></nav></header>
+<div class="docs-bar"><a href="{{ .CurrentSection.Parent.RelPermalink }}">{{ .CurrentSection.Parent.Title }}</a> / <a href="{{ .CurrentSection.RelPermalink }}">{{ .CurrentSection.Title }}</a> / {{ .Title }}</div>
+<div class="doc-body"><aside class="sidebar">
+<nav class="versions"><ul>{{ range .CurrentSection.Parent.Sections }}<li><a href="{{ .RelPermalink }}">{{ .Title }}</a></li>{{ end }}</ul></nav>
+<nav class="api"><ul>{{ range .CurrentSection.RegularPages }}<li class="api-row{{ if eq .RelPermalink $.RelPermalink }} selected{{ end }}"><a href="{{ .RelPermalink }}">{{ partial "icon.html" . }}{{ .Title }}</a></li>{{ end }}</ul></nav>
+</aside>
+<main id="main" class="doc-content">{{ .Content }}</main></div>
+<footer class="footer"><p>{{ .Site.Title }}</p><ul><li><a href="/">Home</a></li></ul></footer></body></html>
+HTML
+# Every sidebar entry carries an inline icon, as the site's do.
+mkdir -p "$hugo_html/layouts/partials"
+cat > "$hugo_html/layouts/partials/icon.html" <<'HTML'
+<svg class="icon" width="14" height="14" viewBox="0 0 24 24" aria-hidden="true"><path fill="currentColor" fill-rule="evenodd" d="M6 2h9l5 5v13a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V4a2 2 0 0 1 2-2zm0 2v16h12V8h-4V4H6zm2 7h8v2H8v-2zm0 4h8v2H8v-2z"/></svg>
+HTML
+# content/<project>/<version>/<page>.html: each version page's body under front matter with its title.
+while IFS= read -r page; do
+  rel="${page#"$site/projects/"}"
+  project="${rel%%/*}"
+  rest="${rel#*/versions/}"
+  dir="$hugo_html/content/$project/${rest%/*}"
+  if [ ! -d "$dir" ]; then
+    mkdir -p "$dir"
+    [ -f "$hugo_html/content/$project/_index.md" ] || printf -- '---\ntitle: "%s"\n---\n' "$project" > "$hugo_html/content/$project/_index.md"
+    printf -- '---\ntitle: "%s"\n---\n' "${rest%/*}" > "$dir/_index.md"
+  fi
+  awk -v name="${rest##*/}" '
+    BEGIN { title = name; sub(/\.html$/, "", title) }
+    /<title>/ && !got { t = $0; sub(/.*<title>/, "", t); sub(/<\/title>.*/, "", t); gsub(/"/, "", t); if (t != "") title = t; got = 1 }
+    /<body/ { inside = 1; sub(/.*<body[^>]*>/, ""); }
+    /<\/body>/ { sub(/<\/body>.*/, ""); if (inside) lines[++n] = $0; inside = 0 }
+    inside { lines[++n] = $0 }
+    END { printf "---\ntitle: \"%s\"\n---\n", title; for (i = 1; i <= n; i++) print lines[i] }
+  ' "$page" > "$dir/${rest##*/}"
+done < <(find "$site/projects" -path '*/versions/*' -name '*.html' | sort)
+html_inputs=$(find "$hugo_html/content" -name '*.html' | wc -l)
+[ "$html_inputs" -eq "$pages" ] || { echo "site_bench: $html_inputs HTML inputs for Hugo, not $pages" >&2; exit 1; }
+best hugo-html "$work/hugo-html.log" hugo --quiet --source "$hugo_html" --destination "$work/hugo-html-out"
+read -r html_s html_kib html_cpu < "$work/best.hugo-html"
+read -r html_pages html_bytes < <(find "$work/hugo-html-out" -name '*.html' -printf '%s\n' |
+                                  awk '{ n++; s += $1 } END { print n + 0, n ? int(s / n) : 0 }')
+read -r site_avg < <(find "$site/output" -path '*/docs/*' -name '*.html' -printf '%s\n' 2>/dev/null |
+                     awk '{ n++; s += $1 } END { print n ? int(s / n) : 0 }')
+hugo_version=$(hugo version | awk '{print $2}')
 
 echo
-echo "site build: ${site_s} s (CPU ${site_cpu} s), peak memory $((site_kib / 1024)) MiB, $site_pages pages written, $site_errors Error lines"
+echo "site build: ${site_s} s (CPU ${site_cpu} s), peak memory $((site_kib / 1024)) MiB, $site_pages pages written, $site_css_bytes bytes of CSS ($site_css), $site_errors Error lines"
 echo "  time by part: $shares"
-echo "hugo $(hugo version | awk '{print $2}'): ${hugo_s} s (CPU ${hugo_cpu} s), peak memory $((hugo_kib / 1024)) MiB, $hugo_pages pages written from $pages Markdown files of $(stat -c %s "$body") bytes"
+echo "hugo $hugo_version, Markdown: ${md_s} s (CPU ${md_cpu} s), peak memory $((md_kib / 1024)) MiB, $md_pages pages written from $pages Markdown files of $(stat -c %s "$body") bytes"
+echo "hugo $hugo_version, HTML: ${html_s} s (CPU ${html_cpu} s), peak memory $((html_kib / 1024)) MiB, $html_pages pages written from the $pages version pages (${html_bytes} bytes a page written; the site's docs pages ${site_avg})"
 echo "(best of $runs runs each, on $(nproc) hardware threads)"
 
 # A rebuild with nothing changed against a clean build of the same site, best wall time of BENCH_RUNS runs

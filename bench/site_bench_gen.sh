@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Generates the input of bench/site_bench.sh: a site of PROJECTS projects, each a git repository with
-# VERSIONS release tags and CLASSES classes per version spread over headers of ten, documented with
-# `quillmark-cli build`, as a real site's version folders are.
+# VERSIONS release tags and CLASSES classes per version spread over headers of ten, named after their
+# project as the classes of different libraries are, documented with `quillmark-cli build`, as a real
+# site's version folders are.
 # Usage: site_bench_gen.sh <quillmark-cli> <work_dir>   Environment: PROJECTS, VERSIONS, CLASSES.
 set -euo pipefail
 cli="$1"
@@ -23,16 +24,16 @@ header() {  # header <p> <v> <first> <last>
   for ((c = $3; c <= $4; c++)); do
     cat <<CPP
 
-/// Widget$c keeps a buffer of samples and the settings that shape it.
+/// P${p}Widget$c keeps a buffer of samples and the settings that shape it.
 ///
 /// It is copied cheaply and can be shared between threads once built. Release $v.
-class Widget$c {
+class P${p}Widget$c {
 public:
     /// How samples are combined.
     enum class Mode { Sum, Mean, Max };
 
     /// Makes an empty widget with the given capacity.
-    explicit Widget$c(std::size_t capacity);
+    explicit P${p}Widget$c(std::size_t capacity);
 CPP
     for ((m = 0; m < 6 + v; m++)); do
       cat <<CPP

@@ -18,13 +18,30 @@ void append_to_string(const MD_CHAR* text, MD_SIZE size, void* userdata) {
     static_cast<std::string*>(userdata)->append(text, size);
 }
 
+// A code block scrolls sideways where its lines are wider than the page: a tab stop lets the keyboard
+// scroll it too.
+std::string with_focusable_code_blocks(const std::string& html) {
+    constexpr std::string_view BLOCK = "<pre><code";
+    constexpr std::string_view FOCUSABLE = "<pre tabindex=\"0\"><code";
+    std::size_t at = html.find(BLOCK);
+    if (at == std::string::npos) return html;
+    std::string out;
+    out.reserve(html.size() + 64);
+    std::size_t copied = 0;
+    for (; at != std::string::npos; at = html.find(BLOCK, copied)) {
+        out.append(html, copied, at - copied).append(FOCUSABLE);
+        copied = at + BLOCK.size();
+    }
+    return out.append(html, copied, std::string::npos);
+}
+
 std::string render(const std::string& markdown) {
     std::string out;
     out.reserve(markdown.size() + markdown.size() / 4);
     // The result code is not looked at: whatever was rendered before a failure is still worth showing.
     md_html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append_to_string, &out, MD_DIALECT_GITHUB,
             MD_HTML_FLAG_SKIP_UTF8_BOM);
-    return out;
+    return with_focusable_code_blocks(out);
 }
 
 bool is_ascii_alnum(char c) {

@@ -1,4 +1,5 @@
-// Markdown to HTML for the whole system: MD4C's GitHub dialect, ids on second-level headings, tables of contents.
+// Markdown to HTML for the whole system: MD4C's GitHub dialect, ids on second-level headings, tables of contents,
+// code blocks that the keyboard can reach.
 #pragma once
 
 #include <string>

@@ -73,7 +73,7 @@ bool ApiPageWriter::write_class_page(const std::string& path, const ClassInfo& i
 
     out.open_tag("section");
     out.open_tag("div", "class=\"section_content vertical\"");
-    out.open_tag("p", "class=\"page_heading\"");
+    out.open_tag("p", "class=\"page_heading\" role=\"heading\" aria-level=\"1\"");
     out.write_line(qualified + " " + kind);
     out.close_tag("p");
     write_group_path(out, context.group_path);

@@ -23,7 +23,7 @@ bool ApiPageWriter::write_header_page(const std::string& path, const HeaderInfo&
 
     out.open_tag("section");
     out.open_tag("div", "class=\"section_content vertical\"");
-    out.open_tag("p", "class=\"page_heading\"");
+    out.open_tag("p", "class=\"page_heading\" role=\"heading\" aria-level=\"1\"");
     out.write_line(display + " Header");
     out.close_tag("p");
     write_group_path(out, context.group_path);

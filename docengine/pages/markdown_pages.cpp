@@ -22,6 +22,18 @@ void write_head(std::ostream& out, bool blank_after_doctype, const std::string& 
            "  {% include \"__project__/docs/includes/doc_body_open.html\" %}\n";
 }
 
+// The page's title, in the form of the class and header pages' titles: a heading of level one to
+// assistive technology.
+void write_title_section(std::ostream& out, const std::string& html) {
+    out << "        <section>\n"
+           "          <div class=\"section_content vertical\">\n"
+           "            <p class=\"page_heading\" role=\"heading\" aria-level=\"1\">"
+        << html
+        << "</p>\n"
+           "          </div>\n"
+           "        </section>\n";
+}
+
 void write_lead_section(std::ostream& out, const std::string& html) {
     out << "        <section>\n"
            "          <div class=\"section_content vertical\">\n"
@@ -57,6 +69,7 @@ bool ApiPageWriter::write_license_page(const std::string& path, const ProjectCon
     if (!open_page_file(logger, file, path)) return false;
     const std::string name = escape_plain_text(config.name);
     write_head(file, true, name + " Licensing - " + name + " " + escape_plain_text(config.version));
+    write_title_section(file, name + " Licensing");
     if (!config.license_name.empty())
         write_lead_section(file, "This version of " + name + " is licensed under <b>" +
                                      escape_plain_text(config.license_name) + "</b>.");

@@ -1,6 +1,8 @@
 // The emitter object: its class registry and the base stylesheet.
 #include "lumora/static_web/static_web_emitter.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace Lumora {
@@ -84,7 +86,22 @@ std::string StaticWebEmitter::base_stylesheet() const {
            "-backdrop { position: fixed; inset: 0; background: rgba(0, 0, 0, 0.5); display: flex; "
            "align-items: center; justify-content: center; z-index: 1000; }\n";
     if (markdown_used_) css += MARKDOWN_TYPOGRAPHY;
-    for (const CssRule& rule : rules_) css += '.' + rule.class_name + " {\n" + rule.body + "}\n";
+    // Every element carries one generated class, so no two generated rules ever style the same element and
+    // their order decides nothing: the classes of one look share one rule, written where it first appears.
+    // The stylesheet grows with the looks of a site, not with its nodes.
+    std::vector<std::string> selectors;
+    std::vector<const std::string*> bodies;
+    std::unordered_map<std::string_view, std::size_t> look_of_body;
+    for (const CssRule& rule : rules_) {
+        const auto [look, fresh] = look_of_body.emplace(rule.body, selectors.size());
+        if (fresh) {
+            selectors.push_back('.' + rule.class_name);
+            bodies.push_back(&rule.body);
+        } else {
+            selectors[look->second] += ", ." + rule.class_name;
+        }
+    }
+    for (std::size_t i = 0; i < selectors.size(); ++i) css += selectors[i] + " {\n" + *bodies[i] + "}\n";
     return css;
 }
 

@@ -49,7 +49,8 @@ public:
     // The class for this name and these declarations, created on first use.
     std::string register_class(const std::string& name, const DeclarationList& declarations);
     // Header, the hidden and backdrop rules, the Markdown typography once a Markdown node was written, then
-    // every generated rule in registration order.
+    // the generated rules in registration order, one rule for the classes whose bodies are the same (at
+    // the first of them, its selector listing them in registration order).
     std::string base_stylesheet() const;
 
     // HTML of a whole tree; registers its classes and records them by path.

@@ -21,6 +21,14 @@ struct VariantRule {
 std::string emit_variant_css(const StaticWebEmitter& emitter, const RenderNode& base, const RenderNode& variant,
                              const std::string& selector, bool media);
 
+// The variant CSS that emit_variant_css wrote, however many calls it came from, with the rules of one look
+// written once: a rule whose media query (or none) and declarations equal those of an earlier rule joins
+// that rule's selector list, unless a rule between them styles one of its classes. Every element carries
+// one generated class and every rule styles elements of the class its selectors end in, so two rules of
+// different classes never meet on one element and only rules of the same class need their order kept.
+// Text that is not in emit_variant_css's form is returned as it is.
+std::string merge_variant_css(const std::string& css);
+
 // New and changed declarations in the variant's order, then "<property>: initial" for each base
 // declaration whose property the variant lacks.
 DeclarationList diff_declarations(const DeclarationList& base, const DeclarationList& variant);

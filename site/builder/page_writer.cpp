@@ -26,6 +26,17 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' |
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// Whether the attribute at `at` belongs to a <base> tag: the address every other link of the page resolves
+// against stays as it is written.
+bool in_base_tag(const std::string& text, std::size_t at) {
+    const std::size_t open = text.rfind('<', at);
+    if (open == std::string::npos || text.find('>', open) < at || text.size() - open < 6) return false;
+    const std::string_view tag(text.data() + open + 1, 4);
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(tag[0]) == 'b' && lower(tag[1]) == 'a' && lower(tag[2]) == 's' && lower(tag[3]) == 'e' &&
+           is_blank(text[open + 5]);
+}
+
 }  // namespace
 
 std::string rewrite_link(const std::string& value, const std::string& prefix) {
@@ -56,7 +67,7 @@ std::string rewrite_links(const std::string& text, const std::string& prefix) {
             const std::size_t start = eq - name.size();
             if ((start != 0 && !is_blank(text[start - 1])) || text.compare(start, name.size(), name) != 0) continue;
             const std::size_t close = text.find(quote, eq + 2);
-            if (close == std::string::npos) continue;
+            if (close == std::string::npos || (name == "href" && in_base_tag(text, start))) continue;
             out.append(text, copied, start - copied);
             out.append(name);
             out += '=';

@@ -9,7 +9,7 @@
 namespace Quillmark {
 
 // The values of data-close-href, data-href, href and src attributes (written after white space, "=" and a
-// quote with no blanks between) rewritten by rewrite_link, in one pass.
+// quote with no blanks between) rewritten by rewrite_link, in one pass; the href of a <base> tag is kept.
 std::string rewrite_links(const std::string& text, const std::string& prefix);
 
 // One attribute value: a site-absolute path gets the prefix in place of its leading "/", and a path that is

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "lumora/static_web/theme_css.h"
+#include "lumora/static_web/variant_css.h"
 
 namespace Quillmark {
 
@@ -125,7 +126,10 @@ void SitePageRenderer::set_visible(const std::string& path, bool visible) {
 
 std::string SitePageRenderer::stylesheet() const {
     if (!ready()) return {};
-    return emitter->base_stylesheet() + variant_css + Lumora::emit_theme_css(*app, default_theme, THEME_VARIABLE_PREFIX);
+    // Variants of many pages repeat one look for many classes (the selected row of every API list): each
+    // look is written once.
+    return emitter->base_stylesheet() + Lumora::merge_variant_css(variant_css) +
+           Lumora::emit_theme_css(*app, default_theme, THEME_VARIABLE_PREFIX);
 }
 
 std::string SitePageRenderer::themes_json() const { return app ? Lumora::emit_themes_json(*app) : "[]"; }

@@ -55,7 +55,8 @@ public:
     const std::string& footer() const { return footer_html; }
     const std::string& separator() const { return separator_html; }
     const std::string& settings_menu() const { return settings_html; }
-    // The responsive, state and selection CSS collected so far, and what it covers.
+    // The responsive, state and selection CSS collected so far, as each variant wrote it (the stylesheet
+    // writes each look of it once), and what it covers.
     const std::string& variant_stylesheet() const { return variant_css; }
     void append_variant_css(const std::string& css) { variant_css += css; }
     const std::set<std::string>& styled_variant_kinds() const { return styled_kinds; }

@@ -119,7 +119,8 @@ def main():
                 fail("the theme did not survive a reload: %r" % again["theme"])
 
             keys, _ = run_page(browser, profile, base + "?keys=1", 1200)
-            for flag in ("focusable", "trayOpenedByEnter", "trayClosedByEnter", "menuOpenClass", "menuClosedByEscape"):
+            for flag in ("focusable", "trayOpenedByEnter", "trayClosedByEnter", "menuOpenClass", "menuClosedByEscape",
+                         "menuLinksOutsideButtons"):
                 if not keys.get(flag):
                     fail("keyboard: %s is false in %r" % (flag, keys))
 

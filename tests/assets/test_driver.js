@@ -56,11 +56,15 @@
       key(header, "Enter");
       extra.trayClosedByEnter = tray.classList.contains("ul-hidden");
       var projects = document.querySelector("[data-ul$=\"/Projects Button\"]");
-      projects.focus();
-      key(projects, " ");
-      extra.menuOpenClass = projects.classList.contains("ul-menu-open");
-      key(projects, "Escape");
-      extra.menuClosedByEscape = !projects.classList.contains("ul-menu-open");
+      // The menu's button is the trigger's face; its links are outside every button.
+      var face = projects.querySelector("[role=\"button\"]") || projects;
+      extra.menuLinksOutsideButtons = projects.getAttribute("role") === null &&
+        Array.prototype.every.call(projects.querySelectorAll("a[href]"), function (a) { return !a.closest("[role=\"button\"]"); });
+      face.focus();
+      key(face, " ");
+      extra.menuOpenClass = projects.classList.contains("ul-menu-open") && face.getAttribute("aria-expanded") === "true";
+      key(face, "Escape");
+      extra.menuClosedByEscape = !projects.classList.contains("ul-menu-open") && document.activeElement === face;
     }
     if (params.get("drawer")) {
       var sidebar = document.getElementById("ul-doc-sidebar");

@@ -82,9 +82,23 @@ TEST(Markdown, GithubDialectAndByteOrderMark) {
     EXPECT_EQ(markdown_to_html("see https://example.com now"),
               "<p>see <a href=\"https://example.com\">https://example.com</a> now</p>\n");
     EXPECT_NE(markdown_to_html("mail me@example.com").find("href=\"mailto:me@example.com\""), std::string::npos);
-    EXPECT_EQ(markdown_to_html("    code\n"), "<pre><code>code\n</code></pre>\n");
+    EXPECT_EQ(markdown_to_html("    code\n"), "<pre tabindex=\"0\"><code>code\n</code></pre>\n");
     EXPECT_EQ(markdown_to_html(""), "");
     EXPECT_TRUE(markdown_to_html_with_toc("").empty());
+}
+
+TEST(Markdown, CodeBlocksAreTabStops) {
+    struct Case {
+        const char* markdown;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"```cpp\nint x;\n```\n\n    y\n", "<pre tabindex=\"0\"><code class=\"language-cpp\">int x;\n</code></pre>\n"
+                                          "<pre tabindex=\"0\"><code>y\n</code></pre>\n"},
+        {"`<pre><code>` inline", "<p><code>&lt;pre&gt;&lt;code&gt;</code> inline</p>\n"},
+        {"<pre>raw</pre>\n", "<pre>raw</pre>\n"},  // raw HTML stays the author's
+    };
+    for (const Case& c : cases) EXPECT_EQ(markdown_to_html(c.markdown), c.html) << c.markdown;
 }
 
 TEST(Markdown, StripTagsAndSlug) {

@@ -1,6 +1,9 @@
 // The emitter's class registry and its base stylesheet.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 #include "lumora/static_web/static_web_emitter.h"
 #include "static_web_test_util.h"
 #include "tests/support/test_support.h"
@@ -98,6 +101,53 @@ TEST(BaseStylesheet, MarkdownTypographyComesBeforeTheGeneratedRules) {
               testsupport::read_file(std::string(QUILLMARK_TEST_DIR) + "/golden/markdown_stylesheet.css"));
     const std::string before = emitter.base_stylesheet();
     EXPECT_EQ(emitter.base_stylesheet(), before);  // reading changes nothing
+}
+
+TEST(BaseStylesheet, OneRulePerLookListingItsClassesWhereItFirstAppears) {
+    StaticWebEmitter emitter({});
+    for (const Registration& r : std::vector<Registration>{{"Link 7", {"color: red", "gap: 1px"}, ""},
+                                                           {"Bar", {"gap: 1px"}, ""},
+                                                           {"Link 8", {"color: red", "gap: 1px"}, ""},
+                                                           {"Box", {}, ""},
+                                                           {"Link 9", {"color: red", "gap: 1px"}, ""},
+                                                           {"Pad", {}, ""},
+                                                           {"Link 10", {"gap: 1px", "color: red"}, ""}})
+        emitter.register_class(r.name, r.declarations);
+    const std::string css = emitter.base_stylesheet();
+    const std::string rules = css.substr(css.find("\n.ul-link-7"));
+    EXPECT_EQ(rules,
+              "\n.ul-link-7, .ul-link-8, .ul-link-9 {\n  color: red;\n  gap: 1px;\n}\n"
+              ".ul-bar {\n  gap: 1px;\n}\n"
+              ".ul-box, .ul-pad {\n}\n"
+              ".ul-link-10 {\n  gap: 1px;\n  color: red;\n}\n");  // another order is another look
+    EXPECT_EQ(emitter.rules().size(), 7u);  // the registry keeps a rule per class
+}
+
+// Merging rules of one look may move a class's rule before others only because no element carries two
+// generated classes: every class attribute the emitter writes holds one of them.
+TEST(BaseStylesheet, EveryElementCarriesOneGeneratedClass) {
+    StaticWebConfig config;
+    config.hidden_paths = {"P/Hidden"};
+    StaticWebEmitter emitter(config);
+    const std::string html = emitter.emit_html(lumoratest::tree(R"({"name": "P", "path": "P", "children": [
+        {"kind": "Button", "name": "Go", "path": "P/Go", "text": "Go", "props": {"intent": "dialog:D"}},
+        {"kind": "Link", "name": "Home", "path": "P/Home", "text": "Home", "props": {"href": "/"}},
+        {"kind": "Markdown", "name": "Notes", "path": "P/Notes", "text": "*x*"},
+        {"kind": "Text", "name": "Hidden", "path": "P/Hidden", "text": "T"},
+        {"name": "D", "path": "P/D", "props": {"overlay": "Modal"}, "children": [{"kind": "Text", "name": "T", "path": "P/D/T", "text": "x"}]},
+        {"kind": "Image", "name": "Photo", "path": "P/Photo", "props": {"media_source": "a.png"}}]})"));
+    std::set<std::string> generated;
+    for (const CssRule& rule : emitter.rules()) generated.insert(rule.class_name);
+    std::size_t attributes = 0;
+    for (std::size_t at = html.find("class=\""); at != std::string::npos; at = html.find("class=\"", at + 1)) {
+        ++attributes;
+        const std::size_t start = at + 7;
+        std::istringstream classes(html.substr(start, html.find('"', start) - start));
+        int count = 0;
+        for (std::string cls; classes >> cls;) count += static_cast<int>(generated.count(cls));
+        EXPECT_LE(count, 1) << html.substr(start, html.find('"', start) - start);
+    }
+    EXPECT_GE(attributes, 8u);
 }
 
 }  // namespace

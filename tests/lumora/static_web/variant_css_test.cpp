@@ -1,6 +1,8 @@
 // Variant CSS: media and state rules from a second tree of the same component.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lumora/static_web/static_web_emitter.h"
 #include "lumora/static_web/variant_css.h"
 #include "static_web_test_util.h"
@@ -83,6 +85,82 @@ TEST(VariantCss, DiffDeclarations) {
         EXPECT_EQ(lumoratest::joined(diff_declarations(c.base, c.variant)), c.diff);
     EXPECT_EQ(declaration_property(" gap : 1px"), " gap ");
     EXPECT_EQ(declaration_property("none"), "none");
+}
+
+TEST(VariantCss, MergedLooks) {
+    const std::string sel_a = ".ul-s-selected .ul-a, .ul-s-selected.ul-a";
+    const std::string sel_b = ".ul-s-selected .ul-b, .ul-s-selected.ul-b";
+    auto media = [](const std::string& query, const std::string& rules) { return "@media " + query + " {\n" + rules + "}\n"; };
+    auto inner = [](const std::string& selector, const std::string& declaration) {
+        return "  " + selector + " {\n    " + declaration + ";\n  }\n";
+    };
+    struct Case {
+        const char* what;
+        std::string css;
+        std::string merged;
+    };
+    const Case cases[] = {
+        {"one look of many selected rows",
+         sel_a + " {\n  background: x;\n}\n" + sel_b + " {\n  background: x;\n}\n.ul-c {\n  background: y;\n}\n",
+         sel_a + ", " + sel_b + " {\n  background: x;\n}\n.ul-c {\n  background: y;\n}\n"},
+        {"a later block of the same query joins the first, past a rule of another class",
+         media("(max-width: 960px)", inner(".ul-a", "gap: 1px")) + media("(max-width: 600px)", inner(".ul-c", "gap: 2px")) +
+             media("(max-width: 960px)", inner(".ul-b", "gap: 1px") + inner(".ul-d", "gap: 3px")),
+         media("(max-width: 960px)", inner(".ul-a, .ul-b", "gap: 1px")) + media("(max-width: 600px)", inner(".ul-c", "gap: 2px")) +
+             media("(max-width: 960px)", inner(".ul-d", "gap: 3px"))},
+        // Moved up, the rule of ul-b would come before the narrow rule of ul-b and lose to it.
+        {"never past a rule of the same class",
+         media("(max-width: 960px)", inner(".ul-a", "gap: 1px")) + media("(max-width: 600px)", inner(".ul-b", "gap: 2px")) +
+             media("(max-width: 960px)", inner(".ul-b", "gap: 1px")),
+         media("(max-width: 960px)", inner(".ul-a", "gap: 1px")) + media("(max-width: 600px)", inner(".ul-b", "gap: 2px")) +
+             media("(max-width: 960px)", inner(".ul-b", "gap: 1px"))},
+        {"a rule of the same class before the look is no obstacle",
+         ".ul-menu-open .ul-b, .ul-menu-open.ul-b {\n  gap: 2px;\n}\n" + sel_a + " {\n  gap: 1px;\n}\n" + sel_b + " {\n  gap: 1px;\n}\n",
+         ".ul-menu-open .ul-b, .ul-menu-open.ul-b {\n  gap: 2px;\n}\n" + sel_a + ", " + sel_b + " {\n  gap: 1px;\n}\n"},
+        {"another query, another look",
+         media("(max-width: 960px)", inner(".ul-a", "gap: 1px")) + ".ul-s-selected .ul-b, .ul-s-selected.ul-b {\n  gap: 1px;\n}\n" +
+             media("(max-width: 600px)", inner(".ul-c", "gap: 1px") + inner(".ul-d", "gap: 1px;\n    color: red")),
+         media("(max-width: 960px)", inner(".ul-a", "gap: 1px")) + ".ul-s-selected .ul-b, .ul-s-selected.ul-b {\n  gap: 1px;\n}\n" +
+             media("(max-width: 600px)", inner(".ul-c", "gap: 1px") + inner(".ul-d", "gap: 1px;\n    color: red"))},
+        {"comments stay where they were",
+         media("(max-width: 960px)", inner(".ul-a", "gap: 1px") + "  /* ul: present only in variant (not emitted): P/X */\n") +
+             media("(max-width: 960px)", inner(".ul-b", "gap: 1px")),
+         media("(max-width: 960px)", inner(".ul-a, .ul-b", "gap: 1px") + "  /* ul: present only in variant (not emitted): P/X */\n")},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(merge_variant_css(c.css), c.merged) << c.what;
+    // Text of another form is written as it is.
+    for (const std::string& other : {std::string("p { gap: 1px; }\n"), std::string(".ul-a {\n  gap: 1px;\n"),
+                                     std::string("@media (x) {\n.ul-a {\n  gap: 1px;\n}\n}\n"),
+                                     std::string("@media (x) {\n  .ul-a {\n    gap: 1px;\n  }\n"), std::string(".ul-a {\n}")})
+        EXPECT_EQ(merge_variant_css(other), other) << other;
+}
+
+TEST(VariantCss, MergingKeepsWhatEveryVariantWrote) {
+    // The selection of every row of a list: one rule listing every row's class.
+    std::string rows, changed;
+    for (int i = 0; i < 40; ++i) {
+        rows += std::string(i ? ", " : "") + R"({"name": "Row )" + std::to_string(i) + R"(", "path": "L/)" + std::to_string(i) + R"("})";
+    }
+    Variant v(R"({"name": "L", "path": "L", "children": [)" + rows + "]}");
+    std::string css;
+    for (int i = 0; i < 40; ++i) {
+        std::string selected;
+        for (int j = 0; j < 40; ++j)
+            selected += std::string(j ? ", " : "") + R"({"name": "Row )" + std::to_string(j) + R"(", "path": "L/)" + std::to_string(j) +
+                        (i == j ? R"(", "props": {"height": 40}})" : R"("})");
+        css += emit_variant_css(v.emitter, v.base, tree(R"({"name": "L", "path": "L", "children": [)" + selected + "]}"),
+                                "ul-s-selected", false);
+    }
+    const std::string merged = merge_variant_css(css);
+    EXPECT_EQ(std::count(merged.begin(), merged.end(), '{'), 1);
+    for (int i = 0; i < 40; ++i) {
+        const std::string both = ".ul-s-selected .ul-row-" + std::to_string(i) + ", .ul-s-selected.ul-row-" + std::to_string(i);
+        const std::size_t at = merged.find(both);
+        ASSERT_NE(at, std::string::npos) << both;
+        EXPECT_TRUE(merged[at + both.size()] == ',' || merged[at + both.size()] == ' ') << both;
+    }
+    EXPECT_LT(merged.size() * 3, css.size() * 2);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ const { spawn } = require('child_process');
 const visitor = require('./visitor_checks');
 
 const NARROW_WIDTH = 500;
+const PHONE = { width: 375, height: 812 };
 const SHOT_WIDTH = 1200;
 const WIDE = { width: 1280, height: 900 };
 const SETTLE_MS = 150;
@@ -525,27 +526,39 @@ async function checkPage(tab, root, page, notes) {
   return ran;
 }
 
-// axe-core on the page in each theme of the site, then with its dialogs and its drawer open.
+// axe-core on the page in each theme of the site, at a phone's width, then with its dialogs, its menus
+// and its drawer open.
 async function checkA11y(tab, page) {
-  const kind = visitor.pageKind(tab.root, page);
   await tab.load(pageUrl(tab, page));
   const s = await tab.eval(PAGE.survey);
   const themes = s.themes.filter((t) => !t.startsWith('UlProvenance'));
   for (const theme of themes.length ? themes : ['']) {
     if (theme) await tab.eval(PAGE.setTheme, theme);
-    for (const p of await visitor.a11yProblems(tab, theme ? `theme "${theme}"` : 'page', kind)) tab.problem('a11y', p);
+    for (const p of await visitor.a11yProblems(tab, theme ? `theme "${theme}"` : 'page')) tab.problem('a11y', p);
   }
   if (s.theme) await tab.eval(PAGE.setTheme, s.theme);
+  // What scrolls or wraps on a phone: a wide block becomes a region of its own there.
+  await tab.resize(PHONE.width, PHONE.height);
+  await tab.settle();
+  for (const p of await visitor.a11yProblems(tab, `at ${PHONE.width} px`)) tab.problem('a11y', p);
+  await tab.resize(WIDE.width, WIDE.height);
+  await tab.settle();
   for (const hook of s.dialogs) {
     if (!(await tab.click(hook.id))) continue;
-    for (const p of await visitor.a11yProblems(tab, `dialog ${hook.open} open`, kind)) tab.problem('a11y', p);
+    for (const p of await visitor.a11yProblems(tab, `dialog ${hook.open} open`)) tab.problem('a11y', p);
+    await tab.key('Escape', 'Escape', 27);
+  }
+  // An open menu shows its links: inside its own button they would be controls within a control.
+  for (const hook of s.menus.filter((h) => h.open === null)) {
+    if (!(await tab.click(hook.id))) continue;
+    for (const p of await visitor.a11yProblems(tab, `menu ${hook.path.split('/').pop()} open`)) tab.problem('a11y', p);
     await tab.key('Escape', 'Escape', 27);
   }
   if (s.drawer.length) {
     await tab.resize(NARROW_WIDTH, WIDE.height);
     await tab.settle();
     if (await tab.click(s.drawer[0].id)) {
-      for (const p of await visitor.a11yProblems(tab, `drawer open at ${NARROW_WIDTH} px`, kind)) tab.problem('a11y', p);
+      for (const p of await visitor.a11yProblems(tab, `drawer open at ${NARROW_WIDTH} px`)) tab.problem('a11y', p);
       await tab.key('Escape', 'Escape', 27);
     }
     await tab.resize(WIDE.width, WIDE.height);
@@ -567,11 +580,12 @@ function htmlPages(root) {
   return out.sort();
 }
 
-// In a self-test the page says what must happen: <meta name="ul-test-expect" content="fail=link,console ran=theme">.
+// In a self-test the page says what must happen: <meta name="ul-test-expect" content="fail=link,a11y ran=theme
+// axe=nested-interactive">, axe naming the rules whose findings the a11y failure must include.
 function expectations(root, page) {
   const html = fs.readFileSync(path.join(root, page), 'utf8');
   const m = html.match(/<meta name="ul-test-expect" content="([^"]*)">/);
-  const want = { fail: new Set(), ran: new Set() };
+  const want = { fail: new Set(), ran: new Set(), axe: new Set() };
   if (m) for (const part of m[1].split(/\s+/)) {
     const [k, v] = part.split('=');
     if (want[k] && v) v.split(',').forEach((x) => want[k].add(x));
@@ -664,6 +678,8 @@ async function main() {
     const notes = new Map();
     // axe-core runs once per kind of page (in every theme); in a self-test on the pages that ask for it.
     const a11yPages = new Set(selfTest ? pages.filter((p) => wants(root, p, 'a11y')) : visitor.kindSamples(root, pages));
+    // The phone's layout without the script: once per kind of page as well.
+    const phonePages = new Set(selfTest ? pages.filter((p) => wants(root, p, 'phone')) : visitor.kindSamples(root, pages));
     for (const page of pages) {
       tab.problems = [];
       let ran = new Set();
@@ -677,13 +693,24 @@ async function main() {
       if (a11yPages.has(page)) {
         try { await checkA11y(tab, page); ran.add('a11y'); } catch (e) { tab.problem('error', `accessibility: ${e.message}`); }
       }
+      if (phonePages.has(page)) {
+        try {
+          for (const p of await visitor.navigationOverTextWithoutScript(tab, pageUrl(tab, page), PHONE.width, PHONE.height)) {
+            tab.problem('phone', `without the script at ${PHONE.width} px ${p}`);
+          }
+          ran.add('phone');
+        } catch (e) { tab.problem('error', `phone layout: ${e.message}`); }
+        await tab.resize(WIDE.width, WIDE.height);
+      }
       let bad = tab.problems;
       if (selfTest) {
         const want = expectations(root, page);
         const kinds = new Set(tab.problems.map((p) => p.split(':')[0]));
         bad = [...[...want.fail].filter((k) => !kinds.has(k)).map((k) => `expected a ${k} failure, none seen`),
                ...tab.problems.filter((p) => !want.fail.has(p.split(':')[0])),
-               ...[...want.ran].filter((c) => !ran.has(c)).map((c) => `check ${c} did not run`)];
+               ...[...want.ran].filter((c) => !ran.has(c)).map((c) => `check ${c} did not run`),
+               ...[...want.axe].filter((id) => !tab.problems.some((p) => p.startsWith('a11y:') && p.includes(` ${id}: `)))
+                 .map((id) => `expected a finding of the axe rule ${id}, none seen`)];
       }
       console.log(`${bad.length ? 'FAIL' : 'ok  '} ${page} [${[...ran].join(' ')}]`);
       for (const p of bad) console.log(`       ${p}`);
@@ -725,4 +752,8 @@ async function main() {
   return failed ? 1 : 0;
 }
 
-main().then((code) => process.exit(code), (e) => { console.log(`site_browser: ${e.message || e}`); process.exit(1); });
+if (require.main === module) {
+  main().then((code) => process.exit(code), (e) => { console.log(`site_browser: ${e.message || e}`); process.exit(1); });
+}
+
+module.exports = { Browser, Tab, startServer };

@@ -1,5 +1,6 @@
 // The checks of a built site that need more than one page or a library of their own: HTML validity
-// (html-validate), accessibility in every theme (axe-core), and reachability without the page script.
+// (html-validate), accessibility in every theme (axe-core), reachability without the page script, and
+// a phone's layout without it.
 // site_browser.js runs them; the libraries are pinned in package.json beside this file and installed
 // by scripts/install-deps (npm ci).
 'use strict';
@@ -25,6 +26,8 @@ const HTML_RULES = {
     'prefer-tbody': 'off',
     'attr-quotes': 'off',
     'valid-id': ['error', { relaxed: true }],
+    // A reference page's title is the engine's paragraph, made a heading of level one by its role.
+    'prefer-native-element': ['error', { exclude: ['heading'] }],
   },
 };
 
@@ -45,17 +48,11 @@ async function htmlProblems(file) {
 
 // ---- Accessibility -----------------------------------------------------------------------------------
 
-// Findings of moderate impact that the reference pages' fixed markup gives (the documentation engine
-// writes it; the site only styles it): rule id -> why it may stay.
-const ALLOWED_MODERATE = {
-  // A reference page's title is the engine's page heading, not an h1.
-  'page-has-heading-one': 'doc_page',
-};
-
 let axeSource = null;
 
-// Violations of the page as it stands now (theme, open dialog or drawer as the caller left them).
-async function a11yProblems(tab, label, kind) {
+// Violations of the page as it stands now (theme, width, open dialog or drawer as the caller left them).
+// Minor findings are left to taste; every page has one main heading, so a missing one counts.
+async function a11yProblems(tab, label) {
   if (!axeSource) axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js', { paths: [__dirname] }), 'utf8');
   const loaded = await tab.send('Runtime.evaluate', { expression: `${axeSource}\n;typeof axe`, returnByValue: true });
   if (!loaded.result || loaded.result.value !== 'object') return [`${label}: axe-core did not load`];
@@ -63,13 +60,7 @@ async function a11yProblems(tab, label, kind) {
     const r = await window.axe.run(document, { resultTypes: ['violations'] });
     return r.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, nodes: v.nodes.slice(0, 3).map((n) => n.target.join(' ')) }));
   });
-  const out = [];
-  for (const v of found) {
-    const allowed = ALLOWED_MODERATE[v.id] !== undefined && (kind || '').startsWith(ALLOWED_MODERATE[v.id]);
-    if (v.impact === 'minor' || (v.impact === 'moderate' && allowed)) continue;
-    out.push(`${label}: ${v.impact} ${v.id}: ${v.help} (${v.nodes.join(', ')})`);
-  }
-  return out;
+  return found.filter((v) => v.impact !== 'minor').map((v) => `${label}: ${v.impact} ${v.id}: ${v.help} (${v.nodes.join(', ')})`);
 }
 
 // The kind of a page, for running axe once per kind: its body class, and for a reference page what
@@ -142,6 +133,52 @@ async function unreachedWithoutScript(tab, root, pages, width, height) {
   return [...wanted].filter((p) => !reached.has(p)).sort();
 }
 
+// ---- A phone without the page script ---------------------------------------------------------------
+
+// Boxes of the navigation (every element shown outside the page's main content, which does not hold it)
+// that lie over a line of the main content's text, at the current scroll position (the top of the page).
+const navigationOverText = function () {
+  const main = document.querySelector('main, [role="main"]');
+  if (!main) return ['the page has no main content'];
+  const shown = (el) => el.checkVisibility({ checkOpacity: true, checkVisibilityCSS: true });
+  const lines = [];
+  const walker = document.createTreeWalker(main, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (!node.textContent.trim() || !node.parentElement || !shown(node.parentElement)) continue;
+    const range = document.createRange();
+    range.selectNodeContents(node);
+    for (const r of range.getClientRects()) if (r.width > 0 && r.height > 0) lines.push({ r, text: node.textContent.trim() });
+  }
+  const name = (el) => el.tagName.toLowerCase() + (el.id ? `#${el.id}` : '') +
+    (el.classList.length ? `.${[...el.classList].join('.')}` : '') + (el.getAttribute('data-ul') ? `[${el.getAttribute('data-ul')}]` : '');
+  const out = [];
+  for (const el of document.body.querySelectorAll('*')) {
+    if (main.contains(el) || el.contains(main) || !shown(el)) continue;
+    const b = el.getBoundingClientRect();
+    if (b.width <= 0 || b.height <= 0) continue;
+    // One pixel of slack: boxes that only touch a line's edge do not hide it.
+    const hit = lines.find(({ r }) => b.left < r.right - 1 && r.left < b.right - 1 && b.top < r.bottom - 1 && r.top < b.bottom - 1);
+    if (hit) {
+      out.push(`${name(el)} lies over the text "${hit.text.slice(0, 40)}"`);
+      if (out.length >= 5) break;
+    }
+  }
+  return out;
+};
+
+// With the script disabled at a phone's width, the navigation is drawn above or below the main content,
+// never over its text.
+async function navigationOverTextWithoutScript(tab, url, width, height) {
+  await tab.send('Emulation.setScriptExecutionDisabled', { value: true });
+  try {
+    await tab.resize(width, height);
+    await tab.load(url);
+    return await tab.eval(navigationOverText);
+  } finally {
+    await tab.send('Emulation.setScriptExecutionDisabled', { value: false });
+  }
+}
+
 // ---- The version switcher ---------------------------------------------------------------------------
 
 const VERSION_PAGE = {
@@ -190,4 +227,5 @@ async function checkVersionPlace(tab, root, pages) {
   return { page: older[0], problems };
 }
 
-module.exports = { htmlProblems, a11yProblems, kindSamples, pageKind, unreachedWithoutScript, checkVersionPlace };
+module.exports = { htmlProblems, a11yProblems, kindSamples, pageKind, unreachedWithoutScript, navigationOverTextWithoutScript,
+                   checkVersionPlace };

@@ -69,6 +69,11 @@ TEST(RewriteLinks, OnlyTheFourAttributesWrittenAfterWhiteSpace) {
         // The first matching quote closes the value; the other quote kind is part of it.
         {R"(<a href="/it's.html" src='/"q'>)", R"(<a href="../it's.html" src='../"q'>)"},
         {R"(<a href="">)", R"(<a href="">)"},
+        // A base address is what the others resolve against: kept, in either case of the tag.
+        {R"(<base href="/"><a href="/x.html">)", R"(<base href="/"><a href="../x.html">)"},
+        {"<BASE\thref='/docs/'>", "<BASE\thref='/docs/'>"},
+        {R"(<basefont href="/x.html">)", R"(<basefont href="../x.html">)"},
+        {R"(<base target="_self"> <a href="/x.html">)", R"(<base target="_self"> <a href="../x.html">)"},
     };
     for (const Case& c : cases) EXPECT_EQ(rewrite_links(c.text, "../"), c.expected) << c.text;
 }

@@ -1,4 +1,5 @@
 // The renderer object: loading, the emitter's hidden paths, texts, icons and the stylesheet.
+#include <algorithm>
 #include <filesystem>
 
 #include "lumora/static_web/theme_css.h"
@@ -155,12 +156,13 @@ TEST_F(RendererTest, StylesheetBeforeAnyPageHoldsChromeVariantsThenThemes) {
     renderer.render_chrome(json::object());
     const std::string css = renderer.stylesheet();
     EXPECT_EQ(css.rfind("/* Universal Lumora", 0), 0u);
-    for (const char* cls : {".ul-site-footer {", ".ul-site-separator {", ".ul-site-settings-menu {",
-                            ".ul-site-titlebar {"})
-        EXPECT_NE(css.find(cls), css.npos) << cls;
+    // A class stands in a selector list: alone, or with the other classes of its look.
+    auto rule_of = [&css](const std::string& cls) { return std::min(css.find(cls + " {"), css.find(cls + ", .")); };
+    for (const char* cls : {".ul-site-footer", ".ul-site-separator", ".ul-site-settings-menu", ".ul-site-titlebar"})
+        EXPECT_NE(rule_of(cls), css.npos) << cls;
     const std::size_t media = css.find("@media (max-width: 960px)");
     ASSERT_NE(media, css.npos);
-    EXPECT_LT(css.find(".ul-site-titlebar {"), media);
+    EXPECT_LT(rule_of(".ul-site-titlebar"), media);
     EXPECT_LT(media, css.find(":root {"));
     EXPECT_LT(css.find(":root {"), css.find(":root[data-theme="));
 }

@@ -116,11 +116,25 @@
     return null;
   }
 
-  var trays = [];  // {trigger, tray, menu}
+  var trays = [];  // {trigger, tray, menu, control}
+
+  // A menu's links sit inside its trigger, and links inside a button are controls within a control: the
+  // trigger's own face (everything but the tray) becomes the button instead, in a span of its own.
+  function menuFace(el, tray) {
+    var face = doc.createElement("span");
+    face.setAttribute("data-ul-face", "");
+    while (el.firstChild && el.firstChild !== tray) face.appendChild(el.firstChild);
+    el.insertBefore(face, el.firstChild);
+    face.setAttribute("role", "button");
+    face.setAttribute("tabindex", "0");
+    if (tray.id) face.setAttribute("aria-controls", tray.id);
+    el.setAttribute("data-ul-menu", "");
+    return face;
+  }
 
   function setOpen(entry, open) {
     entry.tray.classList.toggle(HIDDEN, !open);
-    entry.trigger.setAttribute("aria-expanded", open ? "true" : "false");
+    entry.control.setAttribute("aria-expanded", open ? "true" : "false");
     var state = stateOf(entry.trigger);
     if (state) state.on.classList.toggle(state.cls, open);
   }
@@ -136,10 +150,11 @@
       if (el.hasAttribute("data-ul-open") || el.hasAttribute("data-ul-close") || el.hasAttribute("data-ul-theme")) return;
       var tray = findTray(el);
       if (!tray) return;
-      var entry = { trigger: el, tray: tray, menu: tray.parentElement === el };
+      var menu = tray.parentElement === el;
+      var entry = { trigger: el, tray: tray, menu: menu, control: menu ? menuFace(el, tray) : el };
       trays.push(entry);
       tray.setAttribute("data-ul-tray", "");
-      el.setAttribute("aria-expanded", "false");
+      entry.control.setAttribute("aria-expanded", "false");
       el.addEventListener("click", function (event) {
         if (entry.menu && tray.contains(event.target)) return;  // a link inside the menu
         var open = !isOpen(entry);
@@ -285,14 +300,14 @@
 
   function wireKeyboard() {
     Array.prototype.forEach.call(doc.querySelectorAll("[data-ul]"), function (el) {
-      if (el.tagName === "BUTTON" || el.tagName === "A") return;
+      if (el.tagName === "BUTTON" || el.tagName === "A" || el.hasAttribute("data-ul-menu")) return;
       if (!el.hasAttribute("tabindex")) el.setAttribute("tabindex", "0");
       if (!el.hasAttribute("role")) el.setAttribute("role", "button");
     });
     doc.addEventListener("keydown", function (event) {
       var el = event.target;
       if ((event.key === "Enter" || event.key === " ") && el.getAttribute && el.getAttribute("role") === "button" &&
-          el.hasAttribute("data-ul")) {
+          (el.hasAttribute("data-ul") || el.hasAttribute("data-ul-face"))) {
         event.preventDefault();
         el.click();
         return;
@@ -315,7 +330,7 @@
         if (openDialog) { hideDialog(); return; }
         if (root.classList.contains("ul-drawer-open")) { setDrawer(false); return; }
         trays.forEach(function (entry) {
-          if (entry.menu && isOpen(entry)) { setOpen(entry, false); entry.trigger.focus(); }
+          if (entry.menu && isOpen(entry)) { setOpen(entry, false); entry.control.focus(); }
         });
         return;
       }
@@ -323,7 +338,7 @@
         var box = el.closest && el.closest("[data-ul-tray], .ul-backdrop");
         if (!box) {
           // From a trigger whose tray is open, the arrow enters the tray.
-          var entry = trays.filter(function (t) { return t.trigger === el && isOpen(t); })[0];
+          var entry = trays.filter(function (t) { return t.control === el && isOpen(t); })[0];
           if (!entry || event.key !== "ArrowDown") return;
           box = entry.tray;
         }
