@@ -143,7 +143,7 @@ TEST_F(TrustedPages, CppTextInCommentsIsNoLink) {
                   "<p>See <a href=\"https://example.org/store\">https://example.org/store</a>, write to "
                   "<a href=\"mailto:team@example.org\">team@example.org</a>, not &lt;file:notes.txt&gt;\nnor "
                   "&lt;std::string&gt;. In code <code>keep&lt;a::b&gt;</code> stays as written.</p>",
-                  "<pre><code>store&lt;fmt::format_context&gt; s;\n</code></pre>"});
+                  "<pre tabindex=\"0\"><code>store&lt;fmt::format_context&gt; s;\n</code></pre>"});
     expect_absent("store.html", {"href=\"fmt::", "href=\"file:", "href=\"std::", "\\&lt;", "\\<"});
 }
 

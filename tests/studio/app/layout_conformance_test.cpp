@@ -135,7 +135,8 @@ TEST(LayoutConformance, ConfigurationTabs) {
     EXPECT_EQ(intents.at(tab + "/Close Button").action, "close");
     EXPECT_EQ(intents.at(tab + "/Close Button").entry_id, "config-1");
 
-    // A tab shows its configuration's logo in place of the kind's icon, and the icon when it has none.
+    // A tab shows its kind's icon, so a site and its project of one title are told apart, and its logo beside
+    // it when it has one.
     const Lumora::RenderNode* icon = find(tree, tab + "/Tab Button/Tab Icon");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->props.source, "site");
@@ -144,7 +145,9 @@ TEST(LayoutConformance, ConfigurationTabs) {
     const Lumora::RenderNode* logo = find(tree, with_logo + "/Tab Button/Tab Logo");
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->props.media_source, "/l.svg");
-    EXPECT_EQ(find(tree, with_logo + "/Tab Button/Tab Icon"), nullptr);
+    const Lumora::RenderNode* kind = find(tree, with_logo + "/Tab Button/Tab Icon");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->props.source, "project");
 }
 
 // Dialogs float over the window; the window's controls carry the window intents the view acts on.
