@@ -11,6 +11,7 @@
 #include "studio/app/text_view.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_readers.h"
+#include "studio/config/file_replace.h"
 
 namespace Quillmark {
 namespace {
@@ -159,6 +160,7 @@ void open_config(const std::shared_ptr<Configurator>& c, const std::string& give
         show_message(c->message, "Unsupported Config", fs::path(path).filename().string() + " " + format_error + ".");
         return;
     }
+    remove_abandoned_saves(path);
     OpenConfig record;
     record.path = path;
     record.name = config_display_name(path, kind);

@@ -75,6 +75,15 @@ std::optional<fs::path> write_target(const fs::path& path) {
     return real;
 }
 
+}  // namespace
+
+void remove_abandoned_saves(const fs::path& path) {
+    if (const auto target = write_target(path); target && !target->filename().empty())
+        remove_abandoned_temporaries(*target);
+}
+
+namespace {
+
 bool write_file(const fs::path& path, const std::string& bytes, bool may_replace) {
     auto target = write_target(path);
     if (!target || target->filename().empty()) return false;

@@ -18,6 +18,10 @@ bool replace_file(const std::filesystem::path& path, const std::string& bytes);
 // The same, for a file that must not exist yet: false, with nothing changed, when anything is at the path.
 bool create_file(const std::filesystem::path& path, const std::string& bytes);
 
+// Removes the temporary files that saves of the path left when killed before their rename, once the process
+// that made each is gone; opening a configuration calls it, as every save does.
+void remove_abandoned_saves(const std::filesystem::path& path);
+
 // The file's bytes, or nothing when it cannot be opened or read.
 std::optional<std::string> read_file_bytes(const std::filesystem::path& path);
 

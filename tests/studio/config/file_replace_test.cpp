@@ -38,22 +38,30 @@ pid_t ended_process() {
     return child;
 }
 
-// What a save killed before its rename left goes with the next save, once its process is gone; the
-// temporary files of a live process, of another file and of other forms stay.
+// What a save killed before its rename left goes with the next save, or when the configuration is opened,
+// once its process is gone; the temporary files of a live process, of another file and of other forms stay.
 TEST(FileReplace, LeftoversOfEndedSavesGo) {
-    TempDir dir;
-    const fs::path file = dir / ".quillmark-site";
-    write_file(file, "old");
-    const std::string ended = "..quillmark-site.tmp-" + std::to_string(ended_process()) + "-0";
-    const std::string live = "..quillmark-site.tmp-" + std::to_string(::getppid()) + "-3";
-    const std::string other = ".notes.md.tmp-" + std::to_string(ended_process()) + "-0";
-    for (const std::string& name : {ended, live, other, std::string("..quillmark-site.tmp-x-0")})
-        write_file(dir / name, "half");
-    ASSERT_TRUE(replace_file(file, "new"));
-    EXPECT_EQ(read_file(file), "new");
-    std::vector<std::string> kept = {"..quillmark-site.tmp-x-0", live, other, ".quillmark-site"};
-    std::sort(kept.begin(), kept.end());
-    EXPECT_EQ(names_in(dir.path()), kept);
+    for (const bool by_save : {true, false}) {
+        SCOPED_TRACE(by_save ? "save" : "open");
+        TempDir dir;
+        const fs::path file = dir / ".quillmark-site";
+        write_file(file, "old");
+        const std::string ended = "..quillmark-site.tmp-" + std::to_string(ended_process()) + "-0";
+        const std::string live = "..quillmark-site.tmp-" + std::to_string(::getppid()) + "-3";
+        const std::string other = ".notes.md.tmp-" + std::to_string(ended_process()) + "-0";
+        for (const std::string& name : {ended, live, other, std::string("..quillmark-site.tmp-x-0")})
+            write_file(dir / name, "half");
+        if (by_save) {
+            ASSERT_TRUE(replace_file(file, "new"));
+            EXPECT_EQ(read_file(file), "new");
+        } else {
+            remove_abandoned_saves(file);
+            EXPECT_EQ(read_file(file), "old");
+        }
+        std::vector<std::string> kept = {"..quillmark-site.tmp-x-0", live, other, ".quillmark-site"};
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(names_in(dir.path()), kept);
+    }
 }
 
 TEST(FileReplace, NewFileFollowsTheUmaskAndCreateNeverReplaces) {
