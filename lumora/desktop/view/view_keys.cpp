@@ -173,8 +173,10 @@ bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
     }
     if (key == Qt::Key_Q) {
         // Quitting is the title bar's close button, whatever that asks first.
-        for (auto* box : root->findChildren<VBoxWidget*>())
-            if (box->props.intent == "window:close" && box->window() == root->window()) {
+        // VBoxWidget has no meta-object of its own, so findChildren<VBoxWidget*> would hand out every widget.
+        for (QWidget* widget : root->findChildren<QWidget*>())
+            if (auto* box = dynamic_cast<VBoxWidget*>(widget);
+                box && box->props.intent == "window:close" && box->window() == root->window()) {
                 press(box);
                 return true;
             }

@@ -170,14 +170,15 @@ TEST_F(ViewKeys, EscapeClosesADialogAsItsCloseButtonAndEnterPressesItsMainButton
 }
 
 TEST_F(ViewKeys, ShortcutsGoToTheModelAndCtrlQToTheTitleBarsCloseButton) {
+    // The close button comes after widgets of other kinds, which the search for it must pass over.
     const char* layout = R"(Shell << Lumora/Box:
-  Bar << Lumora/Row:
-    Quit << Lumora/Window Control:
-      Intent: "window:close"
   Readme << Lumora/Column:
     Notes << Lumora/Code Area
     Save Button << Lumora/Button:
       Text: "Save"
+  Bar << Lumora/Row:
+    Quit << Lumora/Window Control:
+      Intent: "window:close"
 )";
     load(layout, "Shell", [&](VApp& model) {
         model.on_click("Shell/Readme/Save Button", [this] { log.push_back("save"); });
