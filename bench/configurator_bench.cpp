@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "common/json_io.h"
+#include "panel_configs.h"
 #include "common/site_scaffold.h"
 #include "lumora/core/vapp.h"
 #include "studio/app/app_paths.h"
@@ -39,69 +39,9 @@ bool load(Lumora::VApp& app, const std::string& assets) {
     return app.load(assets + "/lumora/themes", assets + "/lumora/styles", "Dark (viravurododazede)", {assets + "/app/styles"});
 }
 
-// A field of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); 0 where there is none.
-long status_kb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
-    return 0;
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-struct Panel {
-    const char* name;
-    bool site;        // a site's panel, else a project's
-    const char* tab;  // below the frame's sidebar
-};
-
-const Panel PANELS[] = {
-    {"socials", true, "Socials Tab"},   {"policies", true, "Policies Tab"},         {"projects", true, "Projects Tab"},
-    {"topics", false, "Topics Tab"},    {"dependencies", false, "Dependencies Tab"}, {"downloads", false, "Downloads Tab"},
-};
-
-// The configuration to open for the panel, with `items` entries in its list (and the files they name).
-std::string write_panel_config(const fs::path& dir, const Panel& panel, int items) {
-    using Quillmark::json;
-    json list = json::array();
-    const std::string name = panel.name;
-    for (int i = 0; i < items; ++i) {
-        const std::string n = std::to_string(i);
-        if (name == "socials") list.push_back({{"label", "Link " + n}, {"url", "https://x.example/" + n}, {"username", "@u" + n}});
-        if (name == "policies") list.push_back({{"slug", "p" + n}, {"name", "Policy " + n}, {"title", "P " + n}, {"file", "policies/p" + n + ".md"}});
-        if (name == "projects") {
-            const std::string config = "projects/p" + n + "/.quillmark-project";
-            write_text(dir / "site" / config, json({{"format", 1}, {"slug", "p" + n}, {"name", "Project " + n}}).dump());
-            list.push_back({{"config", config}});
-        }
-        if (name == "topics") list.push_back({{"slug", "t" + n}, {"label", "Topic " + n}, {"source", "docs/t" + n + ".md"}});
-        if (name == "dependencies") list.push_back({{"name", "Dep " + n}, {"url", "https://d.example/" + n}});
-        if (name == "downloads")
-            list.push_back({{"platform_label", "Build " + n}, {"url", "https://dl.example/" + n}, {"size", "1 MB"}});
-    }
-    if (panel.site) {
-        const std::string key = name == "socials" ? "socials" : name == "policies" ? "policies" : "projects";
-        write_text(dir / "site/.quillmark-site", json({{"format", 1}, {"title", "Bench"}, {key, list}}).dump());
-        return (dir / "site/.quillmark-site").string();
-    }
-    json project = {{"format", 1}, {"slug", "lib"}, {"name", "Lib"}, {"build", {{"source_path", "src"}}}};
-    if (name == "topics")
-        write_text(dir / "lib/src/.quillmark", json({{"format", 1}, {"build", {{"topics", list}}}}).dump());
-    else
-        project[name == "dependencies" ? "requires" : "downloads"] = list;
-    fs::create_directories(dir / "lib/src");
-    write_text(dir / "lib/.quillmark-project", project.dump());
-    return (dir / "lib/.quillmark-project").string();
-}
-
-int panel_bench(const std::string& assets, int runs, const Panel& panel, int items, const fs::path& dir) {
-    const std::string config = write_panel_config(dir, panel, items);
-    const std::string sidebar =
-        (panel.site ? Quillmark::SITE_FRAME_PATH : Quillmark::PROJECT_FRAME_PATH) + "/Editor Panel/Sidebar/" + panel.tab;
+int panel_bench(const std::string& assets, int runs, const bench::Panel& panel, int items, const fs::path& dir) {
+    const std::string config = bench::write_panel_config(dir, panel, items);
+    const std::string sidebar = bench::panel_tab(panel);
     std::vector<double> times;
     long before_kb = 0;
     for (int run = 0; run < runs; ++run) {
@@ -110,7 +50,7 @@ int panel_bench(const std::string& assets, int runs, const Panel& panel, int ite
         app.timer_handler = [](int, std::function<void()>) {};
         auto c = Quillmark::build_configurator(app);
         app.render();
-        if (run == 0) before_kb = status_kb("VmRSS");
+        if (run == 0) before_kb = bench::status_kb("VmRSS");
         const auto start = Clock::now();
         Quillmark::open_config(c, config);
         Lumora::dispatch_event(app, sidebar, "click");
@@ -119,7 +59,7 @@ int panel_bench(const std::string& assets, int runs, const Panel& panel, int ite
         (void)patches;
     }
     report((std::string("panel_") + panel.name).c_str(), times);
-    std::printf("memory_%s %.1f MB\n", panel.name, double(status_kb("VmHWM") - before_kb) / 1024.0);
+    std::printf("memory_%s %.1f MB\n", panel.name, double(bench::status_kb("VmHWM") - before_kb) / 1024.0);
     return 0;
 }
 
@@ -134,7 +74,7 @@ int main(int argc, char** argv) {
     const int runs = std::max(1, std::atoi(argv[2]));
     const fs::path dir = fs::temp_directory_path() / ("configurator-bench-" + std::to_string(::getpid()));
     if (argc >= 5) {
-        for (const Panel& panel : PANELS) {
+        for (const bench::Panel& panel : bench::PANELS) {
             if (panel.name != std::string(argv[3])) continue;
             const int code = panel_bench(assets, runs, panel, std::max(0, std::atoi(argv[4])), dir);
             fs::remove_all(dir);

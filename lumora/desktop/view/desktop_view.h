@@ -1,5 +1,5 @@
 // The render tree of one application model as Qt widgets: one widget (with its wrappers) and one record
-// per node, kept current by the patch lists of each render, with clicks, input and selections handed
+// per node (a long list in a scrolling box only for the items near the view), kept current by the patch lists of each render, with clicks, input and selections handed
 // back to the model, modal dialogs, floating bars, side sheets and one playing video.
 #pragma once
 
@@ -23,6 +23,7 @@ class QKeyEvent;
 class QLayout;
 class QScrollArea;
 class QScrollBar;
+class QSpacerItem;
 class QVBoxLayout;
 class QWidget;
 
@@ -43,10 +44,16 @@ class DesktopView {
 public:
     // One child of a box in child order. Floated bars, side sheets and modal dialogs are children that
     // are not placed in the box's layout; positions in the layout count only the placed ones before.
+    //
+    // A child of a long list that has no widgets holds its place with a spacer of its height
+    // (`placeholder`, serial 0); its node is read from the model's last tree when it comes into view.
     struct ChildSlot {
         QWidget* outer = nullptr;
         std::uint64_t serial = 0;
         bool placed = true;
+        QSpacerItem* placeholder = nullptr;  // set on the children of long lists only, as are the two below
+        std::string path{};
+        int height = 0;  // last measured, 0 before its widgets were laid out once
     };
 
     struct DNode {
@@ -100,6 +107,9 @@ public:
         std::vector<ChildSlot> child_slots;
         QScrollArea* scroll_area = nullptr;
         bool trailing_added = false;
+        bool long_list = false;  // widgets only for the children near the view
+        int typical_height = 0;  // of its children, for those never measured
+        int measured_width = 0;  // the list's width when its children were measured
     };
 
     explicit DesktopView(VApp& model);
@@ -182,6 +192,29 @@ public:
     void update_overlay(DNode& record, const RenderNode& node);
     void release_float(DNode& record);
 
+    // Long lists (view_lists.cpp): columns of many children in a scrolling box, whose children have
+    // widgets only near the scrolled view, the first and last, and the focused one with its neighbours.
+    // From this many children on (tests and the benchmark raise it to compare with the plain road).
+    int long_list_children = 100;
+    bool makes_long_list(const DNode& record, const RenderNode& node);
+    void fill_long_list(DNode& record, const RenderNode& node);
+    // A column that grows to a long list by inserts becomes one: later children wait without widgets.
+    void grow_long_list(DNode& record);
+    void insert_list_placeholder(DNode& list, int index, const RenderNode& node);
+    // The list's unrealised child of the path, removed; its index, or -1 when there is none.
+    int remove_list_placeholder(const std::string& path);
+    // Widgets made and dropped for what is in view now; true when any were.
+    bool sync_long_list(DNode& list);
+    void sync_long_lists();
+    void schedule_list_sync();
+    // Makes the widgets of the list's child at `index`; false when its node is not in the model's tree.
+    bool realize_child(DNode& list, int index, const RenderNode* node = nullptr);
+    void drop_child(DNode& list, int index);
+    // The slot index of the list child that holds the widget, or -1.
+    int list_child_of(const DNode& list, const QWidget* widget) const;
+    // Before Tab: the children beside the focused one get their widgets, so the focus can move on.
+    void prepare_focus_move();
+
     void tear_down();
 
     VApp* app = nullptr;
@@ -198,6 +231,9 @@ public:
     int renders = 0;  // patch lists applied, for tests and the benchmark
     std::string hovered_path;
     std::string palette_theme;  // the theme the application palette was made from
+    std::vector<std::uint64_t> long_lists;  // serials of the long-list records
+    bool list_sync_pending = false;
+    bool syncing_lists = false;
 
 private:
     DNode& new_record(const RenderNode& node, std::uint64_t parent_serial);

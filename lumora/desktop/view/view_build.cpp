@@ -41,6 +41,7 @@ QWidget* DesktopView::build() {
         bool tall = app->set_window_height(root->height());
         if (wide || tall) apply_render();
         layout_floats();
+        schedule_list_sync();
     };
     root->on_maximized = [this](bool maximized) {
         if (app->set_maximized(maximized)) apply_render();
@@ -63,6 +64,7 @@ void DesktopView::tear_down() {
         if (child && child != root_layout) delete child.data();
     nodes.clear();
     by_serial.clear();
+    long_lists.clear();
     modals.clear();
     delete this;
 }
@@ -276,6 +278,12 @@ QWidget* DesktopView::create_subtree(const RenderNode& node, std::uint64_t paren
     QWidget* outer = create_widget(node, parent_serial);
     DNode* r = find_record(node.path);
     std::uint64_t serial = r->serial;
+    if (!node.path.empty() && makes_long_list(*r, node)) {
+        fill_long_list(*r, node);
+        r->box_layout->addStretch(r->trailing_stretch);
+        r->trailing_added = true;
+        return outer;
+    }
     for (const RenderNode& child : node.children) {
         r = record_by_serial(serial);
         if (node.path.empty()) {

@@ -79,6 +79,7 @@ void DesktopView::on_scroll(QScrollBar* bar, int value) {
     int old = known == scroll_positions.end() ? 0 : known->second;
     scroll_positions[bar] = value;
     if (value == old) return;
+    sync_long_lists();
     bool sliding = false;
     for (const auto& [path, r] : nodes)
         if (r.bar_floating && r.animating) sliding = true;

@@ -142,6 +142,7 @@ bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
         const bool ctrl = event.modifiers() & Qt::ControlModifier;
         if (in_text_area && !ctrl) return false;
         if (!ctrl && !plain_or_shift(event)) return false;
+        prepare_focus_move();
         return move_focus(window, key == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier));
     }
     if (!dialog_path.empty()) {

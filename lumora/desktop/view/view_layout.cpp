@@ -3,6 +3,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
+#include <unordered_set>
 
 #include "lumora/desktop/view/desktop_view.h"
 #include "lumora/desktop/widgets/box_widget.h"
@@ -302,11 +303,21 @@ void DesktopView::rewrap_node(DNode& r, const RenderNode& node) {
 
 void DesktopView::rebuild_box_layout(DNode& r) {
     if (!r.box || !r.box_layout || !r.widget) return;
+    // The children in order: widgets, and the spacers of a long list's children that have none.
+    std::unordered_set<const QLayoutItem*> placeholders;
+    for (const ChildSlot& slot : r.child_slots)
+        if (slot.placeholder) placeholders.insert(slot.placeholder);
     std::vector<QWidget*> kept;
+    std::vector<QLayoutItem*> kept_items;
     while (QLayoutItem* item = r.box_layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             kept.push_back(widget);
+            kept_items.push_back(nullptr);
             widget->setParent(nullptr);
+        } else if (placeholders.count(item)) {
+            kept.push_back(nullptr);
+            kept_items.push_back(item);
+            continue;
         }
         delete item;
     }
@@ -327,7 +338,12 @@ void DesktopView::rebuild_box_layout(DNode& r) {
     std::unordered_map<QWidget*, const DNode*> records;
     for (const ChildSlot& slot : r.child_slots)
         if (const DNode* child = record_by_serial(slot.serial)) records[slot.outer] = child;
-    for (QWidget* widget : kept) {
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        QWidget* widget = kept[i];
+        if (!widget) {
+            r.box_layout->addItem(kept_items[i]);
+            continue;
+        }
         auto* container = dynamic_cast<MaxWidthContainer*>(widget);
         auto found = records.find(widget);
         int stretch = (container && r.is_row) || found == records.end() ? 0 : int(found->second->grow);

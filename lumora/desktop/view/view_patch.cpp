@@ -51,6 +51,8 @@ void DesktopView::apply_patches(const PatchList& patches) {
                 int own = child_index_of(*old);
                 if (own >= 0) index = own;
                 remove_record(*old);
+            } else if (int own = remove_list_placeholder(patch.path); own >= 0) {
+                index = own;
             }
             insert_node(patch, index);
             break;
@@ -64,6 +66,7 @@ void DesktopView::apply_patches(const PatchList& patches) {
     ++renders;
     layout_floats();
     schedule_video_pass();
+    schedule_list_sync();
 }
 
 void DesktopView::insert_node(const Patch& patch, int index) {
@@ -74,6 +77,12 @@ void DesktopView::insert_node(const Patch& patch, int index) {
     std::uint64_t parent_serial = parent ? parent->serial : 0;
     if (node.props.overlay == "Modal") {
         show_modal(node, parent_serial, index);
+        return;
+    }
+    if (parent && !parent->long_list && int(parent->child_slots.size()) + 1 == long_list_children)
+        grow_long_list(*parent);
+    if (parent && parent->long_list && node.props.overlay.empty()) {
+        insert_list_placeholder(*parent, index, node);
         return;
     }
     QWidget* outer = create_subtree(node, parent_serial);
@@ -97,7 +106,10 @@ void DesktopView::close_modal(const std::string& path) {
 
 void DesktopView::remove_node(const std::string& path) {
     close_modal(path);
-    if (DNode* record = first_record(path)) remove_record(*record);
+    if (DNode* record = first_record(path))
+        remove_record(*record);
+    else
+        remove_list_placeholder(path);
 }
 
 void DesktopView::release_float(DNode& r) {
@@ -137,6 +149,7 @@ void DesktopView::erase_records(DNode& target) {
         release_float(r);
         if (r.collapse_animation) r.collapse_animation->stop();
         by_serial.erase(r.serial);
+        if (r.long_list) std::erase(long_lists, r.serial);
         if (it->first != path) close_modal(it->first);
         nodes.erase(it);
     }
