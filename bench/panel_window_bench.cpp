@@ -1,7 +1,7 @@
 // Times the configurator's real window offscreen opening a list panel with many items: a configuration
 // with that many entries opened, its panel's tab clicked, the patches applied to the window's widgets,
-// laid out and painted (1000 x 700). Prints the wall time in milliseconds, the memory the process gained
-// and the widgets the window holds. With "plain" every list makes a widget for each of its items, as
+// laid out and painted (1000 x 700). Prints the wall time in milliseconds, the memory the process gained,
+// the widgets the window holds and the part of the time after the model's render (patches, layout, paint). With "plain" every list makes a widget for each of its items, as
 // before lists made widgets only for the items in view. With a PNG path and a theme after the road, the
 // panel is also scrolled to the middle of its list in that theme and the window saved there, to look at
 // and to compare the roads.
@@ -88,13 +88,18 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     Quillmark::open_config(configurator, config);
     Lumora::dispatch_event(app, bench::panel_tab(*panel), "click");
-    view->apply_render();
+    const Lumora::PatchList patches = app.render();
+    const auto rendered = Clock::now();
+    view->apply_patches(patches);
     settle();
     window->repaint();
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const auto end = Clock::now();
     const long gained_kb = bench::status_kb("VmHWM") - before_kb;
-    std::printf("%s %d %.1f %.1f %lld\n", panel->name, items, ms, double(gained_kb) / 1024.0,
-                static_cast<long long>(window->findChildren<QWidget*>().size()));
+    auto ms = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    std::printf("%s %d %.1f %.1f %lld %.1f\n", panel->name, items, ms(start, end), double(gained_kb) / 1024.0,
+                static_cast<long long>(window->findChildren<QWidget*>().size()), ms(rendered, end));
     if (!shot.empty()) {
         QScrollBar* longest = nullptr;
         for (QScrollArea* area : window->findChildren<QScrollArea*>())

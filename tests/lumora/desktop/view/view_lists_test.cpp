@@ -87,20 +87,26 @@ protected:
 TEST_F(ViewLists, SmallListsKeepEveryWidgetAndLongOnesOnlyThoseNearTheView) {
     struct Case {
         int entries;
+        int grown;  // entries after a second render, inserted one by one
         bool long_list;
         int most_made;
     };
-    for (const Case& c : {Case{60, false, 60}, Case{5000, true, 40}}) {
-        SCOPED_TRACE(c.entries);
+    for (const Case& c : {Case{60, 60, false, 60}, Case{5000, 5000, true, 40}, Case{60, 3000, true, 40}}) {
+        SCOPED_TRACE(c.grown);
         open(cards(c.entries));
+        if (c.grown != c.entries) {
+            app->set_list("cards", cards(c.grown));
+            view->apply_render();
+            settle();
+        }
         EXPECT_EQ(record("Feed/Cards").long_list, c.long_list);
         EXPECT_LE(made(), c.most_made);
-        EXPECT_EQ(record("Feed/Cards").child_slots.size(), std::size_t(c.entries));
+        EXPECT_EQ(record("Feed/Cards").child_slots.size(), std::size_t(c.grown));
         scroll_to(bar()->maximum() / 2);
         EXPECT_LE(made(), c.most_made);
         scroll_to(bar()->maximum());
-        EXPECT_EQ(card_at(bar()->pageStep() - 20),
-                  "e" + std::to_string(c.entries - 1) + ":Entry " + std::to_string(c.entries - 1));
+        const std::string last = std::to_string(c.grown - 1);
+        EXPECT_EQ(card_at(bar()->pageStep() - 20), "e" + last + ":Entry " + last);
         TearDown();
     }
 }
