@@ -1,8 +1,10 @@
 // Long lists in a scrolling box: widgets only near the view, the same extent and cards as the plain road
-// where every item has widgets, patches to items without widgets shown once they scroll in, and Tab
+// where every item has widgets, patches to items without widgets shown once they scroll in, the hover
+// state of a card that scrolls away, and Tab
 // moving through items that had no widgets.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
@@ -156,6 +158,21 @@ TEST_F(ViewLists, ChangesToCardsOutOfViewShowOnceScrolledTo) {
         EXPECT_LE(made(), 40);
         TearDown();
     }
+}
+
+TEST_F(ViewLists, AHoveredCardThatScrollsAwayLosesItsHoverAndComesBackWithItsName) {
+    open(cards(5000));
+    QWidget* card = record("Feed/Cards/e5").box;
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), card->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(app->node_states["Feed/Cards/e5"].count("Hover"));
+    bar()->setValue(bar()->maximum() / 2);
+    EXPECT_FALSE(has_record("Feed/Cards/e5"));
+    EXPECT_FALSE(app->node_states["Feed/Cards/e5"].count("Hover"));
+    EXPECT_NE(view->hovered_path, "Feed/Cards/e5");
+    scroll_to(0);
+    ASSERT_TRUE(has_record("Feed/Cards/e5"));
+    EXPECT_EQ(record("Feed/Cards/e5").box->objectName(), "e5");
 }
 
 TEST_F(ViewLists, TabAndShiftTabReachCardsThatHadNoWidgets) {
