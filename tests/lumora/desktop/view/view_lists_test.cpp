@@ -1,13 +1,12 @@
 // Long lists in a scrolling box: widgets only near the view, the same extent and cards as the plain road
 // where every item has widgets, patches to items without widgets shown once they scroll in, the hover
-// state of a card that scrolls away, and Tab
-// moving through items that had no widgets.
-#include <gtest/gtest.h>
+// state of a card that scrolls away, and Tab moving through items that had no widgets.
 #include <QApplication>
 #include <QEnterEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
+#include <gtest/gtest.h>
 #include <climits>
 
 #include "lumora/desktop/widgets/box_widget.h"
