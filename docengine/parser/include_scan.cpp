@@ -168,8 +168,18 @@ public:
         Unit unit;
         unit.entered.insert(file);
         follow(file, unit, false, true);
+        // Settings moved early make files begin alike, but may now come before code that could read their
+        // macros: then the order the unit reads them in may keep more.
+        std::vector<CertainInclude> as_read = unit.found;
         settle_settings(unit.found);
-        unit.found.resize(movable_prefix(unit));
+        std::size_t keep = movable_prefix(unit);
+        if (keep < unit.found.size() && as_read != unit.found) {
+            std::swap(as_read, unit.found);
+            const std::size_t keep_as_read = movable_prefix(unit);
+            if (keep_as_read > keep) keep = keep_as_read;
+            else std::swap(as_read, unit.found);
+        }
+        unit.found.resize(keep);
         return std::move(unit.found);
     }
 

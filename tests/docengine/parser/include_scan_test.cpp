@@ -179,6 +179,19 @@ TEST_F(IncludeScan, HeadersReadOnceWithoutAPlainGuardAreListedWhole) {
     expect_last_lists(per_file, expected);
 }
 
+// A settings header moved to the front would come before code that might read its macro: the unit's own
+// order keeps the list whole instead of ending it before its first header.
+TEST_F(IncludeScan, SettingsAheadOfCodeKeepTheOrderTheUnitReadsThemIn) {
+    write("tweak.h", "#pragma once\n#define LIB_TWEAK 1\n");
+    write("mutex.h", "#pragma once\n#include <vector>\nnamespace lib { struct mutex {}; }\n");
+    write("common.h", "#pragma once\n#include \"tweak.h\"\n#ifdef LIB_TWEAK\n#endif\nnamespace lib { int common(); }\n");
+    write("sink.h", "#pragma once\n#include \"mutex.h\"\n#include \"common.h\"\nnamespace lib { int sink(); }\n");
+    const auto per_file = certain_includes(files, settings);
+    ASSERT_EQ(per_file.size(), files.size());
+    expect_last_lists(per_file, {{}, {"<vector>"}, {own("tweak.h")},
+                                 {"<vector>", own("mutex.h"), own("tweak.h"), own("common.h")}});
+}
+
 // Each set is how its users' units begin: their library headers in the same order, system headers no later
 // than the library header that follows them in the file.
 TEST_F(IncludeScan, SharedSetsAreHowTheirUsersBegin) {
