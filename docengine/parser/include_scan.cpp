@@ -168,8 +168,18 @@ public:
         Unit unit;
         unit.entered.insert(file);
         follow(file, unit, false, true);
+        // Settings moved early make files begin alike, but may now come before code that could read their
+        // macros: then the order the unit reads them in may keep more.
+        std::vector<CertainInclude> as_read = unit.found;
         settle_settings(unit.found);
-        unit.found.resize(movable_prefix(unit));
+        std::size_t keep = movable_prefix(unit);
+        if (keep < unit.found.size() && as_read != unit.found) {
+            std::swap(as_read, unit.found);
+            const std::size_t keep_as_read = movable_prefix(unit);
+            if (keep_as_read > keep) keep = keep_as_read;
+            else std::swap(as_read, unit.found);
+        }
+        unit.found.resize(keep);
         return std::move(unit.found);
     }
 
@@ -306,6 +316,7 @@ private:
             lines.guarded = closing + 1 == d.size();
             lines.once = lines.once || lines.guarded;
         }
+        if (!lines.once) lines.once = guard_defined_late(file, d);
         bool plain = true;
         for (std::size_t i = 0; i < d.size(); ++i) {
             const bool guard_line = lines.guarded && (i == 0 || i == 1 || i + 1 == d.size());
@@ -337,6 +348,32 @@ private:
             all.insert(all.end(), used.begin(), used.end());
         }
         return cache.emplace(file, std::move(lines)).first->second;
+    }
+
+    // An include guard whose macro is defined a few lines in (`#ifndef X`, system includes and other
+    // macros, `#define X`, ..., `#endif` closing the file): the file is read once all the same, since
+    // nothing before the definition can bring the file in again.
+    bool guard_defined_late(const fs::path& file, const std::vector<Directive>& d) {
+        if (d.size() < 3 || d[0].word != "ifndef" || d.back().word != "endif") return false;
+        const std::string guard = leading_identifier(d[0].rest);
+        if (guard.empty()) return false;
+        int depth = 0;
+        for (std::size_t j = 0; j + 1 < d.size(); ++j) {
+            if (d[j].word == "if" || d[j].word == "ifdef" || d[j].word == "ifndef") ++depth;
+            else if (d[j].word == "endif" && --depth == 0) return false;  // the guard closes before the end
+        }
+        for (std::size_t j = 1; j < d.size(); ++j) {
+            if (d[j].code_before) return false;
+            const std::string name = leading_identifier(d[j].rest);
+            if (d[j].word == "define" && name == guard) return true;
+            if (d[j].word == "define" || d[j].word == "undef") continue;
+            if (d[j].word != "include") return false;
+            const auto [header, angled] = include_operand(d[j].rest);
+            if (header.empty()) return false;
+            const auto [path, system] = resolve(file, header, angled);
+            if (path.empty() || !system) return false;
+        }
+        return false;
     }
 
     // Every macro that a library file or the library files it may include test in a condition.
@@ -623,11 +660,9 @@ private:
                 const bool covered = follow(found.path, unit, system_file, listing);
                 // A header of include lines only (a settings file that is all comments, a header that only
                 // gathers others) adds nothing of its own: its includes stand for it, when all are listed.
-                if (lines_of(found.path).content) {
-                    if (listing) list(line, found.path, false, first);
-                } else if (!covered) {
-                    listing = false;
-                }
+                // When one of them cannot be (an unguarded file that it includes first), the header stands
+                // for itself, complete like any other.
+                if ((lines_of(found.path).content || !covered) && listing) list(line, found.path, false, first);
             }
         }
         return listing;

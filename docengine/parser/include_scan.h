@@ -24,6 +24,8 @@ struct CertainInclude {
     std::string line;
     std::string path;  // where it resolves
     bool system = false;  // a header of the system, not of the library
+
+    bool operator==(const CertainInclude&) const = default;
 };
 
 // What one file of the set includes for certain.

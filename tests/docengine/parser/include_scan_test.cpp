@@ -72,6 +72,13 @@ protected:
         files.push_back((lib / name).string());
     }
     std::string own(const std::string& name) const { return "\"" + (lib / name).string() + "\""; }
+    // The lists of the files written last, one expected list each.
+    void expect_last_lists(const std::vector<FileIncludes>& per_file, const std::vector<std::vector<std::string>>& expected) const {
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::size_t at = files.size() - expected.size() + i;
+            EXPECT_EQ(lines_of(per_file[at]), expected[i]) << files[at];
+        }
+    }
 
     testsupport::TempDir dir;
     fs::path lib = dir / "lib";
@@ -142,10 +149,47 @@ TEST_F(IncludeScan, NoListedHeaderChangesWhatTheUnitTestedBeforeIt) {
         {},
         {"<string>", own("mode.h")},
     };
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::size_t at = files.size() - expected.size() + i;
-        EXPECT_EQ(lines_of(per_file[at]), expected[i]) << files[at];
-    }
+    expect_last_lists(per_file, expected);
+}
+
+// A header read once all the same is listed whole: one that gathers others but first includes an unguarded
+// file, and one whose guard macro is defined a few lines in. A guard that a library header comes before may
+// let that header bring the file in again: the file is not read once, and nothing after it is listed.
+TEST_F(IncludeScan, HeadersReadOnceWithoutAPlainGuardAreListedWhole) {
+    write("fixes.h", "#include <cmath>\n#ifdef max\n#undef max\n#endif\n");
+    write("gather.h", "#include \"fixes.h\"\n#pragma once\n#include \"a.h\"\n#include <map>\n");
+    write("user.h", "#pragma once\n#include \"gather.h\"\n#include <vector>\nnamespace lib { int user(); }\n");
+    write("late.h", "#ifndef LIB_LATE_H\n#include <string>\n#define LIB_LATE_VERSION 2\n#define LIB_LATE_H\n"
+                    "namespace lib { int late(); }\n#endif\n");
+    write("late_user.h", "#pragma once\n#include \"late.h\"\n#include <map>\n");
+    write("cycle.h", "#ifndef LIB_CYCLE_H\n#include \"g.h\"\n#define LIB_CYCLE_H\n#endif\n");
+    write("cycle_user.h", "#pragma once\n#include \"cycle.h\"\n#include <map>\n");
+    const auto per_file = certain_includes(files, settings);
+    ASSERT_EQ(per_file.size(), files.size());
+    const std::vector<std::vector<std::string>> expected = {
+        {"<cmath>"},
+        // Its own unit: fixes.h comes first and is read anew by every line that names it.
+        {},
+        {own("gather.h"), "<vector>"},
+        {"<string>"},
+        {"<string>", own("late.h"), "<map>"},
+        {"<map>", own("g.h")},
+        {},
+    };
+    expect_last_lists(per_file, expected);
+}
+
+// A settings header moved to the front would come before code that might read its macro: the unit's own
+// order keeps the list whole instead of ending it before its first header.
+TEST_F(IncludeScan, SettingsAheadOfCodeKeepTheOrderTheUnitReadsThemIn) {
+    write("tweak.h", "#pragma once\n#define LIB_TWEAK 1\n");
+    write("mutex.h", "#pragma once\n#include <vector>\nnamespace lib { struct mutex {}; }\n");
+    write("common.h", "#pragma once\n#include \"tweak.h\"\n#ifdef LIB_TWEAK\n#endif\nnamespace lib { int common(); }\n");
+    write("sink.h", "#pragma once\n#include \"mutex.h\"\n#include \"common.h\"\nnamespace lib { int sink(); }\n");
+    const auto per_file = certain_includes(files, settings);
+    ASSERT_EQ(per_file.size(), files.size());
+    expect_last_lists(per_file, {{}, {"<vector>"}, {own("tweak.h")},
+                                 {"<vector>", own("mutex.h"), own("tweak.h"), own("common.h")}});
 }
 
 // Each set is how its users' units begin: their library headers in the same order, system headers no later
