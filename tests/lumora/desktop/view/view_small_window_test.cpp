@@ -36,38 +36,44 @@ protected:
 };
 
 TEST_F(ViewSmallWindow, ConfigurationTabsGiveWayBeforeHomeAndSettings) {
-    open_app_with_configs({"Geomkit documentation", "Quillmark starter site", "Vector maths library"});
+    open_app_with_configs({"Geomkit", "Starter site", "Vector maths library"});
     const std::string bar = "App/Quillmark Window/Titlebar";
     struct Case {
         int width;
-        bool configs_cut;
+        bool configs_cut;  // some configuration tab shows less than its whole title
+        bool fixed_whole;  // Home and Settings show their whole labels
     };
-    for (const Case& c : {Case{1100, false}, Case{800, true}, Case{680, true}}) {
+    // 520 is below the window's minimum (LUMORA_WIDTH can ask for it): then Home and Settings give way too.
+    for (const Case& c : {Case{1100, false, true}, Case{800, true, true}, Case{680, true, true}, Case{520, true, false}}) {
+        root->setMinimumSize(1, 1);
         show(c.width, 600);
         qttest::pump(20);  // the tabs that hold their width settle after one more layout pass
-        for (const char* fixed : {"/Right Tabs/App Tab/Home Label", "/Right Tabs/Settings Tab/Settings Label"}) {
-            WrapLabel* label = record(bar + fixed).label;
-            EXPECT_EQ(label->shown_text().toStdString(), label->text().toStdString()) << c.width << fixed;
+        if (c.fixed_whole) {
+            for (const char* fixed : {"/Right Tabs/App Tab/Home Label", "/Right Tabs/Settings Tab/Settings Label"}) {
+                WrapLabel* label = record(bar + fixed).label;
+                EXPECT_EQ(label->shown_text().toStdString(), label->text().toStdString()) << c.width << fixed;
+            }
+        }
+        // Every label of the bar is whole, a readable start and "…", or nothing: never a lone "…".
+        for (auto& [path, r] : view->nodes) {
+            if (!r.label || path.compare(0, bar.size(), bar) != 0) continue;
+            const QString shown = r.label->shown_text();
+            if (shown != r.label->text() && !shown.isEmpty()) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && shown.size() > WrapLabel::readable_start)
+                    << c.width << " " << path << ": " << shown.toStdString();
+            }
         }
         std::vector<WrapLabel*> titles = labels_named("Tab Title");
         ASSERT_EQ(titles.size(), 3u);
         bool any_cut = false;
         for (WrapLabel* title : titles) {
-            const QString shown = title->shown_text();
-            any_cut = any_cut || shown != title->text();
-            // Whole, a readable start and "…", or nothing: never a lone "…".
-            if (shown != title->text() && !shown.isEmpty()) {
-                EXPECT_TRUE(shown.endsWith(QChar(0x2026)) && shown.size() > WrapLabel::readable_start)
-                    << c.width << " " << shown.toStdString();
-            }
+            any_cut = any_cut || title->shown_text() != title->text();
             // Squeezed out, the label leaves its whole text as the tab's tooltip.
             if (title->squeezed()) {
                 EXPECT_EQ(title->parentWidget()->toolTip().toStdString(), title->text().toStdString()) << c.width;
             }
         }
-        if (c.configs_cut) {
-            EXPECT_TRUE(any_cut) << c.width;
-        }
+        EXPECT_EQ(any_cut, c.configs_cut) << c.width;
         // Nothing is pushed out of the title bar: its last control ends inside it.
         QWidget* close = record(bar + "/Close Button").outer;
         EXPECT_LE(close->geometry().right(), record(bar).widget->width()) << c.width;
