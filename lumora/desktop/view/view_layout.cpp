@@ -1,5 +1,6 @@
 // Box layouts, wrappers, size rules, opacity, label style and collapsing of the view's nodes.
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -221,10 +222,11 @@ private:
         for (auto child = children.rbegin(); child != children.rend() && needed > room; ++child) {
             if (child->rank != rank) continue;
             QWidget* item = child->widget;
-            QList<WrapLabel*> labels = item->findChildren<WrapLabel*>();
+            // Found as labels and told apart by their real type: the label class has no meta-object of its own.
+            const QList<QLabel*> labels = item->findChildren<QLabel*>();
             for (auto at = labels.rbegin(); at != labels.rend() && needed > room; ++at) {
-                WrapLabel* label = *at;
-                if (label->wordWrap() || label->squeezed() || label->text().isEmpty() || !label->isVisibleTo(item))
+                auto* label = dynamic_cast<WrapLabel*>(*at);
+                if (!label || label->wordWrap() || label->squeezed() || label->text().isEmpty() || !label->isVisibleTo(item))
                     continue;
                 if (!sums_into(*label, item)) continue;
                 // What leaving its row frees: its start and the spacing before it.
