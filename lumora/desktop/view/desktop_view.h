@@ -271,6 +271,9 @@ std::pair<int, int> justify_factors(bool has_growing_child, bool has_scroll, con
 void fixed_size_rule(QWidget* widget, const RenderProps& props);
 void natural_size_rule(QWidget* widget, const RenderProps& props, QSizeF natural);  // the icon-size rule
 
+// The scroll area's thin bars, alike in every theme.
+void style_scroll_bars(QScrollArea& scroll);
+
 // The label's colour, faded by its opacity, on a transparent background.
 void apply_label_style(WrapLabel& label);
 

@@ -2,6 +2,8 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QGraphicsOpacityEffect>
 #include <algorithm>
 
@@ -44,6 +46,73 @@ private:
     QPointer<QWidget> window_;
 };
 
+// What a dialog holds: as tall as its content up to the height of the window it stands over. Taller
+// content scrolls, so every field and button stays reachable; moving the focus with Tab scrolls the
+// focused control into view. The content is placed at its height for the width it gets (wrapped texts),
+// which a resizable scroll area would take from its minimum instead.
+class DialogScroll : public QScrollArea {
+public:
+    explicit DialogScroll(QWidget* window) : window_(window) {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        style_scroll_bars(*this);
+        if (window) window->installEventFilter(this);
+    }
+    void hold(QWidget* content) {
+        setWidget(content);
+        content->setAutoFillBackground(false);  // after setWidget, which turns it on
+        content->installEventFilter(this);
+        place_content();
+    }
+    QSize sizeHint() const override {
+        QWidget* content = widget();
+        if (!content) return QScrollArea::sizeHint();
+        // The size a layout would give it: its hint within its own limits (a dialog's fixed width).
+        const QSize natural = content->sizeHint()
+                                  .expandedTo(content->minimumSizeHint())
+                                  .boundedTo(content->maximumSize())
+                                  .expandedTo(content->minimumSize());
+        const QSize hint(natural.width(), height_at(natural.width()));
+        const int limit = window_ ? std::max(1, window_->height()) : hint.height();
+        if (hint.height() <= limit) return hint;
+        return QSize(hint.width() + verticalScrollBar()->sizeHint().width(), limit);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Resize) updateGeometry();
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place_content();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        place_content();
+    }
+
+private:
+    int height_at(int width) const {
+        QWidget* content = widget();
+        const int minimum = std::max(content->minimumSizeHint().height(), content->minimumHeight());
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+        return std::max(std::min(std::max(height, minimum), content->maximumHeight()), 1);
+    }
+    void place_content() {
+        QWidget* content = widget();
+        if (!content) return;
+        const int width = viewport()->width();
+        const QSize size(width, std::max(height_at(width), viewport()->height()));
+        if (content->size() != size) content->resize(size);
+    }
+
+    QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial, int index) {
@@ -61,7 +130,9 @@ void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget* outer = create_subtree(node, parent_serial);
-    layout->addWidget(outer);
+    auto* scroll = new DialogScroll(root->window());
+    scroll->hold(outer);
+    layout->addWidget(scroll);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     dialog->adjustSize();
     if (QWidget* window = root->window()) {

@@ -15,7 +15,11 @@ WrapLabel::Measure WrapLabel::measure() const {
 }
 
 QSize WrapLabel::sizeHint() const {
-    if (!wordWrap()) return QLabel::sizeHint();
+    if (!wordWrap()) {
+        QSize hint = QLabel::sizeHint();
+        if (squeezed_) hint.setWidth(minimumSizeHint().width());
+        return hint;
+    }
     const_cast<WrapLabel*>(this)->ensurePolished();
     Measure now = measure();
     if (hint_.isValid() && now == hint_for_) return hint_;
@@ -27,18 +31,41 @@ QSize WrapLabel::sizeHint() const {
     return hint_;
 }
 
+int WrapLabel::readable_width() const {
+    if (wordWrap() || text().isEmpty()) return 0;
+    QFontMetrics metrics(font());
+    // One pixel more than the start measures: eliding rounds differently and would drop a letter.
+    const int start = metrics.horizontalAdvance(text().left(readable_start) + QChar(0x2026)) + 1;
+    return std::min(start, metrics.horizontalAdvance(text()));
+}
+
 QSize WrapLabel::minimumSizeHint() const {
     if (wordWrap() || text().isEmpty()) return QLabel::minimumSizeHint();
-    QFontMetrics metrics(font());
     QMargins margins = contentsMargins();
-    const int shortest = metrics.horizontalAdvance(text().left(1) + QStringLiteral("…"));
-    return QSize(std::min(shortest, metrics.horizontalAdvance(text())) + margins.left() + margins.right() + 2 * margin(),
-                 QLabel::minimumSizeHint().height());
+    const int text_width = squeezed_ ? 0 : readable_width();
+    return QSize(text_width + margins.left() + margins.right() + 2 * margin(), QLabel::minimumSizeHint().height());
+}
+
+// Squeezed, the label leaves its row (and the spacing before it) and lends its whole text to the widget
+// around it as that one's tooltip, since nothing of the label is left to point at.
+void WrapLabel::set_squeezed(bool on) {
+    if (squeezed_ == on) return;
+    squeezed_ = on;
+    setVisible(!on);
+    updateGeometry();
+    update_tooltip();
 }
 
 QString WrapLabel::shown_text() const {
     if (wordWrap()) return text();
-    return QFontMetrics(font()).elidedText(text(), Qt::ElideRight, contentsRect().width() - 2 * margin());
+    if (squeezed_) return QString();
+    const QString whole = text();
+    const QString shown = QFontMetrics(font()).elidedText(whole, Qt::ElideRight, contentsRect().width() - 2 * margin());
+    if (shown == whole) return shown;
+    // A lone "…" or one letter before it says nothing: below a readable start the label shows nothing
+    // (its tooltip still holds the whole text).
+    const qsizetype kept = shown.endsWith(QChar(0x2026)) ? shown.size() - 1 : shown.size();
+    return kept < std::min<qsizetype>(readable_start, whole.size()) ? QString() : shown;
 }
 
 void WrapLabel::paintEvent(QPaintEvent* event) {
@@ -60,6 +87,15 @@ void WrapLabel::update_tooltip() {
     if (wordWrap()) return;
     const QString shown = shown_text();
     setToolTip(shown == text() ? QString() : text());
+    QWidget* host = parentWidget();
+    if (!host) return;
+    if (squeezed_ && (lent_tooltip_ || host->toolTip().isEmpty())) {
+        host->setToolTip(text());
+        lent_tooltip_ = true;
+    } else if (!squeezed_ && lent_tooltip_) {
+        host->setToolTip(QString());
+        lent_tooltip_ = false;
+    }
 }
 
 int WrapLabel::heightForWidth(int width) const {

@@ -10,11 +10,19 @@
 
 namespace Lumora {
 
-// A label that does not wrap stays on one line: narrower than its text, it ends in "…" and shows the
+// A label that does not wrap stays on one line: narrower than its text, it shows a readable start of it
+// ending in "…" and the whole text as its tooltip. It is never narrower than that start unless a row
+// too narrow for every start squeezes it: then it leaves the row, and the widget around it shows the
 // whole text as its tooltip.
 class WrapLabel : public QLabel {
 public:
     using QLabel::QLabel;
+    // The fewest characters an elided label shows before its "…".
+    static constexpr int readable_start = 3;
+    // The width of the text's readable start, or of the whole text when that is narrower.
+    int readable_width() const;
+    bool squeezed() const { return squeezed_; }
+    void set_squeezed(bool on);
     ~WrapLabel() override;
 
     QSize sizeHint() const override;
@@ -44,6 +52,8 @@ private:
         bool operator==(const Measure&) const = default;
     };
     Measure measure() const;
+    bool squeezed_ = false;
+    bool lent_tooltip_ = false;
     mutable Measure hint_for_;
     mutable QSize hint_;
     mutable Measure height_for_;

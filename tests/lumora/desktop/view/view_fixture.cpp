@@ -21,7 +21,9 @@ void ViewFixture::load(const std::string& layout, const std::string& root_path,
     testsupport::write_file(layouts / "test.sta", layout);
     std::string assets = qttest::asset_root();
     app = std::make_unique<Lumora::VApp>();
-    ASSERT_TRUE(app->load(assets + "/themes", assets + "/styles", "Dark (viravurododazede)", {layouts.path().string()}));
+    std::vector<std::string> folders{layouts.path().string()};
+    folders.insert(folders.end(), extra_layout_folders.begin(), extra_layout_folders.end());
+    ASSERT_TRUE(app->load(assets + "/themes", assets + "/styles", "Dark (viravurododazede)", folders));
     ASSERT_NE(app->find_layer(root_path), nullptr) << root_path;
     app->app_states.insert("Desktop");
     app->set_root(root_path);

@@ -36,6 +36,7 @@ protected:
     std::vector<std::string> layout_order(const std::string& path);
 
     testsupport::TempDir layouts;
+    std::vector<std::string> extra_layout_folders;  // loaded beside the test's layout
     std::unique_ptr<Lumora::VApp> app;
     DesktopView* view = nullptr;
     QWidget* root = nullptr;

@@ -17,6 +17,52 @@ namespace {
 
 using namespace Lumora;
 
+// A one-line label narrower than its text shows a readable start and "…", down to its minimum; never a
+// lone "…" or a single letter before it. Squeezed, it gives its room up and shows nothing. The tooltip
+// holds the whole text whenever it is cut.
+TEST(WrapLabel, NarrowOneLineLabelsShowAReadableStartOrNothing) {
+    RenderNode node;
+    node.text = "Documentation site";
+    std::unique_ptr<WrapLabel> label(make_wrap_label(node, 13));
+    label->setWordWrap(false);
+    const QFontMetrics metrics(label->font());
+    const int minimum = label->minimumSizeHint().width();
+    EXPECT_GE(minimum, metrics.horizontalAdvance(QStringLiteral("Doc…")));
+    EXPECT_LT(minimum, metrics.horizontalAdvance(QStringLiteral("Docu…")));
+    struct Case {
+        int width;
+        bool squeezed;
+        const char* shown;  // nullptr: the whole text; otherwise what it starts with ("" for nothing)
+    };
+    const Case cases[] = {
+        {metrics.horizontalAdvance(node.text.c_str()) + 2, false, nullptr},
+        {minimum + 12, false, "Doc"},
+        {minimum, false, "Doc"},  // at its minimum the start is still there, whatever eliding rounds
+        {minimum - 4, false, ""},  // only a layout that overflows gives less: nothing, no lone "…"
+        {minimum, true, ""},
+    };
+    for (const Case& c : cases) {
+        label->set_squeezed(c.squeezed);
+        label->resize(c.width, 20);
+        label->update_tooltip();  // a hidden label gets no resize event
+        const QString shown = label->shown_text();
+        if (!c.shown) {
+            EXPECT_EQ(shown.toStdString(), node.text) << c.width;
+            EXPECT_TRUE(label->toolTip().isEmpty()) << c.width;
+            continue;
+        }
+        if (*c.shown) {
+            EXPECT_TRUE(shown.startsWith(QString::fromUtf8(c.shown)) && shown.endsWith(QChar(0x2026)))
+                << c.width << " " << shown.toStdString();
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << c.width << " " << shown.toStdString();
+        }
+        EXPECT_EQ(label->toolTip().toStdString(), node.text) << c.width;
+    }
+    EXPECT_EQ(label->minimumSizeHint().width(), 0);  // squeezed
+    EXPECT_EQ(label->sizeHint().width(), 0);
+}
+
 TEST(WrapLabel, FontAndPlainText) {
     RenderNode node;
     node.text = "<b>Not bold</b>";
