@@ -5,8 +5,8 @@
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/provenance.h"
-#include "site/builder/downloads.h"
 #include "common/task_pool.h"
+#include "site/builder/downloads.h"
 #include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
@@ -86,13 +86,18 @@ std::string SiteBuilder::version_batch_key(const fs::path& source, const fs::pat
         std::string print = "templates " + content_dir().string() + "\n";
         std::error_code error;
         fs::recursive_directory_iterator walk(content_dir(), error), end;
-        for (; !error && walk != end; walk.increment(error)) {
-            print += walk->path().lexically_relative(content_dir()).generic_string() + " " +
-                     stamp_text(entry_stamp(walk->path(), true));
-            if (walk->is_symlink(error)) print += " -> " + fs::read_symlink(walk->path(), error).string();
+        bool whole = true;
+        for (; !error && whole && walk != end; walk.increment(error)) {
+            const auto stamp = entry_stamp(walk->path(), true);
+            print += walk->path().lexically_relative(content_dir()).generic_string() + " " + stamp_text(stamp);
+            if (walk->is_symlink(error)) {
+                // The walk does not enter a linked folder, so what it holds would go unseen.
+                whole = stamp && !stamp->folder;
+                print += " -> " + fs::read_symlink(walk->path(), error).string();
+            }
             print += "\n";
         }
-        templates_print = error ? "" : print;
+        templates_print = error || !whole ? "" : print;
     }
     const auto program = entry_stamp(executable_path(), true);
     if (templates_print->empty() || !program) return "";
