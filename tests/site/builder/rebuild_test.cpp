@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace buildertest {
 namespace {
@@ -70,6 +71,32 @@ protected:
     }
     std::string failure;
 
+    // Each case's change comes between a clean build and a rebuild; the rebuild's tree is then compared
+    // with a clean build's of the same site.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::size_t unchanged;  // version folders the rebuild leaves alone
+    };
+    void expect_clean_trees(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetUp();  // the fixture's files afresh
+            fs::remove_all(out());
+            ASSERT_TRUE(run()) << failure;
+            c.change();
+            ASSERT_TRUE(run()) << failure;
+            EXPECT_EQ(builder.unchanged_version_folders(), c.unchanged);
+            // The record stamps files as this output holds them; it is the one file that differs.
+            const auto rebuilt = tree_listing(out(), out() / BATCH_RECORD);
+            fs::remove_all(out());
+            ASSERT_TRUE(run()) << failure;
+            EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+            EXPECT_EQ(tree_changes(rebuilt, tree_listing(out(), out() / BATCH_RECORD)), std::vector<std::string>{});
+        }
+    }
+    fs::path docs() const { return out() / "acme/docs"; }
+
     static constexpr const char* PAGE =
         "<!DOCTYPE html>\n<html>\n{% include \"__project__/docs/includes/doc_body_open.html\" %}"
         "{{ render_markdown(markdown) }}{% include \"__project__/docs/includes/doc_body_close.html\" %}</html>\n";
@@ -92,15 +119,17 @@ TEST_F(Rebuild, ARebuildWithNothingChangedWritesNothing) {
     EXPECT_EQ(tree_changes(tree_listing(out()), contents), std::vector<std::string>{});
 }
 
-// Each change before a rebuild; the rebuild's tree is then compared with a clean build's of the same site.
-TEST_F(Rebuild, ARebuildEqualsACleanBuildWhateverChanged) {
-    const fs::path docs = out() / "acme/docs";
-    struct Case {
-        const char* name;
-        std::function<void()> change;
-        std::size_t unchanged;  // version folders the rebuild leaves alone
-    };
-    const Case cases[] = {
+// A folder of templates that is a link could change unseen: with one, every version folder is rendered.
+TEST_F(Rebuild, LinkedTemplateFoldersKeepTheFullRoad) {
+    fs::rename(content() / "__project__/docs/includes", content() / "__project__/docs/kept");
+    fs::create_directory_symlink("kept", content() / "__project__/docs/includes");
+    ASSERT_TRUE(run()) << failure;
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+}
+
+TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
+    expect_clean_trees({
         {"nothing", [] {}, 2},
         {"a source page", [this] { vfile("2.0", "guide.html", std::string(PAGE) + "<!-- new -->\n"); }, 1},
         {"a page's Markdown, its size and time kept",
@@ -128,24 +157,29 @@ TEST_F(Rebuild, ARebuildEqualsACleanBuildWhateverChanged) {
              file(css.lexically_relative(dir.path()).string(), read_file(css) + "/* more */\n");
          },
          2},  // copied afresh by every run
-        {"a removed output file", [docs] { fs::remove(docs / "1.0/more/deep.html"); }, 1},
-        {"a hand-edited output file", [docs] { testsupport::write_file(docs / "2.0/guide.html", "mine\n"); }, 1},
+    });
+}
+
+TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
+    expect_clean_trees({
+        {"a removed output file", [this] { fs::remove(docs() / "1.0/more/deep.html"); }, 1},
+        {"a hand-edited output file", [this] { testsupport::write_file(docs() / "2.0/guide.html", "mine\n"); }, 1},
         {"a copied output file edited in place, its size and time kept",
-         [docs] {
-             const fs::path png = docs / "2.0/images/logo.png";
+         [this] {
+             const fs::path png = docs() / "2.0/images/logo.png";
              const auto time = fs::last_write_time(png);
              testsupport::write_file(png, "PNG 2.0");
              fs::last_write_time(png, time);
          },
          1},
-        {"an output folder swapped for a copy", [docs] {
-             fs::copy(docs / "1.0", docs / "copy", fs::copy_options::recursive);
-             fs::remove_all(docs / "1.0");
-             fs::rename(docs / "copy", docs / "1.0");
+        {"an output folder swapped for a copy", [this] {
+             fs::copy(docs() / "1.0", docs() / "copy", fs::copy_options::recursive);
+             fs::remove_all(docs() / "1.0");
+             fs::rename(docs() / "copy", docs() / "1.0");
          },
          1},
         {"a leftover of a killed run",
-         [docs] { testsupport::write_file(temporary_name_in(docs / "2.0/more"), "half a page"); },
+         [this] { testsupport::write_file(temporary_name_in(docs() / "2.0/more"), "half a page"); },
          1},  // a folder that gained a name is rendered again
         {"the record of the last run lost", [this] { fs::remove(out() / BATCH_RECORD); }, 0},
         {"the record of the last run garbled",
@@ -158,22 +192,7 @@ TEST_F(Rebuild, ARebuildEqualsACleanBuildWhateverChanged) {
              testsupport::write_file(out() / BATCH_RECORD, record);
          },
          0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();  // the fixture's files afresh
-        fs::remove_all(out());
-        ASSERT_TRUE(run()) << failure;
-        c.change();
-        ASSERT_TRUE(run()) << failure;
-        EXPECT_EQ(builder.unchanged_version_folders(), c.unchanged);
-        // The record stamps files as this output holds them; it is the one file that differs.
-        const auto rebuilt = tree_listing(out(), out() / BATCH_RECORD);
-        fs::remove_all(out());
-        ASSERT_TRUE(run()) << failure;
-        EXPECT_EQ(builder.unchanged_version_folders(), 0u);
-        EXPECT_EQ(tree_changes(rebuilt, tree_listing(out(), out() / BATCH_RECORD)), std::vector<std::string>{});
-    }
+    });
 }
 
 }  // namespace
