@@ -38,11 +38,14 @@ echo "site_bench: $pages version pages, $bytes bytes each on average"
 
 # best <label> <log> <command...>: runs the command BENCH_RUNS times and leaves "seconds peak_KiB
 # cpu_seconds" of the fastest in $work/best.<label>. A run that fails stops the bench: it runs in this
-# shell, not in a pipeline or a process substitution, so that its exit is the script's.
+# shell, not in a pipeline or a process substitution, so that its exit is the script's. With $fresh set,
+# that folder is removed before each run (untimed), so every run builds from nothing.
+fresh=""
 best() {
   local label="$1" log="$2" i; shift 2
   : > "$work/runs.$label"
   for ((i = 0; i < runs; i++)); do
+    [ -z "$fresh" ] || rm -rf "$fresh"
     if ! /usr/bin/time -f '%e %M %U %S' -o "$work/time.$label" "$@" > "$log" 2>&1; then
       echo "site_bench: $label failed (run $((i + 1)) of $runs):" >&2
       tail -20 "$log" >&2
@@ -53,7 +56,10 @@ best() {
   sort -n "$work/runs.$label" | head -1 > "$work/best.$label"
 }
 
+# Clean builds: a rebuild into the last run's output leaves its unchanged version folders alone.
+fresh="$site/output"
 best site "$work/site.log" "$cli" site build "$site/.quillmark-site" --porcelain
+fresh=""
 read -r site_s site_kib site_cpu < "$work/best.site"
 site_pages=$(find "$site/output" -name '*.html' | wc -l)
 site_errors=$(grep -c '^E' "$work/site.log" || true)
@@ -63,6 +69,7 @@ site_css_bytes=$([ -n "$site_css" ] && stat -c %s "$site/output/css/$site_css" |
 
 # Where the time goes: each sample goes to the innermost frame that belongs to one of the parts.
 shares="perf not usable here"
+rm -rf "$site/output"
 if perf record -q -e cpu-clock -F 999 --call-graph dwarf -o "$work/perf.data" -- \
      "$cli" site build "$site/.quillmark-site" --porcelain > /dev/null 2>&1; then
   shares=$(perf script -i "$work/perf.data" -F ip,sym 2>/dev/null | awk '

@@ -5,7 +5,8 @@
 
 namespace Quillmark {
 
-// Empty when the path of the running executable cannot be obtained.
+// The running executable's file and its folder; empty when the path cannot be obtained.
+std::filesystem::path executable_path();
 std::filesystem::path executable_dir();
 
 }  // namespace Quillmark

@@ -253,11 +253,36 @@ std::filesystem::path make_private_temp_dir(const std::string& prefix, std::stri
     return std::filesystem::path(buffer.data());
 }
 
+namespace {
+
+std::string hex_digest(EVP_MD_CTX* context) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context, digest, &length) != 1) return "";
+    static const char* const hex = "0123456789abcdef";
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += hex[digest[i] >> 4];
+        text += hex[digest[i] & 0xf];
+    }
+    return text;
+}
+
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+DigestContext sha256_context() {
+    DigestContext context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) context.reset();
+    return context;
+}
+
+}  // namespace
+
 std::string sha256_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "";
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return "";
+    const DigestContext context = sha256_context();
+    if (!context) return "";
     std::vector<char> block(64 * 1024);
     while (in) {
         in.read(block.data(), static_cast<std::streamsize>(block.size()));
@@ -267,16 +292,13 @@ std::string sha256_file(const std::filesystem::path& path) {
         if (read > 0 && EVP_DigestUpdate(context.get(), block.data(), read) != 1) return "";
     }
     if (!in.eof()) return "";
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return "";
-    static const char* const hex = "0123456789abcdef";
-    std::string text;
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[digest[i] >> 4];
-        text += hex[digest[i] & 0xf];
-    }
-    return text;
+    return hex_digest(context.get());
+}
+
+std::string sha256_text(std::string_view text) {
+    const DigestContext context = sha256_context();
+    if (!context || EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1) return "";
+    return hex_digest(context.get());
 }
 
 }  // namespace Quillmark

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace Quillmark {
@@ -67,5 +68,7 @@ std::filesystem::path make_private_temp_dir(const std::string& prefix, std::stri
 // SHA-256 of the file's bytes as 64 lower-case hex digits, read in 64 KiB blocks; the empty text when the
 // file cannot be opened or a read fails part-way.
 std::string sha256_file(const std::filesystem::path& path);
+// SHA-256 of the text's bytes in the same form.
+std::string sha256_text(std::string_view text);
 
 }  // namespace Quillmark

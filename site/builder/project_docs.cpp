@@ -172,16 +172,21 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
         log.error("Could not create " + target->string() + (error ? ": " + error.message() : ""));
         return;
     }
-    if (!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json") &&
+    const std::string config_folder = string_member(project, "__config_dir");
+    const fs::path source = config_folder.empty() ? fs::path() : fs::path(config_folder) / "versions" / label;
+    // A version without an API index of its own gets the placeholder on every run, as into a fresh folder:
+    // one left by an earlier run is written again (so it stays listed), and so is an index that is gone
+    // from the source.
+    const bool own_index = !source.empty() && entry_exists(source / "api.json");
+    if (((!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json")) ||
+         (!source.empty() && !own_index)) &&
         !replace_text_file(*target / "api.json", "[]\n"))
         log.error("Could not write " + (*target / "api.json").string());
 
-    const std::string config_folder = string_member(project, "__config_dir");
     if (config_folder.empty()) {
         log.error("version '" + label + "' has no __config_dir to source files from");
         return;
     }
-    const fs::path source = fs::path(config_folder) / "versions" / label;
     if (!fs::is_directory(source, error)) {
         log.error("version source dir not found: " + source.string());
         return;

@@ -75,6 +75,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
     framework_dir = std::move(options.framework_dir);
     output_path.clear();
     home_path = std::move(options.home_dir);
+    templates_print.reset();
     stamp = local_date("%Y%m%d");
     make_directory_link = std::move(options.make_directory_link);
     file_digest = std::move(options.file_digest);
@@ -154,6 +155,8 @@ void SiteBuilder::build() {
     }
     const WriteJournal journal(output_path);
     real_folders.clear();
+    batch_records.load(output_path);
+    unchanged_batches = 0;
     log.info("Templates: " + templates_dir);
     log.info("Output:    " + output_path);
     log.info("Stamp:     " + stamp);
@@ -172,6 +175,9 @@ void SiteBuilder::build() {
     // of this run is still being written either, and no other run writes this output meanwhile.
     if (const int stale = remove_stale_writes(output_path); stale > 0)
         log.info("Removed " + std::to_string(stale) + " unfinished file(s) of an interrupted run");
+    // Last, so that each file is recorded as the run leaves it.
+    if (std::string error; !batch_records.save(&error))
+        log.detail("Could not keep the record of this run, so the next one renders every version file: " + error);
     log.info("Build complete.");
 }
 

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/json_io.h"
 #include "common/logger.h"
+#include "site/builder/batch_records.h"
 #include "site/pages/page_records.h"
 
 #include <filesystem>
@@ -96,6 +97,8 @@ public:
     const DownloadsState& downloads() const { return download_state; }
     const json& slots() const { return slots_html; }  // null until the slot step
     const std::vector<HomeSection>& home_page_sections() const { return home_sections; }
+    // How many version folders this run left alone: their inputs and files as the run before left them.
+    std::size_t unchanged_version_folders() const { return unchanged_batches; }
     // Created by step 2; absent before it and after a failed set-up, and then pages carry no chrome.
     const SitePageRenderer* page_renderer() const { return renderer.get(); }
 
@@ -257,6 +260,16 @@ private:
     // Before the run reads or writes at the path while version files are written on the pipeline: waits
     // for those that could touch it (PagePipeline::settle).
     void settle(const std::filesystem::path& path) const;
+    // The key of a batch of version files: the program, the templates, the batch's source listing with every
+    // entry's stamp, its target and its page data. Empty when the batch must take the full road (a link or
+    // an unreadable entry in its folder, an unreadable program or templates folder).
+    std::string version_batch_key(const std::filesystem::path& source, const std::filesystem::path& target,
+                                  const std::vector<std::filesystem::directory_entry>& listing, const json& data);
+    // Of the run: the templates' part of every batch key (taken once), and the records of the last run and
+    // this one.
+    std::optional<std::string> templates_print;
+    BatchRecords batch_records;
+    std::size_t unchanged_batches = 0;
 
     Logger run_log;
     PrefixedLog log{run_log, LOG_PREFIX};

@@ -1,10 +1,12 @@
 // A published version's files: the folder is listed once, then every file is copied, or rendered and
 // written, on the page pipeline's threads while the projects step goes on. Each file's lines are kept and
 // logged in the order of the listing, in their place among the run's other lines (site/builder/page_pipeline.h).
+#include "common/executable_path.h"
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/provenance.h"
 #include "common/task_pool.h"
+#include "site/builder/downloads.h"
 #include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
@@ -77,6 +79,45 @@ bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs
     return std::search(text->begin(), text->end(), searcher) != text->end();
 }
 
+std::string SiteBuilder::version_batch_key(const fs::path& source, const fs::path& target,
+                                           const std::vector<fs::directory_entry>& listing, const json& data) {
+    if (!templates_print) {
+        // Includes resolve in the content folder or beside the including page; links leading out are refused.
+        std::string print = "templates " + content_dir().string() + "\n";
+        std::error_code error;
+        fs::recursive_directory_iterator walk(content_dir(), error), end;
+        bool whole = true;
+        for (; !error && whole && walk != end; walk.increment(error)) {
+            const auto stamp = entry_stamp(walk->path(), true);
+            print += walk->path().lexically_relative(content_dir()).generic_string() + " " + stamp_text(stamp);
+            if (walk->is_symlink(error)) {
+                // The walk does not enter a linked folder, so what it holds would go unseen.
+                whole = stamp && !stamp->folder;
+                print += " -> " + fs::read_symlink(walk->path(), error).string();
+            }
+            print += "\n";
+        }
+        templates_print = error || !whole ? "" : print;
+    }
+    const auto program = entry_stamp(executable_path(), true);
+    if (templates_print->empty() || !program) return "";
+    std::string text = "quillmark " QUILLMARK_VERSION " " + stamp_text(program) + "\n" + *templates_print;
+    text += "source " + source.string() + "\ntarget " + target.string() + "\n";
+    for (const fs::directory_entry& item : listing) {
+        // What a link leads to can change without the link; such a folder is rendered every run.
+        std::error_code error;
+        const auto stamp = entry_stamp(item.path());
+        if (item.is_symlink(error) || error || !stamp) return "";
+        text += item.path().lexically_relative(source).generic_string() + " " + stamp_text(stamp) + "\n";
+    }
+    try {
+        text += "data " + data.dump() + "\n";
+    } catch (const std::exception&) {
+        return "";  // a text that is not UTF-8; its page renders as ever
+    }
+    return sha256_text(text);
+}
+
 void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& target, json data,
                                         const std::string& slug, const std::string& where) {
     struct Batch {
@@ -89,6 +130,17 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
     auto batch = std::make_shared<Batch>();
     fs::recursive_directory_iterator walk(source, batch->walk_error), end;
     for (; !batch->walk_error && walk != end; walk.increment(batch->walk_error)) batch->listing.push_back(*walk);
+    // A batch whose inputs are those of the last run's, and whose files still stand as it left them, is
+    // already written: only its files are noted.
+    const std::string key = batch->walk_error ? "" : version_batch_key(source, target, batch->listing, data);
+    if (!key.empty() && real_output_place(target / GENERATED_SENTINEL)) {
+        if (auto files = batch_records.unchanged(target, key)) {
+            for (const std::string& file : *files) note_written(target / file);
+            batch_records.keep(target, key, std::move(*files));
+            ++unchanged_batches;
+            return;
+        }
+    }
     batch->outcomes.resize(batch->listing.size());
     batch->data = std::move(data);
     batch->content = content_dir();
@@ -116,7 +168,7 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
             }
         }
     };
-    pages.close = [batch, source, slug, where] {
+    pages.close = [this, batch, source, target, slug, where, key] {
         const std::string prefix = LOG_PREFIX;
         LogLines lines;
         bool old_generator = false;
@@ -138,6 +190,14 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
                                    ": built by an older Quillmark that renders Markdown in the browser, so its topics "
                                    "and descriptions will be blank. Rebuild this version to fix it.",
                                Logger::Level::Error);
+        // A batch that said nothing wrote every file of its folder; one with any line takes the full road again.
+        if (lines.empty() && !key.empty()) {
+            std::vector<std::string> files;
+            for (const fs::directory_entry& item : batch->listing)
+                if (item.is_regular_file() && item.path().filename() != PROVENANCE_FILE_NAME)
+                    files.push_back(item.path().lexically_relative(source).generic_string());
+            batch_records.keep(target, key, std::move(files));
+        }
         return lines;
     };
 

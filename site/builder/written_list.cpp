@@ -61,7 +61,7 @@ void SiteBuilder::retire_earlier_files(std::set<std::string> written) {
 
 bool SiteBuilder::remove_earlier_file(const std::string& relative) {
     const auto below = page_path_below_output(relative);
-    if (!below || *below == WRITTEN_LIST || *below == FOLDER_LOCK_NAME) return false;
+    if (!below || *below == WRITTEN_LIST || *below == BATCH_RECORD || *below == FOLDER_LOCK_NAME) return false;
     const fs::path path = fs::path(output_path) / *below;
     std::error_code error;
     const fs::file_type type = fs::symlink_status(path, error).type();

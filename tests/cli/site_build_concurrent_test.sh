@@ -37,7 +37,8 @@ wait
 check_runs "site build" "^E	\[Site\] Refusing output folder $work/together/output: another site build.* is writing it; run again once it has finished$" "${logs[@]}"
 
 diff <(list "$work/clean/output") <(list "$work/together/output") || fail "the output lists other files than a clean build's"
-diff -r --no-dereference "$work/clean/output" "$work/together/output" || fail "the output differs from a clean build's"
+# Bytes too, but for the record of the run's own file stamps, which no two outputs share.
+diff -r --no-dereference -x .quillmark-batches "$work/clean/output" "$work/together/output" || fail "the output differs from a clean build's"
 
 # One project's versions folder: the same rule for `build`.
 project="$(find "$work/demo" -name .quillmark-project -path '*/projects/*' -print -quit)"

@@ -74,6 +74,7 @@ done
 check_whole "$work/killed/output" "build after the kills"
 # The same files, links and bytes as the clean build, and no unfinished write left behind.
 diff <(list "$work/clean/output") <(list "$work/killed/output") || fail "the output after the kills lists other files than a clean build's"
-diff -r --no-dereference "$work/clean/output" "$work/killed/output" || fail "the output after the kills differs from a clean build's"
+# Bytes too, but for the record of the run's own file stamps, which no two outputs share.
+diff -r --no-dereference -x .quillmark-batches "$work/clean/output" "$work/killed/output" || fail "the output after the kills differs from a clean build's"
 echo "site build killed $kills times (a whole run took $took ms; $left_unfinished kills left an unfinished write); the next run's output equals a clean build's"
 rm -rf "$work"

@@ -168,6 +168,7 @@ TEST(Sha256File, MatchesSha256sumAcrossBlockBoundaries) {
         const fs::path file = dir / ("f" + std::to_string(size));
         testsupport::write_file(file, bytes);
         EXPECT_EQ(sha256_file(file), sha256sum(file)) << size;
+        EXPECT_EQ(Quillmark::sha256_text(bytes), sha256sum(file)) << size;
     }
     EXPECT_EQ(sha256_file(dir / "missing"), "");
     // A folder opens but cannot be read: no digest rather than the digest of nothing.

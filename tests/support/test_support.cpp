@@ -149,6 +149,35 @@ std::vector<std::string> names_in(const fs::path& folder) {
     return names;
 }
 
+std::map<std::string, std::string> tree_listing(const fs::path& folder, const fs::path& skip) {
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path path = it->path();
+        if (path == skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string name = path.lexically_relative(folder).generic_string();
+        if (it->is_symlink())
+            entries[name] = "link " + fs::read_symlink(path).string();
+        else if (it->is_regular_file())
+            entries[name] = "file " + read_file(path);
+        else
+            entries[name] = "folder";
+    }
+    return entries;
+}
+
+std::vector<std::string> tree_changes(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after) {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : before)
+        if (!after.count(name) || after.at(name) != entry) names.push_back(name);
+    for (const auto& [name, entry] : after)
+        if (!before.count(name)) names.push_back(name);
+    return names;
+}
+
 std::string sha256sum(const fs::path& file) {
     const auto run = run_program({"sha256sum", file.string()});
     return run.code == 0 ? run.out.substr(0, 64) : std::string();

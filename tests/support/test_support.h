@@ -30,6 +30,14 @@ std::string read_file(const std::filesystem::path& path);
 // The names in the folder itself (not below it), sorted.
 std::vector<std::string> names_in(const std::filesystem::path& folder);
 
+// Everything below the folder except `skip` and what it holds: regular files by "file " + content, links by
+// "link " + target, folders as "folder"; named by their "/"-separated path below the folder.
+std::map<std::string, std::string> tree_listing(const std::filesystem::path& folder,
+                                                const std::filesystem::path& skip = {});
+// The names whose entry differs between two such listings.
+std::vector<std::string> tree_changes(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after);
+
 // `levels` nested JSON arrays around `inner`: "[[...inner...]]".
 std::string nested_json_arrays(std::size_t levels, const std::string& inner = "");
 

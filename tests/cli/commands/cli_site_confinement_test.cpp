@@ -24,36 +24,8 @@ namespace {
 const std::string SECRET = "TOP-SECRET-4711";
 const std::string ELSEWHERE = "ELSEWHERE-PAGE-0815";
 
-// Everything below the folder except the skipped one: regular files by content, links by target, folders.
-std::map<std::string, std::string> listing(const fs::path& folder, const fs::path& skip) {
-    std::map<std::string, std::string> entries;
-    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
-        const fs::path path = it->path();
-        if (path == skip) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        const std::string name = path.lexically_relative(folder).generic_string();
-        if (it->is_symlink())
-            entries[name] = "link " + fs::read_symlink(path).string();
-        else if (it->is_regular_file())
-            entries[name] = "file " + read_file(path);
-        else
-            entries[name] = "folder";
-    }
-    return entries;
-}
-
-// The names whose entry differs between two listings.
-std::vector<std::string> changes(const std::map<std::string, std::string>& before,
-                                 const std::map<std::string, std::string>& after) {
-    std::vector<std::string> names;
-    for (const auto& [name, entry] : before)
-        if (!after.count(name) || after.at(name) != entry) names.push_back(name);
-    for (const auto& [name, entry] : after)
-        if (!before.count(name)) names.push_back(name);
-    return names;
-}
+using testsupport::tree_changes;
+using testsupport::tree_listing;
 
 // Whether any file below the folder holds the text.
 bool any_file_holds(const fs::path& folder, const std::string& text) {
@@ -116,13 +88,13 @@ struct SiteFixture {
 TEST(CliSiteConfinement, StarterSiteWithTheLibraryBuildsCleanly) {
     SiteFixture f;
     f.configure({{"policies", {{{"slug", "privacy"}, {"file", "policies/privacy.md"}}}}});
-    const auto before = listing(f.dir.path(), f.site / "output");
+    const auto before = tree_listing(f.dir.path(), f.site / "output");
     const auto r = f.build();
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("E\t"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::exists(f.site / "output/lib/docs/1.0/widget.html"));
     EXPECT_TRUE(fs::exists(f.site / "output/privacy.html"));
-    EXPECT_EQ(changes(before, listing(f.dir.path(), f.site / "output")), std::vector<std::string>());
+    EXPECT_EQ(tree_changes(before, tree_listing(f.dir.path(), f.site / "output")), std::vector<std::string>());
 
     // The configuration named without a folder, from inside the site.
     testsupport::RunOptions in_site;
@@ -166,7 +138,7 @@ TEST(CliSiteConfinement, OutputOverWhatTheBuildReadsIsRefused) {
         };
         const std::string output = fill(c.output);
         f.configure({{"output", output}});
-        const auto before = listing(f.dir.path(), fs::path());
+        const auto before = tree_listing(f.dir.path(), fs::path());
         const auto r = f.build();
         EXPECT_EQ(r.code, 1) << c.output << "\n" << r.out;
         fs::path resolved = output;
@@ -175,7 +147,7 @@ TEST(CliSiteConfinement, OutputOverWhatTheBuildReadsIsRefused) {
                                  fill(c.reason) + "\n";
         EXPECT_NE(r.out.find(line), std::string::npos) << c.output << "\n" << r.out;
         EXPECT_EQ(r.out.find("I\t[Site] Framework:"), std::string::npos) << c.output;
-        EXPECT_EQ(changes(before, listing(f.dir.path(), fs::path())), std::vector<std::string>()) << c.output;
+        EXPECT_EQ(tree_changes(before, tree_listing(f.dir.path(), fs::path())), std::vector<std::string>()) << c.output;
     }
 }
 
@@ -254,13 +226,13 @@ TEST(CliSiteConfinement, SourcesOutsideTheirFolderAreRefused) {
             return text;
         };
         c.setup(f);
-        const auto before = listing(f.dir.path(), f.site / "output");
+        const auto before = tree_listing(f.dir.path(), f.site / "output");
         const auto r = f.build();
         EXPECT_EQ(r.code, 1) << c.name << "\n" << r.out;
         EXPECT_NE(r.out.find("E\t[Site] " + fill(c.error) + "\n"), std::string::npos) << c.name << "\n" << r.out;
         EXPECT_NE(r.out.find("I\t[Site] Build complete.\n"), std::string::npos) << c.name;
         EXPECT_FALSE(any_file_holds(f.site / "output", SECRET)) << c.name;
-        EXPECT_EQ(changes(before, listing(f.dir.path(), f.site / "output")), std::vector<std::string>()) << c.name;
+        EXPECT_EQ(tree_changes(before, tree_listing(f.dir.path(), f.site / "output")), std::vector<std::string>()) << c.name;
     }
 }
 
@@ -284,7 +256,7 @@ TEST(CliSiteConfinement, VersionsFromAnotherFolderAreNotPublished) {
                   {{{"config", "projects/lib/.quillmark-project"}},
                    {{"slug", "inline"}, {"__config_dir", (f.root / "other").string()}},
                    {{"config", "projects/two/.quillmark-project"}}}}});
-    const auto before = listing(f.dir.path(), f.site / "output");
+    const auto before = tree_listing(f.dir.path(), f.site / "output");
     const auto r = f.build();
     EXPECT_EQ(r.code, 1) << r.out;
     const std::string ignored = "\"__config_dir\" is ignored: the site builder sets it\n";
@@ -304,7 +276,7 @@ TEST(CliSiteConfinement, VersionsFromAnotherFolderAreNotPublished) {
     EXPECT_FALSE(fs::exists(f.site / "output/inline"));
     EXPECT_FALSE(fs::exists(f.site / "output/two/docs/9.0"));
     EXPECT_FALSE(any_file_holds(f.site / "output", ELSEWHERE));
-    EXPECT_EQ(changes(before, listing(f.dir.path(), f.site / "output")), std::vector<std::string>());
+    EXPECT_EQ(tree_changes(before, tree_listing(f.dir.path(), f.site / "output")), std::vector<std::string>());
 }
 
 // Links planted in the output that lead to a folder outside it with the sentinel (another site's downloads,
@@ -315,7 +287,7 @@ TEST(CliSiteConfinement, NothingOutsideIsRemovedThroughALink) {
     f.configure();
     write_file(f.root / "sentinel/.quillmark-generated", "");
     const fs::path out = f.site / "output";
-    const auto before = listing(f.root / "sentinel", fs::path());
+    const auto before = tree_listing(f.root / "sentinel", fs::path());
     const auto refused = [&](const fs::path& path) {
         return "E\t[Site] File refused: " + path.string() + " lies outside the output folder " + out.string() + "\n";
     };
@@ -351,7 +323,7 @@ TEST(CliSiteConfinement, NothingOutsideIsRemovedThroughALink) {
         if (!c.line.empty()) {
             EXPECT_NE(r.out.find(c.line), std::string::npos) << c.name << "\n" << r.out;
         }
-        EXPECT_EQ(listing(f.root / "sentinel", fs::path()), before) << c.name;
+        EXPECT_EQ(tree_listing(f.root / "sentinel", fs::path()), before) << c.name;
     }
     EXPECT_EQ(fs::read_symlink(out / "lib/docs/latest"), fs::path("1.0"));
 }
@@ -369,7 +341,7 @@ TEST(CliSiteConfinement, OneRunPerOutputFolder) {
         const Quillmark::FolderLock site_lock(out);
         const Quillmark::FolderLock versions_lock(versions);
         ASSERT_TRUE(site_lock.held() && versions_lock.held());
-        const auto before = listing(f.dir.path(), fs::path());
+        const auto before = tree_listing(f.dir.path(), fs::path());
         testsupport::RunOptions options;
         options.env["HOME"] = f.home.string();
         // Refused without --strict too: nothing was built.
@@ -384,7 +356,7 @@ TEST(CliSiteConfinement, OneRunPerOutputFolder) {
         EXPECT_NE(r.out.find("E\tError: Refusing versions folder " + versions.string() + ": another build" + holder),
                   std::string::npos)
             << r.out;
-        EXPECT_EQ(changes(before, listing(f.dir.path(), fs::path())), std::vector<std::string>());
+        EXPECT_EQ(tree_changes(before, tree_listing(f.dir.path(), fs::path())), std::vector<std::string>());
     }
     EXPECT_EQ(f.build().code, 0);
     EXPECT_FALSE(fs::exists(out / Quillmark::FOLDER_LOCK_NAME));
@@ -421,9 +393,10 @@ TEST(CliSiteConfinement, ARebuildLeavesNothingOfRenamedPages) {
 
     f.configure({{"policies", {renamed}}, {"output", "clean"}});
     ASSERT_EQ(f.build().code, 0);
-    auto rebuilt = listing(out, fs::path());
+    // The record of how the last run left the files is the one file that differs from a clean build's.
+    auto rebuilt = tree_listing(out, out / ".quillmark-batches");
     for (const char* mine : {"hand.html", "lib/docs/notes.txt", "lib/docs", "lib"}) rebuilt.erase(mine);
-    EXPECT_EQ(rebuilt, listing(f.site / "clean", fs::path()));
+    EXPECT_EQ(rebuilt, tree_listing(f.site / "clean", f.site / "clean/.quillmark-batches"));
 }
 
 // A rebuild with nothing changed writes nothing: every file keeps its bytes and its modification time.
@@ -435,11 +408,13 @@ TEST(CliSiteConfinement, ARebuildWithNothingChangedWritesNothing) {
     const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
     for (const auto& entry : fs::recursive_directory_iterator(out))
         if (entry.is_regular_file() && !entry.is_symlink()) fs::last_write_time(entry.path(), past);
-    const auto before = listing(out, fs::path());
+    // Moving the times back is a change the run's record of its files follows; every other file stays.
+    const fs::path record = out / ".quillmark-batches";
+    const auto before = tree_listing(out, record);
     ASSERT_EQ(f.build().code, 0);
-    EXPECT_EQ(listing(out, fs::path()), before);
+    EXPECT_EQ(tree_listing(out, record), before);
     for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (entry.is_regular_file() && !entry.is_symlink()) {
+        if (entry.is_regular_file() && !entry.is_symlink() && entry.path() != record) {
             EXPECT_TRUE(fs::last_write_time(entry.path()) == past) << entry.path();
         }
     }

@@ -161,7 +161,7 @@ TEST(BuildsProgram, TheDemoSiteBuiltFromTheWindow) {
         auto found = built.find(name);
         if (found == built.end()) {
             ADD_FAILURE() << "missing " << name;
-        } else if (found->second != bytes) {
+        } else if (found->second != bytes && name != ".quillmark-batches") {  // stamps of this output's own files
             ADD_FAILURE() << "differs " << name;
         }
     }

@@ -1,0 +1,156 @@
+#include "site/builder/batch_records.h"
+
+#include "common/files.h"
+#include "common/json_io.h"
+#include "site/builder/builder_files.h"
+
+#include <sys/stat.h>
+
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace Quillmark {
+
+namespace {
+
+// Raised whenever the record's form changes; a record of another form is not read.
+constexpr int RECORD_FORMAT = 1;
+
+std::uint64_t nanoseconds(const struct timespec& time) {
+    return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u + static_cast<std::uint64_t>(time.tv_nsec);
+}
+
+// The folders from the target (as "") down to each file's own, without repeats.
+std::vector<std::string> folders_of(const std::vector<std::string>& files) {
+    std::set<std::string> folders{""};
+    for (const std::string& file : files)
+        for (fs::path part = fs::path(file).parent_path(); !part.empty(); part = part.parent_path())
+            folders.insert(part.generic_string());
+    return {folders.begin(), folders.end()};
+}
+
+// A name below the target, or "" for the target itself; a record that names anything else is not read.
+bool name_below(const std::string& name) {
+    const fs::path path(name);
+    if (path.has_root_path()) return false;
+    for (const fs::path& part : path)
+        if (part == "..") return false;
+    return true;
+}
+
+bool read_stamp(const json& row, std::string& name, EntryStamp& stamp) {
+    if (!row.is_array() || row.size() != 6 || !row[0].is_string() || !row[5].is_boolean() ||
+        !name_below(row[0].get<std::string>()))
+        return false;
+    for (std::size_t i = 1; i < 5; ++i)
+        if (!row[i].is_number_unsigned()) return false;
+    name = row[0].get<std::string>();
+    stamp = {row[1].get<std::uint64_t>(), row[2].get<std::uint64_t>(), row[3].get<std::uint64_t>(),
+             row[4].get<std::uint64_t>(), row[5].get<bool>()};
+    return true;
+}
+
+}  // namespace
+
+std::optional<EntryStamp> entry_stamp(const fs::path& path, bool follow) {
+    struct stat info {};
+    if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return std::nullopt;
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return std::nullopt;
+    return EntryStamp{static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+                      static_cast<std::uint64_t>(info.st_ino), S_ISDIR(info.st_mode)};
+}
+
+std::string stamp_text(const std::optional<EntryStamp>& stamp) {
+    if (!stamp) return "-";
+    return std::to_string(stamp->size) + " " + std::to_string(stamp->modified_ns) + " " +
+           std::to_string(stamp->changed_ns) + " " + std::to_string(stamp->inode) + (stamp->folder ? " d" : " f");
+}
+
+std::string BatchRecords::relative(const fs::path& target) const {
+    return target.lexically_normal().lexically_relative(output_root).generic_string();
+}
+
+void BatchRecords::load(const fs::path& output) {
+    const std::lock_guard<std::mutex> lock(guard);
+    earlier.clear();
+    kept.clear();
+    output_root = output.lexically_normal();
+    record_file = output_root / BATCH_RECORD;
+    std::error_code error;
+    // A copied or moved output is not the folder whose files the record stamped.
+    const fs::path real_output = fs::weakly_canonical(output, error);
+    if (error) return;
+    json record;
+    if (read_json_file(record_file, record) != ReadStatus::Ok || !record.is_object() ||
+        record.value("format", 0) != RECORD_FORMAT || string_member(record, "output") != real_output.string())
+        return;
+    const json* batches = object_member(record, "batches");
+    if (!batches) return;
+    for (const auto& [target, entry] : batches->items()) {
+        if (target.empty() || !name_below(target)) return;
+        Batch batch;
+        const json* files = entry.is_object() && entry.contains("files") ? &entry["files"] : nullptr;
+        const json* entries = entry.is_object() && entry.contains("entries") ? &entry["entries"] : nullptr;
+        batch.key = string_member(entry, "key");
+        if (batch.key.empty() || !files || !files->is_array() || !entries || !entries->is_array()) return;
+        for (const json& file : *files) {
+            if (!file.is_string() || file.get<std::string>().empty() || !name_below(file.get<std::string>())) return;
+            batch.files.push_back(file.get<std::string>());
+        }
+        for (const json& row : *entries) {
+            std::string name;
+            EntryStamp stamp;
+            if (!read_stamp(row, name, stamp)) return;
+            batch.entries.emplace_back(std::move(name), stamp);
+        }
+        earlier.emplace(target, std::move(batch));
+    }
+}
+
+std::optional<std::vector<std::string>> BatchRecords::unchanged(const fs::path& target, const std::string& key) const {
+    const auto found = earlier.find(relative(target));
+    if (found == earlier.end() || found->second.key != key) return std::nullopt;
+    for (const auto& [name, stamp] : found->second.entries)
+        if (entry_stamp(name.empty() ? target : target / name) != stamp) return std::nullopt;
+    return found->second.files;
+}
+
+void BatchRecords::keep(const fs::path& target, const std::string& key, std::vector<std::string> files) {
+    const std::lock_guard<std::mutex> lock(guard);
+    Batch& batch = kept[relative(target)];
+    batch.key = key;
+    batch.files = std::move(files);
+}
+
+bool BatchRecords::save(std::string* error) const {
+    const std::lock_guard<std::mutex> lock(guard);
+    // A site without version folders keeps no record; an earlier one still tells only what is true.
+    if (kept.empty()) return true;
+    json batches = json::object();
+    for (const auto& [target, batch] : kept) {
+        json entries = json::array();
+        const fs::path folder = output_root / target;
+        bool whole = true;
+        const std::vector<std::string> folders = folders_of(batch.files);
+        for (const auto* names : {&folders, &batch.files}) {
+            const bool of_folders = names == &folders;
+            for (std::size_t i = 0; whole && i < names->size(); ++i) {
+                const std::string& name = (*names)[i];
+                const auto stamp = entry_stamp(name.empty() ? folder : folder / name);
+                whole = stamp && stamp->folder == of_folders;
+                if (whole)
+                    entries.push_back(
+                        {name, stamp->size, stamp->modified_ns, stamp->changed_ns, stamp->inode, stamp->folder});
+            }
+        }
+        if (whole) batches[target] = {{"key", batch.key}, {"files", batch.files}, {"entries", std::move(entries)}};
+    }
+    std::error_code ignored;
+    const json record = {{"format", RECORD_FORMAT},
+                         {"output", fs::weakly_canonical(output_root, ignored).string()},
+                         {"batches", std::move(batches)}};
+    return replace_text_file(record_file, record.dump() + "\n", error);
+}
+
+}  // namespace Quillmark

@@ -1,0 +1,199 @@
+// A rebuild over the output of an earlier run: whatever changed in between (a source page, a configuration,
+// a template, an output file, a leftover of a killed run), its output equals a clean build's, and the
+// version folders whose inputs and files are unchanged are left alone.
+#include "builder_fixture.h"
+
+#include "common/files.h"
+#include "common/provenance.h"
+#include "site/builder/builder_files.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace buildertest {
+namespace {
+
+using namespace Quillmark;
+using testsupport::read_file;
+using testsupport::tree_changes;
+using testsupport::tree_listing;
+
+const std::string SOURCE = QUILLMARK_SOURCE_DIR;
+
+// Every regular file below the folder with its inode and modification time.
+std::map<std::string, std::pair<ino_t, std::int64_t>> stamps(const fs::path& folder) {
+    std::map<std::string, std::pair<ino_t, std::int64_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat info {};
+        if (entry.is_symlink() || !entry.is_regular_file() || ::stat(entry.path().c_str(), &info) != 0) continue;
+        files[entry.path().lexically_relative(folder).generic_string()] = {
+            info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    }
+    return files;
+}
+
+// A site with the shipped framework, a copy of the shipped templates, and one project with two built
+// versions, each with pages (one with its Markdown beside it, one in a subfolder) and a copied file.
+class Rebuild : public SiteTest {
+protected:
+    void SetUp() override {
+        fs::copy(SOURCE + "/assets/templates", templates(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        options.framework_dir = SOURCE + "/assets/lumora";
+        for (const std::string label : {"1.0", "2.0"}) {
+            const fs::path folder = site() / "acme/versions" / label;
+            fs::create_directories(folder);
+            ASSERT_TRUE(write_provenance(folder, BuildProvenance{label + ".0", "abc", "2024-01-02", "Jan 2, 2024", false}));
+            vfile(label, "guide.html", PAGE);
+            vfile(label, "guide.md", "## Steps of " + label + "\n");
+            vfile(label, "more/deep.html", PAGE);
+            vfile(label, "images/logo.png", "png " + label);
+        }
+        vfile("2.0", "api.json", R"([{"name": "a.h", "kind": "header", "href": "guide.html"}])");
+        file("site/acme/.quillmark-project", json({{"format", 1}, {"slug", "acme"}, {"name", "Acme"}}).dump());
+        site_config = {{"title", "Site"}, {"projects", json::array({{{"config", "acme/.quillmark-project"}}})}};
+    }
+
+    void vfile(const std::string& label, const std::string& relative, const std::string& text) {
+        file("site/acme/versions/" + label + "/" + relative, text);
+    }
+    // One whole run; false when it logged an error, which `failure` then tells.
+    bool run() {
+        const std::size_t before = errors().size();
+        const bool loaded = load(site_config);
+        if (loaded) builder.build();
+        failure = errors().size() > before ? errors().back() : "";
+        return loaded && failure.empty();
+    }
+    std::string failure;
+
+    // Each case's change comes between a clean build and a rebuild; the rebuild's tree is then compared
+    // with a clean build's of the same site.
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::size_t unchanged;  // version folders the rebuild leaves alone
+    };
+    void expect_clean_trees(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            SetUp();  // the fixture's files afresh
+            fs::remove_all(out());
+            ASSERT_TRUE(run()) << failure;
+            c.change();
+            ASSERT_TRUE(run()) << failure;
+            EXPECT_EQ(builder.unchanged_version_folders(), c.unchanged);
+            // The record stamps files as this output holds them; it is the one file that differs.
+            const auto rebuilt = tree_listing(out(), out() / BATCH_RECORD);
+            fs::remove_all(out());
+            ASSERT_TRUE(run()) << failure;
+            EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+            EXPECT_EQ(tree_changes(rebuilt, tree_listing(out(), out() / BATCH_RECORD)), std::vector<std::string>{});
+        }
+    }
+    fs::path docs() const { return out() / "acme/docs"; }
+
+    static constexpr const char* PAGE =
+        "<!DOCTYPE html>\n<html>\n{% include \"__project__/docs/includes/doc_body_open.html\" %}"
+        "{{ render_markdown(markdown) }}{% include \"__project__/docs/includes/doc_body_close.html\" %}</html>\n";
+    json site_config;
+};
+
+TEST_F(Rebuild, ARebuildWithNothingChangedWritesNothing) {
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+    // Files older than any clock tick of the next run, so a rewrite shows.
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const auto& entry : fs::recursive_directory_iterator(out()))
+        if (entry.is_regular_file() && !entry.is_symlink()) fs::last_write_time(entry.path(), past);
+    ASSERT_TRUE(run()) << failure;  // records the files as they are now
+    const auto before = stamps(out());
+    const auto contents = tree_listing(out());
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 2u);
+    EXPECT_EQ(stamps(out()), before);
+    EXPECT_EQ(tree_changes(tree_listing(out()), contents), std::vector<std::string>{});
+}
+
+// A folder of templates that is a link could change unseen: with one, every version folder is rendered.
+TEST_F(Rebuild, LinkedTemplateFoldersKeepTheFullRoad) {
+    fs::rename(content() / "__project__/docs/includes", content() / "__project__/docs/kept");
+    fs::create_directory_symlink("kept", content() / "__project__/docs/includes");
+    ASSERT_TRUE(run()) << failure;
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+}
+
+TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
+    expect_clean_trees({
+        {"nothing", [] {}, 2},
+        {"a source page", [this] { vfile("2.0", "guide.html", std::string(PAGE) + "<!-- new -->\n"); }, 1},
+        {"a page's Markdown, its size and time kept",
+         [this] {
+             const fs::path md = site() / "acme/versions/1.0/guide.md";
+             const auto time = fs::last_write_time(md);
+             vfile("1.0", "guide.md", "## Steps of 9.9\n");
+             fs::last_write_time(md, time);
+         },
+         1},
+        {"a page gone from the source", [this] { fs::remove(site() / "acme/versions/2.0/more/deep.html"); }, 1},
+        {"the site configuration", [this] { site_config["title"] = "Other site"; }, 0},
+        {"the project configuration",
+         [this] { file("site/acme/.quillmark-project", json({{"format", 1}, {"slug", "acme"}, {"name", "Ac"}}).dump()); },
+         0},
+        {"a template",
+         [this] {
+             const fs::path close = content() / "__project__/docs/includes/doc_body_close.html";
+             file(close.lexically_relative(dir.path()).string(), read_file(close) + "<!-- closed -->\n");
+         },
+         0},
+        {"a framework asset",
+         [this] {
+             const fs::path css = templates() / "site/framework/css/docs.css";
+             file(css.lexically_relative(dir.path()).string(), read_file(css) + "/* more */\n");
+         },
+         2},  // copied afresh by every run
+    });
+}
+
+TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
+    expect_clean_trees({
+        {"a removed output file", [this] { fs::remove(docs() / "1.0/more/deep.html"); }, 1},
+        {"a hand-edited output file", [this] { testsupport::write_file(docs() / "2.0/guide.html", "mine\n"); }, 1},
+        {"a copied output file edited in place, its size and time kept",
+         [this] {
+             const fs::path png = docs() / "2.0/images/logo.png";
+             const auto time = fs::last_write_time(png);
+             testsupport::write_file(png, "PNG 2.0");
+             fs::last_write_time(png, time);
+         },
+         1},
+        {"an output folder swapped for a copy", [this] {
+             fs::copy(docs() / "1.0", docs() / "copy", fs::copy_options::recursive);
+             fs::remove_all(docs() / "1.0");
+             fs::rename(docs() / "copy", docs() / "1.0");
+         },
+         1},
+        {"a leftover of a killed run",
+         [this] { testsupport::write_file(temporary_name_in(docs() / "2.0/more"), "half a page"); },
+         1},  // a folder that gained a name is rendered again
+        {"the record of the last run lost", [this] { fs::remove(out() / BATCH_RECORD); }, 0},
+        {"the record of the last run garbled",
+         [this] { testsupport::write_file(out() / BATCH_RECORD, "{\"format\": 1, \"batches\": ["); }, 0},
+        {"the record of the last run naming files elsewhere",
+         [this] {
+             std::string record = read_file(out() / BATCH_RECORD);
+             for (auto at = record.find("\"guide.html\""); at != std::string::npos; at = record.find("\"guide.html\""))
+                 record.replace(at, 12, "\"../../../x\"");
+             testsupport::write_file(out() / BATCH_RECORD, record);
+         },
+         0},
+    });
+}
+
+}  // namespace
+}  // namespace buildertest
