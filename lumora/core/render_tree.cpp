@@ -52,7 +52,7 @@ public:
             add_states(found->second.begin(), found->second.end());
 
         const LayerInfo& info = layer_info(layer);
-        node.name = layer->name();
+        node.name = info.name;
         node.path = std::move(path);
         node.kind = info.kind;
         const std::string& at = node.path;
@@ -109,12 +109,13 @@ private:
         LayerAttributes attributes;
         NodeKind kind;
         std::vector<const Strata::SLayer*> children;
+        SharedText name;
     };
 
     const LayerInfo& layer_info(const Strata::SLayer* layer) {
         auto found = layers_.find(layer);
         if (found != layers_.end()) return found->second;
-        LayerInfo info{layer_attributes(layer), node_kind_of(layer), renderable_children(layer)};
+        LayerInfo info{layer_attributes(layer), node_kind_of(layer), renderable_children(layer), layer->name()};
         return layers_.emplace(layer, std::move(info)).first->second;
     }
 
