@@ -36,12 +36,10 @@ using StateNames = std::vector<std::string>;
 
 // Lengths are pixels and 0 means not set; texts are empty when not set, and shared by every node that
 // holds the same text; colours are texts, layout colours as "#aarrggbb". A fill is one colour or
-// "<start>:<colour>,<end>:<colour>" beside its flag.
+// "<start>:<colour>,<end>:<colour>", as its gradient flag says.
 struct RenderProps {
     SharedText fill;
-    bool fill_is_gradient = false;
     SharedText border_fill;
-    bool border_is_gradient = false;
     double border_thickness = 0;
     double radius_top_left = 0;
     double radius_top_right = 0;
@@ -71,22 +69,12 @@ struct RenderProps {
     double max_width = 0;
     double aspect_ratio = 0;
     double opacity = 1;
-    bool visible = true;
-    bool collapsed = false;
     double offset_x = 0;
     double offset_y = 0;
     double rotation = 0;
     SharedText intent;
     SharedText overlay;
-    bool secret = false;
-    bool multiline = false;
-    bool read_only = false;
-    bool wrap = true;
     SharedText fit;
-    bool autoplay = false;
-    bool loop = false;
-    bool muted = false;
-    bool controls = false;
     SharedText text;
     SharedText placeholder;
     SharedText source;        // as the layout writes it
@@ -98,6 +86,20 @@ struct RenderProps {
     SharedText bind;
     double height_viewport = 0;  // a fraction of the window height
     SharedText code_background;
+
+    // The flags together, after the texts and numbers: a node is smaller without the padding between.
+    bool fill_is_gradient = false;
+    bool border_is_gradient = false;
+    bool visible = true;
+    bool collapsed = false;
+    bool secret = false;
+    bool multiline = false;
+    bool read_only = false;
+    bool wrap = true;
+    bool autoplay = false;
+    bool loop = false;
+    bool muted = false;
+    bool controls = false;
 
     // Grows sizes while "Mobile" is active, unless the layout gives the size its own Mobile value.
     void apply_mobile_scale(const Strata::SLayer* layer, const StateNames& states, bool is_icon, double icon_factor,

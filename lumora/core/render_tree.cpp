@@ -25,6 +25,11 @@ struct ListItemContext {
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// Children reserved for but hidden leave room that the tree would keep in every list item.
+void drop_spare_room(std::vector<RenderNode>& children) {
+    if (children.size() < children.capacity()) children.shrink_to_fit();
+}
+
 // A field that is empty, "0" or "false" counts as off.
 bool field_is_on(const std::string& value) { return !value.empty() && value != "0" && value != "false"; }
 
@@ -100,6 +105,7 @@ public:
             build_node(built, child, std::move(child_path), *states, listed_theme, item);
             if (!built.props.visible) node.children.pop_back();
         }
+        drop_spare_room(node.children);
     }
 
 private:
@@ -229,6 +235,7 @@ private:
                 if (!built.props.visible) node.children.pop_back();
             }
         }
+        drop_spare_room(node.children);
     }
 
     void build_theme_list_children(const Strata::SLayer* layer, RenderNode& node, const StateNames& states) {
