@@ -15,6 +15,7 @@ class SLayer;
 namespace Lumora {
 
 inline constexpr std::size_t attribute_slot_count = 59;
+inline constexpr std::size_t text_slot_count = 18;
 
 // The shared form of the text value a slot gave last; the layer owns the value it points at.
 struct SlotText {
@@ -30,8 +31,8 @@ struct LayerAttributes {
     std::array<const Strata::SAttribute*, attribute_slot_count> slots{};
     const Strata::SLayer* border = nullptr;
     std::array<const Strata::SAttribute*, attribute_slot_count> border_slots{};
-    mutable std::array<SlotText, attribute_slot_count> texts{};
-    mutable std::array<SlotText, attribute_slot_count> border_texts{};
+    mutable std::array<SlotText, text_slot_count> texts{};  // the text slots, the text colour's, the fill's
+    mutable SlotText border_fill;
 };
 
 LayerAttributes layer_attributes(const Strata::SLayer* layer);

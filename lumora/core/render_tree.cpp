@@ -58,7 +58,7 @@ public:
 
         const LayerInfo& info = layer_info(layer);
         node.name = info.name;
-        node.path = std::move(path);
+        node.path = SharedText::own(std::move(path));
         node.kind = info.kind;
         const std::string& at = node.path;
         RenderProps& props = node.props;

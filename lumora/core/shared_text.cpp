@@ -11,6 +11,7 @@ namespace Lumora {
 
 struct SharedText::Entry {
     std::atomic<std::uint32_t> holders{1};
+    bool stored = true;  // in the store, else a text of its own
     std::string text;
 };
 
@@ -62,6 +63,10 @@ struct Store {
     }
 
     static void release(Entry* entry) noexcept {
+        if (!entry->stored) {
+            if (entry->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete entry;
+            return;
+        }
         std::uint32_t holders = entry->holders.load(std::memory_order_relaxed);
         while (holders > 1)
             if (entry->holders.compare_exchange_weak(holders, holders - 1, std::memory_order_acq_rel)) return;
@@ -88,9 +93,9 @@ SharedText::SharedText(std::string&& text) {
     if (!text.empty()) entry_ = Store::instance().acquire(std::move(text));
 }
 
-SharedText::SharedText(const SharedText& other) noexcept : entry_(other.entry_) {
-    if (entry_) entry_->holders.fetch_add(1, std::memory_order_relaxed);
-}
+void SharedText::hold(Entry* entry) noexcept { entry->holders.fetch_add(1, std::memory_order_relaxed); }
+
+void SharedText::release(Entry* entry) noexcept { Store::release(entry); }
 
 SharedText& SharedText::operator=(const SharedText& other) noexcept {
     if (entry_ != other.entry_) {
@@ -110,8 +115,17 @@ SharedText& SharedText::operator=(SharedText&& other) noexcept {
     return *this;
 }
 
-SharedText::~SharedText() {
-    if (entry_) Store::release(entry_);
+SharedText SharedText::own(std::string text) {
+    SharedText owned;
+    if (text.empty()) return owned;
+    owned.entry_ = new Entry;
+    owned.entry_->stored = false;
+    owned.entry_->text = std::move(text);
+    return owned;
+}
+
+bool SharedText::both_stored(const SharedText& a, const SharedText& b) noexcept {
+    return a.entry_->stored && b.entry_->stored;
 }
 
 const std::string& SharedText::str() const noexcept { return entry_ ? entry_->text : empty_text(); }

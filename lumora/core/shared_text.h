@@ -12,7 +12,7 @@ namespace Lumora {
 
 // Reads as a const std::string. A render tree repeats the same class names, colours, paths and bindings
 // in every list item and again in the last tree and the patches, so a copy is one pointer and a count;
-// the empty text holds nothing. Equal texts share one entry, so comparing two is comparing pointers.
+// the empty text holds nothing. Equal stored texts share one entry, so comparing two is comparing pointers.
 // Copies may cross threads; the store of entries is locked.
 class SharedText {
 public:
@@ -21,11 +21,15 @@ public:
     SharedText(const std::string& text) : SharedText(std::string_view(text)) {}
     SharedText(const char* text) : SharedText(std::string_view(text)) {}
     SharedText(std::string&& text);
-    SharedText(const SharedText& other) noexcept;
+    SharedText(const SharedText& other) noexcept : entry_(other.entry_) {
+        if (entry_) hold(entry_);
+    }
     SharedText(SharedText&& other) noexcept : entry_(other.entry_) { other.entry_ = nullptr; }
     SharedText& operator=(const SharedText& other) noexcept;
     SharedText& operator=(SharedText&& other) noexcept;
-    ~SharedText();
+    ~SharedText() {
+        if (entry_) release(entry_);
+    }
 
     const std::string& str() const noexcept;
     operator const std::string&() const noexcept { return str(); }
@@ -62,7 +66,9 @@ public:
     bool starts_with(std::string_view text) const noexcept { return std::string_view(str()).starts_with(text); }
     bool ends_with(std::string_view text) const noexcept { return std::string_view(str()).ends_with(text); }
 
-    friend bool operator==(const SharedText& a, const SharedText& b) noexcept { return a.entry_ == b.entry_; }
+    friend bool operator==(const SharedText& a, const SharedText& b) noexcept {
+        return a.entry_ == b.entry_ || (a.entry_ && b.entry_ && !both_stored(a, b) && a.str() == b.str());
+    }
     friend bool operator==(const SharedText& a, std::string_view b) noexcept { return std::string_view(a.str()) == b; }
     friend bool operator==(const SharedText& a, const std::string& b) noexcept { return a.str() == b; }
     friend bool operator==(const SharedText& a, const char* b) noexcept { return std::string_view(a.str()) == b; }
@@ -92,12 +98,20 @@ public:
 
     friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
 
+    // A text of its own, not looked up in the store: for texts that seldom repeat, like node paths. Its
+    // copies still share it; it equals a stored text of the same characters.
+    static SharedText own(std::string text);
+
     // How many distinct texts are stored now (for tests).
     static std::size_t stored_count();
 
     struct Entry;  // the store's, opaque here
 
 private:
+    static bool both_stored(const SharedText& a, const SharedText& b) noexcept;
+    static void hold(Entry* entry) noexcept;
+    static void release(Entry* entry) noexcept;
+
     Entry* entry_ = nullptr;
 };
 

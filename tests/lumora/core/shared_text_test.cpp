@@ -47,9 +47,22 @@ TEST(SharedText, TheEmptyTextHoldsNothing) {
     EXPECT_TRUE(empty.empty());
 }
 
+TEST(SharedText, AnOwnTextEqualsAStoredOneButStaysOutOfTheStore) {
+    const std::size_t before = SharedText::stored_count();
+    SharedText own = SharedText::own("shared-text-test/path");
+    EXPECT_EQ(SharedText::stored_count(), before);
+    SharedText stored("shared-text-test/path");
+    EXPECT_EQ(own, stored);
+    EXPECT_EQ(stored, own);
+    EXPECT_NE(own, SharedText::own("shared-text-test/other"));
+    SharedText copy = own;
+    EXPECT_EQ(copy.c_str(), own.c_str());
+    EXPECT_TRUE(SharedText::own("").empty());
+}
+
 TEST(SharedText, ACopiedTreeSharesTheTextsOfTheOriginal) {
     Lumora::RenderNode card;
-    card.path = "shared-text-test/Card";
+    card.path = SharedText::own("shared-text-test/Card");
     card.props.fill = "#ff102030";
     card.children.emplace_back().path = "shared-text-test/Card/Label";
     const std::size_t stored = SharedText::stored_count();
@@ -69,6 +82,8 @@ TEST(SharedText, ThreadsTakeAndDropTheSameTexts) {
                 SharedText text(std::string("shared-text-test/") + std::to_string(i % 7));
                 SharedText copy = text;
                 copy = SharedText("shared-text-test/other");
+                SharedText own = SharedText::own(text.str());
+                copy = own;
             }
         });
     for (std::thread& thread : threads) thread.join();
