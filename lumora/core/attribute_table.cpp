@@ -21,7 +21,7 @@ struct NumberField {
 
 struct TextField {
     const char* attribute;
-    std::string RenderProps::*member;
+    SharedText RenderProps::*member;
 };
 
 struct FlagField {
@@ -100,6 +100,11 @@ enum Special : std::size_t {
 };
 static_assert(slot_end == attribute_slot_count);
 
+// The last texts of a layer's slots: its text slots, then the text colour's and the fill's.
+constexpr std::size_t text_color_text = std::size(text_fields);
+constexpr std::size_t fill_text = text_color_text + 1;
+static_assert(fill_text + 1 == text_slot_count);
+
 const std::unordered_map<std::string_view, std::size_t>& slot_of_name() {
     static const std::unordered_map<std::string_view, std::size_t> slots = [] {
         std::unordered_map<std::string_view, std::size_t> map;
@@ -129,12 +134,22 @@ std::array<const Strata::SAttribute*, attribute_slot_count> slots_of(const Strat
 
 using Slots = std::array<const Strata::SAttribute*, attribute_slot_count>;
 
+// Many nodes read one value of one layer: they share one text without looking it up again.
+void assign_text(SharedText& member, SlotText& last, const std::string& value) {
+    if (last.value != &value) {
+        last.text = value;
+        last.value = &value;
+    }
+    member = last.text;
+}
+
 double number_in(const Slots& slots, std::size_t slot, const StateNames& states) {
     const double* value = Strata::number_value(slots[slot], states);
     return value ? *value : 0;
 }
 
-void read_fill_slots(const Slots& slots, const StateNames& states, std::string& fill, bool& is_gradient) {
+void read_fill_slots(const Slots& slots, SlotText& last_fill, const StateNames& states, SharedText& fill,
+                     bool& is_gradient) {
     const std::string* start_colour = Strata::string_value(slots[fill_start_colour_slot], states);
     const std::string* end_colour = Strata::string_value(slots[fill_end_colour_slot], states);
     if (start_colour && end_colour) {
@@ -142,7 +157,7 @@ void read_fill_slots(const Slots& slots, const StateNames& states, std::string& 
                format_number(number_in(slots, fill_end_slot, states)) + ":" + *end_colour;
         is_gradient = true;
     } else if (const std::string* plain = Strata::string_value(slots[fill_slot], states)) {
-        fill = *plain;
+        assign_text(fill, last_fill, *plain);
         is_gradient = false;
     }
 }
@@ -180,20 +195,24 @@ LayerAttributes layer_attributes(const Strata::SLayer* layer) {
 void read_render_props_into(const LayerAttributes& attributes, const StateNames& states, RenderProps& props) {
     if (!attributes.layer) return;
     const Slots& slots = attributes.slots;
-    read_fill_slots(slots, states, props.fill, props.fill_is_gradient);
+    read_fill_slots(slots, attributes.texts[fill_text], states, props.fill, props.fill_is_gradient);
     if (attributes.border) {
-        read_fill_slots(attributes.border_slots, states, props.border_fill, props.border_is_gradient);
+        read_fill_slots(attributes.border_slots, attributes.border_fill, states, props.border_fill,
+                        props.border_is_gradient);
         props.border_thickness = number_in(attributes.border_slots, thickness_slot, states);
     }
     std::size_t slot = 0;
     for (const NumberField& field : number_fields) props.*field.member = number_in(slots, slot++, states);
     for (const TextField& field : text_fields) {
-        if (const std::string* value = Strata::string_value(slots[slot++], states)) props.*field.member = *value;
+        if (const std::string* value = Strata::string_value(slots[slot], states))
+            assign_text(props.*field.member, attributes.texts[slot - text_base], *value);
+        ++slot;
     }
     for (const FlagField& field : flag_fields) {
         if (const double* value = Strata::number_value(slots[slot++], states)) props.*field.member = *value != 0;
     }
-    if (const std::string* colour = Strata::string_value(slots[text_color_slot], states)) props.text_color = *colour;
+    if (const std::string* colour = Strata::string_value(slots[text_color_slot], states))
+        assign_text(props.text_color, attributes.texts[text_color_text], *colour);
     read_present_number(slots[shrink_slot], states, props.shrink);
     read_present_number(slots[opacity_slot], states, props.opacity);
     props.media_source = props.source;
@@ -206,7 +225,11 @@ RenderProps read_render_props(const Strata::SLayer* layer, const StateNames& sta
 }
 
 void read_fill(const Strata::SLayer* layer, const StateNames& states, std::string& fill, bool& is_gradient) {
-    if (layer) read_fill_slots(slots_of(layer), states, fill, is_gradient);
+    if (!layer) return;
+    SharedText shared = fill;
+    SlotText last_fill;
+    read_fill_slots(slots_of(layer), last_fill, states, shared, is_gradient);
+    fill = shared;
 }
 
 }  // namespace Lumora

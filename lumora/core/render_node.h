@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "lumora/core/shared_text.h"
+
 namespace Strata {
 class SLayer;
 }
@@ -32,19 +34,18 @@ enum class NodeKind : std::int32_t {
 
 using StateNames = std::vector<std::string>;
 
-// Lengths are pixels and 0 means not set; texts are empty when not set; colours are texts, layout
-// colours as "#aarrggbb". A fill is one colour or "<start>:<colour>,<end>:<colour>" beside its flag.
+// Lengths are pixels and 0 means not set; texts are empty when not set, and shared by every node that
+// holds the same text; colours are texts, layout colours as "#aarrggbb". A fill is one colour or
+// "<start>:<colour>,<end>:<colour>", as its gradient flag says.
 struct RenderProps {
-    std::string fill;
-    bool fill_is_gradient = false;
-    std::string border_fill;
-    bool border_is_gradient = false;
+    SharedText fill;
+    SharedText border_fill;
     double border_thickness = 0;
     double radius_top_left = 0;
     double radius_top_right = 0;
     double radius_bottom_left = 0;
     double radius_bottom_right = 0;
-    std::string text_color;
+    SharedText text_color;
     double margin_left = 0;
     double margin_top = 0;
     double margin_right = 0;
@@ -53,13 +54,13 @@ struct RenderProps {
     double padding_top = 0;
     double padding_right = 0;
     double padding_bottom = 0;
-    std::string font_family;
+    SharedText font_family;
     double font_size = 0;
     double font_weight = 0;
-    std::string layout_direction;
-    std::string layout_align;
-    std::string layout_justify;
-    std::string layout_scroll;
+    SharedText layout_direction;
+    SharedText layout_align;
+    SharedText layout_justify;
+    SharedText layout_scroll;
     double spacing = 0;
     double grow = 0;
     double shrink = -1;  // -1: not set
@@ -68,33 +69,37 @@ struct RenderProps {
     double max_width = 0;
     double aspect_ratio = 0;
     double opacity = 1;
-    bool visible = true;
-    bool collapsed = false;
     double offset_x = 0;
     double offset_y = 0;
     double rotation = 0;
-    std::string intent;
-    std::string overlay;
+    SharedText intent;
+    SharedText overlay;
+    SharedText fit;
+    SharedText text;
+    SharedText placeholder;
+    SharedText source;        // as the layout writes it
+    SharedText media_source;  // the source after overrides and bindings
+    SharedText data;
+    SharedText href;
+    SharedText tag;
+    SharedText anchor;
+    SharedText bind;
+    double height_viewport = 0;  // a fraction of the window height
+    SharedText code_background;
+
+    // The flags together, after the texts and numbers: a node is smaller without the padding between.
+    bool fill_is_gradient = false;
+    bool border_is_gradient = false;
+    bool visible = true;
+    bool collapsed = false;
     bool secret = false;
     bool multiline = false;
     bool read_only = false;
     bool wrap = true;
-    std::string fit;
     bool autoplay = false;
     bool loop = false;
     bool muted = false;
     bool controls = false;
-    std::string text;
-    std::string placeholder;
-    std::string source;        // as the layout writes it
-    std::string media_source;  // the source after overrides and bindings
-    std::string data;
-    std::string href;
-    std::string tag;
-    std::string anchor;
-    std::string bind;
-    double height_viewport = 0;  // a fraction of the window height
-    std::string code_background;
 
     // Grows sizes while "Mobile" is active, unless the layout gives the size its own Mobile value.
     void apply_mobile_scale(const Strata::SLayer* layer, const StateNames& states, bool is_icon, double icon_factor,
@@ -108,13 +113,13 @@ using ComboOptions = std::vector<std::pair<std::string, std::string>>;  // (valu
 // One node of a render tree; owns its subtree by value.
 struct RenderNode {
     NodeKind kind = NodeKind::Box;
-    std::string name;
-    std::string path;
-    std::string text;
+    SharedText name;
+    SharedText path;
+    SharedText text;
     RenderProps props;
     std::vector<RenderNode> children;
     ComboOptions options;
-    std::string selected;
+    SharedText selected;
 
     // Gives every Combo Box of the subtree its choices and selected value from the model's maps.
     void fill_options(const std::map<std::string, ComboOptions>& combo_options,

@@ -25,6 +25,11 @@ struct ListItemContext {
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
+// Children reserved for but hidden leave room that the tree would keep in every list item.
+void drop_spare_room(std::vector<RenderNode>& children) {
+    if (children.size() < children.capacity()) children.shrink_to_fit();
+}
+
 // A field that is empty, "0" or "false" counts as off.
 bool field_is_on(const std::string& value) { return !value.empty() && value != "0" && value != "false"; }
 
@@ -52,8 +57,8 @@ public:
             add_states(found->second.begin(), found->second.end());
 
         const LayerInfo& info = layer_info(layer);
-        node.name = layer->name();
-        node.path = std::move(path);
+        node.name = info.name;
+        node.path = SharedText::own(std::move(path));
         node.kind = info.kind;
         const std::string& at = node.path;
         RenderProps& props = node.props;
@@ -100,6 +105,7 @@ public:
             build_node(built, child, std::move(child_path), *states, listed_theme, item);
             if (!built.props.visible) node.children.pop_back();
         }
+        drop_spare_room(node.children);
     }
 
 private:
@@ -109,12 +115,13 @@ private:
         LayerAttributes attributes;
         NodeKind kind;
         std::vector<const Strata::SLayer*> children;
+        SharedText name;
     };
 
     const LayerInfo& layer_info(const Strata::SLayer* layer) {
         auto found = layers_.find(layer);
         if (found != layers_.end()) return found->second;
-        LayerInfo info{layer_attributes(layer), node_kind_of(layer), renderable_children(layer)};
+        LayerInfo info{layer_attributes(layer), node_kind_of(layer), renderable_children(layer), layer->name()};
         return layers_.emplace(layer, std::move(info)).first->second;
     }
 
@@ -228,6 +235,7 @@ private:
                 if (!built.props.visible) node.children.pop_back();
             }
         }
+        drop_spare_room(node.children);
     }
 
     void build_theme_list_children(const Strata::SLayer* layer, RenderNode& node, const StateNames& states) {

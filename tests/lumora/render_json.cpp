@@ -94,15 +94,21 @@ bool fail(std::string* error, const std::string& message) {
 
 template <class Member>
 bool read_member(const ordered_json& value, Member& member) {
-    if constexpr (std::is_same_v<Member, std::string>) {
+    if constexpr (std::is_same_v<Member, SharedText>) {
         if (!value.is_string()) return false;
-    } else if constexpr (std::is_same_v<Member, bool>) {
-        if (!value.is_boolean()) return false;
+        member = value.get<std::string>();
+        return true;
     } else {
-        if (!value.is_number()) return false;
+        if constexpr (std::is_same_v<Member, std::string>) {
+            if (!value.is_string()) return false;
+        } else if constexpr (std::is_same_v<Member, bool>) {
+            if (!value.is_boolean()) return false;
+        } else {
+            if (!value.is_number()) return false;
+        }
+        member = value.get<Member>();
+        return true;
     }
-    member = value.get<Member>();
-    return true;
 }
 
 }  // namespace
@@ -119,7 +125,7 @@ bool node_from_json(const ordered_json& json, RenderNode& out, std::string* erro
             }
             if (!known) return fail(error, "unknown kind " + value.dump());
         } else if (key == "name" || key == "path" || key == "text" || key == "selected") {
-            std::string& member = key == "name" ? node.name : key == "path" ? node.path : key == "text" ? node.text : node.selected;
+            SharedText& member = key == "name" ? node.name : key == "path" ? node.path : key == "text" ? node.text : node.selected;
             if (!read_member(value, member)) return fail(error, "\"" + key + "\" must be a string");
         } else if (key == "options") {
             if (!value.is_array()) return fail(error, "\"options\" must be an array of pairs");
@@ -132,7 +138,7 @@ bool node_from_json(const ordered_json& json, RenderNode& out, std::string* erro
             return fail(error, "unknown member \"" + key + "\"");
         }
     }
-    if (!json.contains("path")) node.path = parent_path.empty() ? node.name : parent_path + "/" + node.name;
+    if (!json.contains("path")) node.path = parent_path.empty() ? node.name.str() : parent_path + "/" + node.name;
     if (auto props = json.find("props"); props != json.end()) {
         if (!props->is_object()) return fail(error, "\"props\" must be an object");
         std::size_t read = 0;

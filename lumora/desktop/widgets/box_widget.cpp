@@ -141,7 +141,7 @@ void VBoxWidget::focusOutEvent(QFocusEvent* event) {
 bool VBoxWidget::shows_focus() const { return hasFocus() && keyboard_focus; }
 
 void VBoxWidget::paint_focus_ring(QPainter& painter, const std::string& color_text) const {
-    QColor color = parse_color(color_text.empty() ? props.text_color : color_text);
+    QColor color = parse_color(color_text.empty() ? props.text_color.str() : color_text);
     if (!color.isValid()) color = palette().color(QPalette::WindowText);
     color.setAlphaF(1);
     painter.save();
