@@ -1,6 +1,7 @@
 // The Add Topic dialog: a topic appended to the source-root manifest, with its Markdown file started.
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/project_paths.h"
@@ -89,20 +90,16 @@ void create_topic(Configurator& c) {
         return;
     }
 
-    save_pending_edits(c);
-    std::string error;
-    if (!add_topic(open_manifest_path(c), TopicEntry{slug, label, title, intro, source}, &error)) {
-        show_message(c.message, "Couldn't Add Topic", error);
-        return;
-    }
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) {
-        fs::create_directories(fs::path(file).parent_path(), ec);
-        create_file(fs::path(file), "# " + title + "\n");  // an existing file is never touched
-    }
-    c.app.set_visible(ADD_TOPIC_DIALOG, false);
-    c.panels.topics.index = c.panels.topics.count;
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_TOPIC_DIALOG, "Topic", c.project_frame.get(), [&](std::string* error) {
+        if (!add_topic(open_manifest_path(c), TopicEntry{slug, label, title, intro, source}, error)) return false;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(file, ec))) {
+            fs::create_directories(fs::path(file).parent_path(), ec);
+            create_file(fs::path(file), "# " + title + "\n");  // an existing file is never touched
+        }
+        c.panels.topics.index = c.panels.topics.count;
+        return true;
+    });
 }
 
 }  // namespace

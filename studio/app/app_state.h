@@ -147,6 +147,11 @@ void show_confirm(const ConfirmDialog& dialog, const std::string& title, const s
 // The same question with a third answer beside Discard and Cancel: the Save button, under its label.
 void show_save_question(const ConfirmDialog& dialog, const std::string& title, const std::string& text,
                         const std::string& save_label, std::function<void()> save, std::function<void()> discard);
+// "The <name> has unsaved changes. <consequence>": the question asked before an editor's text is lost.
+std::string unsaved_changes_text(const std::string& name, const std::string& consequence);
+// "Discard changes?" with that question; Discard runs the continuation.
+void confirm_discard(const ConfirmDialog& dialog, const std::string& name, const std::string& consequence,
+                     std::function<void()> discard);
 // The text override and the editor value of a path, set together.
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text);
 void activate_panel_tab(Lumora::VApp& app, Shell& frame, const std::string& tab_name);

@@ -1,6 +1,7 @@
 // Dependencies panel.
 #include "studio/app/dependencies_panel.h"
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/link_cards.h"
@@ -44,14 +45,8 @@ void create_dependency(Configurator& c) {
     if (required_field_missing(c.message, "Couldn't Add Dependency", {{entry.name, "name"}, {entry.url, "address"}})) return;
     entry.icon = *c.panels.dependency_icon;
     entry.external = c.app.is_checked(EXTERNAL_CHECKBOX);
-    save_pending_edits(c);
-    std::string error;
-    if (!add_dependency(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Dependency", error);
-        return;
-    }
-    c.app.set_visible(ADD_DEPENDENCY_DIALOG, false);
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_DEPENDENCY_DIALOG, "Dependency", c.project_frame.get(),
+                      [&](std::string* error) { return add_dependency(c.edits.path, entry, error); });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Downloads panel.
 #include "studio/app/downloads_panel.h"
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/link_cards.h"
@@ -48,14 +49,8 @@ void create_download(Configurator& c) {
     entry.platform_key = trim_blanks(c.app.value(PLATFORM_KEY_EDITOR));
     entry.platform_icon = *c.panels.download_icon;
     entry.size = trim_blanks(c.app.value(SIZE_EDITOR));
-    save_pending_edits(c);
-    std::string error;
-    if (!add_download(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Download", error);
-        return;
-    }
-    c.app.set_visible(ADD_DOWNLOAD_DIALOG, false);
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_DOWNLOAD_DIALOG, "Download", c.project_frame.get(),
+                      [&](std::string* error) { return add_download(c.edits.path, entry, error); });
 }
 
 }  // namespace

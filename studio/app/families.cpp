@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/list_ids.h"
@@ -69,7 +70,9 @@ void open_add_project_dialog(Configurator& c, const std::string& parent_slug, co
 void open_add_member_dialog(Configurator& c) {
     if (!is_family(c)) return;
     ordered_json lead;
-    if (read_json_file(c.current.path, lead) != ReadStatus::Ok) lead = ordered_json::object();
+    const ConfigRead read = read_config_file(c.current.path, lead, nullptr);
+    if (read != ConfigRead::Ok && read != ConfigRead::FormatRefused && read != ConfigRead::NotObject)
+        lead = ordered_json::object();
     const std::string slug = config_value_text(lead, "slug");
     if (slug.empty()) {
         show_message(c.message, "Couldn't Add Project", "The family's lead config has no slug.");
@@ -100,15 +103,11 @@ void create_project(const std::shared_ptr<Configurator>& c) {
         if (c->current.kind != ConfigKind::Site) return;
         site = c->current.path;
     }
-    save_pending_edits(*c);
-    std::string created, error;
-    if (!add_project_to_site(site, request, &created, &error)) {
-        show_message(c->message, "Couldn't Add Project", error);
+    std::string created;
+    if (!submit_add_dialog(*c, ADD_PROJECT_DIALOG, "Project", member ? nullptr : c->site_frame.get(),
+                           [&](std::string* error) { return add_project_to_site(site, request, &created, error); }))
         return;
-    }
-    c->app.set_visible(ADD_PROJECT_DIALOG, false);
     if (!member) {
-        if (c->site_frame->reload) c->site_frame->reload();
         open_config(c, created);
         return;
     }

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/picked_icons.h"
 #include "studio/app/site_paths.h"
 #include "studio/config/asset_paths.h"
@@ -104,27 +106,26 @@ void create_custom_section(Configurator& c) {
     const std::string label = trim_blanks(c.app.value(ADD_BODY + "/Label Editor"));
     if (label.empty()) return;
     const std::string subtext = trim_blanks(c.app.value(ADD_BODY + "/Subtext Editor"));
-    save_pending_edits(c);
-    const std::string id = unique_section_id(c.edits.path, slugify(label));
-    const std::string body = create_section_fragment(open_config_folder(c), id);
-    if (body.empty()) {
-        show_message(c.message, "Couldn't Add Section", "Could not create the section's content file.");
-        return;
-    }
-    ordered_json section = ordered_json::object();
-    section["type"] = "custom";
-    section["id"] = id;
-    section["label"] = label;
-    if (!c.site.section_icon.empty()) section["icon"] = c.site.section_icon;
-    if (!subtext.empty()) section["subtext"] = subtext;
-    section["body"] = body;
-    if (!append_home_section(c.edits.path, section)) {
-        show_message(c.message, "Couldn't Add Section", "Could not update the site configuration.");
-        return;
-    }
-    c.app.set_visible(ADD_SECTION_DIALOG, false);
-    if (c.site_frame->reload) c.site_frame->reload();
-    open_section_editor(c, body, label);
+    std::string body;
+    const bool added = submit_add_dialog(c, ADD_SECTION_DIALOG, "Section", c.site_frame.get(), [&](std::string* error) {
+        const std::string id = unique_section_id(c.edits.path, slugify(label));
+        body = create_section_fragment(open_config_folder(c), id);
+        if (body.empty()) {
+            *error = "Could not create the section's content file.";
+            return false;
+        }
+        ordered_json section = ordered_json::object();
+        section["type"] = "custom";
+        section["id"] = id;
+        section["label"] = label;
+        if (!c.site.section_icon.empty()) section["icon"] = c.site.section_icon;
+        if (!subtext.empty()) section["subtext"] = subtext;
+        section["body"] = body;
+        if (append_home_section(c.edits.path, section)) return true;
+        *error = "Could not update the site configuration.";
+        return false;
+    });
+    if (added) open_section_editor(c, body, label);
 }
 
 }  // namespace
@@ -196,15 +197,8 @@ void open_section_editor(Configurator& c, const std::string& body, const std::st
 void install_home_sections(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.set_visible(EDIT_SECTION_DIALOG, false);
-    const std::shared_ptr<FileEditor> editor = c->site.section_editor;
-    editor->status_path = EDITOR_GROUP + "/File Status Bar/Status Message";
-    editor->wrap_path = EDITOR_GROUP + "/File Status Bar/Wrap Checkbox";
-    editor->save_path = EDITOR_GROUP + "/File Status Bar/Save Button";
-    editor->editor_path = EDITOR_GROUP + "/File Editor";
-    editor->missing_text = "Content file not found";
-    wire_file_editor(app, editor);
-    c->site_frame->guards.push_back({"Section content editor", [&app, editor] { return file_editor_dirty(app, *editor); },
-                                     [&app, editor] { return save_file_editor(app, *editor); }});
+    wire_panel_editor(app, *c->site_frame, c->site.section_editor, EDITOR_GROUP + "/File Status Bar",
+                      EDITOR_GROUP + "/File Editor", "Content file not found", "Section content editor");
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Done Row/Done Button"})
         app.on_click(EDIT_SECTION_DIALOG + button, [c] { close_edit_dialog(*c); });
 

@@ -3,9 +3,11 @@
 
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/selected_items.h"
 #include "studio/app/site_paths.h"
 #include "studio/config/asset_paths.h"
@@ -95,20 +97,16 @@ void create_policy(Configurator& c) {
         return;
     }
     entry.add_footer_link = app.is_checked(BODY + "/Footer Row/Footer Checkbox");
-    save_pending_edits(c);
-    std::string error;
-    if (!add_policy(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Policy", error);
-        return;
-    }
-    std::error_code ec;
-    if (!file->empty() && !fs::exists(fs::symlink_status(*file, ec))) {
-        fs::create_directories(fs::path(*file).parent_path(), ec);
-        create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
-    }
-    app.set_visible(ADD_POLICY_DIALOG, false);
-    c.site.policy_selection.index = c.site.policy_selection.count;
-    if (c.site_frame->reload) c.site_frame->reload();
+    submit_add_dialog(c, ADD_POLICY_DIALOG, "Policy", c.site_frame.get(), [&](std::string* error) {
+        if (!add_policy(c.edits.path, entry, error)) return false;
+        std::error_code ec;
+        if (!file->empty() && !fs::exists(fs::symlink_status(*file, ec))) {
+            fs::create_directories(fs::path(*file).parent_path(), ec);
+            create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
+        }
+        c.site.policy_selection.index = c.site.policy_selection.count;
+        return true;
+    });
 }
 
 void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
@@ -118,7 +116,8 @@ void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
     if (label.empty()) label = "this policy";
     bool footer = false;
     ordered_json root;
-    if (read_json_file(c->edits.path, root) == ReadStatus::Ok && root.is_object()) {
+    const ConfigRead read = read_config_file(c->edits.path, root, nullptr);
+    if (read == ConfigRead::Ok || read == ConfigRead::FormatRefused) {
         auto policies = root.find("policies");
         if (policies != root.end() && policies->is_array() && policies->size() > selection.index) {
             const std::string slug = config_value_text((*policies)[selection.index], "slug");
@@ -153,32 +152,13 @@ std::optional<std::string> config_relative_path(const Configurator& c, const std
 }
 
 void load_policies(Configurator& c, const ordered_json& site) {
-    SetSelection& selection = c.site.policy_selection;
-    if (c.edits.path != selection.config_path) {
-        selection.config_path = c.edits.path;
-        selection.index = 0;
-    }
     static const ordered_json NO_POLICIES = ordered_json::array();
     auto found = site.find("policies");
-    const ordered_json& policies = found != site.end() && found->is_array() ? *found : NO_POLICIES;
-    selection.count = policies.size();
-    if (selection.index >= selection.count) selection.index = selection.count == 0 ? 0 : selection.count - 1;
-
-    Lumora::ComboOptions options;
-    for (std::size_t i = 0; i < policies.size(); ++i) {
-        std::string label = config_value_text(policies[i], "name");
-        if (label.empty()) label = config_value_text(policies[i], "slug");
-        if (label.empty()) label = "Policy " + std::to_string(i + 1);
-        options.push_back({std::to_string(i), label});
-    }
-    const bool any = !options.empty();
-    c.app.set_options(COMBO, std::move(options));
-    if (any) c.app.set_selected(COMBO, std::to_string(selection.index));
-
-    for (const std::string& path : {META_FORM, STATUS_BAR, EDITOR, REMOVE}) c.app.set_visible(path, any);
+    const ordered_json& shown = fill_item_selector(c.app, c.site.policy_selection, c.edits.path,
+                                                   found != site.end() ? *found : NO_POLICIES,
+                                                   {COMBO, {META_FORM, STATUS_BAR, EDITOR, REMOVE}, "name", "Policy"});
+    const bool any = c.site.policy_selection.count != 0;
     c.app.set_visible(POLICIES_PANEL_PATH + "/Empty State", !any);
-    static const ordered_json EMPTY = ordered_json::object();
-    const ordered_json& shown = any ? policies[selection.index] : EMPTY;
     set_field_text(c.app, META_FORM + "/Name Field", config_value_text(shown, "name"));
     set_field_text(c.app, META_FORM + "/Title Field", config_value_text(shown, "title"));
     set_field_text(c.app, META_FORM + "/File Field", config_value_text(shown, "file"));
@@ -190,15 +170,8 @@ void load_policies(Configurator& c, const ordered_json& site) {
 
 void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
-    const std::shared_ptr<FileEditor> editor = c->site.policy_editor;
-    editor->status_path = STATUS_BAR + "/Status Message";
-    editor->wrap_path = STATUS_BAR + "/Wrap Checkbox";
-    editor->save_path = STATUS_BAR + "/Save Button";
-    editor->editor_path = EDITOR;
-    editor->missing_text = "Policy file not found";
-    wire_file_editor(app, editor);
-    c->site_frame->guards.push_back({"Policies editor", [&app, editor] { return file_editor_dirty(app, *editor); },
-                                     [&app, editor] { return save_file_editor(app, *editor); }});
+    wire_panel_editor(app, *c->site_frame, c->site.policy_editor, STATUS_BAR, EDITOR, "Policy file not found",
+                      "Policies editor");
 
     app.on_select(COMBO, [c](const std::string& value) {
         SetSelection& selection = c->site.policy_selection;

@@ -1,6 +1,7 @@
 // Project facts.
 #include "studio/app/project_facts.h"
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/list_ids.h"
@@ -51,14 +52,8 @@ void create_fact(Configurator& c) {
     if (required_field_missing(c.message, "Couldn't Add Fact", {{fact.label, "label"}, {fact.value, "value"}})) return;
     fact.href = trim_blanks(c.app.value(EDITORS[2]));
     fact.note = trim_blanks(c.app.value(EDITORS[3]));
-    save_pending_edits(c);
-    std::string error;
-    if (!add_fact(c.edits.path, fact, &error)) {
-        show_message(c.message, "Couldn't Add Fact", error);
-        return;
-    }
-    c.app.set_visible(ADD_FACT_DIALOG, false);
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_FACT_DIALOG, "Fact", c.project_frame.get(),
+                      [&](std::string* error) { return add_fact(c.edits.path, fact, error); });
 }
 
 }  // namespace

@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "studio/app/card_links.h"
+#include "studio/app/selection_records.h"
 #include "studio/config/file_editor.h"
 
 namespace Quillmark {
 
 // The topic shown, and the configuration that position belongs to.
-struct TopicsState {
-    std::uint64_t index = 0;
-    std::uint64_t count = 0;
-    std::string config_path;
-};
+using TopicsState = SetSelection;
 
 // Which Add Topic fields the user took over from the automatic filling.
 struct AddTopicState {

@@ -5,6 +5,7 @@
 
 #include "common/paths.h"
 #include "studio/app/field_edits.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/project_paths.h"
 #include "studio/config/file_replace.h"
 #include "studio/config/text_helpers.h"
@@ -32,17 +33,8 @@ FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.pane
 
 void wire_editor(const std::shared_ptr<Configurator>& c, const FilePanel& panel, const std::string& prefix,
                  const std::string& missing_text, const std::string& guard_name) {
-    const std::shared_ptr<FileEditor> editor = c->panels.*panel.editor;
-    const std::string bar = panel.panel_path + "/" + prefix + " Status Bar";
-    editor->status_path = bar + "/Status Message";
-    editor->wrap_path = bar + "/Wrap Checkbox";
-    editor->save_path = bar + "/Save Button";
-    editor->editor_path = panel.panel_path + "/" + prefix + " Editor";
-    editor->missing_text = missing_text;
-    wire_file_editor(c->app, editor);
-    Lumora::VApp* app = &c->app;
-    c->project_frame->guards.push_back({guard_name, [app, editor] { return file_editor_dirty(*app, *editor); },
-                                        [app, editor] { return save_file_editor(*app, *editor); }});
+    wire_panel_editor(c->app, *c->project_frame, c->panels.*panel.editor, panel.panel_path + "/" + prefix + " Status Bar",
+                      panel.panel_path + "/" + prefix + " Editor", missing_text, guard_name);
 }
 
 // The name in the path field, and whether a file of that name may be made in the source root.

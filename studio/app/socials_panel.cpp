@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/card_links.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
@@ -72,14 +73,8 @@ void create_social_link(Configurator& c) {
     }
     entry.icon = c.site.social_icon;
     entry.external = c.app.is_checked(EXTERNAL);
-    save_pending_edits(c);
-    std::string error;
-    if (!add_social(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Social Link", error);
-        return;
-    }
-    c.app.set_visible(ADD_SOCIAL_DIALOG, false);
-    if (c.site_frame->reload) c.site_frame->reload();
+    submit_add_dialog(c, ADD_SOCIAL_DIALOG, "Social Link", c.site_frame.get(),
+                      [&](std::string* error) { return add_social(c.edits.path, entry, error); });
 }
 
 }  // namespace

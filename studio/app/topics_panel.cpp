@@ -4,6 +4,7 @@
 #include "common/build_manifest.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/project_paths.h"
 #include "studio/app/readme_license_panels.h"
 #include "studio/config/removals.h"
@@ -29,14 +30,8 @@ const ordered_json& topics_of(const ordered_json& manifest) {
     return topics != build->end() && topics->is_array() ? *topics : none;
 }
 
-std::string option_label(const ordered_json& topic, std::size_t position) {
-    std::string label = config_value_text(topic, "label");
-    if (label.empty()) label = config_value_text(topic, "slug");
-    return label.empty() ? "Topic " + std::to_string(position + 1) : label;
-}
-
 void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string& value) {
-    TopicsState& topics = c->panels.topics;
+    SetSelection& topics = c->panels.topics;
     choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, *c->panels.topic,
                          "Topics editor", "topics", value);
 }
@@ -70,25 +65,9 @@ std::string open_manifest_path(const Configurator& c) {
 }
 
 void load_topics(Configurator& c, const ordered_json& manifest) {
-    TopicsState& state = c.panels.topics;
-    if (c.edits.path != state.config_path) {
-        state.config_path = c.edits.path;
-        state.index = 0;
-    }
-    const ordered_json& topics = topics_of(manifest);
-    state.count = topics.size();
-    if (state.index >= state.count) state.index = state.count == 0 ? 0 : state.count - 1;
-
-    Lumora::ComboOptions options;
-    for (std::size_t i = 0; i < topics.size(); ++i) options.push_back({std::to_string(i), option_label(topics[i], i)});
-    const bool any = !options.empty();
-    c.app.set_options(TOPIC_COMBO_PATH, std::move(options));
-    if (any) c.app.set_selected(TOPIC_COMBO_PATH, std::to_string(state.index));
-
-    for (const std::string& path : {TOPIC_META_FORM_PATH, FILE_STATUS_BAR, FILE_EDITOR, REMOVE_BUTTON})
-        c.app.set_visible(path, any);
-    static const ordered_json empty = ordered_json::object();
-    const ordered_json& shown = any ? topics[state.index] : empty;
+    const ordered_json& shown =
+        fill_item_selector(c.app, c.panels.topics, c.edits.path, topics_of(manifest),
+                           {TOPIC_COMBO_PATH, {TOPIC_META_FORM_PATH, FILE_STATUS_BAR, FILE_EDITOR, REMOVE_BUTTON}, "label", "Topic"});
     for (const auto& [suffix, key] : META_FIELDS)
         set_field_text(c.app, TOPIC_META_FORM_PATH + suffix, config_value_text(shown, key));
     reload_topic_file(c);
@@ -100,17 +79,8 @@ void reload_topic_file(Configurator& c) {
 }
 
 void install_topics_panel(const std::shared_ptr<Configurator>& c) {
-    const std::shared_ptr<FileEditor> editor = c->panels.topic;
-    editor->status_path = FILE_STATUS_BAR + "/Status Message";
-    editor->wrap_path = FILE_STATUS_BAR + "/Wrap Checkbox";
-    editor->save_path = FILE_STATUS_BAR + "/Save Button";
-    editor->editor_path = FILE_EDITOR;
-    editor->missing_text = "Topic source not found";
-    wire_file_editor(c->app, editor);
-    Lumora::VApp* app = &c->app;
-    c->project_frame->guards.push_back({"Topics editor", [app, editor] { return file_editor_dirty(*app, *editor); },
-                                        [app, editor] { return save_file_editor(*app, *editor); }});
-
+    wire_panel_editor(c->app, *c->project_frame, c->panels.topic, FILE_STATUS_BAR, FILE_EDITOR, "Topic source not found",
+                      "Topics editor");
     for (const auto& [suffix, key] : META_FIELDS) {
         const std::string name = key;
         c->app.on_input(TOPIC_META_FORM_PATH + suffix, [c, name](const std::string& text) {
