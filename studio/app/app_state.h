@@ -110,6 +110,21 @@ struct ProjectState {
     std::int32_t listing_serial = 0;
 };
 
+// Each panel's own record: declared here only by name, defined in its panel's file, which alone reads and
+// writes it (through panel_state); other files ask the panel's header.
+struct WebsiteState;
+
+struct PanelStates {
+    std::shared_ptr<WebsiteState> website;
+};
+
+// A panel's record through its handle, made on first use. Instantiated only where the record is defined.
+template <class State>
+State& panel_state(std::shared_ptr<State>& handle) {
+    if (!handle) handle = std::make_shared<State>();
+    return *handle;
+}
+
 // Everything the handlers share, in one place for the run.
 struct Configurator {
     Lumora::VApp& app;
@@ -129,6 +144,7 @@ struct Configurator {
     // project build when it ends.
     std::function<void()> list_versions;
     SiteState site;
+    PanelStates states;
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}
 };

@@ -8,6 +8,7 @@
 #include "studio/app/field_edits.h"
 #include "studio/app/picked_icons.h"
 #include "studio/app/site_paths.h"
+#include "studio/app/website_panel.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_edit.h"
 #include "studio/config/file_replace.h"
@@ -69,7 +70,7 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
         show_favicon_hint(app, "");
         return;
     }
-    const std::string logo = c->site.preview.logo_file;
+    const std::string logo = tab_preview(*c).logo_file;
     if (logo.empty()) {
         app.set_checked(FROM_LOGO, false);
         show_favicon_hint(app, "Set a logo above first.");
@@ -178,6 +179,13 @@ void start_generation(const std::shared_ptr<Configurator>& c, const std::string&
 void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
     app.set_text_override(HINT, text);
     app.set_visible(HINT, !text.empty());
+}
+
+void mark_favicon_background(Lumora::VApp& app) {
+    const std::string background = FAVICON_PICKER_PATH + "/Background Row/Background Field";
+    const std::string colour = app.value(background);
+    mark_field(app, background, FAVICON_PICKER_PATH + "/Background Row/Background Reason",
+               colour.empty() || is_hex_colour(colour) ? "" : COLOUR_REASON);
 }
 
 void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder) {

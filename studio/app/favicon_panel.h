@@ -26,6 +26,8 @@ void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::s
 
 void show_favicon_hint(Lumora::VApp& app, const std::string& text);
 void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder);
+// Marks the background field as its text is refused or accepted, as loaded.
+void mark_favicon_background(Lumora::VApp& app);
 // Drops the previews at once and shows them again 30 ms later, read from the rewritten files.
 void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std::string& site_folder);
 // Writes "favicon_from_logo" (on: true, and "favicon_source" goes; off: removed) straight into the file.

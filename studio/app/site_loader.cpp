@@ -20,20 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The existing file that the reference names inside the site folder, else empty; a reference that leads
-// out is not looked at, and the refusal says so.
-std::string site_file(const std::string& site_folder, const std::string& reference, const std::string& what,
-                      std::string& refusal) {
-    const std::optional<std::string> inside = site_path_inside(site_folder, reference);
-    if (!inside) {
-        refusal = outside_site_message(what, reference);
-        return {};
-    }
-    std::error_code ec;
-    if (inside->empty() || !fs::exists(fs::symlink_status(*inside, ec))) return {};
-    return *inside;
-}
-
 // A theme's "Primary" colour, else white.
 std::string default_background(const Lumora::VApp& app, const ordered_json& root) {
     std::string key = "Dark (viravurododazede)";
@@ -56,30 +42,17 @@ void load_site_editor(Configurator& c, const OpenConfig& record) {
     std::optional<ordered_json> parsed = parse_config_text(c.edits.raw_text);
     if (parsed && parsed->is_object()) root = std::move(*parsed);  // any other document reads as an empty one
 
-    const std::pair<const char*, const char*> site_fields[] = {{"Title Field", "title"},
-                                                               {"Description Field", "description"},
-                                                               {"URL Field", "url"},
-                                                               {"Copyright Field", "copyright"},
-                                                               {"Output Field", "output"}};
-    for (const auto& [field, key] : site_fields) set_field_text(app, SITE_FORM_PATH + "/" + field, config_value_text(root, key));
-
-    const ordered_json branding = root.contains("branding") ? root["branding"] : ordered_json::object();
-    set_field_text(app, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Field", config_value_text(branding, "logo_height"));
-    set_field_text(app, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Mobile Field",
-                   config_value_text(branding, "logo_height_mobile"));
-    set_field_text(app, MAIN_TAB_FORM_PATH + "/Tab Text Field", config_value_text(branding, "tab_text"));
-
     const std::string site_folder = fs::path(record.path).parent_path().string();
-    std::string logo_refusal, favicon_refusal;
-    const std::string logo = site_file(site_folder, config_value_text(branding, "logo_path"), "The logo", logo_refusal);
-    show_site_logo(app, logo, logo_refusal);
+    const std::string logo = load_website_panel(c, root, site_folder);
+    const ordered_json branding = root.contains("branding") ? root["branding"] : ordered_json::object();
+    std::string favicon_refusal;
 
     const bool from_logo = branding.is_object() && branding.contains("favicon_from_logo") &&
                            branding["favicon_from_logo"].is_boolean() && branding["favicon_from_logo"].get<bool>();
     app.set_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox", from_logo);
     c.site.favicon_source =
         from_logo ? logo
-                  : site_file(site_folder, config_value_text(branding, "favicon_source"), "The favicon source", favicon_refusal);
+                  : existing_site_file(site_folder, config_value_text(branding, "favicon_source"), "The favicon source", favicon_refusal);
 
     std::string background = config_value_text(branding, "favicon_background");
     c.site.favicon_default_background = default_background(app, root);
@@ -88,12 +61,8 @@ void load_site_editor(Configurator& c, const OpenConfig& record) {
     set_field_text(app, FAVICON_PICKER_PATH + "/Background Row/Background Field", background);
     show_favicon_hint(app, favicon_refusal);
     show_favicon_previews(app, site_folder);
-    mark_checked_site_fields(app);
+    mark_favicon_background(app);
     overtake_favicon_generation(c.site);
-
-    c.site.preview = PreviewState{logo, config_value_text(branding, "logo_height"),
-                                  config_value_text(branding, "logo_height_mobile"), config_value_text(branding, "tab_text")};
-    update_tab_preview(c);
 
     load_site_cards(c, root, site_folder);
     load_home_sections(c, root, site_folder);

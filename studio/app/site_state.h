@@ -1,4 +1,4 @@
-// The site frame's shared records: the tab preview, the favicon texts, the card targets behind the
+// The site frame's shared records: the favicon texts, the card targets behind the
 // projects, socials and home-section lists, the policy selection, the Add dialogs' states and the two
 // file editors. Created once with the configurator; the loaders overwrite them at every load.
 #pragma once
@@ -16,14 +16,6 @@
 #include "studio/config/file_editor.h"
 
 namespace Quillmark {
-
-// What the two preview tabs are drawn from.
-struct PreviewState {
-    std::string logo_file;  // the logo's full path when it exists, else empty
-    std::string desktop_height;
-    std::string mobile_height;
-    std::string tab_text;
-};
 
 struct SocialTarget {
     std::string url;
@@ -51,7 +43,6 @@ struct CardTargets {
 };
 
 struct SiteState {
-    PreviewState preview;
     std::string favicon_source;      // the image the current set is made from
     std::string favicon_background;  // handed to the generator
     std::string favicon_default_background;  // the theme's colour, used while the file names none
