@@ -113,9 +113,11 @@ struct ProjectState {
 // Each panel's own record: declared here only by name, defined in its panel's file, which alone reads and
 // writes it (through panel_state); other files ask the panel's header.
 struct WebsiteState;
+struct PoliciesState;
 
 struct PanelStates {
     std::shared_ptr<WebsiteState> website;
+    std::shared_ptr<PoliciesState> policies;
 };
 
 // A panel's record through its handle, made on first use. Instantiated only where the record is defined.

@@ -30,13 +30,25 @@ const std::string EDITOR = POLICIES_PANEL_PATH + "/File Editor";
 const std::string BODY = ADD_POLICY_DIALOG + "/Body";
 const std::string FILE_EDITOR = BODY + "/File Row/File Editor";
 
-std::string policy_pointer(const Configurator& c, const std::string& key) {
-    return "/policies/" + std::to_string(c.site.policy_selection.index) + "/" + key;
+}  // namespace
+
+struct PoliciesState {
+    SetSelection selection;
+    AddSetState add;
+    std::shared_ptr<FileEditor> editor = std::make_shared<FileEditor>();
+};
+
+namespace {
+
+PoliciesState& state_of(Configurator& c) { return panel_state(c.states.policies); }
+
+std::string policy_pointer(Configurator& c, const std::string& key) {
+    return "/policies/" + std::to_string(state_of(c).selection.index) + "/" + key;
 }
 
 // Shows the policy's file; one that lies outside the site is not opened, and its status says why.
 void show_policy_file(Configurator& c, const std::string& reference) {
-    FileEditor& editor = *c.site.policy_editor;
+    FileEditor& editor = *state_of(c).editor;
     const std::optional<std::string> file = config_relative_path(c, reference);
     load_file_into_editor(c.app, editor, file.value_or(""));
     if (!file) c.app.set_text_override(editor.status_path, outside_site_message("The policy file", reference));
@@ -48,7 +60,7 @@ void mark_slug(Lumora::VApp& app, const std::string& slug) {
 
 void open_add_policy_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
-    c.site.add_policy = AddSetState{};
+    state_of(c).add = AddSetState{};
     for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, BODY + editor, "");
     set_field_text(c.app, FILE_EDITOR, "");
     mark_slug(c.app, "");
@@ -57,17 +69,17 @@ void open_add_policy_dialog(Configurator& c) {
 }
 
 void name_input(Configurator& c, const std::string& text) {
-    if (c.site.add_policy.slug_edited) return;
+    if (state_of(c).add.slug_edited) return;
     const std::string slug = slugify(text);
     set_field_text(c.app, BODY + "/Slug Editor", slug);
     mark_slug(c.app, slug);
-    if (!c.site.add_policy.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
+    if (!state_of(c).add.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void slug_input(Configurator& c, const std::string& text) {
-    c.site.add_policy.slug_edited = !text.empty();
+    state_of(c).add.slug_edited = !text.empty();
     mark_slug(c.app, trim_blanks(text));
-    if (c.site.add_policy.file_edited) return;
+    if (state_of(c).add.file_edited) return;
     const std::string slug = trim_blanks(text);
     set_field_text(c.app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
 }
@@ -104,13 +116,13 @@ void create_policy(Configurator& c) {
             fs::create_directories(fs::path(*file).parent_path(), ec);
             create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
         }
-        c.site.policy_selection.index = c.site.policy_selection.count;
+        state_of(c).selection.index = state_of(c).selection.count;
         return true;
     });
 }
 
 void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
-    const SetSelection& selection = c->site.policy_selection;
+    const SetSelection& selection = state_of(*c).selection;
     if (c->edits.path.empty() || selection.count == 0) return;
     std::string label = trim_blanks(c->app.value(META_FORM + "/Name Field"));
     if (label.empty()) label = "this policy";
@@ -137,7 +149,7 @@ void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
                      auto self = weak.lock();
                      if (!self) return;
                      save_pending_edits(*self);
-                     SetSelection& selection = self->site.policy_selection;
+                     SetSelection& selection = state_of(*self).selection;
                      if (!remove_policy(self->edits.path, selection.index)) return;
                      if (selection.index > 0) --selection.index;
                      if (self->site_frame->reload) self->site_frame->reload();
@@ -154,10 +166,10 @@ std::optional<std::string> config_relative_path(const Configurator& c, const std
 void load_policies(Configurator& c, const ordered_json& site) {
     static const ordered_json NO_POLICIES = ordered_json::array();
     auto found = site.find("policies");
-    const ordered_json& shown = fill_item_selector(c.app, c.site.policy_selection, c.edits.path,
+    const ordered_json& shown = fill_item_selector(c.app, state_of(c).selection, c.edits.path,
                                                    found != site.end() ? *found : NO_POLICIES,
                                                    {COMBO, {META_FORM, STATUS_BAR, EDITOR, REMOVE}, "name", "Policy"});
-    const bool any = c.site.policy_selection.count != 0;
+    const bool any = state_of(c).selection.count != 0;
     c.app.set_visible(POLICIES_PANEL_PATH + "/Empty State", !any);
     set_field_text(c.app, META_FORM + "/Name Field", config_value_text(shown, "name"));
     set_field_text(c.app, META_FORM + "/Title Field", config_value_text(shown, "title"));
@@ -165,17 +177,19 @@ void load_policies(Configurator& c, const ordered_json& site) {
     if (any)
         show_policy_file(c, config_value_text(shown, "file"));
     else
-        load_file_into_editor(c.app, *c.site.policy_editor, "");
+        load_file_into_editor(c.app, *state_of(c).editor, "");
 }
+
+std::uint64_t shown_policy(Configurator& c) { return state_of(c).selection.index; }
 
 void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
-    wire_panel_editor(app, *c->site_frame, c->site.policy_editor, STATUS_BAR, EDITOR, "Policy file not found",
+    wire_panel_editor(app, *c->site_frame, state_of(*c).editor, STATUS_BAR, EDITOR, "Policy file not found",
                       "Policies editor");
 
     app.on_select(COMBO, [c](const std::string& value) {
-        SetSelection& selection = c->site.policy_selection;
-        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, *c->site.policy_editor,
+        SetSelection& selection = state_of(*c).selection;
+        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, *state_of(*c).editor,
                              "Policies editor", "policies", value);
     });
     app.on_input(META_FORM + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
@@ -191,7 +205,7 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     app.on_input(BODY + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
     app.on_input(BODY + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
     app.set_visible(BODY + "/Slug Reason", false);
-    app.on_input(FILE_EDITOR, [c](const std::string& text) { c->site.add_policy.file_edited = !text.empty(); });
+    app.on_input(FILE_EDITOR, [c](const std::string& text) { state_of(*c).add.file_edited = !text.empty(); });
     app.on_click(BODY + "/File Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const std::string base = open_config_folder(*c);
@@ -201,7 +215,7 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
         c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file", "Markdown (*.md *.markdown);;All Files (*)",
                                              start, false},
                          [weak, base](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_file(self->app, self->site.add_policy.file_edited, FILE_EDITOR, base, picked);
+                             if (auto self = weak.lock()) apply_picked_file(self->app, state_of(*self).add.file_edited, FILE_EDITOR, base, picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})

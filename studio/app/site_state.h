@@ -1,6 +1,6 @@
-// The site frame's shared records: the favicon texts, the card targets behind the
-// projects, socials and home-section lists, the policy selection, the Add dialogs' states and the two
-// file editors. Created once with the configurator; the loaders overwrite them at every load.
+// The site frame's shared records: the favicon texts, the card targets behind the projects, socials and
+// home-section lists, the Add dialogs' icons and the section content editor. Created once with the
+// configurator; the loaders overwrite them at every load.
 #pragma once
 
 #include <cstdint>
@@ -47,9 +47,6 @@ struct SiteState {
     std::string favicon_background;  // handed to the generator
     std::string favicon_default_background;  // the theme's colour, used while the file names none
     CardTargets cards;
-    SetSelection policy_selection;
-    AddSetState add_policy;
-    std::shared_ptr<FileEditor> policy_editor = std::make_shared<FileEditor>();
     std::shared_ptr<FileEditor> section_editor = std::make_shared<FileEditor>();
     std::string social_icon;   // the Add Social dialog's icon choice ("/images/..." or empty)
     std::string section_icon;  // the Add Section dialog's
