@@ -114,10 +114,14 @@ struct ProjectState {
 // writes it (through panel_state); other files ask the panel's header.
 struct WebsiteState;
 struct PoliciesState;
+struct TopicsPanelState;
+struct AddTopicState;
 
 struct PanelStates {
     std::shared_ptr<WebsiteState> website;
     std::shared_ptr<PoliciesState> policies;
+    std::shared_ptr<TopicsPanelState> topics;
+    std::shared_ptr<AddTopicState> add_topic;
 };
 
 // A panel's record through its handle, made on first use. Instantiated only where the record is defined.

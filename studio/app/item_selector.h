@@ -9,6 +9,7 @@
 
 #include "common/json_io.h"
 #include "studio/app/app_state.h"
+#include "studio/app/selection_records.h"
 #include "studio/config/file_editor.h"
 
 namespace Quillmark {

@@ -9,6 +9,7 @@
 #include "studio/app/item_selector.h"
 #include "studio/app/panel_editor.h"
 #include "studio/app/selected_items.h"
+#include "studio/app/selection_records.h"
 #include "studio/app/site_paths.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/file_replace.h"

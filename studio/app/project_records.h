@@ -7,19 +7,9 @@
 #include <vector>
 
 #include "studio/app/card_links.h"
-#include "studio/app/selection_records.h"
 #include "studio/config/file_editor.h"
 
 namespace Quillmark {
-
-// The topic shown, and the configuration that position belongs to.
-using TopicsState = SetSelection;
-
-// Which Add Topic fields the user took over from the automatic filling.
-struct AddTopicState {
-    bool slug_edited = false;
-    bool source_edited = false;
-};
 
 struct AddProjectState {
     bool slug_edited = false;
@@ -29,14 +19,11 @@ struct AddProjectState {
 struct ProjectPanels {
     std::shared_ptr<FileEditor> readme = std::make_shared<FileEditor>();
     std::shared_ptr<FileEditor> license = std::make_shared<FileEditor>();
-    std::shared_ptr<FileEditor> topic = std::make_shared<FileEditor>();
     std::vector<std::string> fact_labels;
     std::vector<DepRow> dependency_rows;
     std::vector<DepRow> download_rows;
     std::shared_ptr<std::string> dependency_icon = std::make_shared<std::string>();
     std::shared_ptr<std::string> download_icon = std::make_shared<std::string>();
-    TopicsState topics;
-    AddTopicState add_topic;
     AddProjectState add_project;
 };
 

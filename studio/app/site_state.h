@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "studio/app/favicon_jobs.h"
-#include "studio/app/selection_records.h"
 #include "studio/config/configurator_records.h"
 #include "studio/config/file_editor.h"
 
