@@ -116,12 +116,20 @@ struct WebsiteState;
 struct PoliciesState;
 struct TopicsPanelState;
 struct AddTopicState;
+struct HomeSectionsState;
+struct ReadmeLicenseState;
+struct FactsState;
+struct AddProjectState;
 
 struct PanelStates {
     std::shared_ptr<WebsiteState> website;
     std::shared_ptr<PoliciesState> policies;
     std::shared_ptr<TopicsPanelState> topics;
     std::shared_ptr<AddTopicState> add_topic;
+    std::shared_ptr<HomeSectionsState> home_sections;
+    std::shared_ptr<ReadmeLicenseState> readme_license;
+    std::shared_ptr<FactsState> facts;
+    std::shared_ptr<AddProjectState> add_project;
 };
 
 // A panel's record through its handle, made on first use. Instantiated only where the record is defined.

@@ -30,6 +30,17 @@ const std::string FAMILY_LABEL_EDITOR = PROJECT_BODY + "/Family Label Editor";
 const std::string PROMOTE_BODY = PROMOTE_DIALOG + "/Body";
 const std::string LEAVE = "Leaving this configuration will discard them.";
 
+}  // namespace
+
+struct AddProjectState {
+    bool slug_edited = false;
+    std::string parent_slug;  // empty: a project of its own, not a family member
+};
+
+namespace {
+
+AddProjectState& add_project_of(Configurator& c) { return panel_state(c.states.add_project); }
+
 bool is_family(const Configurator& c) { return c.current.kind == ConfigKind::Project && c.current.members.size() > 1; }
 bool is_standalone(const Configurator& c) {
     return c.current.kind == ConfigKind::Project && c.current.members.size() == 1;
@@ -58,7 +69,7 @@ void show_member(const std::shared_ptr<Configurator>& c, std::uint64_t index) {
 }
 
 void open_add_project_dialog(Configurator& c, const std::string& parent_slug, const std::string& family_name) {
-    c.panels.add_project = AddProjectState{false, parent_slug};
+    add_project_of(c) = AddProjectState{false, parent_slug};
     for (const std::string& editor : {NAME_EDITOR, SLUG_EDITOR, TAGLINE_EDITOR, FAMILY_LABEL_EDITOR})
         set_field_text(c.app, editor, "");
     c.app.set_text_override(ADD_PROJECT_DIALOG + "/Titlebar/Title",
@@ -89,10 +100,10 @@ void create_project(const std::shared_ptr<Configurator>& c) {
     request.slug = trim_blanks(c->app.value(SLUG_EDITOR));
     request.tagline = trim_blanks(c->app.value(TAGLINE_EDITOR));
     if (required_field_missing(c->message, "Couldn't Add Project", {{request.name, "name"}, {request.slug, "slug"}})) return;
-    const bool member = !c->panels.add_project.parent_slug.empty();
+    const bool member = !add_project_of(*c).parent_slug.empty();
     std::string site;
     if (member) {
-        request.parent_slug = c->panels.add_project.parent_slug;
+        request.parent_slug = add_project_of(*c).parent_slug;
         request.family_label = trim_blanks(c->app.value(FAMILY_LABEL_EDITOR));
         site = site_config_above(c->current.path);
         if (site.empty()) {
@@ -204,9 +215,9 @@ void install_family_tabs(const std::shared_ptr<Configurator>& c) {
 void install_family_dialogs(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.on_input(NAME_EDITOR, [c](const std::string& text) {
-        if (!c->panels.add_project.slug_edited) set_field_text(c->app, SLUG_EDITOR, slugify(text));
+        if (!add_project_of(*c).slug_edited) set_field_text(c->app, SLUG_EDITOR, slugify(text));
     });
-    app.on_input(SLUG_EDITOR, [c](const std::string& text) { c->panels.add_project.slug_edited = !text.empty(); });
+    app.on_input(SLUG_EDITOR, [c](const std::string& text) { add_project_of(*c).slug_edited = !text.empty(); });
     for (const std::string& button :
          {ADD_PROJECT_DIALOG + "/Titlebar/Exit Button", PROJECT_BODY + "/Actions/Cancel Button"})
         app.on_click(button, [&app] { app.set_visible(ADD_PROJECT_DIALOG, false); });

@@ -15,25 +15,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+}  // namespace
+
+struct ReadmeLicenseState {
+    std::shared_ptr<FileEditor> readme = std::make_shared<FileEditor>();
+    std::shared_ptr<FileEditor> license = std::make_shared<FileEditor>();
+};
+
+namespace {
+
 // What tells the two panels apart.
 struct FilePanel {
-    std::shared_ptr<FileEditor> ProjectPanels::*editor;
+    std::shared_ptr<FileEditor> ReadmeLicenseState::*editor;
     std::string panel_path;
     std::string field_path;
     std::string pointer;
     std::string default_name;
 };
 
-const FilePanel README_PANEL{&ProjectPanels::readme, README_PANEL_PATH, README_PATH_FIELD_PATH, "/build/readme",
+const FilePanel README_PANEL{&ReadmeLicenseState::readme, README_PANEL_PATH, README_PATH_FIELD_PATH, "/build/readme",
                              "README.md"};
-const FilePanel LICENSE_PANEL{&ProjectPanels::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH, "/build/license",
+const FilePanel LICENSE_PANEL{&ReadmeLicenseState::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH, "/build/license",
                          "LICENSE"};
 
-FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.panels.*panel.editor); }
+FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(panel_state(c.states.readme_license).*panel.editor); }
 
 void wire_editor(const std::shared_ptr<Configurator>& c, const FilePanel& panel, const std::string& prefix,
                  const std::string& missing_text, const std::string& guard_name) {
-    wire_panel_editor(c->app, *c->project_frame, c->panels.*panel.editor, panel.panel_path + "/" + prefix + " Status Bar",
+    wire_panel_editor(c->app, *c->project_frame, panel_state(c->states.readme_license).*panel.editor, panel.panel_path + "/" + prefix + " Status Bar",
                       panel.panel_path + "/" + prefix + " Editor", missing_text, guard_name);
 }
 
@@ -121,6 +130,11 @@ void fill_readme_license(Configurator& c, const ordered_json& build) {
         load_project_file(c, editor_of(c, *panel), name);
         update_create_row(c, *panel);
     }
+}
+
+void reload_readme_license_files(Configurator& c) {
+    for (const FilePanel* panel : {&README_PANEL, &LICENSE_PANEL})
+        load_project_file(c, editor_of(c, *panel), c.app.value(panel->field_path));
 }
 
 void update_readme_create_row(Configurator& c) { update_create_row(c, README_PANEL); }

@@ -1,6 +1,6 @@
-// The site frame's shared records: the favicon texts, the card targets behind the projects, socials and
-// home-section lists, the Add dialogs' icons and the section content editor. Created once with the
-// configurator; the loaders overwrite them at every load.
+// The site frame's shared records: the favicon texts and jobs, the card targets behind the projects and
+// socials lists, and the Add Social dialog's icon. Created once with the configurator; the loaders
+// overwrite them at every load.
 #pragma once
 
 #include <cstdint>
@@ -27,18 +27,11 @@ struct ProjectCardTarget {
     std::vector<ConfigMember> members;
 };
 
-struct HomeSectionTarget {
-    std::string type;
-    std::string label;  // the name the prompts use
-    std::string body;   // a custom section's content fragment
-};
-
 // What each list entry of the last load stands for, by entry id.
 struct CardTargets {
     std::map<std::string, ProjectCardTarget> projects;
     std::map<std::string, SocialTarget> socials;
     std::map<std::string, std::string> orphans;  // configuration reference
-    std::map<std::string, HomeSectionTarget> home_sections;
 };
 
 struct SiteState {
@@ -46,9 +39,7 @@ struct SiteState {
     std::string favicon_background;  // handed to the generator
     std::string favicon_default_background;  // the theme's colour, used while the file names none
     CardTargets cards;
-    std::shared_ptr<FileEditor> section_editor = std::make_shared<FileEditor>();
     std::string social_icon;   // the Add Social dialog's icon choice ("/images/..." or empty)
-    std::string section_icon;  // the Add Section dialog's
     FaviconJobs favicon_jobs;
     // The newest favicon action: an answer to an older one is dropped. A generation that settles where the
     // set is made from (From Logo, Browse, a new logo) keeps its source and answer here until it answers,
