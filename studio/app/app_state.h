@@ -120,6 +120,8 @@ struct HomeSectionsState;
 struct ReadmeLicenseState;
 struct FactsState;
 struct AddProjectState;
+struct ProjectsState;
+struct SocialsState;
 
 struct PanelStates {
     std::shared_ptr<WebsiteState> website;
@@ -130,6 +132,8 @@ struct PanelStates {
     std::shared_ptr<ReadmeLicenseState> readme_license;
     std::shared_ptr<FactsState> facts;
     std::shared_ptr<AddProjectState> add_project;
+    std::shared_ptr<ProjectsState> projects;
+    std::shared_ptr<SocialsState> socials;
 };
 
 // A panel's record through its handle, made on first use. Instantiated only where the record is defined.
