@@ -15,7 +15,6 @@
 #include "common/config_files.h"
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/menu/window_tabs.h"
-#include "studio/app/project_records.h"
 #include "studio/app/site_state.h"
 #include "studio/config/configurator_records.h"
 
@@ -122,6 +121,8 @@ struct FactsState;
 struct AddProjectState;
 struct ProjectsState;
 struct SocialsState;
+struct DependenciesState;
+struct DownloadsState;
 
 struct PanelStates {
     std::shared_ptr<WebsiteState> website;
@@ -134,6 +135,8 @@ struct PanelStates {
     std::shared_ptr<AddProjectState> add_project;
     std::shared_ptr<ProjectsState> projects;
     std::shared_ptr<SocialsState> socials;
+    std::shared_ptr<DependenciesState> dependencies;
+    std::shared_ptr<DownloadsState> downloads;
 };
 
 // A panel's record through its handle, made on first use. Instantiated only where the record is defined.
@@ -157,7 +160,6 @@ struct Configurator {
     EditState edits;
     ProjectState project;
     BuildState build;
-    ProjectPanels panels;
     // Starts a listing of the project's versions; the project loader calls it on every load when set, and a
     // project build when it ends.
     std::function<void()> list_versions;
