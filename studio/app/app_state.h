@@ -1,6 +1,6 @@
 // The configurator's shared records: its two frames, the Message and Confirm dialogs, the open
-// configurations, the pending field edits and the project frame's state. Created once by build_app and
-// shared by every handler that needs them.
+// configurations, the pending field edits, the project frame's and the builds' state, and the handles of
+// the panels' own records. Created once by build_app and shared by every handler that needs them.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,6 @@
 #include "common/config_files.h"
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/menu/window_tabs.h"
-#include "studio/app/site_state.h"
 #include "studio/config/configurator_records.h"
 
 namespace Quillmark {
@@ -111,32 +110,20 @@ struct ProjectState {
 
 // Each panel's own record: declared here only by name, defined in its panel's file, which alone reads and
 // writes it (through panel_state); other files ask the panel's header.
-struct WebsiteState;
-struct PoliciesState;
-struct TopicsPanelState;
-struct AddTopicState;
-struct HomeSectionsState;
-struct ReadmeLicenseState;
-struct FactsState;
-struct AddProjectState;
-struct ProjectsState;
-struct SocialsState;
-struct DependenciesState;
-struct DownloadsState;
-
 struct PanelStates {
-    std::shared_ptr<WebsiteState> website;
-    std::shared_ptr<PoliciesState> policies;
-    std::shared_ptr<TopicsPanelState> topics;
-    std::shared_ptr<AddTopicState> add_topic;
-    std::shared_ptr<HomeSectionsState> home_sections;
-    std::shared_ptr<ReadmeLicenseState> readme_license;
-    std::shared_ptr<FactsState> facts;
-    std::shared_ptr<AddProjectState> add_project;
-    std::shared_ptr<ProjectsState> projects;
-    std::shared_ptr<SocialsState> socials;
-    std::shared_ptr<DependenciesState> dependencies;
-    std::shared_ptr<DownloadsState> downloads;
+    std::shared_ptr<struct WebsiteState> website;
+    std::shared_ptr<struct PoliciesState> policies;
+    std::shared_ptr<struct TopicsPanelState> topics;
+    std::shared_ptr<struct AddTopicState> add_topic;
+    std::shared_ptr<struct HomeSectionsState> home_sections;
+    std::shared_ptr<struct ReadmeLicenseState> readme_license;
+    std::shared_ptr<struct FactsState> facts;
+    std::shared_ptr<struct AddProjectState> add_project;
+    std::shared_ptr<struct ProjectsState> projects;
+    std::shared_ptr<struct SocialsState> socials;
+    std::shared_ptr<struct DependenciesState> dependencies;
+    std::shared_ptr<struct DownloadsState> downloads;
+    std::shared_ptr<struct FaviconState> favicon;
 };
 
 // A panel's record through its handle, made on first use. Instantiated only where the record is defined.
@@ -163,7 +150,6 @@ struct Configurator {
     // Starts a listing of the project's versions; the project loader calls it on every load when set, and a
     // project build when it ends.
     std::function<void()> list_versions;
-    SiteState site;
     PanelStates states;
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}

@@ -26,10 +26,7 @@ const std::string EXTERNAL_CHECKBOX = BODY + "/External Row/External Checkbox";
 
 }  // namespace
 
-struct DependenciesState {
-    std::vector<DepRow> rows;  // the cards of the last load, in list order
-    std::shared_ptr<std::string> icon = std::make_shared<std::string>();  // the Add dialog's icon choice
-};
+struct DependenciesState : LinkCardRows {};
 
 namespace {
 

@@ -27,10 +27,7 @@ const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
 
 }  // namespace
 
-struct DownloadsState {
-    std::vector<DepRow> rows;  // the cards of the last load, in list order
-    std::shared_ptr<std::string> icon = std::make_shared<std::string>();  // the Add dialog's icon choice
-};
+struct DownloadsState : LinkCardRows {};
 
 namespace {
 

@@ -8,12 +8,24 @@
 #include <memory>
 #include <string>
 
+#include "common/json_io.h"
 #include "studio/app/app_state.h"
 
 namespace Quillmark {
 
 // A favicon action that makes nothing (From Logo turned off, a site loaded): earlier answers are dropped.
-void overtake_favicon_generation(SiteState& site);
+void overtake_favicon_generation(Configurator& c);
+
+// Loader step: the From Logo checkbox, the source, the background (the theme's colour while the file names
+// none) and the previews from the parsed site configuration; the logo is the Website panel's.
+void load_favicon_section(Configurator& c, const ordered_json& site, const std::string& site_folder,
+                          const std::string& logo);
+
+// The image the current set is made from, and the background handed to the generator.
+const std::string& favicon_source(Configurator& c);
+const std::string& favicon_background(Configurator& c);
+// A set made from a new source has settled: later backgrounds regenerate from it.
+void set_favicon_source(Configurator& c, const std::string& source);
 
 inline const std::string FAVICON_GENERATED = "Generated into favicon/ (ships with the next build).";
 

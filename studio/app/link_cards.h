@@ -11,6 +11,12 @@
 
 namespace Quillmark {
 
+// What a link-card panel keeps from its last load, and its Add dialog's icon choice.
+struct LinkCardRows {
+    std::vector<DepRow> rows;  // the cards, in list order
+    std::shared_ptr<std::string> icon = std::make_shared<std::string>();
+};
+
 struct LinkCards {
     std::string id_prefix;  // "dep-", "download-"
     std::string list_key;   // "requires", "downloads"

@@ -8,6 +8,7 @@
 
 #include "common/json_io.h"
 #include "studio/app/app_state.h"
+#include "studio/config/file_editor.h"
 
 namespace Quillmark {
 

@@ -150,7 +150,7 @@ void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string&
         if (!self) return;
         show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
         if (!message.empty()) return;
-        self->site.favicon_source = target;
+        set_favicon_source(*self, target);
         refresh_favicon_previews(self, site_folder);
     });
 }

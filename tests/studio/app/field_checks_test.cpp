@@ -9,6 +9,7 @@
 #include "studio/app/app_paths.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/project_paths.h"
+#include "studio/app/favicon_panel.h"
 #include "studio/app/website_panel.h"
 
 using namespace Quillmark;
@@ -53,7 +54,7 @@ TEST(FieldChecks, ARefusedBackgroundIsMarkedAndSavesNothing) {
     s.m.type(BACKGROUND, "#12");
     EXPECT_TRUE(s.m.has_state(BACKGROUND, "Invalid"));
     EXPECT_EQ(s.m.text(BACKGROUND_REASON), COLOUR_REASON);
-    EXPECT_EQ(s.m.c->site.favicon_background, "#ffffff");
+    EXPECT_EQ(favicon_background(*s.m.c), "#ffffff");
     s.m.advance(500);
     EXPECT_EQ(s.text(), SITE);
     s.m.type(BACKGROUND, "#123456");

@@ -4,7 +4,6 @@
 
 #include "site_fixture.h"
 #include "studio/app/policies_panel.h"
-#include "studio/app/site_state.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;

@@ -6,7 +6,6 @@
 #include "site_fixture.h"
 #include "studio/app/card_links.h"
 #include "studio/app/projects_panel.h"
-#include "studio/app/site_state.h"
 #include "studio/app/socials_panel.h"
 
 using namespace Quillmark;

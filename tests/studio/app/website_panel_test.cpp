@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "site_fixture.h"
-#include "studio/app/site_state.h"
+#include "studio/app/favicon_panel.h"
 #include "studio/app/website_panel.h"
 
 using namespace Quillmark;
@@ -153,7 +153,7 @@ TEST(WebsitePanel, ALogoOutsideTheSiteIsNotRead) {
     EXPECT_TRUE(tab_preview(*s.m.c).logo_file.empty());
     EXPECT_EQ(s.m.text(SITE_LOGO_PICKER_PATH + "/Logo Hint"),
               "The logo \"/../secret.svg\" leads outside the site folder, so it is not opened.");
-    EXPECT_TRUE(s.m.c->site.favicon_source.empty());
+    EXPECT_TRUE(favicon_source(*s.m.c).empty());
     EXPECT_EQ(s.m.text(FAVICON_PICKER_PATH + "/Hint"),
               "The favicon source \"/images/../../x.png\" leads outside the site folder, so it is not opened.");
 }
