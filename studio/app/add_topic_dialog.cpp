@@ -34,7 +34,7 @@ struct AddTopicState {
 
 namespace {
 
-AddTopicState& state_of(Configurator& c) { return panel_state(c.states.add_topic); }
+AddTopicState& state_of(Configurator& c) { return c.states.get<AddTopicState>(); }
 
 // The default Markdown file of a slug; the slug is made file-safe first.
 std::string default_source(const std::string& slug) { return slug.empty() ? std::string() : "guides/" + slug + ".md"; }

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -108,30 +110,20 @@ struct ProjectState {
     std::int32_t listing_serial = 0;
 };
 
-// Each panel's own record: declared here only by name, defined in its panel's file, which alone reads and
-// writes it (through panel_state); other files ask the panel's header.
-struct PanelStates {
-    std::shared_ptr<struct WebsiteState> website;
-    std::shared_ptr<struct PoliciesState> policies;
-    std::shared_ptr<struct TopicsPanelState> topics;
-    std::shared_ptr<struct AddTopicState> add_topic;
-    std::shared_ptr<struct HomeSectionsState> home_sections;
-    std::shared_ptr<struct ReadmeLicenseState> readme_license;
-    std::shared_ptr<struct FactsState> facts;
-    std::shared_ptr<struct AddProjectState> add_project;
-    std::shared_ptr<struct ProjectsState> projects;
-    std::shared_ptr<struct SocialsState> socials;
-    std::shared_ptr<struct DependenciesState> dependencies;
-    std::shared_ptr<struct DownloadsState> downloads;
-    std::shared_ptr<struct FaviconState> favicon;
-};
+// The panels' own records, one of each type: each is defined in its panel's file, which alone reads and
+// writes it; other files ask the panel's header. Made on first use.
+class PanelStates {
+public:
+    template <class State>
+    State& get() {
+        std::shared_ptr<void>& slot = slots_[std::type_index(typeid(State))];
+        if (!slot) slot = std::make_shared<State>();
+        return *static_cast<State*>(slot.get());
+    }
 
-// A panel's record through its handle, made on first use. Instantiated only where the record is defined.
-template <class State>
-State& panel_state(std::shared_ptr<State>& handle) {
-    if (!handle) handle = std::make_shared<State>();
-    return *handle;
-}
+private:
+    std::map<std::type_index, std::shared_ptr<void>> slots_;
+};
 
 // Everything the handlers share, in one place for the run.
 struct Configurator {

@@ -30,7 +30,7 @@ struct DependenciesState : LinkCardRows {};
 
 namespace {
 
-DependenciesState& state_of(Configurator& c) { return panel_state(c.states.dependencies); }
+DependenciesState& state_of(Configurator& c) { return c.states.get<DependenciesState>(); }
 
 const LinkCards CARDS{"dep-",
                        "requires",

@@ -31,7 +31,7 @@ struct DownloadsState : LinkCardRows {};
 
 namespace {
 
-DownloadsState& state_of(Configurator& c) { return panel_state(c.states.downloads); }
+DownloadsState& state_of(Configurator& c) { return c.states.get<DownloadsState>(); }
 
 const LinkCards CARDS{"download-",
                        "downloads",

@@ -39,7 +39,7 @@ struct AddProjectState {
 
 namespace {
 
-AddProjectState& add_project_of(Configurator& c) { return panel_state(c.states.add_project); }
+AddProjectState& add_project_of(Configurator& c) { return c.states.get<AddProjectState>(); }
 
 bool is_family(const Configurator& c) { return c.current.kind == ConfigKind::Project && c.current.members.size() > 1; }
 bool is_standalone(const Configurator& c) {

@@ -35,7 +35,7 @@ struct FaviconState {
 
 namespace {
 
-FaviconState& state_of(Configurator& c) { return panel_state(c.states.favicon); }
+FaviconState& state_of(Configurator& c) { return c.states.get<FaviconState>(); }
 
 // A theme's "Primary" colour, else white.
 std::string default_background(const Lumora::VApp& app, const ordered_json& root) {

@@ -48,7 +48,7 @@ struct HomeSectionsState {
 
 namespace {
 
-HomeSectionsState& state_of(Configurator& c) { return panel_state(c.states.home_sections); }
+HomeSectionsState& state_of(Configurator& c) { return c.states.get<HomeSectionsState>(); }
 
 void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
     auto found = state_of(*c).targets.find(id);

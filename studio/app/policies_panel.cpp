@@ -41,7 +41,7 @@ struct PoliciesState {
 
 namespace {
 
-PoliciesState& state_of(Configurator& c) { return panel_state(c.states.policies); }
+PoliciesState& state_of(Configurator& c) { return c.states.get<PoliciesState>(); }
 
 std::string policy_pointer(Configurator& c, const std::string& key) {
     return "/policies/" + std::to_string(state_of(c).selection.index) + "/" + key;

@@ -28,7 +28,7 @@ struct FactsState {
 
 namespace {
 
-std::vector<std::string>& labels_of(Configurator& c) { return panel_state(c.states.facts).labels; }
+std::vector<std::string>& labels_of(Configurator& c) { return c.states.get<FactsState>().labels; }
 
 std::string stable_release_text(const LatestVersion& latest) {
     if (latest.tag.empty()) return "Derived from the latest build";

@@ -24,7 +24,7 @@ struct ProjectsState {
 
 namespace {
 
-ProjectsState& state_of(Configurator& c) { return panel_state(c.states.projects); }
+ProjectsState& state_of(Configurator& c) { return c.states.get<ProjectsState>(); }
 
 namespace fs = std::filesystem;
 

@@ -38,11 +38,11 @@ const FilePanel README_PANEL{&ReadmeLicenseState::readme, README_PANEL_PATH, REA
 const FilePanel LICENSE_PANEL{&ReadmeLicenseState::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH, "/build/license",
                          "LICENSE"};
 
-FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(panel_state(c.states.readme_license).*panel.editor); }
+FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.states.get<ReadmeLicenseState>().*panel.editor); }
 
 void wire_editor(const std::shared_ptr<Configurator>& c, const FilePanel& panel, const std::string& prefix,
                  const std::string& missing_text, const std::string& guard_name) {
-    wire_panel_editor(c->app, *c->project_frame, panel_state(c->states.readme_license).*panel.editor, panel.panel_path + "/" + prefix + " Status Bar",
+    wire_panel_editor(c->app, *c->project_frame, c->states.get<ReadmeLicenseState>().*panel.editor, panel.panel_path + "/" + prefix + " Status Bar",
                       panel.panel_path + "/" + prefix + " Editor", missing_text, guard_name);
 }
 

@@ -41,7 +41,7 @@ struct SocialsState {
 
 namespace {
 
-SocialsState& state_of(Configurator& c) { return panel_state(c.states.socials); }
+SocialsState& state_of(Configurator& c) { return c.states.get<SocialsState>(); }
 
 void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
     auto found = state_of(*c).targets.find(id);

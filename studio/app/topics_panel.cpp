@@ -34,7 +34,7 @@ struct TopicsPanelState {
 
 namespace {
 
-TopicsPanelState& state_of(Configurator& c) { return panel_state(c.states.topics); }
+TopicsPanelState& state_of(Configurator& c) { return c.states.get<TopicsPanelState>(); }
 
 const ordered_json& topics_of(const ordered_json& manifest) {
     static const ordered_json none = ordered_json::array();

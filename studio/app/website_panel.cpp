@@ -39,7 +39,7 @@ struct WebsiteState {
 
 namespace {
 
-PreviewState& preview_of(Configurator& c) { return panel_state(c.states.website).preview; }
+PreviewState& preview_of(Configurator& c) { return c.states.get<WebsiteState>().preview; }
 
 std::string height_field_path(const std::string& field) { return MAIN_TAB_FORM_PATH + "/Heights Row/" + field; }
 
