@@ -1,6 +1,7 @@
 // The Add Topic dialog: a topic appended to the source-root manifest, with its Markdown file started.
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/project_paths.h"
@@ -23,19 +24,31 @@ const std::string TITLE_EDITOR = BODY + "/Title Editor";
 const std::string INTRO_EDITOR = BODY + "/Intro Editor";
 const std::string SOURCE_EDITOR = BODY + "/Source Row/Source Editor";
 
+}  // namespace
+
+// Which Add Topic fields the user took over from the automatic filling.
+struct AddTopicState {
+    bool slug_edited = false;
+    bool source_edited = false;
+};
+
+namespace {
+
+AddTopicState& state_of(Configurator& c) { return c.states.get<AddTopicState>(); }
+
 // The default Markdown file of a slug; the slug is made file-safe first.
 std::string default_source(const std::string& slug) { return slug.empty() ? std::string() : "guides/" + slug + ".md"; }
 
 void open_add_topic_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
-    c.panels.add_topic = AddTopicState{};
+    state_of(c) = AddTopicState{};
     for (const std::string& editor : {LABEL_EDITOR, SLUG_EDITOR, TITLE_EDITOR, INTRO_EDITOR, SOURCE_EDITOR})
         set_field_text(c.app, editor, "");
     c.app.set_visible(ADD_TOPIC_DIALOG, true);
 }
 
 void autofill_from_label(Configurator& c, const std::string& label) {
-    AddTopicState& state = c.panels.add_topic;
+    AddTopicState& state = state_of(c);
     if (state.slug_edited) return;
     const std::string slug = slugify(label);
     set_field_text(c.app, SLUG_EDITOR, slug);
@@ -43,7 +56,7 @@ void autofill_from_label(Configurator& c, const std::string& label) {
 }
 
 void autofill_from_slug(Configurator& c, const std::string& text) {
-    AddTopicState& state = c.panels.add_topic;
+    AddTopicState& state = state_of(c);
     state.slug_edited = !text.empty();
     if (!state.source_edited) set_field_text(c.app, SOURCE_EDITOR, default_source(slugify(trim_blanks(text))));
 }
@@ -63,7 +76,7 @@ void browse_topic_file(const std::shared_ptr<Configurator>& c) {
         request.start_dir = fs::exists(root, ec) ? root : folder;
     }
     c->app.pick_file(request, [c, root](const std::string& picked) {
-        apply_picked_file(c->app, c->panels.add_topic.source_edited, SOURCE_EDITOR, root, picked);
+        apply_picked_file(c->app, state_of(*c).source_edited, SOURCE_EDITOR, root, picked);
     });
 }
 
@@ -89,20 +102,16 @@ void create_topic(Configurator& c) {
         return;
     }
 
-    save_pending_edits(c);
-    std::string error;
-    if (!add_topic(open_manifest_path(c), TopicEntry{slug, label, title, intro, source}, &error)) {
-        show_message(c.message, "Couldn't Add Topic", error);
-        return;
-    }
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) {
-        fs::create_directories(fs::path(file).parent_path(), ec);
-        create_file(fs::path(file), "# " + title + "\n");  // an existing file is never touched
-    }
-    c.app.set_visible(ADD_TOPIC_DIALOG, false);
-    c.panels.topics.index = c.panels.topics.count;
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_TOPIC_DIALOG, "Topic", c.project_frame.get(), [&](std::string* error) {
+        if (!add_topic(open_manifest_path(c), TopicEntry{slug, label, title, intro, source}, error)) return false;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(file, ec))) {
+            fs::create_directories(fs::path(file).parent_path(), ec);
+            create_file(fs::path(file), "# " + title + "\n");  // an existing file is never touched
+        }
+        show_added_topic_next(c);
+        return true;
+    });
 }
 
 }  // namespace
@@ -112,7 +121,7 @@ void install_add_topic_dialog(const std::shared_ptr<Configurator>& c) {
     app.on_click(TOPICS_PANEL_PATH + "/Selector Row/Add Button", [c] { open_add_topic_dialog(*c); });
     app.on_input(LABEL_EDITOR, [c](const std::string& text) { autofill_from_label(*c, text); });
     app.on_input(SLUG_EDITOR, [c](const std::string& text) { autofill_from_slug(*c, text); });
-    app.on_input(SOURCE_EDITOR, [c](const std::string& text) { c->panels.add_topic.source_edited = !text.empty(); });
+    app.on_input(SOURCE_EDITOR, [c](const std::string& text) { state_of(*c).source_edited = !text.empty(); });
     app.on_click(BODY + "/Source Row/Browse Button", [c] { browse_topic_file(c); });
     for (const std::string& button : {ADD_TOPIC_DIALOG + "/Titlebar/Exit Button", BODY + "/Actions/Cancel Button"})
         app.on_click(button, [&app] { app.set_visible(ADD_TOPIC_DIALOG, false); });

@@ -1,6 +1,6 @@
 // The configurator's shared records: its two frames, the Message and Confirm dialogs, the open
-// configurations, the pending field edits and the project frame's state. Created once by build_app and
-// shared by every handler that needs them.
+// configurations, the pending field edits, the project frame's and the builds' state, and the handles of
+// the panels' own records. Created once by build_app and shared by every handler that needs them.
 #pragma once
 
 #include <cstdint>
@@ -9,14 +9,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "common/config_files.h"
 #include "lumora/core/vapp.h"
 #include "lumora/desktop/menu/window_tabs.h"
-#include "studio/app/project_records.h"
-#include "studio/app/site_state.h"
 #include "studio/config/configurator_records.h"
 
 namespace Quillmark {
@@ -110,6 +110,21 @@ struct ProjectState {
     std::int32_t listing_serial = 0;
 };
 
+// The panels' own records, one of each type: each is defined in its panel's file, which alone reads and
+// writes it; other files ask the panel's header. Made on first use.
+class PanelStates {
+public:
+    template <class State>
+    State& get() {
+        std::shared_ptr<void>& slot = slots_[std::type_index(typeid(State))];
+        if (!slot) slot = std::make_shared<State>();
+        return *static_cast<State*>(slot.get());
+    }
+
+private:
+    std::map<std::type_index, std::shared_ptr<void>> slots_;
+};
+
 // Everything the handlers share, in one place for the run.
 struct Configurator {
     Lumora::VApp& app;
@@ -124,11 +139,10 @@ struct Configurator {
     EditState edits;
     ProjectState project;
     BuildState build;
-    ProjectPanels panels;
     // Starts a listing of the project's versions; the project loader calls it on every load when set, and a
     // project build when it ends.
     std::function<void()> list_versions;
-    SiteState site;
+    PanelStates states;
 
     explicit Configurator(Lumora::VApp& model) : app(model) {}
 };
@@ -147,6 +161,11 @@ void show_confirm(const ConfirmDialog& dialog, const std::string& title, const s
 // The same question with a third answer beside Discard and Cancel: the Save button, under its label.
 void show_save_question(const ConfirmDialog& dialog, const std::string& title, const std::string& text,
                         const std::string& save_label, std::function<void()> save, std::function<void()> discard);
+// "The <name> has unsaved changes. <consequence>": the question asked before an editor's text is lost.
+std::string unsaved_changes_text(const std::string& name, const std::string& consequence);
+// "Discard changes?" with that question; Discard runs the continuation.
+void confirm_discard(const ConfirmDialog& dialog, const std::string& name, const std::string& consequence,
+                     std::function<void()> discard);
 // The text override and the editor value of a path, set together.
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text);
 void activate_panel_tab(Lumora::VApp& app, Shell& frame, const std::string& tab_name);

@@ -1,6 +1,11 @@
 // Dependencies panel.
 #include "studio/app/dependencies_panel.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/link_cards.h"
@@ -19,9 +24,16 @@ const std::string URL_EDITOR = BODY + "/URL Editor";
 const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
 const std::string EXTERNAL_CHECKBOX = BODY + "/External Row/External Checkbox";
 
+}  // namespace
+
+struct DependenciesState : LinkCardRows {};
+
+namespace {
+
+DependenciesState& state_of(Configurator& c) { return c.states.get<DependenciesState>(); }
+
 const LinkCards CARDS{"dep-",
                        "requires",
-                       &ProjectPanels::dependency_rows,
                        "Remove Dependency",
                        "this dependency",
                        [](const std::string& label) { return "Remove dependency '" + label + "'?"; }};
@@ -30,7 +42,7 @@ void open_add_dependency_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
     set_field_text(c.app, NAME_EDITOR, "");
     set_field_text(c.app, URL_EDITOR, "");
-    c.panels.dependency_icon->clear();
+    state_of(c).icon->clear();
     c.app.set_text_override(ICON_HINT, "No icon selected.");
     c.app.set_checked(EXTERNAL_CHECKBOX, true);
     c.app.set_visible(ADD_DEPENDENCY_DIALOG, true);
@@ -42,22 +54,16 @@ void create_dependency(Configurator& c) {
     entry.name = trim_blanks(c.app.value(NAME_EDITOR));
     entry.url = trim_blanks(c.app.value(URL_EDITOR));
     if (required_field_missing(c.message, "Couldn't Add Dependency", {{entry.name, "name"}, {entry.url, "address"}})) return;
-    entry.icon = *c.panels.dependency_icon;
+    entry.icon = *state_of(c).icon;
     entry.external = c.app.is_checked(EXTERNAL_CHECKBOX);
-    save_pending_edits(c);
-    std::string error;
-    if (!add_dependency(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Dependency", error);
-        return;
-    }
-    c.app.set_visible(ADD_DEPENDENCY_DIALOG, false);
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_DEPENDENCY_DIALOG, "Dependency", c.project_frame.get(),
+                      [&](std::string* error) { return add_dependency(c.edits.path, entry, error); });
 }
 
 }  // namespace
 
 void fill_dependency_cards(Configurator& c, const ordered_json& document, const std::string& config_folder) {
-    c.panels.dependency_rows.clear();
+    state_of(c).rows.clear();
     Lumora::ListEntries entries;
     std::vector<bool> external;
     if (document.is_object()) {
@@ -71,7 +77,7 @@ void fill_dependency_cards(Configurator& c, const ordered_json& document, const 
                 if (!url.empty()) entry.fields["url"] = url;
                 const std::string icon = resolve_project_asset(config_folder, config_value_text(element, "icon"));
                 if (!icon.empty()) entry.fields["icon"] = icon;
-                c.panels.dependency_rows.push_back(DepRow{name, url});
+                state_of(c).rows.push_back(DepRow{name, url});
                 auto flag = element.is_object() ? element.find("external") : element.end();
                 external.push_back(element.is_object() && flag != element.end() && flag->is_boolean() &&
                                    flag->get<bool>());
@@ -87,13 +93,13 @@ void fill_dependency_cards(Configurator& c, const ordered_json& document, const 
 void install_dependencies_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.on_intent("depCards", [c](const std::string&, const std::string& id, const std::string& action) {
-        handle_link_card(c, CARDS, id, action);
+        handle_link_card(c, CARDS, state_of(*c).rows, id, action);
     });
     app.on_click(DEPENDENCIES_PANEL_PATH + "/Add Dependency Button", [c] { open_add_dependency_dialog(*c); });
     for (const std::string& button : {ADD_DEPENDENCY_DIALOG + "/Titlebar/Exit Button", BODY + "/Actions/Cancel Button"})
         app.on_click(button, [&app] { app.set_visible(ADD_DEPENDENCY_DIALOG, false); });
     app.on_click(BODY + "/Icon Row/Browse Button", [c] {
-        browse_icon(c, "Select a dependency icon (copied into your site)", c->panels.dependency_icon, ICON_HINT);
+        browse_icon(c, "Select a dependency icon (copied into your site)", state_of(*c).icon, ICON_HINT);
     });
     app.on_click(BODY + "/Actions/Create Button", [c] { create_dependency(*c); });
 }

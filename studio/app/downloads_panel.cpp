@@ -1,6 +1,11 @@
 // Downloads panel.
 #include "studio/app/downloads_panel.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/link_cards.h"
@@ -20,9 +25,16 @@ const std::string PLATFORM_KEY_EDITOR = BODY + "/Platform Key Editor";
 const std::string SIZE_EDITOR = BODY + "/Size Editor";
 const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
 
+}  // namespace
+
+struct DownloadsState : LinkCardRows {};
+
+namespace {
+
+DownloadsState& state_of(Configurator& c) { return c.states.get<DownloadsState>(); }
+
 const LinkCards CARDS{"download-",
                        "downloads",
-                       &ProjectPanels::download_rows,
                        "Remove Download",
                        "this download",
                        [](const std::string& label) {
@@ -33,7 +45,7 @@ void open_add_download_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Project || c.edits.path.empty()) return;
     for (const std::string& editor : {URL_EDITOR, PLATFORM_EDITOR, PLATFORM_KEY_EDITOR, SIZE_EDITOR})
         set_field_text(c.app, editor, "");
-    c.panels.download_icon->clear();
+    state_of(c).icon->clear();
     c.app.set_text_override(ICON_HINT, "No icon selected.");
     c.app.set_visible(ADD_DOWNLOAD_DIALOG, true);
 }
@@ -46,22 +58,16 @@ void create_download(Configurator& c) {
     if (required_field_missing(c.message, "Couldn't Add Download", {{entry.url, "address"}, {entry.platform_label, "platform label"}}))
         return;
     entry.platform_key = trim_blanks(c.app.value(PLATFORM_KEY_EDITOR));
-    entry.platform_icon = *c.panels.download_icon;
+    entry.platform_icon = *state_of(c).icon;
     entry.size = trim_blanks(c.app.value(SIZE_EDITOR));
-    save_pending_edits(c);
-    std::string error;
-    if (!add_download(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Download", error);
-        return;
-    }
-    c.app.set_visible(ADD_DOWNLOAD_DIALOG, false);
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_DOWNLOAD_DIALOG, "Download", c.project_frame.get(),
+                      [&](std::string* error) { return add_download(c.edits.path, entry, error); });
 }
 
 }  // namespace
 
 void fill_download_cards(Configurator& c, const ordered_json& document, const std::string& config_folder) {
-    c.panels.download_rows.clear();
+    state_of(c).rows.clear();
     Lumora::ListEntries entries;
     if (document.is_object()) {
         auto downloads = document.find("downloads");
@@ -77,7 +83,7 @@ void fill_download_cards(Configurator& c, const ordered_json& document, const st
                 const std::string icon =
                     resolve_project_asset(config_folder, config_value_text(element, "platform_icon"));
                 if (!icon.empty()) entry.fields["icon"] = icon;
-                c.panels.download_rows.push_back(DepRow{label, url});
+                state_of(c).rows.push_back(DepRow{label, url});
                 entries.push_back(std::move(entry));
             }
         }
@@ -88,14 +94,14 @@ void fill_download_cards(Configurator& c, const ordered_json& document, const st
 void install_downloads_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.on_intent("downloadCards", [c](const std::string&, const std::string& id, const std::string& action) {
-        handle_link_card(c, CARDS, id, action);
+        handle_link_card(c, CARDS, state_of(*c).rows, id, action);
     });
     app.set_visible(ADD_DOWNLOAD_DIALOG, false);
     app.on_click(DOWNLOADS_PANEL_PATH + "/Add Download Button", [c] { open_add_download_dialog(*c); });
     for (const std::string& button : {ADD_DOWNLOAD_DIALOG + "/Titlebar/Exit Button", BODY + "/Actions/Cancel Button"})
         app.on_click(button, [&app] { app.set_visible(ADD_DOWNLOAD_DIALOG, false); });
     app.on_click(BODY + "/Icon Row/Browse Button", [c] {
-        browse_icon(c, "Select a platform icon (copied into your site)", c->panels.download_icon, ICON_HINT);
+        browse_icon(c, "Select a platform icon (copied into your site)", state_of(*c).icon, ICON_HINT);
     });
     app.on_click(BODY + "/Actions/Create Button", [c] { create_download(*c); });
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/list_ids.h"
@@ -28,6 +29,17 @@ const std::string TAGLINE_EDITOR = PROJECT_BODY + "/Tagline Editor";
 const std::string FAMILY_LABEL_EDITOR = PROJECT_BODY + "/Family Label Editor";
 const std::string PROMOTE_BODY = PROMOTE_DIALOG + "/Body";
 const std::string LEAVE = "Leaving this configuration will discard them.";
+
+}  // namespace
+
+struct AddProjectState {
+    bool slug_edited = false;
+    std::string parent_slug;  // empty: a project of its own, not a family member
+};
+
+namespace {
+
+AddProjectState& add_project_of(Configurator& c) { return c.states.get<AddProjectState>(); }
 
 bool is_family(const Configurator& c) { return c.current.kind == ConfigKind::Project && c.current.members.size() > 1; }
 bool is_standalone(const Configurator& c) {
@@ -57,7 +69,7 @@ void show_member(const std::shared_ptr<Configurator>& c, std::uint64_t index) {
 }
 
 void open_add_project_dialog(Configurator& c, const std::string& parent_slug, const std::string& family_name) {
-    c.panels.add_project = AddProjectState{false, parent_slug};
+    add_project_of(c) = AddProjectState{false, parent_slug};
     for (const std::string& editor : {NAME_EDITOR, SLUG_EDITOR, TAGLINE_EDITOR, FAMILY_LABEL_EDITOR})
         set_field_text(c.app, editor, "");
     c.app.set_text_override(ADD_PROJECT_DIALOG + "/Titlebar/Title",
@@ -69,7 +81,9 @@ void open_add_project_dialog(Configurator& c, const std::string& parent_slug, co
 void open_add_member_dialog(Configurator& c) {
     if (!is_family(c)) return;
     ordered_json lead;
-    if (read_json_file(c.current.path, lead) != ReadStatus::Ok) lead = ordered_json::object();
+    const ConfigRead read = read_config_file(c.current.path, lead, nullptr);
+    if (read != ConfigRead::Ok && read != ConfigRead::FormatRefused && read != ConfigRead::NotObject)
+        lead = ordered_json::object();
     const std::string slug = config_value_text(lead, "slug");
     if (slug.empty()) {
         show_message(c.message, "Couldn't Add Project", "The family's lead config has no slug.");
@@ -86,10 +100,10 @@ void create_project(const std::shared_ptr<Configurator>& c) {
     request.slug = trim_blanks(c->app.value(SLUG_EDITOR));
     request.tagline = trim_blanks(c->app.value(TAGLINE_EDITOR));
     if (required_field_missing(c->message, "Couldn't Add Project", {{request.name, "name"}, {request.slug, "slug"}})) return;
-    const bool member = !c->panels.add_project.parent_slug.empty();
+    const bool member = !add_project_of(*c).parent_slug.empty();
     std::string site;
     if (member) {
-        request.parent_slug = c->panels.add_project.parent_slug;
+        request.parent_slug = add_project_of(*c).parent_slug;
         request.family_label = trim_blanks(c->app.value(FAMILY_LABEL_EDITOR));
         site = site_config_above(c->current.path);
         if (site.empty()) {
@@ -100,15 +114,11 @@ void create_project(const std::shared_ptr<Configurator>& c) {
         if (c->current.kind != ConfigKind::Site) return;
         site = c->current.path;
     }
-    save_pending_edits(*c);
-    std::string created, error;
-    if (!add_project_to_site(site, request, &created, &error)) {
-        show_message(c->message, "Couldn't Add Project", error);
+    std::string created;
+    if (!submit_add_dialog(*c, ADD_PROJECT_DIALOG, "Project", member ? nullptr : c->site_frame.get(),
+                           [&](std::string* error) { return add_project_to_site(site, request, &created, error); }))
         return;
-    }
-    c->app.set_visible(ADD_PROJECT_DIALOG, false);
     if (!member) {
-        if (c->site_frame->reload) c->site_frame->reload();
         open_config(c, created);
         return;
     }
@@ -205,9 +215,9 @@ void install_family_tabs(const std::shared_ptr<Configurator>& c) {
 void install_family_dialogs(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.on_input(NAME_EDITOR, [c](const std::string& text) {
-        if (!c->panels.add_project.slug_edited) set_field_text(c->app, SLUG_EDITOR, slugify(text));
+        if (!add_project_of(*c).slug_edited) set_field_text(c->app, SLUG_EDITOR, slugify(text));
     });
-    app.on_input(SLUG_EDITOR, [c](const std::string& text) { c->panels.add_project.slug_edited = !text.empty(); });
+    app.on_input(SLUG_EDITOR, [c](const std::string& text) { add_project_of(*c).slug_edited = !text.empty(); });
     for (const std::string& button :
          {ADD_PROJECT_DIALOG + "/Titlebar/Exit Button", PROJECT_BODY + "/Actions/Cancel Button"})
         app.on_click(button, [&app] { app.set_visible(ADD_PROJECT_DIALOG, false); });

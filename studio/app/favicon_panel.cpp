@@ -2,19 +2,54 @@
 #include "studio/app/favicon_panel.h"
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
+#include "studio/app/favicon_jobs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
+#include "studio/app/frame_loaders.h"
 #include "studio/app/picked_icons.h"
 #include "studio/app/site_paths.h"
+#include "studio/app/website_panel.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_edit.h"
 #include "studio/config/file_replace.h"
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
+
+struct FaviconState {
+    std::string favicon_source;              // the image the current set is made from
+    std::string favicon_background;          // handed to the generator
+    std::string favicon_default_background;  // the theme's colour, used while the file names none
+    FaviconJobs favicon_jobs;
+    // The newest favicon action: an answer to an older one is dropped. A generation that settles where the
+    // set is made from (From Logo, Browse, a new logo) keeps its source and answer here until it answers,
+    // so a background typed meanwhile regenerates from that source and settles it too.
+    std::uint64_t favicon_serial = 0;
+    std::string favicon_pending_source;
+    std::function<void(const std::string&)> favicon_pending_done;
+};
+
 namespace {
+
+FaviconState& state_of(Configurator& c) { return c.states.get<FaviconState>(); }
+
+// A theme's "Primary" colour, else white.
+std::string default_background(const Lumora::VApp& app, const ordered_json& root) {
+    std::string key = "Dark (viravurododazede)";
+    auto lumora = root.find("lumora");
+    if (lumora != root.end() && lumora->is_object()) {
+        auto theme = lumora->find("default_theme");
+        if (theme != lumora->end() && theme->is_string()) key = theme->get<std::string>();
+    }
+    std::string colour;
+    if (auto it = app.themes.find(key); it != app.themes.end()) colour = it->second.colour("Primary");
+    return colour.empty() ? "#ffffff" : colour;
+}
+
 
 // Starts one generation of the newest settings; its answer is dropped once a later action overtakes it.
 void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
@@ -48,7 +83,7 @@ void copy_picked_favicon_source(const std::shared_ptr<Configurator>& c, const st
             self->app.set_checked(FROM_LOGO, false);
             save_favicon_from_logo(*self, false);
         }
-        self->site.favicon_source = target;
+        state_of(*self).favicon_source = target;
         record_config_edit(self, "/branding/favicon_source", "/images/" + fs::path(target).filename().string());
         show_favicon_hint(self->app, FAVICON_GENERATED);
         refresh_favicon_previews(self, site_folder);
@@ -63,13 +98,13 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
     }
     const std::string site_folder = open_config_folder(*c);
     if (!app.is_checked(FROM_LOGO)) {
-        overtake_favicon_generation(c->site);
-        c->site.favicon_source.clear();
+        overtake_favicon_generation(*c);
+        state_of(*c).favicon_source.clear();
         save_favicon_from_logo(*c, false);
         show_favicon_hint(app, "");
         return;
     }
-    const std::string logo = c->site.preview.logo_file;
+    const std::string logo = tab_preview(*c).logo_file;
     if (logo.empty()) {
         app.set_checked(FROM_LOGO, false);
         show_favicon_hint(app, "Set a logo above first.");
@@ -84,7 +119,7 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
             show_favicon_hint(self->app, message);
             return;
         }
-        self->site.favicon_source = logo;
+        state_of(*self).favicon_source = logo;
         save_favicon_from_logo(*self, true);
         show_favicon_hint(self->app, FAVICON_GENERATED);
         refresh_favicon_previews(self, site_folder);
@@ -96,13 +131,13 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
 void regenerate_on_background(const std::shared_ptr<Configurator>& c) {
     if (c->edits.path.empty()) return;
     const std::string site_folder = open_config_folder(*c);
-    if (c->site.favicon_pending_done) {
-        start_generation(c, site_folder, c->site.favicon_pending_source, c->site.favicon_pending_done);
+    if (state_of(*c).favicon_pending_done) {
+        start_generation(c, site_folder, state_of(*c).favicon_pending_source, state_of(*c).favicon_pending_done);
         return;
     }
-    if (c->site.favicon_source.empty()) return;
+    if (state_of(*c).favicon_source.empty()) return;
     std::weak_ptr<Configurator> weak = c;
-    start_generation(c, site_folder, c->site.favicon_source, [weak, site_folder](const std::string& message) {
+    start_generation(c, site_folder, state_of(*c).favicon_source, [weak, site_folder](const std::string& message) {
         auto self = weak.lock();
         if (!self) return;
         show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
@@ -115,7 +150,7 @@ void background_input(const std::shared_ptr<Configurator>& c, const std::string&
     const bool valid = text.empty() || is_hex_colour(text);
     mark_field(c->app, BACKGROUND, BACKGROUND_REASON, valid ? "" : COLOUR_REASON);
     if (valid) {
-        c->site.favicon_background = text;
+        state_of(*c).favicon_background = text;
         record_config_edit(c, pointer, text);
         regenerate_on_background(c);
         return;
@@ -123,24 +158,53 @@ void background_input(const std::shared_ptr<Configurator>& c, const std::string&
     // Refused: the file keeps its colour, and the set is made on it again when a withdrawn one was used.
     withdraw_config_edit(*c, pointer);
     std::string kept = saved_config_text(*c, pointer);
-    if (kept.empty()) kept = c->site.favicon_default_background;
-    if (kept == c->site.favicon_background) return;
-    c->site.favicon_background = kept;
+    if (kept.empty()) kept = state_of(*c).favicon_default_background;
+    if (kept == state_of(*c).favicon_background) return;
+    state_of(*c).favicon_background = kept;
     regenerate_on_background(c);
 }
 
 }  // namespace
 
-void overtake_favicon_generation(SiteState& site) {
+void overtake_favicon_generation(Configurator& c) {
+    FaviconState& site = state_of(c);
     ++site.favicon_serial;
     site.favicon_pending_source.clear();
     site.favicon_pending_done = nullptr;
 }
 
+void load_favicon_section(Configurator& c, const ordered_json& root, const std::string& site_folder,
+                          const std::string& logo) {
+    Lumora::VApp& app = c.app;
+    const ordered_json branding = root.contains("branding") ? root["branding"] : ordered_json::object();
+    std::string favicon_refusal;
+
+    const bool from_logo = branding.is_object() && branding.contains("favicon_from_logo") &&
+                           branding["favicon_from_logo"].is_boolean() && branding["favicon_from_logo"].get<bool>();
+    app.set_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox", from_logo);
+    state_of(c).favicon_source =
+        from_logo ? logo
+                  : existing_site_file(site_folder, config_value_text(branding, "favicon_source"), "The favicon source", favicon_refusal);
+
+    std::string background = config_value_text(branding, "favicon_background");
+    state_of(c).favicon_default_background = default_background(app, root);
+    if (background.empty()) background = state_of(c).favicon_default_background;
+    state_of(c).favicon_background = background;
+    set_field_text(app, FAVICON_PICKER_PATH + "/Background Row/Background Field", background);
+    show_favicon_hint(app, favicon_refusal);
+    show_favicon_previews(app, site_folder);
+    mark_favicon_background(app);
+    overtake_favicon_generation(c);
+}
+
+const std::string& favicon_source(Configurator& c) { return state_of(c).favicon_source; }
+const std::string& favicon_background(Configurator& c) { return state_of(c).favicon_background; }
+void set_favicon_source(Configurator& c, const std::string& source) { state_of(c).favicon_source = source; }
+
 void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::string& site_folder,
                             const std::string& source, std::function<void(const std::string&)> done) {
-    c->site.favicon_pending_source = source;
-    c->site.favicon_pending_done = done;
+    state_of(*c).favicon_pending_source = source;
+    state_of(*c).favicon_pending_done = done;
     start_generation(c, site_folder, source, std::move(done));
 }
 
@@ -148,27 +212,27 @@ namespace {
 
 void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
                       std::function<void(const std::string&)> done) {
-    const std::uint64_t serial = ++c->site.favicon_serial;
+    const std::uint64_t serial = ++state_of(*c).favicon_serial;
     const FaviconGenerator generator = favicon_hook();
     if (!generator) {
-        c->site.favicon_pending_source.clear();
-        c->site.favicon_pending_done = nullptr;
+        state_of(*c).favicon_pending_source.clear();
+        state_of(*c).favicon_pending_done = nullptr;
         done("Favicon generation is unavailable in this build.");
         return;
     }
-    FaviconRequest request{source, (fs::path(site_folder) / "favicon").string(), c->site.favicon_background};
+    FaviconRequest request{source, (fs::path(site_folder) / "favicon").string(), state_of(*c).favicon_background};
     if (c->app.post_handler) show_favicon_hint(c->app, "Generating the favicon set\u2026");
     // The answer belongs to the configuration open now: a tab id is never reused, so a site closed and
     // opened again in the meantime does not take it either.
     const std::string id = c->current.id, path = c->edits.path;
     std::weak_ptr<Configurator> weak = c;
-    c->site.favicon_jobs.run(c->app.post_handler, generator, std::move(request),
+    state_of(*c).favicon_jobs.run(c->app.post_handler, generator, std::move(request),
                              [weak, id, path, serial, done = std::move(done)](const std::string& message) {
                                  auto self = weak.lock();
                                  if (!self || self->current.id != id || self->edits.path != path) return;
-                                 if (self->site.favicon_serial != serial) return;  // overtaken by a later action
-                                 self->site.favicon_pending_source.clear();
-                                 self->site.favicon_pending_done = nullptr;
+                                 if (state_of(*self).favicon_serial != serial) return;  // overtaken by a later action
+                                 state_of(*self).favicon_pending_source.clear();
+                                 state_of(*self).favicon_pending_done = nullptr;
                                  done(message);
                              });
 }
@@ -178,6 +242,13 @@ void start_generation(const std::shared_ptr<Configurator>& c, const std::string&
 void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
     app.set_text_override(HINT, text);
     app.set_visible(HINT, !text.empty());
+}
+
+void mark_favicon_background(Lumora::VApp& app) {
+    const std::string background = FAVICON_PICKER_PATH + "/Background Row/Background Field";
+    const std::string colour = app.value(background);
+    mark_field(app, background, FAVICON_PICKER_PATH + "/Background Row/Background Reason",
+               colour.empty() || is_hex_colour(colour) ? "" : COLOUR_REASON);
 }
 
 void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder) {

@@ -8,12 +8,24 @@
 #include <memory>
 #include <string>
 
+#include "common/json_io.h"
 #include "studio/app/app_state.h"
 
 namespace Quillmark {
 
 // A favicon action that makes nothing (From Logo turned off, a site loaded): earlier answers are dropped.
-void overtake_favicon_generation(SiteState& site);
+void overtake_favicon_generation(Configurator& c);
+
+// Loader step: the From Logo checkbox, the source, the background (the theme's colour while the file names
+// none) and the previews from the parsed site configuration; the logo is the Website panel's.
+void load_favicon_section(Configurator& c, const ordered_json& site, const std::string& site_folder,
+                          const std::string& logo);
+
+// The image the current set is made from, and the background handed to the generator.
+const std::string& favicon_source(Configurator& c);
+const std::string& favicon_background(Configurator& c);
+// A set made from a new source has settled: later backgrounds regenerate from it.
+void set_favicon_source(Configurator& c, const std::string& source);
 
 inline const std::string FAVICON_GENERATED = "Generated into favicon/ (ships with the next build).";
 
@@ -26,6 +38,8 @@ void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::s
 
 void show_favicon_hint(Lumora::VApp& app, const std::string& text);
 void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder);
+// Marks the background field as its text is refused or accepted, as loaded.
+void mark_favicon_background(Lumora::VApp& app);
 // Drops the previews at once and shows them again 30 ms later, read from the rewritten files.
 void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std::string& site_folder);
 // Writes "favicon_from_logo" (on: true, and "favicon_source" goes; off: removed) straight into the file.

@@ -62,6 +62,15 @@ void show_save_question(const ConfirmDialog& dialog, const std::string& title, c
     dialog.app->set_visible(dialog.path + "/Body/Actions/Save Button", true);
 }
 
+std::string unsaved_changes_text(const std::string& name, const std::string& consequence) {
+    return "The " + name + " has unsaved changes. " + consequence;
+}
+
+void confirm_discard(const ConfirmDialog& dialog, const std::string& name, const std::string& consequence,
+                     std::function<void()> discard) {
+    show_confirm(dialog, "Discard changes?", unsaved_changes_text(name, consequence), "Discard", std::move(discard));
+}
+
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text) {
     app.set_text_override(path, text);
     app.field_values[path] = text;

@@ -13,4 +13,9 @@ namespace Quillmark {
 // whose status becomes Clean. An unreadable file reads as empty text.
 void load_frame_file(Configurator& c, Shell& frame, const std::string& path);
 
+// The existing file that the reference names inside the site folder, else empty; a reference that leads
+// out is not looked at, and the refusal says so ("<what> ... leads outside the site folder ...").
+std::string existing_site_file(const std::string& site_folder, const std::string& reference, const std::string& what,
+                               std::string& refusal);
+
 }  // namespace Quillmark

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/picked_icons.h"
 #include "studio/app/site_paths.h"
 #include "studio/config/asset_paths.h"
@@ -29,9 +32,27 @@ struct Preset {
 constexpr Preset PRESETS[] = {
     {"/Description Preset", "description"}, {"/Projects Preset", "projects"}, {"/Socials Preset", "socials"}};
 
+struct HomeSectionTarget {
+    std::string type;
+    std::string label;  // the name the prompts use
+    std::string body;   // a custom section's content fragment
+};
+
+}  // namespace
+
+struct HomeSectionsState {
+    std::map<std::string, HomeSectionTarget> targets;  // what each entry of the last load stands for, by id
+    std::shared_ptr<FileEditor> editor = std::make_shared<FileEditor>();
+    std::string add_icon;  // the Add Section dialog's icon choice ("/images/..." or empty)
+};
+
+namespace {
+
+HomeSectionsState& state_of(Configurator& c) { return c.states.get<HomeSectionsState>(); }
+
 void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
-    auto found = c->site.cards.home_sections.find(id);
-    if (c->edits.path.empty() || id.rfind("home-", 0) != 0 || found == c->site.cards.home_sections.end()) return;
+    auto found = state_of(*c).targets.find(id);
+    if (c->edits.path.empty() || id.rfind("home-", 0) != 0 || found == state_of(*c).targets.end()) return;
     const std::optional<std::uint64_t> at = option_position(id.substr(5));
     if (!at) return;
     const std::size_t position = static_cast<std::size_t>(*at);
@@ -64,7 +85,7 @@ void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string
 
 void close_edit_dialog(Configurator& c) {
     Lumora::VApp& app = c.app;
-    if (!file_editor_dirty(app, *c.site.section_editor)) {
+    if (!file_editor_dirty(app, *state_of(c).editor)) {
         app.set_visible(EDIT_SECTION_DIALOG, false);
         return;
     }
@@ -84,7 +105,7 @@ void open_add_section_dialog(Configurator& c) {
     c.app.set_visible(ADD_BODY + "/Presets Label", any);
     set_field_text(c.app, ADD_BODY + "/Label Editor", "");
     set_field_text(c.app, ADD_BODY + "/Subtext Editor", "");
-    c.site.section_icon.clear();
+    state_of(c).add_icon.clear();
     c.app.set_text_override(ICON_HINT, "No icon selected.");
     c.app.set_visible(ADD_SECTION_DIALOG, true);
 }
@@ -104,33 +125,32 @@ void create_custom_section(Configurator& c) {
     const std::string label = trim_blanks(c.app.value(ADD_BODY + "/Label Editor"));
     if (label.empty()) return;
     const std::string subtext = trim_blanks(c.app.value(ADD_BODY + "/Subtext Editor"));
-    save_pending_edits(c);
-    const std::string id = unique_section_id(c.edits.path, slugify(label));
-    const std::string body = create_section_fragment(open_config_folder(c), id);
-    if (body.empty()) {
-        show_message(c.message, "Couldn't Add Section", "Could not create the section's content file.");
-        return;
-    }
-    ordered_json section = ordered_json::object();
-    section["type"] = "custom";
-    section["id"] = id;
-    section["label"] = label;
-    if (!c.site.section_icon.empty()) section["icon"] = c.site.section_icon;
-    if (!subtext.empty()) section["subtext"] = subtext;
-    section["body"] = body;
-    if (!append_home_section(c.edits.path, section)) {
-        show_message(c.message, "Couldn't Add Section", "Could not update the site configuration.");
-        return;
-    }
-    c.app.set_visible(ADD_SECTION_DIALOG, false);
-    if (c.site_frame->reload) c.site_frame->reload();
-    open_section_editor(c, body, label);
+    std::string body;
+    const bool added = submit_add_dialog(c, ADD_SECTION_DIALOG, "Section", c.site_frame.get(), [&](std::string* error) {
+        const std::string id = unique_section_id(c.edits.path, slugify(label));
+        body = create_section_fragment(open_config_folder(c), id);
+        if (body.empty()) {
+            *error = "Could not create the section's content file.";
+            return false;
+        }
+        ordered_json section = ordered_json::object();
+        section["type"] = "custom";
+        section["id"] = id;
+        section["label"] = label;
+        if (!state_of(c).add_icon.empty()) section["icon"] = state_of(c).add_icon;
+        if (!subtext.empty()) section["subtext"] = subtext;
+        section["body"] = body;
+        if (append_home_section(c.edits.path, section)) return true;
+        *error = "Could not update the site configuration.";
+        return false;
+    });
+    if (added) open_section_editor(c, body, label);
 }
 
 }  // namespace
 
 void load_home_sections(Configurator& c, const ordered_json& site, const std::string& site_folder) {
-    c.site.cards.home_sections.clear();
+    state_of(c).targets.clear();
     Lumora::ListEntries entries;
     auto home = site.find("home");
     if (home != site.end() && home->is_object()) {
@@ -166,7 +186,7 @@ void load_home_sections(Configurator& c, const ordered_json& site, const std::st
                 } else {
                     continue;  // kept in the file, not listed
                 }
-                c.site.cards.home_sections[entry.id] = target;
+                state_of(c).targets[entry.id] = target;
                 entries.push_back(std::move(entry));
             }
         }
@@ -188,7 +208,7 @@ void open_section_editor(Configurator& c, const std::string& body, const std::st
         show_message(c.message, "Couldn't Open Section", outside_site_message("The section's content file", body));
         return;
     }
-    load_file_into_editor(c.app, *c.site.section_editor, *file);
+    load_file_into_editor(c.app, *state_of(c).editor, *file);
     c.app.set_text_override(EDIT_SECTION_DIALOG + "/Titlebar/Title", label.empty() ? "Edit Section Content" : "Edit: " + label);
     c.app.set_visible(EDIT_SECTION_DIALOG, true);
 }
@@ -196,15 +216,8 @@ void open_section_editor(Configurator& c, const std::string& body, const std::st
 void install_home_sections(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.set_visible(EDIT_SECTION_DIALOG, false);
-    const std::shared_ptr<FileEditor> editor = c->site.section_editor;
-    editor->status_path = EDITOR_GROUP + "/File Status Bar/Status Message";
-    editor->wrap_path = EDITOR_GROUP + "/File Status Bar/Wrap Checkbox";
-    editor->save_path = EDITOR_GROUP + "/File Status Bar/Save Button";
-    editor->editor_path = EDITOR_GROUP + "/File Editor";
-    editor->missing_text = "Content file not found";
-    wire_file_editor(app, editor);
-    c->site_frame->guards.push_back({"Section content editor", [&app, editor] { return file_editor_dirty(app, *editor); },
-                                     [&app, editor] { return save_file_editor(app, *editor); }});
+    wire_panel_editor(app, *c->site_frame, state_of(*c).editor, EDITOR_GROUP + "/File Status Bar",
+                      EDITOR_GROUP + "/File Editor", "Content file not found", "Section content editor");
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Done Row/Done Button"})
         app.on_click(EDIT_SECTION_DIALOG + button, [c] { close_edit_dialog(*c); });
 
@@ -226,7 +239,7 @@ void install_home_sections(const std::shared_ptr<Configurator>& c) {
         c->app.pick_file(image_pick_request("Select a section icon (copied into your site)", images, site_folder,
                                             ImagesStart::WhenFolder),
                          [weak, images](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.section_icon, ICON_HINT, images, picked);
+                             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, state_of(*self).add_icon, ICON_HINT, images, picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})

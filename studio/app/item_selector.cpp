@@ -3,6 +3,7 @@
 
 #include "studio/app/field_edits.h"
 #include "studio/app/selected_items.h"
+#include "studio/config/text_helpers.h"
 
 namespace Quillmark {
 
@@ -16,6 +17,32 @@ std::optional<std::uint64_t> option_position(const std::string& value) {
     return position;
 }
 
+const ordered_json& fill_item_selector(Lumora::VApp& app, SetSelection& selection, const std::string& config_path,
+                                       const ordered_json& items, const SelectorView& view) {
+    if (config_path != selection.config_path) {
+        selection.config_path = config_path;
+        selection.index = 0;
+    }
+    static const ordered_json NO_ITEMS = ordered_json::array();
+    const ordered_json& list = items.is_array() ? items : NO_ITEMS;
+    selection.count = list.size();
+    if (selection.index >= selection.count) selection.index = selection.count == 0 ? 0 : selection.count - 1;
+
+    Lumora::ComboOptions options;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string label = config_value_text(list[i], view.label_key);
+        if (label.empty()) label = config_value_text(list[i], "slug");
+        if (label.empty()) label = view.item_word + " " + std::to_string(i + 1);
+        options.push_back({std::to_string(i), label});
+    }
+    const bool any = !options.empty();
+    app.set_options(view.combo_path, std::move(options));
+    if (any) app.set_selected(view.combo_path, std::to_string(selection.index));
+    for (const std::string& path : view.item_paths) app.set_visible(path, any);
+    static const ordered_json NONE = ordered_json::object();
+    return any ? list[selection.index] : NONE;
+}
+
 void choose_selected_item(const std::shared_ptr<Configurator>& c, std::uint64_t& index, std::uint64_t count,
                           const std::string& combo_path, const std::shared_ptr<Shell>& frame, const FileEditor& editor,
                           const std::string& editor_name, const std::string& item_word, const std::string& value) {
@@ -27,11 +54,10 @@ void choose_selected_item(const std::shared_ptr<Configurator>& c, std::uint64_t&
     }
     c->app.set_selected(combo_path, std::to_string(index));
     std::weak_ptr<Configurator> weak = c;
-    show_confirm(c->confirm, "Discard changes?",
-                 "The " + editor_name + " has unsaved changes. Switching " + item_word + " will discard them.",
-                 "Discard", [weak, &index, combo_path, frame, chosen = *chosen] {
-                     if (auto self = weak.lock()) switch_selected_item(*self, index, combo_path, *frame, chosen);
-                 });
+    confirm_discard(c->confirm, editor_name, "Switching " + item_word + " will discard them.",
+                    [weak, &index, combo_path, frame, chosen = *chosen] {
+                        if (auto self = weak.lock()) switch_selected_item(*self, index, combo_path, *frame, chosen);
+                    });
 }
 
 }  // namespace Quillmark

@@ -8,9 +8,8 @@
 
 namespace Quillmark {
 
-void handle_link_card(const std::shared_ptr<Configurator>& c, const LinkCards& cards, const std::string& id,
-                      const std::string& action) {
-    const std::vector<DepRow>& rows = c->panels.*cards.rows;
+void handle_link_card(const std::shared_ptr<Configurator>& c, const LinkCards& cards, const std::vector<DepRow>& rows,
+                      const std::string& id, const std::string& action) {
     std::size_t n = 0;
     if (!list_entry_index(id, cards.id_prefix, n) || n >= rows.size()) return;
     if (action == "activate") {

@@ -7,19 +7,26 @@
 #include <vector>
 
 #include "studio/app/app_state.h"
+#include "studio/app/card_links.h"
 
 namespace Quillmark {
+
+// What a link-card panel keeps from its last load, and its Add dialog's icon choice.
+struct LinkCardRows {
+    std::vector<DepRow> rows;  // the cards, in list order
+    std::shared_ptr<std::string> icon = std::make_shared<std::string>();
+};
 
 struct LinkCards {
     std::string id_prefix;  // "dep-", "download-"
     std::string list_key;   // "requires", "downloads"
-    std::vector<DepRow> ProjectPanels::*rows;
     std::string remove_title;
     std::string unnamed;  // the label of a card without one
     std::string (*question)(const std::string& label);
 };
 
-void handle_link_card(const std::shared_ptr<Configurator>& c, const LinkCards& cards, const std::string& id,
-                      const std::string& action);
+// The rows are the panel's cards of the last load, in list order.
+void handle_link_card(const std::shared_ptr<Configurator>& c, const LinkCards& cards, const std::vector<DepRow>& rows,
+                      const std::string& id, const std::string& action);
 
 }  // namespace Quillmark

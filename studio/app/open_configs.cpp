@@ -120,7 +120,7 @@ bool ask_before_leaving(const std::shared_ptr<Configurator>& c, const std::strin
     } else if (c->active_frame) {
         const std::string name =
             text_view_dirty(*c, *c->active_frame) ? "Text view" : dirty_editor_name(*c->active_frame);
-        if (!name.empty()) text = "The " + name + " has unsaved changes. " + consequence;
+        if (!name.empty()) text = unsaved_changes_text(name, consequence);
     }
     if (text.empty()) return false;
     std::weak_ptr<Configurator> weak = c;

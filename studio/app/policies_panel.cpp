@@ -3,10 +3,13 @@
 
 #include <filesystem>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/selected_items.h"
+#include "studio/app/selection_records.h"
 #include "studio/app/site_paths.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/file_replace.h"
@@ -28,13 +31,25 @@ const std::string EDITOR = POLICIES_PANEL_PATH + "/File Editor";
 const std::string BODY = ADD_POLICY_DIALOG + "/Body";
 const std::string FILE_EDITOR = BODY + "/File Row/File Editor";
 
-std::string policy_pointer(const Configurator& c, const std::string& key) {
-    return "/policies/" + std::to_string(c.site.policy_selection.index) + "/" + key;
+}  // namespace
+
+struct PoliciesState {
+    SetSelection selection;
+    AddSetState add;
+    std::shared_ptr<FileEditor> editor = std::make_shared<FileEditor>();
+};
+
+namespace {
+
+PoliciesState& state_of(Configurator& c) { return c.states.get<PoliciesState>(); }
+
+std::string policy_pointer(Configurator& c, const std::string& key) {
+    return "/policies/" + std::to_string(state_of(c).selection.index) + "/" + key;
 }
 
 // Shows the policy's file; one that lies outside the site is not opened, and its status says why.
 void show_policy_file(Configurator& c, const std::string& reference) {
-    FileEditor& editor = *c.site.policy_editor;
+    FileEditor& editor = *state_of(c).editor;
     const std::optional<std::string> file = config_relative_path(c, reference);
     load_file_into_editor(c.app, editor, file.value_or(""));
     if (!file) c.app.set_text_override(editor.status_path, outside_site_message("The policy file", reference));
@@ -46,7 +61,7 @@ void mark_slug(Lumora::VApp& app, const std::string& slug) {
 
 void open_add_policy_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
-    c.site.add_policy = AddSetState{};
+    state_of(c).add = AddSetState{};
     for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, BODY + editor, "");
     set_field_text(c.app, FILE_EDITOR, "");
     mark_slug(c.app, "");
@@ -55,17 +70,17 @@ void open_add_policy_dialog(Configurator& c) {
 }
 
 void name_input(Configurator& c, const std::string& text) {
-    if (c.site.add_policy.slug_edited) return;
+    if (state_of(c).add.slug_edited) return;
     const std::string slug = slugify(text);
     set_field_text(c.app, BODY + "/Slug Editor", slug);
     mark_slug(c.app, slug);
-    if (!c.site.add_policy.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
+    if (!state_of(c).add.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void slug_input(Configurator& c, const std::string& text) {
-    c.site.add_policy.slug_edited = !text.empty();
+    state_of(c).add.slug_edited = !text.empty();
     mark_slug(c.app, trim_blanks(text));
-    if (c.site.add_policy.file_edited) return;
+    if (state_of(c).add.file_edited) return;
     const std::string slug = trim_blanks(text);
     set_field_text(c.app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
 }
@@ -95,30 +110,27 @@ void create_policy(Configurator& c) {
         return;
     }
     entry.add_footer_link = app.is_checked(BODY + "/Footer Row/Footer Checkbox");
-    save_pending_edits(c);
-    std::string error;
-    if (!add_policy(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Policy", error);
-        return;
-    }
-    std::error_code ec;
-    if (!file->empty() && !fs::exists(fs::symlink_status(*file, ec))) {
-        fs::create_directories(fs::path(*file).parent_path(), ec);
-        create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
-    }
-    app.set_visible(ADD_POLICY_DIALOG, false);
-    c.site.policy_selection.index = c.site.policy_selection.count;
-    if (c.site_frame->reload) c.site_frame->reload();
+    submit_add_dialog(c, ADD_POLICY_DIALOG, "Policy", c.site_frame.get(), [&](std::string* error) {
+        if (!add_policy(c.edits.path, entry, error)) return false;
+        std::error_code ec;
+        if (!file->empty() && !fs::exists(fs::symlink_status(*file, ec))) {
+            fs::create_directories(fs::path(*file).parent_path(), ec);
+            create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
+        }
+        state_of(c).selection.index = state_of(c).selection.count;
+        return true;
+    });
 }
 
 void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
-    const SetSelection& selection = c->site.policy_selection;
+    const SetSelection& selection = state_of(*c).selection;
     if (c->edits.path.empty() || selection.count == 0) return;
     std::string label = trim_blanks(c->app.value(META_FORM + "/Name Field"));
     if (label.empty()) label = "this policy";
     bool footer = false;
     ordered_json root;
-    if (read_json_file(c->edits.path, root) == ReadStatus::Ok && root.is_object()) {
+    const ConfigRead read = read_config_file(c->edits.path, root, nullptr);
+    if (read == ConfigRead::Ok || read == ConfigRead::FormatRefused) {
         auto policies = root.find("policies");
         if (policies != root.end() && policies->is_array() && policies->size() > selection.index) {
             const std::string slug = config_value_text((*policies)[selection.index], "slug");
@@ -138,7 +150,7 @@ void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
                      auto self = weak.lock();
                      if (!self) return;
                      save_pending_edits(*self);
-                     SetSelection& selection = self->site.policy_selection;
+                     SetSelection& selection = state_of(*self).selection;
                      if (!remove_policy(self->edits.path, selection.index)) return;
                      if (selection.index > 0) --selection.index;
                      if (self->site_frame->reload) self->site_frame->reload();
@@ -153,56 +165,32 @@ std::optional<std::string> config_relative_path(const Configurator& c, const std
 }
 
 void load_policies(Configurator& c, const ordered_json& site) {
-    SetSelection& selection = c.site.policy_selection;
-    if (c.edits.path != selection.config_path) {
-        selection.config_path = c.edits.path;
-        selection.index = 0;
-    }
     static const ordered_json NO_POLICIES = ordered_json::array();
     auto found = site.find("policies");
-    const ordered_json& policies = found != site.end() && found->is_array() ? *found : NO_POLICIES;
-    selection.count = policies.size();
-    if (selection.index >= selection.count) selection.index = selection.count == 0 ? 0 : selection.count - 1;
-
-    Lumora::ComboOptions options;
-    for (std::size_t i = 0; i < policies.size(); ++i) {
-        std::string label = config_value_text(policies[i], "name");
-        if (label.empty()) label = config_value_text(policies[i], "slug");
-        if (label.empty()) label = "Policy " + std::to_string(i + 1);
-        options.push_back({std::to_string(i), label});
-    }
-    const bool any = !options.empty();
-    c.app.set_options(COMBO, std::move(options));
-    if (any) c.app.set_selected(COMBO, std::to_string(selection.index));
-
-    for (const std::string& path : {META_FORM, STATUS_BAR, EDITOR, REMOVE}) c.app.set_visible(path, any);
+    const ordered_json& shown = fill_item_selector(c.app, state_of(c).selection, c.edits.path,
+                                                   found != site.end() ? *found : NO_POLICIES,
+                                                   {COMBO, {META_FORM, STATUS_BAR, EDITOR, REMOVE}, "name", "Policy"});
+    const bool any = state_of(c).selection.count != 0;
     c.app.set_visible(POLICIES_PANEL_PATH + "/Empty State", !any);
-    static const ordered_json EMPTY = ordered_json::object();
-    const ordered_json& shown = any ? policies[selection.index] : EMPTY;
     set_field_text(c.app, META_FORM + "/Name Field", config_value_text(shown, "name"));
     set_field_text(c.app, META_FORM + "/Title Field", config_value_text(shown, "title"));
     set_field_text(c.app, META_FORM + "/File Field", config_value_text(shown, "file"));
     if (any)
         show_policy_file(c, config_value_text(shown, "file"));
     else
-        load_file_into_editor(c.app, *c.site.policy_editor, "");
+        load_file_into_editor(c.app, *state_of(c).editor, "");
 }
+
+std::uint64_t shown_policy(Configurator& c) { return state_of(c).selection.index; }
 
 void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
-    const std::shared_ptr<FileEditor> editor = c->site.policy_editor;
-    editor->status_path = STATUS_BAR + "/Status Message";
-    editor->wrap_path = STATUS_BAR + "/Wrap Checkbox";
-    editor->save_path = STATUS_BAR + "/Save Button";
-    editor->editor_path = EDITOR;
-    editor->missing_text = "Policy file not found";
-    wire_file_editor(app, editor);
-    c->site_frame->guards.push_back({"Policies editor", [&app, editor] { return file_editor_dirty(app, *editor); },
-                                     [&app, editor] { return save_file_editor(app, *editor); }});
+    wire_panel_editor(app, *c->site_frame, state_of(*c).editor, STATUS_BAR, EDITOR, "Policy file not found",
+                      "Policies editor");
 
     app.on_select(COMBO, [c](const std::string& value) {
-        SetSelection& selection = c->site.policy_selection;
-        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, *c->site.policy_editor,
+        SetSelection& selection = state_of(*c).selection;
+        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, *state_of(*c).editor,
                              "Policies editor", "policies", value);
     });
     app.on_input(META_FORM + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
@@ -218,7 +206,7 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     app.on_input(BODY + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
     app.on_input(BODY + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
     app.set_visible(BODY + "/Slug Reason", false);
-    app.on_input(FILE_EDITOR, [c](const std::string& text) { c->site.add_policy.file_edited = !text.empty(); });
+    app.on_input(FILE_EDITOR, [c](const std::string& text) { state_of(*c).add.file_edited = !text.empty(); });
     app.on_click(BODY + "/File Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const std::string base = open_config_folder(*c);
@@ -228,7 +216,7 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
         c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file", "Markdown (*.md *.markdown);;All Files (*)",
                                              start, false},
                          [weak, base](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_file(self->app, self->site.add_policy.file_edited, FILE_EDITOR, base, picked);
+                             if (auto self = weak.lock()) apply_picked_file(self->app, state_of(*self).add.file_edited, FILE_EDITOR, base, picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})

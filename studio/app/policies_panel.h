@@ -3,6 +3,7 @@
 // the file) and the removal of the policy shown.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,9 @@ namespace Quillmark {
 
 // Refills the panel from the parsed site configuration; the selection survives reloads of one site.
 void load_policies(Configurator& c, const ordered_json& site);
+
+// The position of the policy shown.
+std::uint64_t shown_policy(Configurator& c);
 
 // The file that a policy's "file" names inside the site folder (leading slashes dropped, lexically
 // normal); empty for an empty reference or no open configuration; nothing when it leads out.

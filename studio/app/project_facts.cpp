@@ -1,6 +1,10 @@
 // Project facts.
 #include "studio/app/project_facts.h"
 
+#include <string>
+#include <vector>
+
+#include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/list_ids.h"
@@ -16,6 +20,16 @@ const std::string BODY = ADD_FACT_DIALOG + "/Body";
 const std::string EDITORS[] = {BODY + "/Label Editor", BODY + "/Value Editor", BODY + "/Href Editor",
                                 BODY + "/Note Editor"};
 
+}  // namespace
+
+struct FactsState {
+    std::vector<std::string> labels;  // of the rows of the last load, for the removal prompt
+};
+
+namespace {
+
+std::vector<std::string>& labels_of(Configurator& c) { return c.states.get<FactsState>().labels; }
+
 std::string stable_release_text(const LatestVersion& latest) {
     if (latest.tag.empty()) return "Derived from the latest build";
     return latest.release_date.empty() ? latest.tag : latest.tag + " (" + latest.release_date + ")";
@@ -24,8 +38,8 @@ std::string stable_release_text(const LatestVersion& latest) {
 void on_fact_row_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
     std::size_t n = 0;
     if (action != "remove" || !list_entry_index(id, "fact-", n)) return;
-    if (c->edits.path.empty() || n >= c->panels.fact_labels.size()) return;
-    std::string label = c->panels.fact_labels[n];
+    if (c->edits.path.empty() || n >= labels_of(*c).size()) return;
+    std::string label = labels_of(*c)[n];
     if (label.empty()) label = "this fact";
     std::weak_ptr<Configurator> weak = c;
     show_confirm(c->confirm, "Remove Fact", "Remove fact '" + label + "'?", "Remove", [weak, n] {
@@ -51,14 +65,8 @@ void create_fact(Configurator& c) {
     if (required_field_missing(c.message, "Couldn't Add Fact", {{fact.label, "label"}, {fact.value, "value"}})) return;
     fact.href = trim_blanks(c.app.value(EDITORS[2]));
     fact.note = trim_blanks(c.app.value(EDITORS[3]));
-    save_pending_edits(c);
-    std::string error;
-    if (!add_fact(c.edits.path, fact, &error)) {
-        show_message(c.message, "Couldn't Add Fact", error);
-        return;
-    }
-    c.app.set_visible(ADD_FACT_DIALOG, false);
-    if (c.project_frame->reload) c.project_frame->reload();
+    submit_add_dialog(c, ADD_FACT_DIALOG, "Fact", c.project_frame.get(),
+                      [&](std::string* error) { return add_fact(c.edits.path, fact, error); });
 }
 
 }  // namespace
@@ -66,7 +74,7 @@ void create_fact(Configurator& c) {
 void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_json& document,
                         const LatestVersion& latest, bool overview) {
     Lumora::VApp& app = c->app;
-    c->panels.fact_labels.clear();
+    labels_of(*c).clear();
     struct Row {
         bool locked;
         std::string value;
@@ -79,10 +87,10 @@ void fill_project_facts(const std::shared_ptr<Configurator>& c, const ordered_js
             for (const ordered_json& fact : *facts) {
                 const bool locked = config_value_text(fact, "preset") == "stable_release";
                 rows.push_back({locked, locked ? stable_release_text(latest) : config_value_text(fact, "value")});
-                c->panels.fact_labels.push_back(config_value_text(fact, "label"));
+                labels_of(*c).push_back(config_value_text(fact, "label"));
                 Lumora::ListEntry entry;
                 entry.id = "fact-" + std::to_string(entries.size());
-                entry.fields["label"] = c->panels.fact_labels.back();
+                entry.fields["label"] = labels_of(*c).back();
                 if (locked) entry.fields["locked"] = "1";  // the row shows why it cannot be typed into
                 entries.push_back(std::move(entry));
             }

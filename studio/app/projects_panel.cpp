@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "studio/app/field_edits.h"
 #include "studio/app/open_configs.h"
@@ -15,7 +16,15 @@
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
+
+struct ProjectsState {
+    std::map<std::string, ProjectCardTarget> cards;  // what each card of the last load stands for, by id
+    std::map<std::string, std::string> orphans;      // each orphan row's configuration reference, by id
+};
+
 namespace {
+
+ProjectsState& state_of(Configurator& c) { return c.states.get<ProjectsState>(); }
 
 namespace fs = std::filesystem;
 
@@ -82,7 +91,7 @@ void load_project_cards(Configurator& c, const ordered_json& site, const std::st
             member.tagline = identity.tagline;
             target.members.push_back(std::move(member));
         }
-        c.site.cards.projects[card.id] = std::move(target);
+        state_of(c).cards[card.id] = std::move(target);
         cards.push_back(std::move(card));
     }
     c.app.set_visible(PROJECTS_PANEL_PATH + "/Empty State", cards.empty());
@@ -98,7 +107,7 @@ void load_project_cards(Configurator& c, const ordered_json& site, const std::st
         row.id = "orphan-" + std::to_string(rows.size());
         row.fields["dir"] = folder;
         row.fields["config"] = reference;
-        c.site.cards.orphans[row.id] = reference;
+        state_of(c).orphans[row.id] = reference;
         rows.push_back(std::move(row));
     }
     c.app.set_visible(PROJECTS_PANEL_PATH + "/Orphans Label", !rows.empty());
@@ -107,8 +116,8 @@ void load_project_cards(Configurator& c, const ordered_json& site, const std::st
 }
 
 void on_project_card_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
-    auto found = c->site.cards.projects.find(id);
-    if (found == c->site.cards.projects.end()) return;
+    auto found = state_of(*c).cards.find(id);
+    if (found == state_of(*c).cards.end()) return;
     const ProjectCardTarget target = found->second;
     if (action == "activate") {
         open_project_card(c, target.config, target.title, target.members);
@@ -132,8 +141,8 @@ void on_project_card_intent(const std::shared_ptr<Configurator>& c, const std::s
 
 void on_orphan_row_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
     if (action != "activate" || c->edits.path.empty()) return;
-    auto found = c->site.cards.orphans.find(id);
-    if (found == c->site.cards.orphans.end()) return;
+    auto found = state_of(*c).orphans.find(id);
+    if (found == state_of(*c).orphans.end()) return;
     const std::string reference = found->second;
     save_pending_edits(*c);
     if (register_project_config(c->edits.path, reference) && c->site_frame->reload) c->site_frame->reload();
@@ -142,11 +151,15 @@ void on_orphan_row_intent(const std::shared_ptr<Configurator>& c, const std::str
 }  // namespace
 
 void load_site_cards(Configurator& c, const ordered_json& site, const std::string& site_folder) {
-    c.site.cards.projects.clear();
-    c.site.cards.socials.clear();
-    c.site.cards.orphans.clear();
+    state_of(c).cards.clear();
+    state_of(c).orphans.clear();
     load_project_cards(c, site, site_folder);
     load_social_cards(c, site, site_folder);
+}
+
+const ProjectCardTarget* project_card_target(Configurator& c, const std::string& id) {
+    auto found = state_of(c).cards.find(id);
+    return found == state_of(c).cards.end() ? nullptr : &found->second;
 }
 
 void install_project_card_intents(const std::shared_ptr<Configurator>& c) {

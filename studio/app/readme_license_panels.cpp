@@ -5,6 +5,7 @@
 
 #include "common/paths.h"
 #include "studio/app/field_edits.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/project_paths.h"
 #include "studio/config/file_replace.h"
 #include "studio/config/text_helpers.h"
@@ -14,35 +15,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+}  // namespace
+
+struct ReadmeLicenseState {
+    std::shared_ptr<FileEditor> readme = std::make_shared<FileEditor>();
+    std::shared_ptr<FileEditor> license = std::make_shared<FileEditor>();
+};
+
+namespace {
+
 // What tells the two panels apart.
 struct FilePanel {
-    std::shared_ptr<FileEditor> ProjectPanels::*editor;
+    std::shared_ptr<FileEditor> ReadmeLicenseState::*editor;
     std::string panel_path;
     std::string field_path;
     std::string pointer;
     std::string default_name;
 };
 
-const FilePanel README_PANEL{&ProjectPanels::readme, README_PANEL_PATH, README_PATH_FIELD_PATH, "/build/readme",
+const FilePanel README_PANEL{&ReadmeLicenseState::readme, README_PANEL_PATH, README_PATH_FIELD_PATH, "/build/readme",
                              "README.md"};
-const FilePanel LICENSE_PANEL{&ProjectPanels::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH, "/build/license",
+const FilePanel LICENSE_PANEL{&ReadmeLicenseState::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH, "/build/license",
                          "LICENSE"};
 
-FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.panels.*panel.editor); }
+FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.states.get<ReadmeLicenseState>().*panel.editor); }
 
 void wire_editor(const std::shared_ptr<Configurator>& c, const FilePanel& panel, const std::string& prefix,
                  const std::string& missing_text, const std::string& guard_name) {
-    const std::shared_ptr<FileEditor> editor = c->panels.*panel.editor;
-    const std::string bar = panel.panel_path + "/" + prefix + " Status Bar";
-    editor->status_path = bar + "/Status Message";
-    editor->wrap_path = bar + "/Wrap Checkbox";
-    editor->save_path = bar + "/Save Button";
-    editor->editor_path = panel.panel_path + "/" + prefix + " Editor";
-    editor->missing_text = missing_text;
-    wire_file_editor(c->app, editor);
-    Lumora::VApp* app = &c->app;
-    c->project_frame->guards.push_back({guard_name, [app, editor] { return file_editor_dirty(*app, *editor); },
-                                        [app, editor] { return save_file_editor(*app, *editor); }});
+    wire_panel_editor(c->app, *c->project_frame, c->states.get<ReadmeLicenseState>().*panel.editor, panel.panel_path + "/" + prefix + " Status Bar",
+                      panel.panel_path + "/" + prefix + " Editor", missing_text, guard_name);
 }
 
 // The name in the path field, and whether a file of that name may be made in the source root.
@@ -129,6 +130,11 @@ void fill_readme_license(Configurator& c, const ordered_json& build) {
         load_project_file(c, editor_of(c, *panel), name);
         update_create_row(c, *panel);
     }
+}
+
+void reload_readme_license_files(Configurator& c) {
+    for (const FilePanel* panel : {&README_PANEL, &LICENSE_PANEL})
+        load_project_file(c, editor_of(c, *panel), c.app.value(panel->field_path));
 }
 
 void update_readme_create_row(Configurator& c) { update_create_row(c, README_PANEL); }

@@ -8,6 +8,7 @@
 
 #include "common/json_io.h"
 #include "studio/app/app_state.h"
+#include "studio/config/file_editor.h"
 
 namespace Quillmark {
 
@@ -28,6 +29,8 @@ void load_project_file(Configurator& c, FileEditor& editor, const std::string& n
 
 // Loader step: both panels from the manifest's "build" object.
 void fill_readme_license(Configurator& c, const ordered_json& build);
+// Both editors follow their path fields again (the source path changed).
+void reload_readme_license_files(Configurator& c);
 void update_readme_create_row(Configurator& c);
 void update_license_create_row(Configurator& c);
 

@@ -9,91 +9,25 @@
 #include "studio/app/home_sections_panel.h"
 #include "studio/app/policies_panel.h"
 #include "studio/app/projects_panel.h"
-#include "studio/app/site_paths.h"
 #include "studio/app/website_panel.h"
-#include "studio/config/asset_paths.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/text_helpers.h"
 
 namespace Quillmark {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The existing file that the reference names inside the site folder, else empty; a reference that leads
-// out is not looked at, and the refusal says so.
-std::string site_file(const std::string& site_folder, const std::string& reference, const std::string& what,
-                      std::string& refusal) {
-    const std::optional<std::string> inside = site_path_inside(site_folder, reference);
-    if (!inside) {
-        refusal = outside_site_message(what, reference);
-        return {};
-    }
-    std::error_code ec;
-    if (inside->empty() || !fs::exists(fs::symlink_status(*inside, ec))) return {};
-    return *inside;
-}
-
-// A theme's "Primary" colour, else white.
-std::string default_background(const Lumora::VApp& app, const ordered_json& root) {
-    std::string key = "Dark (viravurododazede)";
-    auto lumora = root.find("lumora");
-    if (lumora != root.end() && lumora->is_object()) {
-        auto theme = lumora->find("default_theme");
-        if (theme != lumora->end() && theme->is_string()) key = theme->get<std::string>();
-    }
-    std::string colour;
-    if (auto it = app.themes.find(key); it != app.themes.end()) colour = it->second.colour("Primary");
-    return colour.empty() ? "#ffffff" : colour;
-}
-
 }  // namespace
 
 void load_site_editor(Configurator& c, const OpenConfig& record) {
-    Lumora::VApp& app = c.app;
     load_frame_file(c, *c.site_frame, record.path);
     ordered_json root = ordered_json::object();
     std::optional<ordered_json> parsed = parse_config_text(c.edits.raw_text);
     if (parsed && parsed->is_object()) root = std::move(*parsed);  // any other document reads as an empty one
 
-    const std::pair<const char*, const char*> site_fields[] = {{"Title Field", "title"},
-                                                               {"Description Field", "description"},
-                                                               {"URL Field", "url"},
-                                                               {"Copyright Field", "copyright"},
-                                                               {"Output Field", "output"}};
-    for (const auto& [field, key] : site_fields) set_field_text(app, SITE_FORM_PATH + "/" + field, config_value_text(root, key));
-
-    const ordered_json branding = root.contains("branding") ? root["branding"] : ordered_json::object();
-    set_field_text(app, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Field", config_value_text(branding, "logo_height"));
-    set_field_text(app, MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Mobile Field",
-                   config_value_text(branding, "logo_height_mobile"));
-    set_field_text(app, MAIN_TAB_FORM_PATH + "/Tab Text Field", config_value_text(branding, "tab_text"));
-
     const std::string site_folder = fs::path(record.path).parent_path().string();
-    std::string logo_refusal, favicon_refusal;
-    const std::string logo = site_file(site_folder, config_value_text(branding, "logo_path"), "The logo", logo_refusal);
-    show_site_logo(app, logo, logo_refusal);
-
-    const bool from_logo = branding.is_object() && branding.contains("favicon_from_logo") &&
-                           branding["favicon_from_logo"].is_boolean() && branding["favicon_from_logo"].get<bool>();
-    app.set_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox", from_logo);
-    c.site.favicon_source =
-        from_logo ? logo
-                  : site_file(site_folder, config_value_text(branding, "favicon_source"), "The favicon source", favicon_refusal);
-
-    std::string background = config_value_text(branding, "favicon_background");
-    c.site.favicon_default_background = default_background(app, root);
-    if (background.empty()) background = c.site.favicon_default_background;
-    c.site.favicon_background = background;
-    set_field_text(app, FAVICON_PICKER_PATH + "/Background Row/Background Field", background);
-    show_favicon_hint(app, favicon_refusal);
-    show_favicon_previews(app, site_folder);
-    mark_checked_site_fields(app);
-    overtake_favicon_generation(c.site);
-
-    c.site.preview = PreviewState{logo, config_value_text(branding, "logo_height"),
-                                  config_value_text(branding, "logo_height_mobile"), config_value_text(branding, "tab_text")};
-    update_tab_preview(c);
+    const std::string logo = load_website_panel(c, root, site_folder);
+    load_favicon_section(c, root, site_folder, logo);
 
     load_site_cards(c, root, site_folder);
     load_home_sections(c, root, site_folder);

@@ -2,7 +2,9 @@
 #include "studio/app/socials_panel.h"
 
 #include <filesystem>
+#include <map>
 
+#include "studio/app/add_dialogs.h"
 #include "studio/app/card_links.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
@@ -25,9 +27,25 @@ const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
 const std::string EXTERNAL = BODY + "/External Row/External Checkbox";
 const std::string URL_REASON = BODY + "/URL Reason";
 
+struct SocialTarget {
+    std::string url;
+    std::string label;
+};
+
+}  // namespace
+
+struct SocialsState {
+    std::map<std::string, SocialTarget> targets;  // what each card of the last load stands for, by id
+    std::string add_icon;  // the Add Social dialog's icon choice ("/images/..." or empty)
+};
+
+namespace {
+
+SocialsState& state_of(Configurator& c) { return c.states.get<SocialsState>(); }
+
 void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::string& id, const std::string& action) {
-    auto found = c->site.cards.socials.find(id);
-    if (found == c->site.cards.socials.end()) return;
+    auto found = state_of(*c).targets.find(id);
+    if (found == state_of(*c).targets.end()) return;
     const SocialTarget target = found->second;
     if (action == "activate") {
         // A shared configuration decides what the link holds: only web and mail addresses go out.
@@ -53,7 +71,7 @@ void open_add_social_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.edits.path.empty()) return;
     for (const char* editor : {"/Label Editor", "/Username Editor", "/URL Editor"}) set_field_text(c.app, BODY + editor, "");
     mark_field(c.app, BODY + "/URL Editor", URL_REASON, "");
-    c.site.social_icon.clear();
+    state_of(c).add_icon.clear();
     c.app.set_text_override(ICON_HINT, "No icon selected.");
     c.app.set_checked(EXTERNAL, true);
     c.app.set_visible(ADD_SOCIAL_DIALOG, true);
@@ -70,21 +88,16 @@ void create_social_link(Configurator& c) {
         mark_field(c.app, BODY + "/URL Editor", URL_REASON, LINK_REASON);
         return;
     }
-    entry.icon = c.site.social_icon;
+    entry.icon = state_of(c).add_icon;
     entry.external = c.app.is_checked(EXTERNAL);
-    save_pending_edits(c);
-    std::string error;
-    if (!add_social(c.edits.path, entry, &error)) {
-        show_message(c.message, "Couldn't Add Social Link", error);
-        return;
-    }
-    c.app.set_visible(ADD_SOCIAL_DIALOG, false);
-    if (c.site_frame->reload) c.site_frame->reload();
+    submit_add_dialog(c, ADD_SOCIAL_DIALOG, "Social Link", c.site_frame.get(),
+                      [&](std::string* error) { return add_social(c.edits.path, entry, error); });
 }
 
 }  // namespace
 
 void load_social_cards(Configurator& c, const ordered_json& site, const std::string& site_folder) {
+    state_of(c).targets.clear();
     Lumora::ListEntries cards;
     std::vector<bool> external;
     auto socials = site.find("socials");
@@ -100,7 +113,7 @@ void load_social_cards(Configurator& c, const ordered_json& site, const std::str
             if (!username.empty() && username != label) card.fields["username"] = username;
             const std::string icon = resolve_site_asset(site_folder, config_value_text(element, "icon"));
             if (!icon.empty()) card.fields["icon"] = icon;
-            c.site.cards.socials[card.id] = SocialTarget{config_value_text(element, "url"), label};
+            state_of(c).targets[card.id] = SocialTarget{config_value_text(element, "url"), label};
             auto flag = element.is_object() ? element.find("external") : element.end();
             external.push_back(element.is_object() && flag != element.end() && flag->is_boolean() && flag->get<bool>());
             cards.push_back(std::move(card));
@@ -111,6 +124,8 @@ void load_social_cards(Configurator& c, const ordered_json& site, const std::str
     for (std::size_t i = 0; i < external.size(); ++i)
         c.app.set_visible(CARDS + "/social-" + std::to_string(i) + "/External", external[i]);
 }
+
+const std::string& social_icon_choice(Configurator& c) { return state_of(c).add_icon; }
 
 void install_social_card_intents(const std::shared_ptr<Configurator>& c) {
     c->app.on_intent("socialCards", [c](const std::string&, const std::string& id, const std::string& action) {
@@ -133,7 +148,7 @@ void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
                                                                site_folder.string(), ImagesStart::WhenFolder);
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(request, [weak, images](const std::string& picked) {
-            if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, self->site.social_icon, ICON_HINT, images, picked);
+            if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, state_of(*self).add_icon, ICON_HINT, images, picked);
         });
     });
     app.on_input(BODY + "/URL Editor", [&app](const std::string& text) {

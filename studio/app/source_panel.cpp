@@ -19,8 +19,7 @@ void edit_source_path(const std::shared_ptr<Configurator>& c, const std::string&
     record_config_edit(c, "/build/source_path", text);
     c->project.source_path = text;
     if (c->edits.path.empty()) return;
-    load_project_file(*c, *c->panels.readme, c->app.value(README_PATH_FIELD_PATH));
-    load_project_file(*c, *c->panels.license, c->app.value(LICENSE_PATH_FIELD_PATH));
+    reload_readme_license_files(*c);
     reload_topic_file(*c);
     update_readme_create_row(*c);
     update_license_create_row(*c);

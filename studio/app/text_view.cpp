@@ -1,7 +1,6 @@
 // Text view.
 #include "studio/app/text_view.h"
 
-#include "common/json_depth/json_depth.h"
 #include "studio/app/field_edits.h"
 #include "studio/config/config_readers.h"
 #include "studio/config/file_replace.h"
@@ -28,8 +27,7 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
         };
         const std::string name = dirty_editor_name(*frame);
         if (!name.empty()) {
-            show_confirm(cf.confirm, "Discard changes?", "The " + name + " has unsaved changes. Switching views will discard them.",
-                         "Discard", go);
+            confirm_discard(cf.confirm, name, "Switching views will discard them.", go);
             return;
         }
         go();
@@ -42,8 +40,7 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
         set_view(c->app, *frame, "editor");
     };
     if (cf.active_frame && text_view_dirty(cf, *cf.active_frame)) {
-        show_confirm(cf.confirm, "Discard changes?",
-                     "The Text view has unsaved changes. Switching to the Editor will discard them.", "Discard", go);
+        confirm_discard(cf.confirm, "Text view", "Switching to the Editor will discard them.", go);
         return;
     }
     go();
@@ -105,23 +102,9 @@ void set_text_status(Lumora::VApp& app, Shell& frame, const std::string& state, 
 }
 
 std::string invalid_json_message(const std::string& text) {
-    if (!json_depth_within_limit(text)) return "Invalid JSON — line 1: nested too deeply";
-    try {
-        const ordered_json parsed = ordered_json::parse(text);
-        (void)parsed;
-        return {};
-    } catch (const nlohmann::json::parse_error& error) {
-        std::size_t line = 1;
-        const std::size_t position = error.byte;
-        for (std::size_t i = 0; position > 1 && i < position - 1 && i < text.size(); ++i)
-            if (text[i] == '\n') ++line;
-        std::string detail = error.what();
-        const std::size_t colon = detail.find(": ");
-        if (detail.size() >= 2 && colon != std::string::npos) detail = detail.substr(colon + 2);
-        return "Invalid JSON — line " + std::to_string(line) + ": " + detail;
-    } catch (const nlohmann::json::exception& error) {
-        return std::string("Invalid JSON — line 1: ") + error.what();
-    }
+    std::string error;
+    if (parse_config_text(text, &error)) return {};
+    return "Invalid JSON — " + error;
 }
 
 void update_text_view_status(Configurator& c, Shell& frame, const std::string& text) {

@@ -4,8 +4,10 @@
 #include "common/build_manifest.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/item_selector.h"
+#include "studio/app/panel_editor.h"
 #include "studio/app/project_paths.h"
 #include "studio/app/readme_license_panels.h"
+#include "studio/app/selection_records.h"
 #include "studio/config/removals.h"
 #include "studio/config/text_helpers.h"
 
@@ -20,6 +22,20 @@ const std::string SOURCE_FIELD = TOPIC_META_FORM_PATH + "/Source Field";
 const std::pair<const char*, const char*> META_FIELDS[] = {
     {"/Label Field", "label"}, {"/Title Field", "title"}, {"/Intro Field", "intro"}, {"/Source Field", "source"}};
 
+}  // namespace
+
+// The topic shown, and the configuration that position belongs to.
+using TopicsState = SetSelection;
+
+struct TopicsPanelState {
+    TopicsState selection;
+    std::shared_ptr<FileEditor> editor = std::make_shared<FileEditor>();
+};
+
+namespace {
+
+TopicsPanelState& state_of(Configurator& c) { return c.states.get<TopicsPanelState>(); }
+
 const ordered_json& topics_of(const ordered_json& manifest) {
     static const ordered_json none = ordered_json::array();
     if (!manifest.is_object()) return none;
@@ -29,24 +45,18 @@ const ordered_json& topics_of(const ordered_json& manifest) {
     return topics != build->end() && topics->is_array() ? *topics : none;
 }
 
-std::string option_label(const ordered_json& topic, std::size_t position) {
-    std::string label = config_value_text(topic, "label");
-    if (label.empty()) label = config_value_text(topic, "slug");
-    return label.empty() ? "Topic " + std::to_string(position + 1) : label;
-}
-
 void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string& value) {
-    TopicsState& topics = c->panels.topics;
-    choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, *c->panels.topic,
+    SetSelection& topics = state_of(*c).selection;
+    choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, *state_of(*c).editor,
                          "Topics editor", "topics", value);
 }
 
 void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {
-    if (c->edits.path.empty() || c->panels.topics.count == 0) return;
+    if (c->edits.path.empty() || state_of(*c).selection.count == 0) return;
     std::string label = trim_blanks(c->app.value(TOPIC_META_FORM_PATH + "/Label Field"));
     if (label.empty()) label = "this topic";
     std::weak_ptr<Configurator> weak = c;
-    const std::uint64_t kept = c->panels.topics.index;
+    const std::uint64_t kept = state_of(*c).selection.index;
     show_confirm(c->confirm, "Remove Topic",
                  "Remove topic '" + label + "' from this project? The Markdown file stays on disk.", "Remove",
                  [weak, kept] {
@@ -54,15 +64,15 @@ void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {
                      if (!self) return;
                      save_pending_edits(*self);
                      if (!remove_topic(open_manifest_path(*self), kept)) return;
-                     if (self->panels.topics.index > 0) --self->panels.topics.index;
+                     if (state_of(*self).selection.index > 0) --state_of(*self).selection.index;
                      if (self->project_frame->reload) self->project_frame->reload();
                  });
 }
 
 }  // namespace
 
-std::string topic_pointer(const Configurator& c, const std::string& key) {
-    return "/build/topics/" + std::to_string(c.panels.topics.index) + "/" + key;
+std::string topic_pointer(Configurator& c, const std::string& key) {
+    return "/build/topics/" + std::to_string(state_of(c).selection.index) + "/" + key;
 }
 
 std::string open_manifest_path(const Configurator& c) {
@@ -70,25 +80,9 @@ std::string open_manifest_path(const Configurator& c) {
 }
 
 void load_topics(Configurator& c, const ordered_json& manifest) {
-    TopicsState& state = c.panels.topics;
-    if (c.edits.path != state.config_path) {
-        state.config_path = c.edits.path;
-        state.index = 0;
-    }
-    const ordered_json& topics = topics_of(manifest);
-    state.count = topics.size();
-    if (state.index >= state.count) state.index = state.count == 0 ? 0 : state.count - 1;
-
-    Lumora::ComboOptions options;
-    for (std::size_t i = 0; i < topics.size(); ++i) options.push_back({std::to_string(i), option_label(topics[i], i)});
-    const bool any = !options.empty();
-    c.app.set_options(TOPIC_COMBO_PATH, std::move(options));
-    if (any) c.app.set_selected(TOPIC_COMBO_PATH, std::to_string(state.index));
-
-    for (const std::string& path : {TOPIC_META_FORM_PATH, FILE_STATUS_BAR, FILE_EDITOR, REMOVE_BUTTON})
-        c.app.set_visible(path, any);
-    static const ordered_json empty = ordered_json::object();
-    const ordered_json& shown = any ? topics[state.index] : empty;
+    const ordered_json& shown =
+        fill_item_selector(c.app, state_of(c).selection, c.edits.path, topics_of(manifest),
+                           {TOPIC_COMBO_PATH, {TOPIC_META_FORM_PATH, FILE_STATUS_BAR, FILE_EDITOR, REMOVE_BUTTON}, "label", "Topic"});
     for (const auto& [suffix, key] : META_FIELDS)
         set_field_text(c.app, TOPIC_META_FORM_PATH + suffix, config_value_text(shown, key));
     reload_topic_file(c);
@@ -96,26 +90,21 @@ void load_topics(Configurator& c, const ordered_json& manifest) {
 
 void reload_topic_file(Configurator& c) {
     const std::string source = c.app.value(SOURCE_FIELD);
-    load_project_file(c, *c.panels.topic, c.panels.topics.count != 0 ? source : std::string());
+    load_project_file(c, *state_of(c).editor, state_of(c).selection.count != 0 ? source : std::string());
 }
 
-void install_topics_panel(const std::shared_ptr<Configurator>& c) {
-    const std::shared_ptr<FileEditor> editor = c->panels.topic;
-    editor->status_path = FILE_STATUS_BAR + "/Status Message";
-    editor->wrap_path = FILE_STATUS_BAR + "/Wrap Checkbox";
-    editor->save_path = FILE_STATUS_BAR + "/Save Button";
-    editor->editor_path = FILE_EDITOR;
-    editor->missing_text = "Topic source not found";
-    wire_file_editor(c->app, editor);
-    Lumora::VApp* app = &c->app;
-    c->project_frame->guards.push_back({"Topics editor", [app, editor] { return file_editor_dirty(*app, *editor); },
-                                        [app, editor] { return save_file_editor(*app, *editor); }});
+std::uint64_t shown_topic(Configurator& c) { return state_of(c).selection.index; }
 
+void show_added_topic_next(Configurator& c) { state_of(c).selection.index = state_of(c).selection.count; }
+
+void install_topics_panel(const std::shared_ptr<Configurator>& c) {
+    wire_panel_editor(c->app, *c->project_frame, state_of(*c).editor, FILE_STATUS_BAR, FILE_EDITOR, "Topic source not found",
+                      "Topics editor");
     for (const auto& [suffix, key] : META_FIELDS) {
         const std::string name = key;
         c->app.on_input(TOPIC_META_FORM_PATH + suffix, [c, name](const std::string& text) {
             record_source_edit(c, topic_pointer(*c, name), text);
-            if (name == "source" && !c->edits.path.empty()) load_project_file(*c, *c->panels.topic, text);
+            if (name == "source" && !c->edits.path.empty()) load_project_file(*c, *state_of(*c).editor, text);
         });
     }
     c->app.on_select(TOPIC_COMBO_PATH, [c](const std::string& value) { on_topic_selected(c, value); });

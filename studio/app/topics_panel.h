@@ -2,6 +2,7 @@
 // its Markdown file, and the Add Topic dialog.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,7 +18,12 @@ void load_topics(Configurator& c, const ordered_json& manifest);
 void reload_topic_file(Configurator& c);
 
 // "/build/topics/<index shown>/<key>".
-std::string topic_pointer(const Configurator& c, const std::string& key);
+std::string topic_pointer(Configurator& c, const std::string& key);
+
+// The position of the topic shown.
+std::uint64_t shown_topic(Configurator& c);
+// The next load shows the topic appended last.
+void show_added_topic_next(Configurator& c);
 
 // The manifest of the open project's source root.
 std::string open_manifest_path(const Configurator& c);

@@ -6,6 +6,7 @@
 #include "studio/app/favicon_panel.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
+#include "studio/app/frame_loaders.h"
 #include "studio/app/open_configs.h"
 #include "studio/app/picked_icons.h"
 #include "studio/app/site_paths.h"
@@ -20,6 +21,57 @@ namespace fs = std::filesystem;
 const std::string AVATAR = SITE_LOGO_PICKER_PATH + "/Avatar";
 const std::string LOGO_HINT = SITE_LOGO_PICKER_PATH + "/Logo Hint";
 
+// The site's own fields as (field, key); the title also names the configuration's tab.
+const std::pair<const char*, const char*> SITE_FIELDS[] = {{"Title Field", "title"},
+                                                           {"Description Field", "description"},
+                                                           {"URL Field", "url"},
+                                                           {"Copyright Field", "copyright"},
+                                                           {"Output Field", "output"}};
+const std::string HEIGHT_FIELD = "Logo Height Field";
+const std::string MOBILE_HEIGHT_FIELD = "Logo Height Mobile Field";
+const std::string TAB_TEXT_FIELD = MAIN_TAB_FORM_PATH + "/Tab Text Field";
+
+}  // namespace
+
+struct WebsiteState {
+    PreviewState preview;
+};
+
+namespace {
+
+PreviewState& preview_of(Configurator& c) { return c.states.get<WebsiteState>().preview; }
+
+std::string height_field_path(const std::string& field) { return MAIN_TAB_FORM_PATH + "/Heights Row/" + field; }
+
+void show_site_logo(Lumora::VApp& app, const std::string& logo_file, const std::string& hint) {
+    app.set_visible(AVATAR, !logo_file.empty());
+    app.set_source(AVATAR + "/Logo Image", logo_file);
+    app.set_text_override(LOGO_HINT, hint);
+    app.set_visible(LOGO_HINT, !hint.empty());
+}
+
+// Both preview tabs from the preview state.
+void update_tab_preview(Configurator& c) {
+    const PreviewState& p = preview_of(c);
+    const int desktop = parse_height_px(p.desktop_height, 25);
+    const int mobile = p.mobile_height.empty() ? desktop : parse_height_px(p.mobile_height, desktop);
+    std::error_code ec;
+    const bool has_logo = !p.logo_file.empty() && fs::exists(fs::symlink_status(p.logo_file, ec));
+    const std::string logo = has_logo ? p.logo_file : "";
+    const std::string text = !p.tab_text.empty() ? p.tab_text : has_logo ? "" : "\u2014";
+    fill_preview_tab(c.app, TABS_ROW_PATH + "/Desktop Column/Tab", desktop, logo, text);
+    fill_preview_tab(c.app, TABS_ROW_PATH + "/Mobile Column/Tab", mobile, logo, text);
+}
+
+// The logo heights marked as their texts are refused or accepted, as loaded.
+void mark_logo_heights(Lumora::VApp& app) {
+    for (const auto& [field, reason] : {std::pair{HEIGHT_FIELD, "Logo height: "}, std::pair{MOBILE_HEIGHT_FIELD, "On phones: "}}) {
+        const std::string path = height_field_path(field);
+        mark_field(app, path, MAIN_TAB_FORM_PATH + "/" + field + " Reason",
+                   is_valid_logo_height(app.value(path)) ? "" : reason + LOGO_HEIGHT_REASON);
+    }
+}
+
 void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer) {
     c->app.on_input(SITE_FORM_PATH + "/" + field, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
 }
@@ -28,30 +80,23 @@ void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& 
 // and the preview shows the height the file keeps.
 void bind_logo_height_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer,
                             std::string PreviewState::*height, const std::string& reason) {
-    const std::string field_path = MAIN_TAB_FORM_PATH + "/Heights Row/" + field;
+    const std::string field_path = height_field_path(field);
     c->app.set_visible(MAIN_TAB_FORM_PATH + "/" + field + " Reason", false);
     c->app.on_input(field_path, [c, field, field_path, pointer, height, reason](const std::string& text) {
         const bool valid = is_valid_logo_height(text);
         mark_field(c->app, field_path, MAIN_TAB_FORM_PATH + "/" + field + " Reason", valid ? "" : reason);
         if (valid) {
-            c->site.preview.*height = text;
+            preview_of(*c).*height = text;
             record_config_edit(c, pointer, text);
         } else {
             withdraw_config_edit(*c, pointer);
-            c->site.preview.*height = saved_config_text(*c, pointer);
+            preview_of(*c).*height = saved_config_text(*c, pointer);
         }
         update_tab_preview(*c);
     });
 }
 
 }  // namespace
-
-void show_site_logo(Lumora::VApp& app, const std::string& logo_file, const std::string& hint) {
-    app.set_visible(AVATAR, !logo_file.empty());
-    app.set_source(AVATAR + "/Logo Image", logo_file);
-    app.set_text_override(LOGO_HINT, hint);
-    app.set_visible(LOGO_HINT, !hint.empty());
-}
 
 void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height, const std::string& logo,
                       const std::string& text) {
@@ -66,17 +111,26 @@ void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height
     app.set_text_override(tab_path + "/Text", text);
 }
 
-void update_tab_preview(Configurator& c) {
-    const PreviewState& p = c.site.preview;
-    const int desktop = parse_height_px(p.desktop_height, 25);
-    const int mobile = p.mobile_height.empty() ? desktop : parse_height_px(p.mobile_height, desktop);
-    std::error_code ec;
-    const bool has_logo = !p.logo_file.empty() && fs::exists(fs::symlink_status(p.logo_file, ec));
-    const std::string logo = has_logo ? p.logo_file : "";
-    const std::string text = !p.tab_text.empty() ? p.tab_text : has_logo ? "" : "\u2014";
-    fill_preview_tab(c.app, TABS_ROW_PATH + "/Desktop Column/Tab", desktop, logo, text);
-    fill_preview_tab(c.app, TABS_ROW_PATH + "/Mobile Column/Tab", mobile, logo, text);
+std::string load_website_panel(Configurator& c, const ordered_json& site, const std::string& site_folder) {
+    Lumora::VApp& app = c.app;
+    for (const auto& [field, key] : SITE_FIELDS) set_field_text(app, SITE_FORM_PATH + "/" + field, config_value_text(site, key));
+    const ordered_json branding = site.contains("branding") ? site["branding"] : ordered_json::object();
+    PreviewState loaded{"", config_value_text(branding, "logo_height"), config_value_text(branding, "logo_height_mobile"),
+                        config_value_text(branding, "tab_text")};
+    set_field_text(app, height_field_path(HEIGHT_FIELD), loaded.desktop_height);
+    set_field_text(app, height_field_path(MOBILE_HEIGHT_FIELD), loaded.mobile_height);
+    set_field_text(app, TAB_TEXT_FIELD, loaded.tab_text);
+
+    std::string refusal;
+    loaded.logo_file = existing_site_file(site_folder, config_value_text(branding, "logo_path"), "The logo", refusal);
+    show_site_logo(app, loaded.logo_file, refusal);
+    mark_logo_heights(app);
+    preview_of(c) = loaded;
+    update_tab_preview(c);
+    return loaded.logo_file;
 }
+
+const PreviewState& tab_preview(Configurator& c) { return preview_of(c); }
 
 void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string& picked) {
     if (picked.empty() || c->edits.path.empty()) return;
@@ -85,7 +139,7 @@ void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string&
     if (target.empty()) return;
     record_config_edit(c, "/branding/logo_path", "/images/" + fs::path(target).filename().string());
     show_site_logo(c->app, target, "");
-    c->site.preview.logo_file = target;
+    preview_of(*c).logo_file = target;
     update_tab_preview(*c);
     c->current.logo = target;
     sync_config_tab(*c);
@@ -96,21 +150,9 @@ void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string&
         if (!self) return;
         show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
         if (!message.empty()) return;
-        self->site.favicon_source = target;
+        set_favicon_source(*self, target);
         refresh_favicon_previews(self, site_folder);
     });
-}
-
-void mark_checked_site_fields(Lumora::VApp& app) {
-    for (const auto& [field, reason] : {std::pair{"Logo Height Field", "Logo height: "}, std::pair{"Logo Height Mobile Field", "On phones: "}}) {
-        const std::string path = MAIN_TAB_FORM_PATH + "/Heights Row/" + field;
-        mark_field(app, path, MAIN_TAB_FORM_PATH + "/" + field + " Reason",
-                   is_valid_logo_height(app.value(path)) ? "" : reason + LOGO_HEIGHT_REASON);
-    }
-    const std::string background = FAVICON_PICKER_PATH + "/Background Row/Background Field";
-    const std::string colour = app.value(background);
-    mark_field(app, background, FAVICON_PICKER_PATH + "/Background Row/Background Reason",
-               colour.empty() || is_hex_colour(colour) ? "" : COLOUR_REASON);
 }
 
 void install_website_panel(const std::shared_ptr<Configurator>& c) {
@@ -118,10 +160,8 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
         record_config_edit(c, "/title", text);
         rename_config_tab(*c, text);
     });
-    bind_site_field(c, "Description Field", "/description");
-    bind_site_field(c, "URL Field", "/url");
-    bind_site_field(c, "Copyright Field", "/copyright");
-    bind_site_field(c, "Output Field", "/output");
+    for (const auto& [field, key] : SITE_FIELDS)
+        if (std::string(key) != "title") bind_site_field(c, field, std::string("/") + key);
     c->app.on_click(SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
@@ -136,12 +176,12 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
 }
 
 void install_branding_fields(const std::shared_ptr<Configurator>& c) {
-    bind_logo_height_field(c, "Logo Height Field", "/branding/logo_height", &PreviewState::desktop_height,
+    bind_logo_height_field(c, HEIGHT_FIELD, "/branding/logo_height", &PreviewState::desktop_height,
                            "Logo height: " + LOGO_HEIGHT_REASON);
-    bind_logo_height_field(c, "Logo Height Mobile Field", "/branding/logo_height_mobile", &PreviewState::mobile_height,
+    bind_logo_height_field(c, MOBILE_HEIGHT_FIELD, "/branding/logo_height_mobile", &PreviewState::mobile_height,
                            "On phones: " + LOGO_HEIGHT_REASON);
-    c->app.on_input(MAIN_TAB_FORM_PATH + "/Tab Text Field", [c](const std::string& text) {
-        c->site.preview.tab_text = text;
+    c->app.on_input(TAB_TEXT_FIELD, [c](const std::string& text) {
+        preview_of(*c).tab_text = text;
         record_config_edit(c, "/branding/tab_text", text);
         update_tab_preview(*c);
     });

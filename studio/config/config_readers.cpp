@@ -11,11 +11,32 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-std::optional<ordered_json> parse_config_text(const std::string& text) {
-    if (!json_depth_within_limit(text)) return std::nullopt;
-    ordered_json document = ordered_json::parse(text, nullptr, false);
-    if (document.is_discarded()) return std::nullopt;
-    return document;
+std::optional<ordered_json> parse_config_text(const std::string& text, std::string* error) {
+    if (!json_depth_within_limit(text)) {
+        if (error) *error = "line 1: nested too deeply";
+        return std::nullopt;
+    }
+    if (!error) {
+        ordered_json document = ordered_json::parse(text, nullptr, false);
+        if (document.is_discarded()) return std::nullopt;
+        return document;
+    }
+    // Only the throwing parse tells where the text went wrong.
+    try {
+        return ordered_json::parse(text);
+    } catch (const nlohmann::json::parse_error& failure) {
+        std::size_t line = 1;
+        const std::size_t position = failure.byte;
+        for (std::size_t i = 0; position > 1 && i < position - 1 && i < text.size(); ++i)
+            if (text[i] == '\n') ++line;
+        std::string detail = failure.what();
+        const std::size_t colon = detail.find(": ");
+        if (detail.size() >= 2 && colon != std::string::npos) detail = detail.substr(colon + 2);
+        *error = "line " + std::to_string(line) + ": " + detail;
+    } catch (const nlohmann::json::exception& failure) {
+        *error = std::string("line 1: ") + failure.what();
+    }
+    return std::nullopt;
 }
 
 std::string config_display_name(const std::string& config_path, bool project) {

@@ -13,8 +13,9 @@
 namespace Quillmark {
 
 // A configuration's text as the configurator holds it (a frame's file, the Text view, the file a save
-// edits): the whole text one JSON value within the nesting limit, else nothing.
-std::optional<ordered_json> parse_config_text(const std::string& text);
+// edits): the whole text one JSON value within the nesting limit, else nothing, and the error (when
+// asked for) says where: "line N: detail".
+std::optional<ordered_json> parse_config_text(const std::string& text, std::string* error = nullptr);
 
 // A project's "name" or another configuration's "title"; the name of the file's folder when it is
 // missing, empty or unreadable.

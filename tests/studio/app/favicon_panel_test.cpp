@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "site_fixture.h"
-#include "studio/app/site_state.h"
+#include "studio/app/favicon_panel.h"
 #include "studio/config/favicon_hook.h"
 
 using namespace Quillmark;
@@ -54,7 +54,7 @@ const char* WITH_LOGO = R"({"title": "T", "branding": {"logo_path": "/images/log
 TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     FakeGenerator generator;
     OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
-    EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/old.png").string());
+    EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/old.png").string());
     EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));  // no set generated yet
     s.m.type(SITE_FORM_PATH + "/Title Field", "Pending");  // a pending edit is saved before the file is rewritten
     s.click_box(FROM_LOGO);
@@ -76,7 +76,7 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     config = s.json();
     EXPECT_FALSE(config["branding"].contains("favicon_from_logo"));
     EXPECT_FALSE(config["branding"].contains("favicon_source"));
-    EXPECT_TRUE(s.m.c->site.favicon_source.empty());
+    EXPECT_TRUE(favicon_source(*s.m.c).empty());
     EXPECT_TRUE(s.m.hidden(HINT));
     EXPECT_TRUE(s.shown(FAVICON_PREVIEW_ROW_PATH));
 }
@@ -119,7 +119,7 @@ TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
     FakeGenerator generator;
     OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})", {{"images/logo.svg", SVG}});
     EXPECT_TRUE(s.m.has_state(FROM_LOGO, "Checked"));
-    EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/logo.svg").string());
+    EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/logo.svg").string());
     testsupport::write_file(s.dir / "mark.png", "png");
     s.m.pick_answers.push_back((s.dir / "mark.png").string());
     s.m.click(BROWSE);
@@ -127,7 +127,7 @@ TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
     EXPECT_FALSE(s.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_FALSE(s.json()["branding"].contains("favicon_from_logo"));
     EXPECT_EQ(s.m.c->edits.config_edits.at("/branding/favicon_source"), "/images/mark.png");
-    EXPECT_EQ(s.m.c->site.favicon_source, (s.folder / "images/mark.png").string());
+    EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/mark.png").string());
     EXPECT_EQ(s.m.text(HINT), GENERATED);
 }
 
@@ -158,7 +158,7 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     // Without a source a background is only recorded; the theme's colour stands in until one is typed.
     OpenSite bare(R"({"branding": {"favicon_from_logo": true, "favicon_source": "/missing.png"}})");
     EXPECT_TRUE(bare.m.has_state(FROM_LOGO, "Checked"));
-    EXPECT_TRUE(bare.m.c->site.favicon_source.empty());
+    EXPECT_TRUE(favicon_source(*bare.m.c).empty());
     const std::string primary = bare.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
     ASSERT_FALSE(primary.empty());
     EXPECT_EQ(bare.m.app.value(BACKGROUND), primary);

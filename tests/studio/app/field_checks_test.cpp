@@ -9,6 +9,8 @@
 #include "studio/app/app_paths.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/project_paths.h"
+#include "studio/app/favicon_panel.h"
+#include "studio/app/website_panel.h"
 
 using namespace Quillmark;
 namespace fs = std::filesystem;
@@ -33,7 +35,7 @@ TEST(FieldChecks, ARefusedLogoHeightIsMarkedAndSavesNothing) {
     EXPECT_TRUE(s.m.has_state(HEIGHT, "Invalid"));
     EXPECT_FALSE(s.m.hidden(HEIGHT_REASON));
     EXPECT_EQ(s.m.text(HEIGHT_REASON), "Logo height: " + LOGO_HEIGHT_REASON);
-    EXPECT_EQ(s.m.c->site.preview.desktop_height, "28");  // the preview shows what the file keeps
+    EXPECT_EQ(tab_preview(*s.m.c).desktop_height, "28");  // the preview shows what the file keeps
     s.m.advance(500);
     EXPECT_EQ(s.text(), SITE);
 
@@ -52,7 +54,7 @@ TEST(FieldChecks, ARefusedBackgroundIsMarkedAndSavesNothing) {
     s.m.type(BACKGROUND, "#12");
     EXPECT_TRUE(s.m.has_state(BACKGROUND, "Invalid"));
     EXPECT_EQ(s.m.text(BACKGROUND_REASON), COLOUR_REASON);
-    EXPECT_EQ(s.m.c->site.favicon_background, "#ffffff");
+    EXPECT_EQ(favicon_background(*s.m.c), "#ffffff");
     s.m.advance(500);
     EXPECT_EQ(s.text(), SITE);
     s.m.type(BACKGROUND, "#123456");

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "site_fixture.h"
-#include "studio/app/site_state.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;

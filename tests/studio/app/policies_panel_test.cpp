@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "site_fixture.h"
-#include "studio/app/site_state.h"
+#include "studio/app/policies_panel.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;
@@ -48,7 +48,7 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     EXPECT_TRUE(s.m.has_state(SAVE, "Disabled"));
 
     s.select(COMBO, "1");
-    EXPECT_EQ(s.m.c->site.policy_selection.index, 1u);
+    EXPECT_EQ(shown_policy(*s.m.c), 1u);
     EXPECT_EQ(s.m.app.value(META + "/Name Field"), "");
     EXPECT_EQ(s.m.app.value(EDITOR), "# Terms\n");  // leading slashes are dropped
     s.m.type(META + "/Title Field", "Terms of Use");
@@ -65,7 +65,7 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     EXPECT_EQ(s.m.app.value(EDITOR), "# Terms, edited\n");
     s.select(COMBO, "2");
     s.m.click(CONFIRM + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(s.m.c->site.policy_selection.index, 2u);
+    EXPECT_EQ(shown_policy(*s.m.c), 2u);
     EXPECT_EQ(s.json()["policies"][1]["title"], "Terms of Use");  // saved before the switch
     EXPECT_EQ(s.file("policies/terms.md"), "# Terms\n");           // the unsaved text was dropped
     EXPECT_EQ(s.m.text(STATUS), "Policy file not found");
@@ -73,7 +73,7 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
 
     // A value that is no position, the one shown, or one past the end: nothing.
     for (const char* value : {"x", "2", "9"}) s.select(COMBO, value);
-    EXPECT_EQ(s.m.c->site.policy_selection.index, 2u);
+    EXPECT_EQ(shown_policy(*s.m.c), 2u);
 
     // Typing the file name follows it at once; a path out of the site is not opened.
     s.m.type(META + "/File Field", "policies/privacy.md");
@@ -88,7 +88,7 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     config["policies"].erase(2);
     testsupport::write_file(s.path, config.dump());
     s.m.c->site_frame->reload();
-    EXPECT_EQ(s.m.c->site.policy_selection.index, 1u);
+    EXPECT_EQ(shown_policy(*s.m.c), 1u);
     EXPECT_EQ(s.m.app.combo_selected.at(COMBO), "1");
 }
 
@@ -170,7 +170,7 @@ TEST(PoliciesPanel, CreateChecksItsSlugItsFileAndTheSiteTitle) {
         EXPECT_EQ(config["policies"][1]["title"], "Terms");
         EXPECT_EQ(config["footer_links"][0].dump(), R"({"label":"Terms","href":"/terms.html"})");
         EXPECT_EQ(s.file("policies/terms.md"), "# Terms\n");
-        EXPECT_EQ(s.m.c->site.policy_selection.index, 1u);  // the new one is shown
+        EXPECT_EQ(shown_policy(*s.m.c), 1u);  // the new one is shown
     }
     // Name and slug are both needed; without them Create says which one is missing.
     OpenSite s(R"({})");
@@ -186,7 +186,7 @@ TEST(PoliciesPanel, RemovalNamesTheFooterLinkWhenThereIsOne) {
     s.m.click(REMOVE);
     EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "Remove policy '7' from this site? The Markdown file stays on disk.");
     s.m.click(CONFIRM + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(s.m.c->site.policy_selection.index, 1u);
+    EXPECT_EQ(shown_policy(*s.m.c), 1u);
     s.select(COMBO, "0");
     s.m.click(REMOVE);
     EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
@@ -197,6 +197,6 @@ TEST(PoliciesPanel, RemovalNamesTheFooterLinkWhenThereIsOne) {
     EXPECT_EQ(config["policies"][0]["slug"], "terms");
     EXPECT_TRUE(config["footer_links"].empty());
     EXPECT_TRUE(fs::exists(s.folder / "policies/privacy.md"));
-    EXPECT_EQ(s.m.c->site.policy_selection.index, 0u);
+    EXPECT_EQ(shown_policy(*s.m.c), 0u);
     EXPECT_EQ(s.m.app.value(META + "/Title Field"), "Terms");
 }

@@ -5,7 +5,8 @@
 
 #include "site_fixture.h"
 #include "studio/app/card_links.h"
-#include "studio/app/site_state.h"
+#include "studio/app/projects_panel.h"
+#include "studio/app/socials_panel.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;
@@ -56,14 +57,15 @@ TEST(ProjectsPanel, CardsGroupFamiliesAndKeepTheirPlace) {
     // A registered configuration that is missing still has a card, named by its reference.
     EXPECT_EQ(field(cards[2], "title"), "./projects/gone/.quillmark-project");
 
-    const ProjectCardTarget& family = s.m.c->site.cards.projects.at("proj-0");
+    ASSERT_TRUE(project_card_target(*s.m.c, "proj-0") && project_card_target(*s.m.c, "proj-1"));
+    const ProjectCardTarget& family = *project_card_target(*s.m.c, "proj-0");
     EXPECT_EQ(family.config, (s.folder / "projects/geo/.quillmark-project").string());
     ASSERT_EQ(family.members.size(), 2u);
     EXPECT_EQ(family.members[0].label, "Shapes");
     EXPECT_FALSE(family.members[0].overview);
     EXPECT_EQ(family.members[1].label, "Overview");
     EXPECT_TRUE(family.members[1].overview);
-    const ProjectCardTarget& solo = s.m.c->site.cards.projects.at("proj-1");
+    const ProjectCardTarget& solo = *project_card_target(*s.m.c, "proj-1");
     ASSERT_EQ(solo.members.size(), 1u);
     EXPECT_EQ(solo.members[0].label, "Alone");
     EXPECT_FALSE(solo.members[0].overview);
@@ -82,7 +84,8 @@ TEST(ProjectsPanel, CardsGroupFamiliesAndKeepTheirPlace) {
     // A family whose lead is not registered: the first member leads, nobody is the overview.
     OpenSite leaderless(R"({"projects": [{"config": "projects/geo-shapes/.quillmark-project"}]})", FAMILY_FILES);
     EXPECT_EQ(field(leaderless.m.app.lists["projectCards"][0], "title"), "Geo Shapes");
-    EXPECT_FALSE(leaderless.m.c->site.cards.projects.at("proj-0").members[0].overview);
+    ASSERT_TRUE(project_card_target(*leaderless.m.c, "proj-0"));
+    EXPECT_FALSE(project_card_target(*leaderless.m.c, "proj-0")->members[0].overview);
 
     OpenSite empty(R"({"projects": "none"})");
     EXPECT_TRUE(empty.m.app.lists["projectCards"].empty());
@@ -214,7 +217,7 @@ TEST(SocialsPanel, AddSocialDialog) {
     EXPECT_EQ(s.m.picks.back().title, "Select a social icon (copied into your site)");
     EXPECT_EQ(s.m.text(DIALOG + "/Body/Icon Row/Icon Hint"), "chat-2.svg");
     s.m.click(DIALOG + "/Body/Icon Row/Browse Button");  // cancelled: the choice stays
-    EXPECT_EQ(s.m.c->site.social_icon, "/images/chat-2.svg");
+    EXPECT_EQ(social_icon_choice(*s.m.c), "/images/chat-2.svg");
 
     s.m.type(DIALOG + "/Body/Label Editor", "  Chat ");
     s.m.click(DIALOG + "/Body/Actions/Create Button");  // no address yet: said so, nothing written
@@ -230,7 +233,7 @@ TEST(SocialsPanel, AddSocialDialog) {
     // Opened again: empty, no icon, External checked; unchecked, no "external" key is written.
     s.m.click(SOCIALS_PANEL_PATH + "/Add Social Button");
     EXPECT_EQ(s.m.app.value(DIALOG + "/Body/Label Editor"), "");
-    EXPECT_EQ(s.m.c->site.social_icon, "");
+    EXPECT_EQ(social_icon_choice(*s.m.c), "");
     s.m.type(DIALOG + "/Body/Label Editor", "Mail");
     s.m.type(DIALOG + "/Body/Username Editor", "me");
     s.m.type(DIALOG + "/Body/URL Editor", "mailto:me@example.org");

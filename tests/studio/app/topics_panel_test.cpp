@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "project_fixture.h"
+#include "studio/app/topics_panel.h"
 
 using namespace Quillmark;
 using apptest::ProjectFiles;
@@ -66,25 +67,25 @@ TEST(TopicsPanel, SelectorLabelsAndPositionAcrossReloads) {
 
     o.m.type(TOPIC_META_FORM_PATH + "/Title Field", "First");  // saved by the switch
     Lumora::dispatch_event(o.m.app, TOPIC_COMBO_PATH, "select:3");
-    EXPECT_EQ(o.m.c->panels.topics.index, 3u);
+    EXPECT_EQ(shown_topic(*o.m.c), 3u);
     EXPECT_EQ(o.m.app.value(TOPIC_META_FORM_PATH + "/Title Field"), "Delta");
     EXPECT_EQ(o.m.app.value(EDITOR), "# D\n");
     EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"][0]["title"], "First");
     for (const char* value : {"3", "9", "x", ""})
         Lumora::dispatch_event(o.m.app, TOPIC_COMBO_PATH, std::string("select:") + value);
-    EXPECT_EQ(o.m.c->panels.topics.index, 3u);
+    EXPECT_EQ(shown_topic(*o.m.c), 3u);
 
     // Another program shortens the list: the last one left is shown.
     o.f.write("lone/src/.quillmark", R"({"build": {"topics": [{"slug": "a"}, {"slug": "b", "label": "Beta"}]}})");
     o.m.c->project_frame->reload();
-    EXPECT_EQ(o.m.c->panels.topics.index, 1u);
+    EXPECT_EQ(shown_topic(*o.m.c), 1u);
     EXPECT_EQ(o.m.app.combo_selected[TOPIC_COMBO_PATH], "1");
     EXPECT_EQ(o.m.app.value(TOPIC_META_FORM_PATH + "/Label Field"), "Beta");
 
     // Another project starts at its first topic.
     o.f.write("site/projects/solo/.quillmark", R"({"build": {"topics": [{"slug": "s"}, {"slug": "t"}]}})");
     open_config(o.m.c, o.f.solo);
-    EXPECT_EQ(o.m.c->panels.topics.index, 0u);
+    EXPECT_EQ(shown_topic(*o.m.c), 0u);
 }
 
 TEST(TopicsPanel, UnsavedTopicTextIsAskedAboutBeforeSwitching) {
@@ -98,11 +99,11 @@ TEST(TopicsPanel, UnsavedTopicTextIsAskedAboutBeforeSwitching) {
     EXPECT_EQ(o.m.text(CONFIRM + "/Body/Message"),
               "The Topics editor has unsaved changes. Switching topics will discard them.");
     o.m.click(CONFIRM + "/Body/Actions/Cancel Button");
-    EXPECT_EQ(o.m.c->panels.topics.index, 0u);
+    EXPECT_EQ(shown_topic(*o.m.c), 0u);
     EXPECT_EQ(o.m.app.value(EDITOR), "# A, edited\n");
     Lumora::dispatch_event(o.m.app, TOPIC_COMBO_PATH, "select:1");
     o.m.click(CONFIRM + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(o.m.c->panels.topics.index, 1u);
+    EXPECT_EQ(shown_topic(*o.m.c), 1u);
     EXPECT_EQ(o.m.app.value(EDITOR), "# B\n");
     EXPECT_EQ(o.f.read((o.f.dir / "lone/src/docs/a.md").string()), "# A\n");
 }
@@ -173,7 +174,7 @@ TEST(TopicsPanel, CreateWritesTheManifestAndStartsTheFile) {
     EXPECT_EQ(second.dump(),
               R"({"slug":"more","label":"More","title":"More things","intro":"Intro","source":"guides/more.md"})");
     EXPECT_EQ(o.f.read((o.f.dir / "lone/src/guides/more.md").string()), "kept");
-    EXPECT_EQ(o.m.c->panels.topics.index, 1u);
+    EXPECT_EQ(shown_topic(*o.m.c), 1u);
     EXPECT_EQ(o.m.app.value(EDITOR), "kept");
 
     // Refusals: a slug already there, a slug without letters, a source out of the root, empty fields.
@@ -211,7 +212,7 @@ TEST(TopicsPanel, RemoveKeepsTheFile) {
     EXPECT_EQ(o.m.text(CONFIRM + "/Body/Message"),
               "Remove topic 'this topic' from this project? The Markdown file stays on disk.");
     o.m.click(CONFIRM + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(o.m.c->panels.topics.index, 2u);
+    EXPECT_EQ(shown_topic(*o.m.c), 2u);
     EXPECT_EQ(apptest::read_json(o.manifest)["build"]["topics"].size(), 3u);
     EXPECT_TRUE(fs::exists(o.f.dir / "lone/src/docs/d.md"));
     Lumora::dispatch_event(o.m.app, TOPIC_COMBO_PATH, "select:0");
@@ -219,6 +220,6 @@ TEST(TopicsPanel, RemoveKeepsTheFile) {
     EXPECT_EQ(o.m.text(CONFIRM + "/Body/Message"),
               "Remove topic 'Alpha' from this project? The Markdown file stays on disk.");
     o.m.click(CONFIRM + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(o.m.c->panels.topics.index, 0u);
+    EXPECT_EQ(shown_topic(*o.m.c), 0u);
     EXPECT_EQ(o.labels(), (std::vector<std::string>{"b", "7"}));
 }

@@ -86,7 +86,7 @@ TEST(Quit, AFileEditorsTextIsSavedOnRequest) {
     QuitSite s(R"({"format": 1, "policies": [{"slug": "terms", "name": "Terms", "file": "terms.md"}]})");
     testsupport::write_file(s.folder / "terms.md", "old\n");
     s.m.c->site_frame->reload();
-    const std::string editor = s.m.c->site.policy_editor->editor_path;
+    const std::string editor = POLICIES_PANEL_PATH + "/File Editor";
     s.m.type(editor, "new\n");
     EXPECT_FALSE(s.ask_to_quit());
     EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "The Policies editor has unsaved changes. Quitting will discard them.");

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "site_fixture.h"
-#include "studio/app/site_state.h"
+#include "studio/app/favicon_panel.h"
+#include "studio/app/website_panel.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;
@@ -75,7 +76,7 @@ TEST(WebsitePanel, LogoHeightsAreRecordedOnlyWhenValid) {
         if (c.recorded) {
             EXPECT_EQ(edits.at("/branding/logo_height"), c.typed);
         }
-        EXPECT_EQ(s.m.c->site.preview.desktop_height, c.recorded ? c.typed : "12");
+        EXPECT_EQ(tab_preview(*s.m.c).desktop_height, c.recorded ? c.typed : "12");
         EXPECT_EQ(height_of(s, DESKTOP_TAB), c.drawn);
         EXPECT_EQ(s.m.hidden(DESKTOP_TAB + "/Logo"), c.drawn < 0);
         EXPECT_EQ(s.m.app.value(HEIGHT), c.typed);  // the field keeps what was typed
@@ -149,10 +150,10 @@ TEST(WebsitePanel, ALogoOutsideTheSiteIsNotRead) {
     OpenSite s(R"({"branding": {"logo_path": "/../secret.svg", "favicon_source": "/images/../../x.png"}})",
                {{"../secret.svg", SVG}, {"../x.png", "png"}});
     EXPECT_TRUE(s.m.hidden(AVATAR));
-    EXPECT_TRUE(s.m.c->site.preview.logo_file.empty());
+    EXPECT_TRUE(tab_preview(*s.m.c).logo_file.empty());
     EXPECT_EQ(s.m.text(SITE_LOGO_PICKER_PATH + "/Logo Hint"),
               "The logo \"/../secret.svg\" leads outside the site folder, so it is not opened.");
-    EXPECT_TRUE(s.m.c->site.favicon_source.empty());
+    EXPECT_TRUE(favicon_source(*s.m.c).empty());
     EXPECT_EQ(s.m.text(FAVICON_PICKER_PATH + "/Hint"),
               "The favicon source \"/images/../../x.png\" leads outside the site folder, so it is not opened.");
 }

@@ -225,6 +225,21 @@ TEST(ConfigReaders, ConfigurationTexts) {
         EXPECT_EQ(parsed ? parsed->dump() : "", c.parsed);
     }
     EXPECT_TRUE(parse_config_text(testsupport::nested_json_arrays(512)));
+
+    // Asked for, the error says on which line the text went wrong.
+    const std::pair<std::string, std::string> errors[] = {
+        {"{\n\"a\": 1,\n\"b\": }", "line 3: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        {R"({"a": 1} x)", "line 1: syntax error while parsing value - invalid literal; last read: '1} x'; expected end of input"},
+        {testsupport::nested_json_arrays(513), "line 1: nested too deeply"},
+    };
+    for (const auto& [text, message] : errors) {
+        std::string error;
+        EXPECT_FALSE(parse_config_text(text, &error));
+        EXPECT_EQ(error, message);
+    }
+    std::string untouched = "kept";
+    EXPECT_TRUE(parse_config_text("[1]", &untouched));
+    EXPECT_EQ(untouched, "kept");
 }
 
 }  // namespace
