@@ -107,7 +107,8 @@ TEST(HttpService, RepliesEndAtTheirSizeCapAndTimeLimit) {
     StreamingHttpServer endless(QByteArray(64 << 10, ' '), 0, 1024);  // at most 64 MiB a request
     StreamingHttpServer drip(QByteArray(" "), 100, 300);                // at most 30 s a request
     Model m;
-    install_qt_http(m.app, 500);
+    // A transfer time-out far above the drip's pace, so that a loaded machine still ends on the bounds.
+    install_qt_http(m.app, 5000);
     struct Case {
         std::string url;
         std::size_t cap;
