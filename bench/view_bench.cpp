@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,6 +114,9 @@ int main(int argc, char** argv) {
         },
         [&](int) {
             view = new Lumora::DesktopView(app);
+            // A widget for every node: long lists, which make widgets only near the view, have a bench of
+            // their own (panel_window_bench).
+            view->long_list_children = INT_MAX;
             root = view->build();
         },
         thread_ms);
