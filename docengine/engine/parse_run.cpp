@@ -3,6 +3,7 @@
 #include "docengine/engine/preamble_board.h"
 #include "docengine/engine/system_memory.h"
 #include "docengine/pages/engine_log.h"
+#include "docengine/parser/opening_include.h"
 #include "docengine/parser/shared_includes.h"
 #include "docengine/parser/system_include_probe.h"
 
@@ -12,6 +13,11 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+#include <map>
+#include <set>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -83,6 +89,55 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
     ancestors.pop_back();
 }
 
+// For each file, the files that its unit documents too: the first file of the run that its opening include
+// lines bring in besides what its preamble holds, when that file loads the same preamble; that one's, and
+// so on. Each file is the guest of one host at most (the first in the list's order); a host is never a guest.
+std::vector<std::vector<std::size_t>> plan_guests(const std::vector<std::string>& files, const ParseOptions& options,
+                                                  const std::vector<FileIncludes>& lists,
+                                                  const std::vector<SharedIncludes>& sets) {
+    constexpr std::size_t NONE = SharedIncludes::NONE;
+    const std::size_t count = files.size();
+    std::map<std::string, std::size_t> index_of;
+    for (std::size_t i = 0; i < count; ++i) index_of.emplace(fs::path(files[i]).lexically_normal().string(), i);
+    std::map<std::string, std::string> path_of_line;
+    for (const FileIncludes& list : lists)
+        for (const CertainInclude& include : list.includes)
+            if (!include.line.empty()) path_of_line.emplace(include.line, fs::path(include.path).lexically_normal().string());
+    std::vector<std::size_t> set_of(count, NONE);
+    for (std::size_t k = 0; k < sets.size(); ++k)
+        for (std::size_t i : sets[k].holders) set_of[i] = k;
+    std::vector<std::string> folders = options.include_dirs;
+    folders.insert(folders.end(), options.system_include_dirs.begin(), options.system_include_dirs.end());
+
+    std::vector<std::size_t> parent(count, NONE), child(count, NONE);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::set<std::string> held;
+        if (set_of[i] != NONE)
+            for (const std::string& line : sets[set_of[i]].lines)
+                if (const auto found = path_of_line.find(line); found != path_of_line.end()) held.insert(found->second);
+        std::ifstream in(files[i], std::ios::binary);
+        std::ostringstream read;
+        read << in.rdbuf();
+        std::size_t guest = NONE;
+        for (const OpeningInclude& include : opening_includes(read.str()).includes) {
+            const std::string path = resolve_opening_include(files[i], include, folders);
+            if (held.count(path) != 0) continue;
+            if (const auto found = index_of.find(path); found != index_of.end() && found->second != i) guest = found->second;
+            break;
+        }
+        if (guest == NONE || parent[guest] != NONE || set_of[guest] != set_of[i]) continue;
+        parent[guest] = i;
+        child[i] = guest;
+    }
+    std::vector<std::vector<std::size_t>> guests(count);
+    for (std::size_t root = 0; root < count; ++root) {
+        if (parent[root] != NONE) continue;
+        for (std::size_t at = child[root]; at != NONE && guests[root].size() < count; at = child[at])
+            guests[root].push_back(at);
+    }
+    return guests;
+}
+
 bool holds_something(const ParseResult& result) {
     const HeaderInfo& header = result.header;
     return !result.classes.empty() || !header.functions.empty() || !header.aliases.empty() || !header.enums.empty();
@@ -125,7 +180,10 @@ ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::strin
     // The preamble builds hold units too: they take slots of the same pool.
     const ParsePoolLimits limits = default_pool_limits();
     UnitSlots slots(limits);
-    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, logger, &slots);
+    const std::vector<FileIncludes> lists = certain_includes(files, scan);
+    std::vector<SharedIncludes> sets = shared_includes(lists);
+    const std::vector<std::vector<std::size_t>> guests = plan_guests(files, options, lists, sets);
+    PreambleBoard board(plain, std::move(sets), files, logger, &slots);
     options.preamble_for = [&board, &slots](const std::string& file) {
         // A parse that waits for its preamble holds no unit yet: its slot serves the builds meanwhile.
         slots.release();
@@ -133,7 +191,7 @@ ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::strin
         slots.acquire();
         return preamble;
     };
-    return parse_all(CppParser(logger, options), files, logger, limits, board.parse_order(), &slots);
+    return parse_all(CppParser(logger, options), files, logger, limits, board.parse_order(), &slots, &guests);
 }
 
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
@@ -194,21 +252,45 @@ void UnitSlots::stop() {
 
 namespace {
 
-// Hands out the files in the order given, each once a unit slot is free.
+// Hands out the files in the order given, each once a unit slot is free; a file that `held` says must wait
+// (a guest whose host is still parsing) is passed over until `wake` says that may have changed.
 class ParsePool {
 public:
-    ParsePool(std::size_t count, UnitSlots& slots, std::vector<std::size_t> order)
-        : finished(count), slots(slots), order(std::move(order)) {}
+    ParsePool(std::size_t count, UnitSlots& slots, std::vector<std::size_t> order,
+              std::function<bool(std::size_t)> held = {})
+        : finished(count), slots(slots), pending(std::move(order)), held(std::move(held)) {}
 
     // The next file to parse, with a slot held for it, or none when every file is taken or the pool stops.
     std::optional<std::size_t> take() {
-        if (!slots.acquire()) return std::nullopt;
-        std::lock_guard<std::mutex> lock(mutex);
-        if (stopped || next >= finished.size()) {
+        for (;;) {
+            if (!slots.acquire()) return std::nullopt;
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!stopped) {
+                const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+                if (ready != pending.end()) {
+                    const std::size_t index = *ready;
+                    pending.erase(ready);
+                    return index;
+                }
+            }
+            if (stopped || pending.empty()) {
+                lock.unlock();
+                slots.release();
+                return std::nullopt;
+            }
+            // Only guests of hosts still parsing are left: wait for one without holding a slot.
+            lock.unlock();
             slots.release();
-            return std::nullopt;
+            lock.lock();
+            changed.wait(lock, [&] {
+                return stopped || std::any_of(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+            });
         }
-        return order[next++];
+    }
+
+    void wake() {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        changed.notify_all();
     }
 
     void done(std::size_t index, ParseResult result, std::uint64_t unit_bytes) {
@@ -229,24 +311,67 @@ public:
     }
 
     void stop() {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopped = true;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopped = true;
+        }
+        changed.notify_all();
     }
 
 private:
+    bool is_held(std::size_t index) const { return held && held(index); }
+
     std::mutex mutex;
-    std::condition_variable result_ready;
+    std::condition_variable result_ready, changed;
     std::vector<std::optional<ParseResult>> finished;
     UnitSlots& slots;
-    const std::vector<std::size_t> order;  // the order files are handed out in
-    std::size_t next = 0;
+    std::vector<std::size_t> pending;  // the files not yet handed out, in their order
+    const std::function<bool(std::size_t)> held;
     bool stopped = false;
+};
+
+// What hosts have read for their guests. A guest is handed out once its host is done: it takes the result,
+// or is parsed alone.
+class GuestBoard {
+public:
+    GuestBoard(std::size_t count, const std::vector<std::vector<std::size_t>>* guests)
+        : host_of(count, SharedIncludes::NONE), hosted(count), host_done(count, 0) {
+        if (!guests) return;
+        for (std::size_t host = 0; host < guests->size() && host < count; ++host)
+            for (std::size_t guest : (*guests)[host])
+                if (guest < count) host_of[guest] = host;
+    }
+
+    // Whether `index` is a guest whose host has not finished.
+    bool waits(std::size_t index) {
+        if (host_of[index] == SharedIncludes::NONE) return false;
+        std::lock_guard<std::mutex> lock(mutex);
+        return host_done[host_of[index]] == 0;
+    }
+
+    void put(std::size_t host, const std::vector<std::size_t>& guests, std::vector<std::optional<ParseResult>> results) {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (std::size_t k = 0; k < guests.size() && k < results.size(); ++k) hosted[guests[k]] = std::move(results[k]);
+        host_done[host] = 1;
+    }
+
+    std::optional<ParseResult> take(std::size_t guest) {
+        std::lock_guard<std::mutex> lock(mutex);
+        return std::move(hosted[guest]);
+    }
+
+private:
+    std::vector<std::size_t> host_of;
+    std::mutex mutex;
+    std::vector<std::optional<ParseResult>> hosted;
+    std::vector<char> host_done;
 };
 
 }  // namespace
 
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits, std::vector<std::size_t> order, UnitSlots* slots) {
+                   const ParsePoolLimits& limits, std::vector<std::size_t> order, UnitSlots* slots,
+                   const std::vector<std::vector<std::size_t>>* guests) {
     const std::size_t count = files.size();
     if (order.size() != count) {
         order.resize(count);
@@ -254,11 +379,35 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
     }
     std::optional<UnitSlots> own_slots;
     if (!slots) slots = &own_slots.emplace(limits);
-    ParsePool pool(count, *slots, std::move(order));
+    GuestBoard guest_board(count, guests);
+    ParsePool pool(count, *slots, std::move(order), [&guest_board](std::size_t i) { return guest_board.waits(i); });
+    static const std::vector<std::size_t> no_guests;
+    auto guests_of = [&](std::size_t i) -> const std::vector<std::size_t>& {
+        return guests && i < guests->size() ? (*guests)[i] : no_guests;
+    };
 
-    auto parse_one = [&parser, &logger](const std::string& path, std::uint64_t& unit_bytes) {
+    auto parse_one = [&](std::size_t i, std::uint64_t& unit_bytes) {
+        const std::string& path = files[i];
+        const std::vector<std::size_t>& hosted = guests_of(i);
+        std::vector<std::optional<ParseResult>> results;
+        // Whatever happens, the guests hear from their host.
+        struct Report {
+            GuestBoard& board;
+            std::size_t host;
+            const std::vector<std::size_t>& guests;
+            std::vector<std::optional<ParseResult>>& results;
+            ParsePool& pool;
+            ~Report() {
+                if (guests.empty()) return;
+                board.put(host, guests, std::move(results));
+                pool.wake();
+            }
+        } report{guest_board, i, hosted, results, pool};
         try {
-            return parser.parse_file(path, &unit_bytes);
+            if (hosted.empty()) return parser.parse_file(path, &unit_bytes);
+            std::vector<std::string> paths;
+            for (std::size_t g : hosted) paths.push_back(files[g]);
+            return parser.parse_file(path, &unit_bytes, paths, results);
         } catch (const std::exception& e) {
             engine_log(logger).error("Parsing " + path + " failed: " + e.what());
         } catch (...) {
@@ -272,7 +421,12 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
     auto work = [&] {
         while (const std::optional<std::size_t> i = pool.take()) {
             std::uint64_t unit_bytes = 0;
-            ParseResult result = parse_one(files[*i], unit_bytes);
+            // A guest that its host documented takes that result.
+            if (std::optional<ParseResult> hosted = guest_board.take(*i)) {
+                pool.done(*i, std::move(*hosted), 0);
+                continue;
+            }
+            ParseResult result = parse_one(*i, unit_bytes);
             pool.done(*i, std::move(result), unit_bytes);
         }
     };

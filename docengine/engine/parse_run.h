@@ -67,9 +67,11 @@ private:
 // its own under `limits`). Results are merged on the calling thread in list order, so the model does not
 // depend on which file finishes first.
 // `order` (indexes into `files`) is the order the files are started in, when it names each file once.
+// `guests`, by file: the files that its unit documents too when it proves them read alike
+// (CppParser::parse_file); each is handed out once its host is done, and one it could not prove is parsed alone.
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
                    const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {},
-                   UnitSlots* slots = nullptr);
+                   UnitSlots* slots = nullptr, const std::vector<std::vector<std::size_t>>* guests = nullptr);
 
 // The parser settings of a run: the configured defines, the include and external entries as folders, and the
 // system include folders.

@@ -1,5 +1,6 @@
 #include "docengine/parser/clang_text.h"
 
+#include "docengine/parser/guest_headers.h"
 #include "docengine/parser/token_text.h"
 
 #include <utility>
@@ -15,7 +16,10 @@ std::string to_text(CXString text) {
 
 std::string cursor_spelling(CXCursor cursor) { return to_text(clang_getCursorSpelling(cursor)); }
 
-std::string cursor_comment(CXCursor cursor) { return to_text(clang_Cursor_getRawCommentText(cursor)); }
+std::string cursor_comment(CXCursor cursor) {
+    check_comment_range(clang_Cursor_getCommentRange(cursor));
+    return to_text(clang_Cursor_getRawCommentText(cursor));
+}
 
 std::string type_spelling(CXType type) { return to_text(clang_getTypeSpelling(type)); }
 
@@ -23,6 +27,20 @@ int cursor_line(CXCursor cursor) {
     unsigned line = 0;
     clang_getFileLocation(clang_getCursorLocation(cursor), nullptr, &line, nullptr, nullptr);
     return static_cast<int>(line);
+}
+
+std::vector<std::pair<unsigned, unsigned>> skipped_offsets(CXTranslationUnit unit, CXFile file) {
+    std::vector<std::pair<unsigned, unsigned>> spans;
+    CXSourceRangeList* ranges = clang_getSkippedRanges(unit, file);
+    if (!ranges) return spans;
+    for (unsigned i = 0; i < ranges->count; ++i) {
+        unsigned begin = 0, end = 0;
+        clang_getFileLocation(clang_getRangeStart(ranges->ranges[i]), nullptr, nullptr, nullptr, &begin);
+        clang_getFileLocation(clang_getRangeEnd(ranges->ranges[i]), nullptr, nullptr, nullptr, &end);
+        spans.emplace_back(begin, end);
+    }
+    clang_disposeSourceRangeList(ranges);
+    return spans;
 }
 
 namespace {
@@ -39,21 +57,6 @@ unsigned directive_end(const char* contents, std::size_t size, unsigned offset) 
                           (end > offset + 1 && contents[end - 1] == '\r' && contents[end - 2] == '\\')))
         ++end;
     return static_cast<unsigned>(end);
-}
-
-// The spans of the file that the preprocessor skipped (an `#if` not taken), as offsets.
-std::vector<std::pair<unsigned, unsigned>> skipped_offsets(CXTranslationUnit unit, CXFile file) {
-    std::vector<std::pair<unsigned, unsigned>> spans;
-    CXSourceRangeList* ranges = clang_getSkippedRanges(unit, file);
-    if (!ranges) return spans;
-    for (unsigned i = 0; i < ranges->count; ++i) {
-        unsigned begin = 0, end = 0;
-        clang_getFileLocation(clang_getRangeStart(ranges->ranges[i]), nullptr, nullptr, nullptr, &begin);
-        clang_getFileLocation(clang_getRangeEnd(ranges->ranges[i]), nullptr, nullptr, nullptr, &end);
-        spans.emplace_back(begin, end);
-    }
-    clang_disposeSourceRangeList(ranges);
-    return spans;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <clang-c/Index.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Quillmark {
@@ -16,6 +17,8 @@ std::string cursor_spelling(CXCursor cursor);
 std::string cursor_comment(CXCursor cursor);
 std::string type_spelling(CXType type);
 int cursor_line(CXCursor cursor);
+// The spans of `file` that the preprocessor skipped (an `#if` not taken), as offsets.
+std::vector<std::pair<unsigned, unsigned>> skipped_offsets(CXTranslationUnit unit, CXFile file);
 
 // Spellings of the tokens of the cursor's extent, without those of preprocessor lines (`#if` inside a template
 // head). With `position`, also the index of the first token at the cursor's own location (a declaration's

@@ -2,10 +2,13 @@
 
 #include "docengine/parser/clang_text.h"
 #include "docengine/parser/declaration_extractor.h"
+#include "docengine/parser/guest_headers.h"
+#include "docengine/parser/opening_include.h"
 
 #include <clang-c/Index.h>
 
 #include <filesystem>
+#include <set>
 #include <memory>
 #include <system_error>
 #include <type_traits>
@@ -124,6 +127,13 @@ std::vector<std::string> CppParser::compiler_arguments() const {
 }
 
 ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_bytes) const {
+    std::vector<std::optional<ParseResult>> none;
+    return parse_file(path, unit_bytes, {}, none);
+}
+
+ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_bytes, const std::vector<std::string>& guests,
+                                  std::vector<std::optional<ParseResult>>& guest_results) const {
+    guest_results.assign(guests.size(), std::nullopt);
     ParseResult result;
     result.file = path;
     if (unit_bytes) *unit_bytes = 0;
@@ -191,15 +201,70 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     log("Filtered AST traversal complete", false);
     log_summary(*this, path, context.classes, context.header);
 
-    unit.reset();
-    index.reset();
-    log("Cleanup complete", false);
-
     result.classes = std::move(context.classes);
     for (auto& info : result.classes) info.header = path;
     result.header = std::move(context.header);
     result.ok = true;
+    // A unit with errors may owe them to what follows a guest: each guest then reports its own.
+    if (!guests.empty() && !errors.empty()) log("Not read in the unit of " + path + ": its guests (the unit has errors)", true);
+    if (!guests.empty() && errors.empty()) document_guests(unit.get(), path, preamble_file, guests, guest_results);
+    unit.reset();
+    index.reset();
+    log("Cleanup complete", false);
     return result;
+}
+
+void CppParser::document_guests(CXTranslationUnit unit, const std::string& host, const std::string& host_preamble,
+                                const std::vector<std::string>& guests,
+                                std::vector<std::optional<ParseResult>>& results) const {
+    std::vector<GuestLink> chain;
+    std::string includer = host;
+    for (const std::string& guest : guests) {
+        CXFile file = clang_getFile(unit, includer.c_str());
+        std::size_t size = 0;
+        const char* text = file ? clang_getFileContents(unit, file, &size) : nullptr;
+        if (!text) break;
+        const OpeningIncludes opening = opening_includes(std::string(text, size));
+        std::vector<unsigned> lines;
+        for (const OpeningInclude& include : opening.includes) lines.push_back(include.line);
+        chain.push_back({guest, includer, std::move(lines), opening.guard});
+        includer = guest;
+    }
+    const UnitInclusions inclusions(unit);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        const std::string& guest = chain[k].path;
+        // The guest's own unit would begin with its own preamble: only the same one reads the same.
+        if ((options.preamble_for ? options.preamble_for(guest) : std::string()) != host_preamble) {
+            log("Not read in the unit of " + host + ": " + guest + " (it loads another preamble)", true);
+            continue;
+        }
+        std::set<FileKey> barred;
+        std::string why;
+        if (!inclusions.reads_alike(chain, k, barred, why)) {
+            log("Not read in the unit of " + host + ": " + guest + " (" + why + ")", true);
+            continue;
+        }
+        CXFile file = clang_getFile(unit, guest.c_str());
+        if (!file) continue;
+        VisitContext context(logger, file, guest);
+        CommentFence fence{&barred};
+        set_comment_fence(&fence);
+        clang_visitChildren(clang_getTranslationUnitCursor(unit), visit_top_level, &context);
+        set_comment_fence(nullptr);
+        if (fence.breached) {
+            log("Not read in the unit of " + host + ": " + guest + " (a later declaration holds a comment)", true);
+            continue;
+        }
+        log("Parsing: " + guest + " (in the unit of " + host + ")", false);
+        log_summary(*this, guest, context.classes, context.header);
+        ParseResult result;
+        result.file = guest;
+        result.classes = std::move(context.classes);
+        for (auto& info : result.classes) info.header = guest;
+        result.header = std::move(context.header);
+        result.ok = true;
+        results[k] = std::move(result);
+    }
 }
 
 }  // namespace Quillmark

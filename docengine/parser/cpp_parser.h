@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+struct CXTranslationUnitImpl;
 
 namespace Quillmark {
 
@@ -32,6 +35,11 @@ public:
 
     // With `unit_bytes`, also the memory the translation unit held (0 when none was built).
     ParseResult parse_file(const std::string& path, std::uint64_t* unit_bytes = nullptr) const;
+    // Also documents, from the same unit, `guests`: the file's opening include, that one's, and so on. A guest
+    // gets its result only when the unit proves it reads the guest as the guest's own unit would, with the
+    // same preamble and no error anywhere; the others stay empty, to be parsed alone.
+    ParseResult parse_file(const std::string& path, std::uint64_t* unit_bytes, const std::vector<std::string>& guests,
+                           std::vector<std::optional<ParseResult>>& guest_results) const;
     // "[Parser] " + text at Detail or Info.
     void log(const std::string& text, bool detail) const;
     // The compiler arguments every file is parsed with: fixed flags, defines, system and project includes
@@ -43,6 +51,9 @@ public:
     std::map<std::string, std::string> predefined_macros() const;
 
 private:
+    void document_guests(CXTranslationUnitImpl* unit, const std::string& host, const std::string& host_preamble,
+                         const std::vector<std::string>& guests, std::vector<std::optional<ParseResult>>& results) const;
+
     Logger& logger;
     ParseOptions options;
 };

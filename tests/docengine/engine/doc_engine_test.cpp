@@ -378,12 +378,24 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
 
 // The shared road writes the tree and the Error lines of one unit per header, on the fixtures; inl_trap holds
 // an -inl header whose include of its own class header hides behind a macro that a shared header defines.
+// Where a header opens with another's include, the other is documented from its unit unless it would read
+// otherwise there: in guests, a later declaration's comment, the host's guard macro and the host included
+// back leave three to their own units; in inl_trap, the -inl header that its class header includes back.
 TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
     struct Case {
         const char* fixture;
         std::size_t pages;
+        std::vector<std::string> guest_lines;  // of the shared run, sorted, shortened
     };
-    for (const Case& c : {Case{"inl_trap", 13}, Case{"mini", 12}}) {
+    const std::vector<std::string> inl_trap = {
+        "Not read in the unit of trap/sinks/base_sink-inl.h: trap/sinks/base_sink.h (what it reads names base_sink-inl.h)",
+        "Parsing: trap/common.h (in the unit of trap/sinks/base_sink-inl.h)"};
+    const std::vector<std::string> guests = {
+        "Not read in the unit of guests/guarded_host.h: guests/reads_guard.h (what it reads names GUARDED_HOST_H)",
+        "Not read in the unit of guests/loop_host.h: guests/loop_guest.h (what it reads names loop_host.h)",
+        "Not read in the unit of guests/redeclares.h: guests/declares.h (a later declaration holds a comment)",
+        "Parsing: guests/middle.h (in the unit of guests/outer.h)"};
+    for (const Case& c : {Case{"inl_trap", 13, inl_trap}, Case{"mini", 12, {}}, Case{"guests", 18, guests}}) {
         SCOPED_TRACE(c.fixture);
         const fs::path project = dir.path() / c.fixture;
         fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / c.fixture, project,
@@ -392,6 +404,7 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
         config.includes = {"include"};
         config.name = c.fixture;
         config.version = "1.0";
+        std::vector<std::string> guest_lines;
         auto run = [&](const char* output, bool share) {
             if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
             else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
@@ -401,12 +414,23 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
             run_log.listen_to(engine.logger());
             EXPECT_TRUE(engine.generate(config));
             unsetenv("QUILLMARK_PARSE_PREAMBLE");
+            guest_lines.clear();
+            for (const Level level : {Level::Info, Level::Detail})
+                for (std::string line : run_log.texts(level)) {
+                    if (line.find("in the unit of") == std::string::npos) continue;
+                    const std::string folder = (project / "include").string() + "/";
+                    for (std::size_t at; (at = line.find(folder)) != std::string::npos;) line.erase(at, folder.size());
+                    guest_lines.push_back(line.substr(line.find("] ") + 2));
+                }
+            std::sort(guest_lines.begin(), guest_lines.end());
             std::vector<std::string> errors = run_log.texts(Level::Error);
             std::sort(errors.begin(), errors.end());
             return errors;
         };
         const std::vector<std::string> alone_errors = run("out-alone", false);
+        EXPECT_TRUE(guest_lines.empty());
         EXPECT_EQ(run("out-shared", true), alone_errors);
+        EXPECT_EQ(guest_lines, c.guest_lines);
         EXPECT_TRUE(alone_errors.empty()) << alone_errors.front();
         const auto alone = tree_of(project / "out-alone");
         const auto shared = tree_of(project / "out-shared");
@@ -421,6 +445,32 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
         }
         EXPECT_EQ(shared_names, alone_names);
     }
+}
+
+// A unit with errors documents none of its guests: each reports its own errors in its own unit, as one unit
+// per header does.
+TEST_F(ParseRun, AHostWithErrorsLeavesItsGuestToItsOwnUnit) {
+    const fs::path lib = dir.path() / "broken" / "lib";
+    testsupport::write_file(lib / "guest.h", "#pragma once\nstruct Broken { missing_type field; };\n");
+    testsupport::write_file(lib / "host.h", "#pragma once\n#include \"guest.h\"\nstruct Host { Broken part; };\n");
+    config.includes = {(dir.path() / "broken").string()};
+    auto errors_of = [&](const char* output, bool share) {
+        if (!share) setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+        config.output = (dir.path() / output).string();
+        DocEngine engine;
+        RecordingLogger run_log;
+        run_log.listen_to(engine.logger());
+        engine.generate(config);
+        unsetenv("QUILLMARK_PARSE_PREAMBLE");
+        EXPECT_EQ(run_log.texts_starting(Level::Detail, "[Parser] Not read in the unit of ").size(), share ? 1u : 0u);
+        std::vector<std::string> errors = run_log.texts(Level::Error);
+        std::sort(errors.begin(), errors.end());
+        return errors;
+    };
+    const std::vector<std::string> alone = errors_of("alone-out", false);
+    EXPECT_EQ(alone.size(), 2u);  // the guest's error, in its unit and in the host's
+    EXPECT_EQ(errors_of("shared-out", true), alone);
+    EXPECT_EQ(tree_of(dir.path() / "shared-out"), tree_of(dir.path() / "alone-out"));
 }
 
 // A one-class library with a README (and its image), a licence and a topic: every file the run writes.
