@@ -162,6 +162,7 @@ public:
             const std::set<std::string>& found = closure_tests(normal(file));
             library_tests.insert(found.begin(), found.end());
         }
+        settled = true;
     }
 
     std::vector<CertainInclude> follow_unit(const fs::path& file) {
@@ -210,16 +211,38 @@ private:
 
     // The names read by `names` and by the macros they name, through the library's macro texts.
     void note_tests(UnitEvent& event, const std::vector<std::string>& names) {
-        std::set<std::string> seen;
-        std::vector<std::string> todo(names.begin(), names.end());
-        while (!todo.empty()) {
-            const std::string name = std::move(todo.back());
-            todo.pop_back();
-            if (!seen.insert(name).second) continue;
-            event.tests.push_back(id_of(name));
-            if (is_foreign(name)) event.flags |= UnitEvent::TESTS_FOREIGN;
-            if (auto body = bodies.find(name); body != bodies.end()) todo.insert(todo.end(), body->second.begin(), body->second.end());
+        for (const std::string& name : names) {
+            const Closure& closure = closure_of(name);
+            event.tests.insert(event.tests.end(), closure.ids.begin(), closure.ids.end());
+            if (closure.foreign) event.flags |= UnitEvent::TESTS_FOREIGN;
         }
+    }
+
+    // What one name reads through the macro texts, kept while no file adds a macro text: every unit's
+    // conditions read the same few names again.
+    struct Closure {
+        std::vector<int> ids;
+        bool foreign = false;
+    };
+    const Closure& closure_of(const std::string& name) {
+        if (closures_for != bodies_version) {
+            closures.clear();
+            closures_for = bodies_version;
+        }
+        if (const auto found = closures.find(name); found != closures.end()) return found->second;
+        Closure closure;
+        std::set<std::string> seen;
+        std::vector<std::string> todo{name};
+        while (!todo.empty()) {
+            const std::string next = std::move(todo.back());
+            todo.pop_back();
+            if (!seen.insert(next).second) continue;
+            closure.ids.push_back(id_of(next));
+            closure.foreign = closure.foreign || is_foreign(next);
+            if (auto body = bodies.find(next); body != bodies.end()) todo.insert(todo.end(), body->second.begin(), body->second.end());
+        }
+        if (!settled) return scratch = std::move(closure);
+        return closures.emplace(name, std::move(closure)).first->second;
     }
 
     // How many of the unit's listed headers, from the first, may be read before the unit begins without
@@ -346,6 +369,7 @@ private:
             if (!is_own(file)) break;  // what a system header's macros read is not the library's
             std::vector<std::string>& all = bodies[name];
             all.insert(all.end(), used.begin(), used.end());
+            ++bodies_version;
         }
         return cache.emplace(file, std::move(lines)).first->second;
     }
@@ -681,6 +705,11 @@ private:
     std::map<std::string, Resolved> answers;  // include line, with the includer's folder for quoted ones
     std::map<std::string, std::vector<std::string>> bodies;  // library macro -> the names its texts read
     std::map<std::string, int> ids;  // macro names and "#path" header marks, for UnitEvent
+    std::size_t bodies_version = 0;  // grows with every macro text added to `bodies`
+    std::map<std::string, Closure> closures;  // valid for `closures_for`
+    std::size_t closures_for = 0;
+    Closure scratch;
+    bool settled = false;  // what is_foreign reads is known
 };
 
 }  // namespace
