@@ -26,38 +26,40 @@ PreambleBoard::~PreambleBoard() {
 }
 
 void PreambleBoard::build_all(Logger& logger) {
-    // In waves: every set whose base is done, side by side; a set whose base could not be built is not either.
-    std::vector<char> finished(sets.size(), 0);
-    for (std::size_t left = sets.size(); left > 0;) {
-        std::vector<std::size_t> wave;
-        for (std::size_t k = 0; k < sets.size(); ++k)
-            if (!finished[k] && (sets[k].base == SharedIncludes::NONE || finished[sets[k].base])) wave.push_back(k);
-        auto build = [&](std::size_t k) {
-            const std::size_t b = sets[k].base;
-            const SharedPreamble* base = b == SharedIncludes::NONE ? nullptr : built[b].get();
-            if (b != SharedIncludes::NONE && !base) return;
+    // Each set as soon as the one it extends is done, not after the others beside that one; a set whose base
+    // could not be built is not either.
+    auto build = [&](std::size_t k) {
+        const std::size_t b = sets[k].base;
+        const SharedPreamble* base = nullptr;
+        if (b != SharedIncludes::NONE) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.wait(lock, [&] { return done[b] != 0; });
+            base = built[b].get();
+        }
+        if ((b == SharedIncludes::NONE || base) && (!slots || slots->acquire())) {
             const std::size_t skip = base ? sets[b].lines.size() : 0;
             std::vector<std::string> lines(sets[k].lines.begin() + std::min(skip, sets[k].lines.size()), sets[k].lines.end());
-            if (slots && !slots->acquire()) return;
-            built[k] = SharedPreamble::build(parser, std::move(lines), logger, base);
+            std::unique_ptr<SharedPreamble> preamble = SharedPreamble::build(parser, std::move(lines), logger, base);
             if (slots) slots->release();
-        };
-        std::vector<std::thread> threads;
-        for (std::size_t k : wave) {
-            try {
-                threads.emplace_back(build, k);
-            } catch (const std::system_error&) {
-                build(k);
-            }
+            std::lock_guard<std::mutex> lock(mutex);
+            built[k] = std::move(preamble);
         }
-        for (std::thread& thread : threads) thread.join();
         {
             std::lock_guard<std::mutex> lock(mutex);
-            for (std::size_t k : wave) done[k] = finished[k] = 1;
+            done[k] = 1;
         }
         ready.notify_all();
-        left -= wave.size();
+    };
+    // A base comes before the sets that extend it, so one that gets no thread of its own is built in turn.
+    std::vector<std::thread> threads;
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        try {
+            threads.emplace_back(build, k);
+        } catch (const std::system_error&) {
+            build(k);
+        }
     }
+    for (std::thread& thread : threads) thread.join();
 }
 
 std::string PreambleBoard::preamble_for(const std::string& file) {
