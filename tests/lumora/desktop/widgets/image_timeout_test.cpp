@@ -25,6 +25,11 @@ TEST(HttpImageTimeout, AStuckRequestEndsAndCanBeRetried) {
     image.set_source(server.url("/hang"));
     ASSERT_TRUE(qttest::wait_until([&] { return server.requests("/hang") == 2; }, 3000));
     ASSERT_TRUE(qttest::wait_until([&] { return !image.loading; }, 3000));
+    EXPECT_EQ(image_requests_in_flight(), 0);
+    // The hung connections close before the test ends, so that the network thread has let go of the
+    // aborted replies when the application goes.
+    server.drop_connections();
+    qttest::pump(50);
     set_image_download_limits(ImageDownloadLimits{});
 }
 
