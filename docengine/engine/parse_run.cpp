@@ -132,7 +132,8 @@ std::vector<std::vector<std::size_t>> plan_guests(const std::vector<std::string>
     std::vector<std::vector<std::size_t>> guests(count);
     for (std::size_t root = 0; root < count; ++root) {
         if (parent[root] != NONE) continue;
-        for (std::size_t at = child[root]; at != NONE && guests[root].size() < count; at = child[at])
+        // Each file has one parent at most, so a chain from a root never comes back on itself.
+        for (std::size_t at = child[root]; at != NONE; at = child[at])
             guests[root].push_back(at);
     }
     return guests;

@@ -43,6 +43,17 @@ MainFile main_file_for(const std::string& path) {
     return {absolute + ".quillmark-main.cpp", "#include \"" + absolute + "\"\n", true};
 }
 
+// The file's result from its walk.
+ParseResult walked(const std::string& path, VisitContext& context) {
+    ParseResult result;
+    result.file = path;
+    result.classes = std::move(context.classes);
+    for (auto& info : result.classes) info.header = path;
+    result.header = std::move(context.header);
+    result.ok = true;
+    return result;
+}
+
 std::uint64_t unit_memory(CXTranslationUnit unit) {
     CXTUResourceUsage usage = clang_getCXTUResourceUsage(unit);
     std::uint64_t bytes = 0;
@@ -201,10 +212,7 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     log("Filtered AST traversal complete", false);
     log_summary(*this, path, context.classes, context.header);
 
-    result.classes = std::move(context.classes);
-    for (auto& info : result.classes) info.header = path;
-    result.header = std::move(context.header);
-    result.ok = true;
+    result = walked(path, context);
     // A unit with errors may owe them to what follows a guest: each guest then reports its own.
     if (!guests.empty() && !errors.empty()) log("Not read in the unit of " + path + ": its guests (the unit has errors)", true);
     if (!guests.empty() && errors.empty()) document_guests(unit.get(), path, preamble_file, guests, guest_results);
@@ -233,6 +241,8 @@ void CppParser::document_guests(CXTranslationUnit unit, const std::string& host,
     const UnitInclusions inclusions(unit);
     for (std::size_t k = 0; k < chain.size(); ++k) {
         const std::string& guest = chain[k].path;
+        // A path that no include line can spell is parsed as the main file of its unit, which reads otherwise.
+        if (!main_file_for(guest).in_memory) continue;
         // The guest's own unit would begin with its own preamble: only the same one reads the same.
         if ((options.preamble_for ? options.preamble_for(guest) : std::string()) != host_preamble) {
             log("Not read in the unit of " + host + ": " + guest + " (it loads another preamble)", true);
@@ -257,13 +267,7 @@ void CppParser::document_guests(CXTranslationUnit unit, const std::string& host,
         }
         log("Parsing: " + guest + " (in the unit of " + host + ")", false);
         log_summary(*this, guest, context.classes, context.header);
-        ParseResult result;
-        result.file = guest;
-        result.classes = std::move(context.classes);
-        for (auto& info : result.classes) info.header = guest;
-        result.header = std::move(context.header);
-        result.ok = true;
-        results[k] = std::move(result);
+        results[k] = walked(guest, context);
     }
 }
 
