@@ -212,19 +212,28 @@ std::set<std::string> WriteJournal::paths() const {
     return written;
 }
 
-void note_written(const std::filesystem::path& path) {
+void note_written(const std::filesystem::path& path) { note_written(path, {""}); }
+
+void note_written(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    {
+        const std::lock_guard<std::mutex> lock(journals_guard);
+        if (open_journals().empty()) return;
+    }
+    // Outside the lock, so that threads noting at once wait only for the insertions.
+    const std::filesystem::path absolute = normal_absolute(folder);
     const std::lock_guard<std::mutex> lock(journals_guard);
-    if (open_journals().empty()) return;
-    const std::filesystem::path absolute = normal_absolute(path);
     for (WriteJournal* journal : open_journals()) {
-        const std::filesystem::path relative = absolute.lexically_relative(journal->root);
-        if (relative.empty() || relative == ".") continue;
-        bool below = true;
-        for (const std::filesystem::path& part : relative)
-            if (part == ".." || part.string().rfind(STALE_WRITE_PREFIX, 0) == 0) below = false;
-        if (!below) continue;
+        const std::filesystem::path base = absolute.lexically_relative(journal->root);
+        if (base.empty()) continue;
         const std::lock_guard<std::mutex> entry(journal->guard);
-        journal->written.insert(relative.generic_string());
+        for (const std::string& name : names) {
+            const std::filesystem::path relative = name.empty() ? base : (base / name).lexically_normal();
+            if (relative.empty() || relative == ".") continue;
+            bool below = true;
+            for (const std::filesystem::path& part : relative)
+                if (part == ".." || part.string().rfind(STALE_WRITE_PREFIX, 0) == 0) below = false;
+            if (below) journal->written.insert(relative.generic_string());
+        }
     }
 }
 

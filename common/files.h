@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace Quillmark {
 
@@ -51,7 +52,7 @@ public:
     std::set<std::string> paths() const;
 
 private:
-    friend void note_written(const std::filesystem::path& path);
+    friend void note_written(const std::filesystem::path& folder, const std::vector<std::string>& names);
     std::filesystem::path root;
     mutable std::mutex guard;
     std::set<std::string> written;
@@ -60,6 +61,8 @@ private:
 // Tells the open journals that the path holds what this run meant it to hold: for what the two replacing
 // writes do not make, such as a link or a folder's sentinel renamed into place.
 void note_written(const std::filesystem::path& path);
+// The same for many paths, each named relative to the folder.
+void note_written(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 // A fresh folder only this user can enter, under the system's temporary folder, named prefix + random
 // characters. Empty (with the reason in `error`) when it cannot be made.

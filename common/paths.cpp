@@ -1,6 +1,9 @@
 #include "common/paths.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 namespace fs = std::filesystem;
 
@@ -24,6 +27,34 @@ bool lies_within(const fs::path& root, const fs::path& path) {
     return root_end == root.end();
 }
 
+// Where a path lexically below the root lies with links resolved as far as it exists, as weakly_canonical
+// gives it, but with only the parts below the root looked at (one lstat each): a link among them, or a
+// part that cannot be looked at, sends the whole path to weakly_canonical. Both paths absolute and normal.
+std::optional<fs::path> real_place_below(const fs::path& root, const fs::path& real_root, const fs::path& path) {
+    const fs::path relative = path.lexically_relative(root);
+    fs::path lexical = root;
+    bool plain = true;
+    for (const fs::path& part : relative) {
+        if (part == ".") continue;
+        lexical /= part;
+        struct stat info {};
+        if (::lstat(lexical.c_str(), &info) != 0) {
+            // What does not exist yet is taken as written.
+            plain = errno == ENOENT || errno == ENOTDIR;
+            break;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return (real_root / relative).lexically_normal();
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
 }  // namespace
 
 std::optional<fs::path> confine_to_root(const fs::path& root, const fs::path& path) {
@@ -35,16 +66,21 @@ std::optional<fs::path> confine_to_root(const fs::path& root, const fs::path& pa
 }
 
 std::optional<fs::path> confine_real_path(const fs::path& root, const fs::path& path) {
-    auto confined = confine_to_root(root, path);
-    if (!confined) return std::nullopt;
     std::error_code ec;
-    fs::path real_root = fs::weakly_canonical(root, ec);
+    const fs::path real_root = fs::weakly_canonical(root, ec);
     if (ec) return std::nullopt;
-    fs::path real_path = fs::weakly_canonical(*confined, ec);
-    if (ec) return std::nullopt;
-    auto normal_root = normal_absolute(real_root);
-    auto normal_path = normal_absolute(real_path);
-    if (!normal_root || !normal_path || !lies_within(*normal_root, *normal_path)) return std::nullopt;
+    return confine_real_path(root, real_root, path);
+}
+
+std::optional<fs::path> confine_real_path(const fs::path& root, const fs::path& real_root, const fs::path& path) {
+    auto confined = confine_to_root(root, path);
+    const auto normal_root = normal_absolute(root);
+    if (!confined || !normal_root) return std::nullopt;
+    const auto real_path = real_place_below(*normal_root, real_root, *confined);
+    if (!real_path) return std::nullopt;
+    auto normal_real_root = normal_absolute(real_root);
+    auto normal_path = normal_absolute(*real_path);
+    if (!normal_real_root || !normal_path || !lies_within(*normal_real_root, *normal_path)) return std::nullopt;
     return confined;
 }
 

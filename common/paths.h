@@ -15,5 +15,9 @@ std::optional<std::filesystem::path> confine_to_root(const std::filesystem::path
 // the real location of the root, so a link inside the root that points out is refused too.
 std::optional<std::filesystem::path> confine_real_path(const std::filesystem::path& root,
                                                        const std::filesystem::path& path);
+// The same for a root whose real location the caller has resolved already (many paths below one root).
+std::optional<std::filesystem::path> confine_real_path(const std::filesystem::path& root,
+                                                       const std::filesystem::path& real_root,
+                                                       const std::filesystem::path& path);
 
 }  // namespace Quillmark

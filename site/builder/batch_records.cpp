@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -15,16 +16,17 @@ namespace Quillmark {
 namespace {
 
 // Raised whenever the record's form changes; a record of another form is not read.
-constexpr int RECORD_FORMAT = 1;
+constexpr int RECORD_FORMAT = 2;
+constexpr const char* MISSING = "is missing";
 
 std::uint64_t nanoseconds(const struct timespec& time) {
     return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u + static_cast<std::uint64_t>(time.tv_nsec);
 }
 
 // The folders from the target (as "") down to each file's own, without repeats.
-std::vector<std::string> folders_of(const std::vector<std::string>& files) {
+std::vector<std::string> folders_of(const StampedNames& files) {
     std::set<std::string> folders{""};
-    for (const std::string& file : files)
+    for (const auto& [file, stamp] : files)
         for (fs::path part = fs::path(file).parent_path(); !part.empty(); part = part.parent_path())
             folders.insert(part.generic_string());
     return {folders.begin(), folders.end()};
@@ -39,16 +41,54 @@ bool name_below(const std::string& name) {
     return true;
 }
 
+json stamp_row(const std::string& name, const EntryStamp& stamp) {
+    return {name, stamp.size, stamp.modified_ns, stamp.changed_ns, stamp.inode, stamp.mode, stamp.folder, stamp.digest};
+}
+
 bool read_stamp(const json& row, std::string& name, EntryStamp& stamp) {
-    if (!row.is_array() || row.size() != 6 || !row[0].is_string() || !row[5].is_boolean() ||
+    if (!row.is_array() || row.size() != 8 || !row[0].is_string() || !row[6].is_boolean() || !row[7].is_string() ||
         !name_below(row[0].get<std::string>()))
         return false;
-    for (std::size_t i = 1; i < 5; ++i)
+    for (std::size_t i = 1; i < 6; ++i)
         if (!row[i].is_number_unsigned()) return false;
     name = row[0].get<std::string>();
     stamp = {row[1].get<std::uint64_t>(), row[2].get<std::uint64_t>(), row[3].get<std::uint64_t>(),
-             row[4].get<std::uint64_t>(), row[5].get<bool>()};
+             row[4].get<std::uint64_t>(), row[5].get<std::uint32_t>(), row[6].get<bool>(),
+             row[7].get<std::string>()};
     return true;
+}
+
+json stamp_rows(const StampedNames& names) {
+    json rows = json::array();
+    for (const auto& [name, stamp] : names) rows.push_back(stamp_row(name, stamp));
+    return rows;
+}
+
+// Every row of the member, or false when it is missing or one row is not of the record's form.
+bool read_stamps(const json& batch, const char* member, StampedNames& names) {
+    const json* rows = batch.contains(member) ? &batch[member] : nullptr;
+    if (!rows || !rows->is_array()) return false;
+    for (const json& row : *rows) {
+        std::string name;
+        EntryStamp stamp;
+        if (!read_stamp(row, name, stamp)) return false;
+        names.emplace_back(std::move(name), std::move(stamp));
+    }
+    return true;
+}
+
+bool read_batch(const json& entry, BatchRecord& batch) {
+    const json* parts = object_member(entry, "parts");
+    if (!parts || parts->empty()) return false;
+    for (const auto& [name, digest] : parts->items()) {
+        if (!digest.is_string()) return false;
+        batch.parts.emplace_back(name, digest.get<std::string>());
+    }
+    if (!read_stamps(entry, "sources", batch.sources) || !read_stamps(entry, "written", batch.written) ||
+        !read_stamps(entry, "folders", batch.folders))
+        return false;
+    return std::none_of(batch.written.begin(), batch.written.end(),
+                        [](const auto& file) { return file.first.empty() || file.second.folder; });
 }
 
 }  // namespace
@@ -57,100 +97,186 @@ std::optional<EntryStamp> entry_stamp(const fs::path& path, bool follow) {
     struct stat info {};
     if ((follow ? ::stat(path.c_str(), &info) : ::lstat(path.c_str(), &info)) != 0) return std::nullopt;
     if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) return std::nullopt;
-    return EntryStamp{static_cast<std::uint64_t>(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
-                      static_cast<std::uint64_t>(info.st_ino), S_ISDIR(info.st_mode)};
+    return EntryStamp{static_cast<std::uint64_t>(info.st_size),
+                      nanoseconds(info.st_mtim),
+                      nanoseconds(info.st_ctim),
+                      static_cast<std::uint64_t>(info.st_ino),
+                      static_cast<std::uint32_t>(info.st_mode & 07777),
+                      S_ISDIR(info.st_mode),
+                      {}};
 }
 
-std::string stamp_text(const std::optional<EntryStamp>& stamp) {
-    if (!stamp) return "-";
-    return std::to_string(stamp->size) + " " + std::to_string(stamp->modified_ns) + " " +
-           std::to_string(stamp->changed_ns) + " " + std::to_string(stamp->inode) + (stamp->folder ? " d" : " f");
+std::optional<EntryStamp> file_with_digest(const fs::path& path) {
+    std::string digest = sha256_file(path);
+    auto stamp = entry_stamp(path);
+    if (digest.empty() || !stamp || stamp->folder) return std::nullopt;
+    stamp->digest = std::move(digest);
+    return stamp;
+}
+
+// What a published page or copy shows is its bytes (and a copy's permissions, which it takes from its
+// source), so that is what is compared; the times stand in for the bytes only where they prove them. Any
+// write moves a file's modification and change times, and a file renamed into place has a new inode: with
+// all three as recorded, the bytes are too. The change time also moves alone when the access time is set
+// (touch -a, a backup that puts it back), with a new hard link or a new owner, and a file may be written
+// anew with the same bytes: then the bytes are read and their digest decides, so none of these sends a
+// folder down the full road, and an edit that puts the old modification time back is still seen. A
+// folder shows nothing itself: its modification time moves with each name added to it or taken from it.
+std::string entry_change(const fs::path& path, const EntryStamp& recorded, EntryStamp& now) {
+    const auto stamp = entry_stamp(path);
+    if (!stamp) return "is gone";
+    if (stamp->folder != recorded.folder) return stamp->folder ? "is a folder now" : "is no longer a folder";
+    if (stamp->folder) {
+        if (stamp->inode != recorded.inode) return "was replaced";
+        if (stamp->modified_ns != recorded.modified_ns || stamp->size != recorded.size) return "gained or lost a name";
+        now = *stamp;
+        return "";
+    }
+    if (stamp->mode != recorded.mode) return "changed its permissions";
+    if (stamp->size != recorded.size) return "changed";
+    if (stamp->modified_ns == recorded.modified_ns && stamp->changed_ns == recorded.changed_ns &&
+        stamp->inode == recorded.inode) {
+        now = *stamp;
+        now.digest = recorded.digest;
+        return "";
+    }
+    const auto read = recorded.digest.empty() ? std::nullopt : file_with_digest(path);
+    if (!read || read->digest != recorded.digest || read->size != recorded.size || read->mode != recorded.mode)
+        return "changed";
+    now = *read;
+    return "";
+}
+
+std::string parts_change(const BatchRecord& earlier, const BatchRecord& now) {
+    for (const auto& [name, digest] : now.parts) {
+        const auto found = std::find_if(earlier.parts.begin(), earlier.parts.end(),
+                                        [&](const auto& part) { return part.first == name; });
+        if (found == earlier.parts.end() || found->second != digest) return "the " + name + " changed";
+    }
+    for (const auto& [name, digest] : earlier.parts) {
+        const auto found =
+            std::find_if(now.parts.begin(), now.parts.end(), [&](const auto& part) { return part.first == name; });
+        if (found == now.parts.end()) return "the " + name + " changed";
+    }
+    return "";
 }
 
 std::string BatchRecords::relative(const fs::path& target) const {
     return target.lexically_normal().lexically_relative(output_root).generic_string();
 }
 
-void BatchRecords::load(const fs::path& output) {
+void BatchRecords::start(const fs::path& output) {
     const std::lock_guard<std::mutex> lock(guard);
-    earlier.clear();
+    earlier_batches.clear();
     kept.clear();
+    load_problem.clear();
+    load_state = Load::NotYet;
     output_root = output.lexically_normal();
     record_file = output_root / BATCH_RECORD;
+}
+
+void BatchRecords::load() const {
+    std::unique_lock<std::mutex> lock(guard);
+    if (load_state == Load::NotYet) {
+        load_state = Load::Reading;
+        lock.unlock();
+        try {
+            read_record();
+        } catch (const std::exception&) {
+            earlier_batches.clear();  // a record that breaks the reader holds nothing
+            load_problem = "cannot be read";
+        }
+        lock.lock();
+        load_state = Load::Done;
+        loaded_signal.notify_all();
+    }
+    loaded_signal.wait(lock, [this] { return load_state == Load::Done; });
+}
+
+void BatchRecords::read_record() const {
+    // Filled here without the lock: every reader waits until the reading is done.
     std::error_code error;
+    if (!entry_exists(record_file)) {
+        load_problem = MISSING;
+        return;
+    }
+    load_problem = "cannot be read";
     // A copied or moved output is not the folder whose files the record stamped.
-    const fs::path real_output = fs::weakly_canonical(output, error);
+    const fs::path real_output = fs::weakly_canonical(output_root, error);
     if (error) return;
     json record;
-    if (read_json_file(record_file, record) != ReadStatus::Ok || !record.is_object() ||
-        record.value("format", 0) != RECORD_FORMAT || string_member(record, "output") != real_output.string())
+    if (read_json_file(record_file, record) != ReadStatus::Ok || !record.is_object()) return;
+    const json* format = record.contains("format") ? &record["format"] : nullptr;
+    if (!format || !format->is_number_integer() || format->get<std::int64_t>() != RECORD_FORMAT) {
+        load_problem = "is of another form";
         return;
+    }
+    if (string_member(record, "output") != real_output.string()) {
+        load_problem = "was made for another folder";
+        return;
+    }
     const json* batches = object_member(record, "batches");
     if (!batches) return;
+    std::map<std::string, BatchRecord> read;
     for (const auto& [target, entry] : batches->items()) {
-        if (target.empty() || !name_below(target)) return;
-        Batch batch;
-        const json* files = entry.is_object() && entry.contains("files") ? &entry["files"] : nullptr;
-        const json* entries = entry.is_object() && entry.contains("entries") ? &entry["entries"] : nullptr;
-        batch.key = string_member(entry, "key");
-        if (batch.key.empty() || !files || !files->is_array() || !entries || !entries->is_array()) return;
-        for (const json& file : *files) {
-            if (!file.is_string() || file.get<std::string>().empty() || !name_below(file.get<std::string>())) return;
-            batch.files.push_back(file.get<std::string>());
-        }
-        for (const json& row : *entries) {
-            std::string name;
-            EntryStamp stamp;
-            if (!read_stamp(row, name, stamp)) return;
-            batch.entries.emplace_back(std::move(name), stamp);
-        }
-        earlier.emplace(target, std::move(batch));
+        BatchRecord batch;
+        if (target.empty() || !name_below(target) || !entry.is_object() || !read_batch(entry, batch)) return;
+        read.emplace(target, std::move(batch));
     }
+    earlier_batches = std::move(read);
+    load_problem.clear();
 }
 
-std::optional<std::vector<std::string>> BatchRecords::unchanged(const fs::path& target, const std::string& key) const {
-    const auto found = earlier.find(relative(target));
-    if (found == earlier.end() || found->second.key != key) return std::nullopt;
-    for (const auto& [name, stamp] : found->second.entries)
-        if (entry_stamp(name.empty() ? target : target / name) != stamp) return std::nullopt;
-    return found->second.files;
-}
-
-void BatchRecords::keep(const fs::path& target, const std::string& key, std::vector<std::string> files) {
+std::string BatchRecords::problem(bool expected) const {
+    load();
     const std::lock_guard<std::mutex> lock(guard);
-    Batch& batch = kept[relative(target)];
-    batch.key = key;
-    batch.files = std::move(files);
+    return !expected && load_problem == MISSING ? "" : load_problem;
+}
+
+std::optional<BatchRecord> BatchRecords::earlier(const fs::path& target) const {
+    load();
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto found = earlier_batches.find(relative(target));
+    if (found == earlier_batches.end()) return std::nullopt;
+    return found->second;
+}
+
+void BatchRecords::keep(const fs::path& target, const BatchRecord& batch) {
+    json parts = json::object();
+    for (const auto& [name, digest] : batch.parts) parts[name] = digest;
+    Kept entry;
+    // Put in the record's form here, on the batch's thread.
+    entry.text = "{\"parts\":" + parts.dump() + ",\"sources\":" + stamp_rows(batch.sources).dump() +
+                 ",\"written\":" + stamp_rows(batch.written).dump();
+    entry.folders = folders_of(batch.written);
+    const std::lock_guard<std::mutex> lock(guard);
+    kept[relative(target)] = std::move(entry);
 }
 
 bool BatchRecords::save(std::string* error) const {
     const std::lock_guard<std::mutex> lock(guard);
     // A site without version folders keeps no record; an earlier one still tells only what is true.
     if (kept.empty()) return true;
-    json batches = json::object();
-    for (const auto& [target, batch] : kept) {
-        json entries = json::array();
-        const fs::path folder = output_root / target;
-        bool whole = true;
-        const std::vector<std::string> folders = folders_of(batch.files);
-        for (const auto* names : {&folders, &batch.files}) {
-            const bool of_folders = names == &folders;
-            for (std::size_t i = 0; whole && i < names->size(); ++i) {
-                const std::string& name = (*names)[i];
-                const auto stamp = entry_stamp(name.empty() ? folder : folder / name);
-                whole = stamp && stamp->folder == of_folders;
-                if (whole)
-                    entries.push_back(
-                        {name, stamp->size, stamp->modified_ns, stamp->changed_ns, stamp->inode, stamp->folder});
-            }
-        }
-        if (whole) batches[target] = {{"key", batch.key}, {"files", batch.files}, {"entries", std::move(entries)}};
-    }
     std::error_code ignored;
-    const json record = {{"format", RECORD_FORMAT},
-                         {"output", fs::weakly_canonical(output_root, ignored).string()},
-                         {"batches", std::move(batches)}};
-    return replace_text_file(record_file, record.dump() + "\n", error);
+    std::string text = "{\"format\":" + std::to_string(RECORD_FORMAT) +
+                       ",\"output\":" + json(fs::weakly_canonical(output_root, ignored).string()).dump() +
+                       ",\"batches\":{";
+    bool first = true;
+    for (const auto& [target, batch] : kept) {
+        // The folders last, as the end of the run leaves them.
+        StampedNames folders;
+        for (const std::string& name : batch.folders) {
+            const auto stamp = entry_stamp(name.empty() ? output_root / target : output_root / target / name);
+            if (!stamp || !stamp->folder) break;
+            folders.emplace_back(name, *stamp);
+        }
+        if (folders.size() != batch.folders.size()) continue;
+        text += (first ? "" : ",") + json(target).dump() + ":" + batch.text +
+                ",\"folders\":" + stamp_rows(folders).dump() + "}";
+        first = false;
+    }
+    text += "}}\n";
+    return replace_text_file(record_file, text, error);
 }
 
 }  // namespace Quillmark

@@ -8,11 +8,15 @@ namespace Quillmark {
 
 namespace {
 
-// The path with links resolved as far as it exists, "/"-separated.
-std::string resolved(const std::filesystem::path& path) {
+// The path with links resolved as far as it exists, "/"-separated; without `follow_link`, a link at the
+// path itself is not resolved.
+std::string resolved(const std::filesystem::path& path, bool follow_link = true) {
+    const std::filesystem::path normal = path.lexically_normal();
+    if (!follow_link && normal.has_parent_path() && normal.has_filename())
+        return resolved(normal.parent_path()) + "/" + normal.filename().generic_string();
     std::error_code error;
-    std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
-    return (error ? path.lexically_normal() : real).generic_string();
+    std::filesystem::path real = std::filesystem::weakly_canonical(normal, error);
+    return (error ? normal : real).generic_string();
 }
 
 // One of the two at or inside the other.
@@ -63,7 +67,14 @@ void PagePipeline::submit(PageBatch batch) {
         folders.push_back(running->folder);
         flush();
     }
-    const std::size_t count = running->batch.count;
+    if (running->batch.prepare) {
+        pool.submit([this, running] { dispatch(running, running->batch.prepare()); });
+        return;
+    }
+    dispatch(running, running->batch.count);
+}
+
+void PagePipeline::dispatch(const std::shared_ptr<Running>& running, std::size_t count) {
     if (count == 0) {
         complete(*running, running->batch.close());
         return;
@@ -92,12 +103,19 @@ void PagePipeline::complete(Running& running, LogLines lines) {
     batch_done.notify_all();
 }
 
-void PagePipeline::settle(const std::filesystem::path& path) {
-    const std::string at = resolved(path);
+void PagePipeline::settle(const std::filesystem::path& path, bool follow_link) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (folders.empty()) return;
+    }
+    const std::string at = resolved(path, follow_link);
+    const auto clear = [&] {
+        return std::none_of(folders.begin(), folders.end(),
+                            [&](const std::string& folder) { return overlaps(folder, at); });
+    };
     std::unique_lock<std::mutex> lock(mutex);
-    if (std::none_of(folders.begin(), folders.end(), [&](const std::string& folder) { return overlaps(folder, at); }))
-        return;
-    batch_done.wait(lock, [this] { return unfinished == 0; });
+    if (clear()) return;
+    batch_done.wait(lock, clear);
     flush();
 }
 

@@ -8,12 +8,15 @@
 #include "site/builder/api_groups.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
+#include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
 #include "site/pages/site_page_renderer.h"
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,8 +37,8 @@ json type_item(const json& entry) {
             {"kind", string_member(entry, "kind") == "struct" ? "struct" : "class"}};
 }
 
-json read_version_json(const fs::path& folder, const char* name, const PrefixedLog* log) {
-    const auto file = version_file(folder, name, log);
+json read_version_json(const fs::path& folder, const fs::path& real, const char* name, const PrefixedLog* log) {
+    const auto file = version_file(folder, real, name, log);
     return file ? read_json_or_null(*file) : json(nullptr);
 }
 
@@ -55,8 +58,14 @@ json markdown_toc_json(const std::string& page_href, const std::string& markdown
 }
 
 std::optional<fs::path> version_file(const fs::path& folder, const fs::path& relative, const PrefixedLog* log) {
+    return version_file(folder, fs::path(), relative, log);
+}
+
+std::optional<fs::path> version_file(const fs::path& folder, const fs::path& real_folder, const fs::path& relative,
+                                     const PrefixedLog* log) {
     const fs::path file = folder / relative;
-    if (confine_real_path(folder, file)) return file;
+    if (real_folder.empty() ? confine_real_path(folder, file) : confine_real_path(folder, real_folder, file))
+        return file;
     if (log)
         log->error("Skipping " + file.string() +
                    (confine_to_root(folder, file) ? ": a symbolic link that leads out of " : ": it lies outside ") +
@@ -65,18 +74,22 @@ std::optional<fs::path> version_file(const fs::path& folder, const fs::path& rel
 }
 
 void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* log) {
+    // Resolved once for every file the folder offers (when it cannot be, each file tries on its own).
+    std::error_code error;
+    fs::path real = fs::weakly_canonical(folder, error);
+    if (error) real.clear();
     std::optional<std::string> license;
     if (entry_exists(folder / "LICENSE.md"))
-        if (const auto file = version_file(folder, "LICENSE.md", log)) license = read_text_file(*file);
+        if (const auto file = version_file(folder, real, "LICENSE.md", log)) license = read_text_file(*file);
     if (license) version["license_md"] = *license;
 
-    json topics = read_version_json(folder, "topics.json", log);
+    json topics = read_version_json(folder, real, "topics.json", log);
     if (!topics.is_array()) topics = json::array();
     for (json& topic : topics) {
         if (!topic.is_object()) continue;
         const std::string href = string_member(topic, "href");
         if (href.empty()) continue;
-        const auto markdown = version_file(folder, fs::path(href).replace_extension(".md"), log);
+        const auto markdown = version_file(folder, real, fs::path(href).replace_extension(".md"), log);
         std::error_code error;
         if (markdown && fs::is_regular_file(*markdown, error))
             topic["sections"] = markdown_toc_json(href, read_text_file(*markdown));
@@ -90,7 +103,7 @@ void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* 
     json types = json::array();
     std::vector<std::vector<std::string>> group_paths;
     std::map<std::string, std::size_t> index;
-    const json api = read_version_json(folder, "api.json", log);
+    const json api = read_version_json(folder, real, "api.json", log);
     if (api.is_array()) {
         for (const json& entry : api) {
             if (!entry.is_object() || string_member(entry, "kind") != "header") continue;
@@ -108,7 +121,7 @@ void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* 
                 types.push_back(type_item(entry));
         }
     } else {
-        const json classes = read_version_json(folder, "classes.json", log);
+        const json classes = read_version_json(folder, real, "classes.json", log);
         if (classes.is_object())
             for (const auto& [name, href] : classes.items())
                 types.push_back({{"name", name}, {"href", href.is_string() ? href.get<std::string>() : ""}, {"kind", "class"}});
@@ -132,11 +145,29 @@ void SiteBuilder::render_project_docs(const json& entry, const std::string& url_
     json project = entry;
     const fs::path config_folder = string_member(project, "__config_dir");
     if (project.contains("versions") && project["versions"].is_array()) {
+        // The version folders are read at once, on the pipeline's threads and this one; their lines are
+        // logged in the versions' order.
+        std::vector<std::function<void()>> reads;
+        std::vector<LogLines> lines(project["versions"].size());
+        std::size_t index = 0;
         for (json& version : project["versions"]) {
             const std::string label = version.is_object() ? string_member(version, "label") : "";
+            LogLines& said = lines[index++];
             if (label.empty()) continue;
-            add_version_docs(version, config_folder / "versions" / label, &log);
+            reads.push_back([&version, &said, folder = config_folder / "versions" / label] {
+                Logger recorder;
+                recorder.set_sink(
+                    [&said](const std::string& text, Logger::Level level) { said.emplace_back(text, level); });
+                const PrefixedLog to(recorder, LOG_PREFIX);
+                add_version_docs(version, folder, &to);
+            });
         }
+        if (pipeline)
+            pipeline->run_all(reads);
+        else
+            for (const auto& read : reads) read();
+        for (const LogLines& said : lines)
+            for (const auto& [text, level] : said) log.logger().log(text, level);
         project["has_topics"] = any_version_has(project["versions"], "has_topics");
         project["has_api"] = any_version_has(project["versions"], "has_api");
     }

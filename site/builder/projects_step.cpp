@@ -62,7 +62,8 @@ std::optional<fs::path> SiteBuilder::output_subpath(const std::string& relative,
         return std::nullopt;
     }
     const fs::path path = (fs::path(output_path) / *outer / *inner).lexically_normal();
-    if (!confine_real_path(output_path, path)) {
+    const auto real_output = real_folder(output_path);
+    if (!real_output || !confine_real_path(output_path, *real_output, path)) {
         log.error("Refusing path outside the output folder: " + json_quote(relative) + " leads out through a link");
         return std::nullopt;
     }
@@ -88,6 +89,8 @@ void SiteBuilder::render_project_entries(const json& projects) {
     } staging{*this};
     pipeline = &pages;
     log = PrefixedLog(pages.run_lines(), LOG_PREFIX);
+    // Read while the first project's pages are rendered; the first batch to ask waits for it.
+    pages.post([this] { batch_records.load(); });
 
     int count = 0;
     // The entries are read, never changed: each project works on its own copy.

@@ -4,6 +4,7 @@
 #include "common/executable_path.h"
 #include "common/folder_lock.h"
 #include "common/provenance.h"
+#include "site/builder/builder_files.h"
 #include "site/builder/source_paths.h"
 #include "site/pages/site_page_renderer.h"
 
@@ -155,8 +156,10 @@ void SiteBuilder::build() {
     }
     const WriteJournal journal(output_path);
     real_folders.clear();
-    batch_records.load(output_path);
+    batch_records.start(output_path);
     unchanged_batches = 0;
+    earlier_run = entry_exists(fs::path(output_path) / WRITTEN_LIST);
+    first_batch_due = true;
     log.info("Templates: " + templates_dir);
     log.info("Output:    " + output_path);
     log.info("Stamp:     " + stamp);

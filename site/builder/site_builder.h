@@ -11,6 +11,7 @@
 #include "site/builder/batch_records.h"
 #include "site/pages/page_records.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -221,6 +222,11 @@ private:
     bool publish_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
                               const std::filesystem::path& target, Templates::Environment& env, json& data,
                               const PrefixedLog& to) const;
+    struct FileOutcome;
+    // After one file of that listing is published: the digest of its source into `read` (the stamp the
+    // listing took) and the stamp of what was written into the outcome, for the record.
+    static void stamp_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
+                                   const std::filesystem::path& target, EntryStamp& read, FileOutcome& outcome);
     // The output folder joined with below (when given) and a relative text from a configuration; nothing
     // (after one "[Site]" error naming the text) when the text is empty or rooted, the join climbs out with
     // "..", or it leads out through a link.
@@ -260,16 +266,32 @@ private:
     // Before the run reads or writes at the path while version files are written on the pipeline: waits
     // for those that could touch it (PagePipeline::settle).
     void settle(const std::filesystem::path& path) const;
-    // The key of a batch of version files: the program, the templates, the batch's source listing with every
-    // entry's stamp, its target and its page data. Empty when the batch must take the full road (a link or
-    // an unreadable entry in its folder, an unreadable program or templates folder).
-    std::string version_batch_key(const std::filesystem::path& source, const std::filesystem::path& target,
-                                  const std::vector<std::filesystem::directory_entry>& listing, const json& data);
-    // Of the run: the templates' part of every batch key (taken once), and the records of the last run and
-    // this one.
-    std::optional<std::string> templates_print;
+    // What a batch of version files is made from, into `now`: its parts (the program, the templates, its
+    // source and target folders, each member of its page data) and its source listing with every entry's
+    // stamp. Nothing when `now` holds them; otherwise why the batch must take the full road and cannot be
+    // recorded (a link or an unreadable entry in its folder, an unreadable program or templates folder).
+    std::optional<std::string> version_batch_inputs(const std::filesystem::path& source,
+                                                    const std::filesystem::path& target,
+                                                    const std::vector<std::filesystem::directory_entry>& listing,
+                                                    const json& data, BatchRecord& now);
+    // Nothing when the last run recorded the batch with the same parts and sources and its files and folders
+    // stand as that run left them (their stamps now into `now`); otherwise why it takes the full road, or
+    // the empty text when the run's one line about the record says it.
+    std::optional<std::string> version_batch_change(const std::filesystem::path& source,
+                                                    const std::filesystem::path& target, BatchRecord& now) const;
+    // The templates' part of every batch (taken once a run, on whichever thread asks first), or none with the
+    // reason in `why`.
+    std::optional<std::string> templates_part(std::string& why);
+    // Of the run: the templates' part and why there is none, the records of the last run and this one, and the
+    // batches left alone.
+    std::mutex templates_guard;
+    std::optional<std::pair<std::string, std::string>> templates_print;
     BatchRecords batch_records;
-    std::size_t unchanged_batches = 0;
+    std::atomic<std::size_t> unchanged_batches{0};
+    // Whether an earlier run finished in the output (its written list is there), so that a missing record
+    // is worth a line, and whether the run's first batch, which says so, is still to come.
+    bool earlier_run = false;
+    bool first_batch_due = false;
 
     Logger run_log;
     PrefixedLog log{run_log, LOG_PREFIX};

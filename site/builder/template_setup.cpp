@@ -24,7 +24,8 @@ Templates::Error refused_include(const std::string& name, const std::string& why
 }  // namespace
 
 Templates::Template resolve_template_include(Templates::Environment& env, const fs::path& content_dir,
-                                             const fs::path& folder, const std::string& name) {
+                                             const fs::path& folder, const std::string& name,
+                                             const fs::path& real_content_dir) {
     // A template written from a project's configuration must not publish files from elsewhere.
     const fs::path relative(name);
     if (relative.has_root_path()) throw refused_include(name, "the name is absolute");
@@ -34,7 +35,8 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
     for (const fs::path& root : {content_dir, folder}) {
         const fs::path candidate = root / relative;
         if (!entry_exists(candidate)) continue;
-        if (!confine_real_path(root, candidate))
+        const bool known_root = &root == &content_dir && !real_content_dir.empty();
+        if (!(known_root ? confine_real_path(root, real_content_dir, candidate) : confine_real_path(root, candidate)))
             throw refused_include(name, candidate.string() + " leads out of " + root.string());
         return env.parse_template(candidate);
     }
@@ -44,8 +46,12 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
 
 void configure_environment(Templates::Environment& env, const fs::path& content_dir) {
     env.set_search_included_templates_in_files(false);
-    env.set_include_callback([&env, content_dir](const fs::path& folder, const std::string& name) {
-        return resolve_template_include(env, content_dir, folder, name);
+    // Resolved once for every include of the environment's pages.
+    std::error_code error;
+    fs::path real_content_dir = fs::weakly_canonical(content_dir, error);
+    if (error) real_content_dir.clear();
+    env.set_include_callback([&env, content_dir, real_content_dir](const fs::path& folder, const std::string& name) {
+        return resolve_template_include(env, content_dir, folder, name, real_content_dir);
     });
     env.add_callback("render_markdown", 1, [](Templates::Arguments& args) { return render_markdown(*args[0]); });
     env.add_callback("safe_url", 1, [](Templates::Arguments& args) { return link_address(*args[0]); });

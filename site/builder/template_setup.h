@@ -17,8 +17,10 @@ void configure_environment(Templates::Environment& env, const std::filesystem::p
 // The template an include statement names: content_dir/name first, then folder/name (the including
 // template's folder); "includes/lumora_head.html" may be missing and is then empty. A name that is absolute
 // or holds "..", or a file that leads out of its folder through a link, is refused with an engine error.
+// real_content_dir, when given, is content_dir with its links resolved.
 Templates::Template resolve_template_include(Templates::Environment& env, const std::filesystem::path& content_dir,
-                                             const std::filesystem::path& folder, const std::string& name);
+                                             const std::filesystem::path& folder, const std::string& name,
+                                             const std::filesystem::path& real_content_dir = {});
 
 // The HTML of a Markdown text; the empty text for any other value.
 json render_markdown(const json& value);
