@@ -84,4 +84,43 @@ std::optional<fs::path> confine_real_path(const fs::path& root, const fs::path& 
     return confined;
 }
 
+std::optional<fs::path> RealPlaces::of(const fs::path& path) {
+    fs::path key = path.lexically_normal();
+    while (!key.has_filename() && key.has_relative_path()) key = key.parent_path();
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        if (const auto found = known.find(key); found != known.end()) return found->second;
+    }
+    std::optional<fs::path> real;
+    bool exists = false;
+    const fs::path parent = key.parent_path();
+    struct stat info {};
+    if (key.has_filename() && key.filename() != ".." && !parent.empty() && parent != key) {
+        const bool looked = ::lstat(key.c_str(), &info) == 0;
+        exists = looked && !S_ISLNK(info.st_mode);
+        // What is not there yet is taken as written, as weakly_canonical does, and not kept.
+        const bool missing = !looked && (errno == ENOENT || errno == ENOTDIR);
+        if (exists || missing)
+            if (const auto up = of(parent)) real = *up / key.filename();
+    }
+    if (!real) {
+        std::error_code ec;
+        fs::path resolved = fs::weakly_canonical(key, ec);
+        if (ec) return std::nullopt;
+        real = std::move(resolved);
+        // A link is asked anew each time: the run may replace it.
+        exists = ::lstat(key.c_str(), &info) == 0 && !S_ISLNK(info.st_mode);
+    }
+    if (exists) {
+        const std::lock_guard<std::mutex> lock(guard);
+        known.emplace(key, *real);
+    }
+    return real;
+}
+
+void RealPlaces::clear() {
+    const std::lock_guard<std::mutex> lock(guard);
+    known.clear();
+}
+
 }  // namespace Quillmark

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace Quillmark {
@@ -19,5 +21,19 @@ std::optional<std::filesystem::path> confine_real_path(const std::filesystem::pa
 std::optional<std::filesystem::path> confine_real_path(const std::filesystem::path& root,
                                                        const std::filesystem::path& real_root,
                                                        const std::filesystem::path& path);
+
+// The real places of entries (links resolved as far as they exist) during one run, which takes the folders
+// as they stand when first asked: an entry that is no link lies in its folder's real place, so each folder
+// of a path is looked at once for every entry below it, and only a link is resolved each time. Safe on any
+// thread.
+class RealPlaces {
+public:
+    std::optional<std::filesystem::path> of(const std::filesystem::path& path);
+    void clear();
+
+private:
+    std::mutex guard;
+    std::map<std::filesystem::path, std::filesystem::path> known;
+};
 
 }  // namespace Quillmark

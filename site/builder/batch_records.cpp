@@ -123,7 +123,11 @@ std::optional<EntryStamp> file_with_digest(const fs::path& path) {
 // folder down the full road, and an edit that puts the old modification time back is still seen. A
 // folder shows nothing itself: its modification time moves with each name added to it or taken from it.
 std::string entry_change(const fs::path& path, const EntryStamp& recorded, EntryStamp& now) {
-    const auto stamp = entry_stamp(path);
+    return stamp_change(path, recorded, entry_stamp(path), now);
+}
+
+std::string stamp_change(const fs::path& path, const EntryStamp& recorded, const std::optional<EntryStamp>& stamp,
+                         EntryStamp& now) {
     if (!stamp) return "is gone";
     if (stamp->folder != recorded.folder) return stamp->folder ? "is a folder now" : "is no longer a folder";
     if (stamp->folder) {

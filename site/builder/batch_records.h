@@ -37,6 +37,9 @@ std::optional<EntryStamp> file_with_digest(const std::filesystem::path& path);
 // Why the entry at the path no longer holds what `recorded` says it held ("is gone", "changed", ...); empty
 // when it still does, and then `now` is its stamp as it stands, with the recorded digest.
 std::string entry_change(const std::filesystem::path& path, const EntryStamp& recorded, EntryStamp& now);
+// The same with the entry's stamp as the caller took it (none when nothing was there).
+std::string stamp_change(const std::filesystem::path& path, const EntryStamp& recorded,
+                         const std::optional<EntryStamp>& stamp, EntryStamp& now);
 
 using StampedNames = std::vector<std::pair<std::string, EntryStamp>>;
 

@@ -18,7 +18,7 @@ void SiteBuilder::render_content_pages() {
         return;
     }
     Templates::Environment env;
-    configure_environment(env, content_dir());
+    configure_environment(env, content_dir(), real_folder(content_dir()).value_or(fs::path()));
     int count = 0;
     for (const json& entry : config["content_pages"]) {
         if (!entry.is_object()) continue;

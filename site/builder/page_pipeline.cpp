@@ -8,17 +8,6 @@ namespace Quillmark {
 
 namespace {
 
-// The path with links resolved as far as it exists, "/"-separated; without `follow_link`, a link at the
-// path itself is not resolved.
-std::string resolved(const std::filesystem::path& path, bool follow_link = true) {
-    const std::filesystem::path normal = path.lexically_normal();
-    if (!follow_link && normal.has_parent_path() && normal.has_filename())
-        return resolved(normal.parent_path()) + "/" + normal.filename().generic_string();
-    std::error_code error;
-    std::filesystem::path real = std::filesystem::weakly_canonical(normal, error);
-    return (error ? normal : real).generic_string();
-}
-
 // One of the two at or inside the other.
 bool overlaps(const std::string& a, const std::string& b) {
     const std::string& shorter = a.size() <= b.size() ? a : b;
@@ -28,6 +17,14 @@ bool overlaps(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+std::string PagePipeline::resolved(const std::filesystem::path& path, bool follow_link) {
+    const std::filesystem::path normal = path.lexically_normal();
+    if (!follow_link && normal.has_parent_path() && normal.has_filename())
+        return resolved(normal.parent_path()) + "/" + normal.filename().generic_string();
+    const auto real = places.of(normal);
+    return (real ? *real : normal).generic_string();
+}
 
 struct PagePipeline::Running {
     PageBatch batch;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/logger.h"
+#include "common/paths.h"
 #include "common/task_pool.h"
 
 #include <condition_variable>
@@ -69,6 +70,9 @@ private:
     };
     struct Running;
 
+    // The path with links resolved as far as it exists, "/"-separated; without `follow_link`, a link at the
+    // path itself is not resolved.
+    std::string resolved(const std::filesystem::path& path, bool follow_link = true);
     void stage(const std::string& text, Logger::Level level);
     // Hands the batch's tasks to the pool in runs, or completes it when it has none.
     void dispatch(const std::shared_ptr<Running>& running, std::size_t count);
@@ -83,6 +87,7 @@ private:
     std::deque<Segment> segments;  // the last one is the open segment of the run's own lines
     std::size_t unfinished = 0;
     std::vector<std::string> folders;  // of the unfinished batches, resolved; one entry per batch
+    RealPlaces places;
     std::size_t threads;
     TaskPool pool;  // last: its threads stop before the rest goes
 };

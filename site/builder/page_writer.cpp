@@ -113,15 +113,7 @@ std::optional<fs::path> SiteBuilder::output_page_path(const std::string& relativ
     return fs::path(output_path) / *path;
 }
 
-std::optional<fs::path> SiteBuilder::real_folder(const fs::path& folder) const {
-    const std::lock_guard<std::mutex> lock(real_folders_guard);
-    if (const auto found = real_folders.find(folder); found != real_folders.end()) return found->second;
-    std::error_code error;
-    const fs::path real = fs::weakly_canonical(folder, error);
-    if (error) return std::nullopt;
-    real_folders.emplace(folder, real);
-    return real;
-}
+std::optional<fs::path> SiteBuilder::real_folder(const fs::path& folder) const { return real_folders.of(folder); }
 
 std::optional<fs::path> SiteBuilder::real_output_place(const fs::path& target) const {
     if (!confine_to_root(output_path, target)) return std::nullopt;

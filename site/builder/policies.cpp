@@ -41,7 +41,7 @@ void SiteBuilder::render_policies() {
         return;
     }
     Templates::Environment env;
-    configure_environment(env, content_dir());
+    configure_environment(env, content_dir(), real_folder(content_dir()).value_or(fs::path()));
     int count = 0;
     for (const json& entry : config["policies"]) {
         if (!entry.is_object()) continue;

@@ -73,10 +73,10 @@ std::optional<fs::path> version_file(const fs::path& folder, const fs::path& rea
     return std::nullopt;
 }
 
-void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* log) {
+void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* log, fs::path real) {
     // Resolved once for every file the folder offers (when it cannot be, each file tries on its own).
     std::error_code error;
-    fs::path real = fs::weakly_canonical(folder, error);
+    if (real.empty()) real = fs::weakly_canonical(folder, error);
     if (error) real.clear();
     std::optional<std::string> license;
     if (entry_exists(folder / "LICENSE.md"))
@@ -154,12 +154,13 @@ void SiteBuilder::render_project_docs(const json& entry, const std::string& url_
             const std::string label = version.is_object() ? string_member(version, "label") : "";
             LogLines& said = lines[index++];
             if (label.empty()) continue;
-            reads.push_back([&version, &said, folder = config_folder / "versions" / label] {
+            const fs::path folder = config_folder / "versions" / label;
+            reads.push_back([&version, &said, folder, real = real_folder(folder).value_or(fs::path())] {
                 Logger recorder;
                 recorder.set_sink(
                     [&said](const std::string& text, Logger::Level level) { said.emplace_back(text, level); });
                 const PrefixedLog to(recorder, LOG_PREFIX);
-                add_version_docs(version, folder, &to);
+                add_version_docs(version, folder, &to, real);
             });
         }
         if (pipeline)
@@ -241,7 +242,8 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
 void SiteBuilder::link_latest_docs(const std::string& url_path, const std::string& latest_label) {
     const std::string where = url_path + "/docs/latest";
     const fs::path link = fs::path(output_path) / url_path / "docs" / "latest";
-    settle(link);
+    // The link itself is replaced, never written through.
+    settle(link, false);
     std::error_code error;
     // What an earlier run made here is replaced only inside the output, and a link only by itself.
     if (!copy_target_inside_output(link.parent_path(), log)) return;

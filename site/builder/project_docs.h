@@ -24,8 +24,10 @@ std::optional<std::filesystem::path> version_file(const std::filesystem::path& f
                                                   const std::filesystem::path& relative, const PrefixedLog* log);
 
 // Sets license_md (when LICENSE.md opens), topics, has_topics, api_groups, api_headers, api_types and
-// has_api on the version object from the files of its version folder. A file that a link (or a topic's
-// address) leads out of the folder is not read; with a log, an error names it.
-void add_version_docs(json& version, const std::filesystem::path& folder, const PrefixedLog* log = nullptr);
+// has_api on the version object from the files of its version folder (whose real place the caller may
+// know). A file that a link (or a topic's address) leads out of the folder is not read; with a log, an error
+// names it.
+void add_version_docs(json& version, const std::filesystem::path& folder, const PrefixedLog* log = nullptr,
+                      std::filesystem::path real_folder = {});
 
 }  // namespace Quillmark

@@ -139,9 +139,11 @@ bool SiteBuilder::render_project(const json& entry) {
     data["project"].erase("__config_dir");
 
     std::string readme;
-    if (!latest.label.empty())
-        if (const auto file = version_file(config_folder / "versions" / latest.label, "README.md", &log))
+    if (!latest.label.empty()) {
+        const fs::path folder = config_folder / "versions" / latest.label;
+        if (const auto file = version_file(folder, real_folder(folder).value_or(fs::path()), "README.md", &log))
             readme = read_text_file(*file);
+    }
     if (only_blanks(readme)) readme.clear();
     project["readme_md"] = readme;
     data["project"]["readme_md"] = readme;

@@ -77,6 +77,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
     output_path.clear();
     home_path = std::move(options.home_dir);
     templates_print.reset();
+    program_print.reset();
     stamp = local_date("%Y%m%d");
     make_directory_link = std::move(options.make_directory_link);
     file_digest = std::move(options.file_digest);

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/json_io.h"
 #include "common/logger.h"
+#include "common/paths.h"
 #include "site/builder/batch_records.h"
 #include "site/pages/page_records.h"
 
@@ -261,11 +262,10 @@ private:
     PagePipeline* pipeline = nullptr;
     // The real places of the folders pages and copies went to this run, each resolved once.
     std::optional<std::filesystem::path> real_folder(const std::filesystem::path& folder) const;
-    mutable std::mutex real_folders_guard;
-    mutable std::map<std::filesystem::path, std::filesystem::path> real_folders;
+    mutable RealPlaces real_folders;
     // Before the run reads or writes at the path while version files are written on the pipeline: waits
     // for those that could touch it (PagePipeline::settle).
-    void settle(const std::filesystem::path& path) const;
+    void settle(const std::filesystem::path& path, bool follow_link = true) const;
     // What a batch of version files is made from, into `now`: its parts (the program, the templates, its
     // source and target folders, each member of its page data) and its source listing with every entry's
     // stamp. Nothing when `now` holds them; otherwise why the batch must take the full road and cannot be
@@ -279,12 +279,14 @@ private:
     // the empty text when the run's one line about the record says it.
     std::optional<std::string> version_batch_change(const std::filesystem::path& source,
                                                     const std::filesystem::path& target, BatchRecord& now) const;
-    // The templates' part of every batch (taken once a run, on whichever thread asks first), or none with the
-    // reason in `why`.
+    // The program's and the templates' parts of every batch (each taken once a run, on whichever thread asks
+    // first), or none with the reason in `why`.
+    std::optional<std::string> program_part(std::string& why);
     std::optional<std::string> templates_part(std::string& why);
-    // Of the run: the templates' part and why there is none, the records of the last run and this one, and the
-    // batches left alone.
+    // Of the run: those two parts (the templates' with why there is none), the records of the last run and this
+    // one, and the batches left alone.
     std::mutex templates_guard;
+    std::optional<std::string> program_print;
     std::optional<std::pair<std::string, std::string>> templates_print;
     BatchRecords batch_records;
     std::atomic<std::size_t> unchanged_batches{0};

@@ -32,23 +32,23 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
     for (const fs::path& part : relative)
         if (part == "..") throw refused_include(name, "the name holds \"..\"");
 
-    for (const fs::path& root : {content_dir, folder}) {
-        const fs::path candidate = root / relative;
+    for (const fs::path* root : {&content_dir, &folder}) {
+        const fs::path candidate = *root / relative;
         if (!entry_exists(candidate)) continue;
-        const bool known_root = &root == &content_dir && !real_content_dir.empty();
-        if (!(known_root ? confine_real_path(root, real_content_dir, candidate) : confine_real_path(root, candidate)))
-            throw refused_include(name, candidate.string() + " leads out of " + root.string());
+        const bool known_root = root == &content_dir && !real_content_dir.empty();
+        if (!(known_root ? confine_real_path(*root, real_content_dir, candidate) : confine_real_path(*root, candidate)))
+            throw refused_include(name, candidate.string() + " leads out of " + root->string());
         return env.parse_template(candidate);
     }
     if (name == OPTIONAL_HEAD) return env.parse("");
     return env.parse_template(folder / relative);  // fails with the engine's file error
 }
 
-void configure_environment(Templates::Environment& env, const fs::path& content_dir) {
+void configure_environment(Templates::Environment& env, const fs::path& content_dir, fs::path real_content_dir) {
     env.set_search_included_templates_in_files(false);
     // Resolved once for every include of the environment's pages.
     std::error_code error;
-    fs::path real_content_dir = fs::weakly_canonical(content_dir, error);
+    if (real_content_dir.empty()) real_content_dir = fs::weakly_canonical(content_dir, error);
     if (error) real_content_dir.clear();
     env.set_include_callback([&env, content_dir, real_content_dir](const fs::path& folder, const std::string& name) {
         return resolve_template_include(env, content_dir, folder, name, real_content_dir);
@@ -124,7 +124,7 @@ std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, c
 std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
                                                               const std::string& failure) {
     Templates::Environment env;
-    configure_environment(env, content_dir());
+    configure_environment(env, content_dir(), real_folder(content_dir()).value_or(fs::path()));
     return render_in(env, file, data, failure + ": ");
 }
 

@@ -10,9 +10,11 @@
 
 namespace Quillmark {
 
-// The engine's own file search off; includes resolved by resolve_template_include against content_dir;
-// the functions render_markdown and safe_url with one argument each.
-void configure_environment(Templates::Environment& env, const std::filesystem::path& content_dir);
+// The engine's own file search off; includes resolved by resolve_template_include against content_dir
+// (whose real place, when the caller knows it, is real_content_dir); the functions render_markdown and
+// safe_url with one argument each.
+void configure_environment(Templates::Environment& env, const std::filesystem::path& content_dir,
+                           std::filesystem::path real_content_dir = {});
 
 // The template an include statement names: content_dir/name first, then folder/name (the including
 // template's folder); "includes/lumora_head.html" may be missing and is then empty. A name that is absolute

@@ -25,6 +25,23 @@ std::string data_part_name(const std::string& member) {
 
 }  // namespace
 
+std::optional<std::string> SiteBuilder::program_part(std::string& why) {
+    const std::lock_guard<std::mutex> lock(templates_guard);
+    if (!program_print) {
+        // A program is replaced whole, never written in place, so its size, time and inode tell it.
+        const auto program = entry_stamp(executable_path(), true);
+        program_print = program
+                            ? sha256_text("quillmark " QUILLMARK_VERSION " " + std::to_string(program->size) + " " +
+                                          std::to_string(program->modified_ns) + " " + std::to_string(program->inode))
+                            : "";
+    }
+    if (program_print->empty()) {
+        why = "the program file cannot be read";
+        return std::nullopt;
+    }
+    return *program_print;
+}
+
 std::optional<std::string> SiteBuilder::templates_part(std::string& why) {
     const std::lock_guard<std::mutex> lock(templates_guard);
     if (!templates_print) {
@@ -61,17 +78,19 @@ std::optional<std::string> SiteBuilder::version_batch_inputs(const fs::path& sou
                                                              const std::vector<fs::directory_entry>& listing,
                                                              const json& data, BatchRecord& now) {
     std::string why;
-    // A program is replaced whole, never written in place, so its size, time and inode tell it.
-    const auto program = entry_stamp(executable_path(), true);
-    if (!program) return "the program file cannot be read";
-    now.parts.emplace_back("program",
-                           sha256_text("quillmark " QUILLMARK_VERSION " " + std::to_string(program->size) + " " +
-                                       std::to_string(program->modified_ns) + " " + std::to_string(program->inode)));
+    const auto program = program_part(why);
+    if (!program) return why;
+    now.parts.emplace_back("program", *program);
     const auto templates = templates_part(why);
     if (!templates) return why;
     now.parts.emplace_back("templates", *templates);
-    now.parts.emplace_back("source folder", sha256_text(source.string()));
-    now.parts.emplace_back("output folder", sha256_text(target.string()));
+    // Where the folders really are: the same site named by another path (absolute or relative, from another
+    // working folder, through a link) makes the same pages.
+    const auto real_source = real_folder(source);
+    const auto real_target = real_folder(target);
+    if (!real_source || !real_target) return std::string("its folders cannot be resolved");
+    now.parts.emplace_back("source folder", sha256_text(real_source->string()));
+    now.parts.emplace_back("output folder", sha256_text(real_target->string()));
     try {
         for (const auto& [member, value] : data.items())
             now.parts.emplace_back(data_part_name(member), sha256_text(value.dump()));
@@ -107,7 +126,7 @@ std::optional<std::string> SiteBuilder::version_batch_change(const fs::path& sou
                              [&](const auto& entry) { return entry.first == name; }))
                 return name + " is gone from the version folder";
     for (auto& [name, stamp] : now.sources)
-        if (std::string change = entry_change(source / name, *recorded.at(name), stamp); !change.empty())
+        if (std::string change = stamp_change(source / name, *recorded.at(name), stamp, stamp); !change.empty())
             return name + " in the version folder " + change;
     for (const auto& [name, recorded] : earlier->written) {
         EntryStamp stamp;

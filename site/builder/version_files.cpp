@@ -70,8 +70,8 @@ void SiteBuilder::stamp_version_file(const fs::directory_entry& item, const fs::
     if (!outcome.written) outcome.unsettled = true;
 }
 
-void SiteBuilder::settle(const fs::path& path) const {
-    if (pipeline) pipeline->settle(path);
+void SiteBuilder::settle(const fs::path& path, bool follow_link) const {
+    if (pipeline) pipeline->settle(path, follow_link);
 }
 
 bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs::path& source, const fs::path& target,
@@ -117,6 +117,7 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
         std::vector<FileOutcome> outcomes;
         json data;
         fs::path content;
+        fs::path real_content;
         std::error_code walk_error;
         // What this run reads and writes, kept when the batch is clean; none when it cannot be kept.
         std::optional<BatchRecord> record;
@@ -129,6 +130,7 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
     auto batch = std::make_shared<Batch>();
     batch->data = std::move(data);
     batch->content = content_dir();
+    batch->real_content = real_folder(batch->content).value_or(fs::path());
     batch->first = std::exchange(first_batch_due, false);
 
     PageBatch pages;
@@ -165,7 +167,7 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
     // Each run of files renders with a template environment and a copy of the page data of its own.
     pages.run = [this, batch, source, target](std::size_t first, std::size_t last) {
         Templates::Environment env;
-        configure_environment(env, batch->content);
+        configure_environment(env, batch->content, batch->real_content);
         json data = batch->data;
         for (std::size_t i = first; i < last; ++i) {
             FileOutcome& outcome = batch->outcomes[i];

@@ -7,8 +7,10 @@
 #include "common/provenance.h"
 #include "site/builder/builder_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -34,6 +36,13 @@ std::map<std::string, std::pair<ino_t, std::int64_t>> stamps(const fs::path& fol
             info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
     }
     return files;
+}
+
+// The file's access time set an hour back, as touch -a or a backup that puts it back does; its change time
+// moves with it.
+void set_access_time(const fs::path& path) {
+    struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 // A site with the shipped framework, a copy of the shipped templates, and one project with two built
@@ -128,6 +137,79 @@ TEST_F(Rebuild, LinkedTemplateFoldersKeepTheFullRoad) {
     EXPECT_EQ(builder.unchanged_version_folders(), 0u);
 }
 
+// The same site named through another path (here a link to its folder, as a shell in another working folder
+// or the desktop program's absolute path would name it) makes the same pages: nothing is rendered again.
+TEST_F(Rebuild, TheSameSiteByAnotherPathIsLeftAlone) {
+    ASSERT_TRUE(run()) << failure;
+    const auto before = stamps(out());
+    fs::create_directory_symlink(site(), dir / "alias");
+    ASSERT_TRUE(builder.load((dir / "alias/.quillmark-site").string(), options));
+    builder.build();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(builder.unchanged_version_folders(), 2u);
+    const auto after = stamps(out());
+    for (const char* page : {"acme/docs/1.0/guide.html", "acme/docs/2.0/more/deep.html"})
+        EXPECT_EQ(after.at(page), before.at(page)) << page;
+}
+
+// A folder that is rendered in full says why in one detail line, where its own lines go (before the latest
+// link of its project), in the same order every run; a record that holds nothing says so once.
+TEST_F(Rebuild, AFolderRenderedInFullSaysWhy) {
+    const auto detail_lines = [this] { return log.texts(Level::Detail); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> lines;
+    };
+    const std::string record = (out() / BATCH_RECORD).string();
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {}},
+        {"a source page",
+         [this] { vfile("2.0", "guide.html", std::string(PAGE) + "<!-- new -->\n"); },
+         {"[Site] acme/docs/2.0 is rendered in full: guide.html in the version folder changed"}},
+        {"a page gone from the source",
+         [this] { fs::remove(site() / "acme/versions/1.0/more/deep.html"); },
+         {"[Site] acme/docs/1.0 is rendered in full: more/deep.html is gone from the version folder"}},
+        {"an output page",
+         [this] { testsupport::write_file(docs() / "1.0/more/deep.html", "mine\n"); },
+         {"[Site] acme/docs/1.0 is rendered in full: more/deep.html in the output changed"}},
+        {"the site configuration",
+         [this] { site_config["title"] = "Other site"; },
+         {"[Site] acme/docs/2.0 is rendered in full: the page data \"site\" changed",
+          "[Site] acme/docs/1.0 is rendered in full: the page data \"site\" changed"}},
+        {"the record",
+         [this] { fs::remove(out() / BATCH_RECORD); },
+         {"[Site] Every version folder is rendered in full: " + record + ", the record of the last run, is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fs::remove_all(out());
+        log.lines.clear();
+        ASSERT_TRUE(run()) << failure;
+        EXPECT_EQ(detail_lines(), std::vector<std::string>{});  // a first run has nothing to compare with
+        c.change();
+        std::vector<std::string> first_run;
+        for (int round = 0; round < 3; ++round) {
+            // The output as the first rebuild found it, each round.
+            if (round > 0) {
+                fs::remove_all(out());
+                SetUp();
+                ASSERT_TRUE(run()) << failure;
+                c.change();
+            }
+            log.lines.clear();
+            ASSERT_TRUE(run()) << failure;
+            EXPECT_EQ(detail_lines(), c.lines);
+            const auto all = lines();
+            if (round == 0) first_run = all;
+            EXPECT_EQ(all, first_run);
+            const auto latest = std::find(all.begin(), all.end(), "[Site] acme/docs/latest -> 2.0");
+            for (const std::string& line : c.lines) EXPECT_LT(std::find(all.begin(), all.end(), line), latest) << line;
+        }
+    }
+}
+
 TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
     expect_clean_trees({
         {"nothing", [] {}, 2},
@@ -141,9 +223,21 @@ TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
          },
          1},
         {"a page gone from the source", [this] { fs::remove(site() / "acme/versions/2.0/more/deep.html"); }, 1},
+        {"a source page read back with its access time set",
+         [this] { set_access_time(site() / "acme/versions/1.0/guide.html"); }, 2},
+        {"a source page written anew with the same bytes", [this] { vfile("2.0", "guide.html", PAGE); }, 2},
+        // A copy takes its source's permissions.
+        {"a copied source file's permissions",
+         [this] {
+             fs::permissions(site() / "acme/versions/2.0/images/logo.png", fs::perms::owner_exec,
+                             fs::perm_options::add);
+         },
+         1},
         {"the site configuration", [this] { site_config["title"] = "Other site"; }, 0},
         {"the project configuration",
-         [this] { file("site/acme/.quillmark-project", json({{"format", 1}, {"slug", "acme"}, {"name", "Ac"}}).dump()); },
+         [this] {
+             file("site/acme/.quillmark-project", json({{"format", 1}, {"slug", "acme"}, {"name", "Ac"}}).dump());
+         },
          0},
         {"a template",
          [this] {
@@ -163,6 +257,19 @@ TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
 TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
     expect_clean_trees({
         {"a removed output file", [this] { fs::remove(docs() / "1.0/more/deep.html"); }, 1},
+        {"an output page read with its access time set", [this] { set_access_time(docs() / "2.0/guide.html"); }, 2},
+        {"an output page given a second name",
+         [this] { fs::create_hard_link(docs() / "2.0/guide.html", dir / "kept.html"); }, 2},
+        {"a published page edited in place, its size and time kept",
+         [this] {
+             const fs::path page = docs() / "1.0/guide.html";
+             const auto time = fs::last_write_time(page);
+             std::string text = read_file(page);
+             text[text.size() / 2] = text[text.size() / 2] == 'x' ? 'y' : 'x';
+             testsupport::write_file(page, text);
+             fs::last_write_time(page, time);
+         },
+         1},
         {"a hand-edited output file", [this] { testsupport::write_file(docs() / "2.0/guide.html", "mine\n"); }, 1},
         {"a copied output file edited in place, its size and time kept",
          [this] {
@@ -172,7 +279,8 @@ TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
              fs::last_write_time(png, time);
          },
          1},
-        {"an output folder swapped for a copy", [this] {
+        {"an output folder swapped for a copy",
+         [this] {
              fs::copy(docs() / "1.0", docs() / "copy", fs::copy_options::recursive);
              fs::remove_all(docs() / "1.0");
              fs::rename(docs() / "copy", docs() / "1.0");
