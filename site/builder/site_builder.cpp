@@ -156,6 +156,7 @@ void SiteBuilder::build() {
         return;
     }
     const WriteJournal journal(output_path);
+    errors_before_run = run_log.errors_logged();
     real_folders.clear();
     batch_records.start(output_path);
     unchanged_batches = 0;

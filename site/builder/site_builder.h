@@ -297,6 +297,8 @@ private:
 
     Logger run_log;
     PrefixedLog log{run_log, LOG_PREFIX};
+    // What the log had counted when this run began: a builder may run more than once.
+    std::int64_t errors_before_run = 0;
 };
 
 }  // namespace Quillmark

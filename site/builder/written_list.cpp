@@ -37,7 +37,7 @@ std::set<std::string> read_list(const fs::path& file) {
 void SiteBuilder::retire_earlier_files(std::set<std::string> written) {
     const fs::path list = fs::path(output_path) / WRITTEN_LIST;
     const std::set<std::string> earlier = read_list(list);
-    if (run_log.errors_logged() > 0) {
+    if (run_log.errors_logged() > errors_before_run) {
         // A run with errors may have left out what it meant to write: nothing goes, and the earlier list
         // stays in the new one so that a later run still knows those files.
         written.insert(earlier.begin(), earlier.end());

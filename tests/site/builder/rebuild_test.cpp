@@ -210,6 +210,33 @@ TEST_F(Rebuild, AFolderRenderedInFullSaysWhy) {
     }
 }
 
+// The list of written files across a run with an error: that run removes nothing and lists the earlier
+// run's names beside its own, so the next run without one still removes what neither of them wrote again.
+TEST_F(Rebuild, ARunWithAnErrorKeepsTheEarlierListsNames) {
+    file("site/old.txt", "o");
+    file("site/new.txt", "n");
+    const auto listed = [this] {
+        const std::string text = read_file(out() / WRITTEN_LIST);
+        return std::make_pair(text.find("\nold.txt\n") != std::string::npos,
+                              text.find("\nnew.txt\n") != std::string::npos);
+    };
+    site_config["static_files"] = {"old.txt"};
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(listed(), std::make_pair(true, false));
+
+    // Renamed, beside a file that is missing: an error, so old.txt stays, and stays listed.
+    site_config["static_files"] = {"new.txt", "missing.txt"};
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(fs::exists(out() / "old.txt"));
+    EXPECT_EQ(listed(), std::make_pair(true, true));
+
+    site_config["static_files"] = {"new.txt"};
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_FALSE(fs::exists(out() / "old.txt"));
+    EXPECT_TRUE(fs::exists(out() / "new.txt"));
+    EXPECT_EQ(listed(), std::make_pair(false, true));
+}
+
 TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
     expect_clean_trees({
         {"nothing", [] {}, 2},
