@@ -1,6 +1,5 @@
 // Section frames and member definition blocks that class and header pages share.
 #include "docengine/pages/comment_text.h"
-#include "markdown/markdown.h"
 #include "docengine/pages/page_writer.h"
 
 namespace Quillmark {
@@ -87,7 +86,7 @@ void ApiPageWriter::write_group_path(HtmlWriter& out, const std::vector<std::str
 void ApiPageWriter::write_description(HtmlWriter& out, const std::string& raw_comment, bool suppress_placeholder) const {
     std::string cleaned = clean_comment(raw_comment);
     if (!cleaned.empty())
-        out.write_element("div", "\n" + markdown_to_html(comment_markdown(cleaned)), "class=\"markdown-content\"");
+        out.write_element("div", "\n" + comment_description_html(cleaned), "class=\"markdown-content\"");
     else if (!suppress_placeholder)
         out.write_element("p", "No description available.");
 }
