@@ -11,38 +11,22 @@ namespace Quillmark {
 
 namespace {
 
-enum class Kind {
-    Inline,  // phrasing content, and the parts of tables and lists that need their parent
-    Block,   // ends a paragraph that is open around it
-    Void,    // has no end tag
-    VoidBlock,
-};
-
-struct Element {
-    std::string_view name;
-    Kind kind;
-};
-
 // The elements a comment may write: phrasing elements, obsolete ones that old comments still use (tt, font,
 // center), and the simple blocks of a description; "input" is the Markdown converter's task list box.
-constexpr Element ELEMENTS[] = {
-    {"a", Kind::Inline},       {"abbr", Kind::Inline},     {"b", Kind::Inline},         {"bdi", Kind::Inline},
-    {"bdo", Kind::Inline},     {"big", Kind::Inline},      {"blockquote", Kind::Block}, {"br", Kind::Void},
-    {"caption", Kind::Inline}, {"center", Kind::Block},    {"cite", Kind::Inline},      {"code", Kind::Inline},
-    {"col", Kind::Void},       {"colgroup", Kind::Inline}, {"dd", Kind::Block},         {"del", Kind::Inline},
-    {"details", Kind::Block},  {"dfn", Kind::Inline},      {"div", Kind::Block},        {"dl", Kind::Block},
-    {"dt", Kind::Block},       {"em", Kind::Inline},       {"figcaption", Kind::Block}, {"figure", Kind::Block},
-    {"font", Kind::Inline},    {"h1", Kind::Block},        {"h2", Kind::Block},         {"h3", Kind::Block},
-    {"h4", Kind::Block},       {"h5", Kind::Block},        {"h6", Kind::Block},         {"hr", Kind::VoidBlock},
-    {"i", Kind::Inline},       {"img", Kind::Void},        {"input", Kind::Void},       {"ins", Kind::Inline},
-    {"kbd", Kind::Inline},     {"li", Kind::Block},        {"mark", Kind::Inline},      {"ol", Kind::Block},
-    {"p", Kind::Block},        {"pre", Kind::Block},       {"q", Kind::Inline},         {"s", Kind::Inline},
-    {"samp", Kind::Inline},    {"small", Kind::Inline},    {"span", Kind::Inline},      {"strike", Kind::Inline},
-    {"strong", Kind::Inline},  {"sub", Kind::Inline},      {"summary", Kind::Block},    {"sup", Kind::Inline},
-    {"table", Kind::Block},    {"tbody", Kind::Inline},    {"td", Kind::Inline},        {"tfoot", Kind::Inline},
-    {"th", Kind::Inline},      {"thead", Kind::Inline},    {"tr", Kind::Inline},        {"tt", Kind::Inline},
-    {"u", Kind::Inline},       {"ul", Kind::Block},        {"var", Kind::Inline},       {"wbr", Kind::Void},
+constexpr std::string_view ELEMENTS[] = {
+    "a",          "abbr",   "b",        "bdi",    "bdo",    "big",     "blockquote", "br",  "caption", "center", "cite",
+    "code",       "col",    "colgroup", "dd",     "del",    "details", "dfn",        "div", "dl",      "dt",     "em",
+    "figcaption", "figure", "font",     "h1",     "h2",     "h3",      "h4",         "h5",  "h6",      "hr",     "i",
+    "img",        "input",  "ins",      "kbd",    "li",     "mark",    "ol",         "p",   "pre",     "q",      "s",
+    "samp",       "small",  "span",     "strike", "strong", "sub",     "summary",    "sup", "table",   "tbody",  "td",
+    "tfoot",      "th",     "thead",    "tr",     "tt",     "u",       "ul",         "var", "wbr",
 };
+// Of them, the blocks end a paragraph that is open around them, the void elements have no end tag, and a
+// table's parts stand only inside a table (names separated by blanks).
+constexpr std::string_view BLOCKS =
+    "blockquote center dd details div dl dt figcaption figure h1 h2 h3 h4 h5 h6 hr li ol p pre summary table ul";
+constexpr std::string_view VOIDS = "br col hr img input wbr";
+constexpr std::string_view TABLE_PARTS = "caption col colgroup tbody td tfoot th thead tr";
 
 // Attributes those elements take (one list for all of them), in lower case; "data-" and "aria-" names too.
 constexpr std::string_view ATTRIBUTES[] = {
@@ -52,36 +36,12 @@ constexpr std::string_view ATTRIBUTES[] = {
     "start", "style",   "summary",  "tabindex", "target",   "title",       "type",        "valign",  "value", "width",
 };
 
-static_assert(std::is_sorted(std::begin(ELEMENTS), std::end(ELEMENTS),
-                             [](const Element& a, const Element& b) { return a.name < b.name; }));
+static_assert(std::is_sorted(std::begin(ELEMENTS), std::end(ELEMENTS)));
 static_assert(std::is_sorted(std::begin(ATTRIBUTES), std::end(ATTRIBUTES)));
 
-const Element* find_element(std::string_view name) {
-    const auto* end = std::end(ELEMENTS);
-    const auto* it = std::lower_bound(std::begin(ELEMENTS), end, name,
-                                      [](const Element& e, std::string_view n) { return e.name < n; });
-    return it != end && it->name == name ? it : nullptr;
-}
+bool is_element(std::string_view name) { return std::binary_search(std::begin(ELEMENTS), std::end(ELEMENTS), name); }
 
-bool is_void(Kind kind) { return kind == Kind::Void || kind == Kind::VoidBlock; }
-bool ends_paragraph(Kind kind) { return kind == Kind::Block || kind == Kind::VoidBlock; }
-
-// What a start tag ends when it is open with no boundary between (the outermost of them, and all inside it).
-struct Implied {
-    std::string_view ends;        // names separated by blanks
-    std::string_view boundaries;  // likewise
-};
-
-Implied implied_end(std::string_view name, Kind kind) {
-    if (name == "li") return {"li p", "ul ol table td th"};
-    if (name == "dd" || name == "dt") return {"dd dt p", "dl table td th"};
-    if (name == "tr") return {"tr td th", "table"};
-    if (name == "td" || name == "th") return {"td th", "tr table"};
-    if (name == "thead" || name == "tbody" || name == "tfoot") return {"thead tbody tfoot tr td th", "table"};
-    if (ends_paragraph(kind)) return {"p", "table td th caption"};
-    return {};
-}
-
+// Whether a list of names separated by blanks holds the name.
 bool contains(std::string_view names, std::string_view name) {
     for (std::size_t start = 0; start < names.size();) {
         std::size_t end = names.find(' ', start);
@@ -90,6 +50,23 @@ bool contains(std::string_view names, std::string_view name) {
         start = end + 1;
     }
     return false;
+}
+
+// What a start tag ends when it is open with no boundary between (the outermost of them, and all inside it).
+struct Implied {
+    std::string_view ends;        // names separated by blanks
+    std::string_view boundaries;  // likewise
+};
+
+Implied implied_end(std::string_view name) {
+    if (name == "a") return {"a", "table td th caption"};
+    if (name == "li") return {"li p", "ul ol table td th"};
+    if (name == "dd" || name == "dt") return {"dd dt p", "dl table td th"};
+    if (name == "tr") return {"tr td th", "table"};
+    if (name == "td" || name == "th") return {"td th", "tr table"};
+    if (name == "thead" || name == "tbody" || name == "tfoot") return {"thead tbody tfoot tr td th", "table"};
+    if (contains(BLOCKS, name)) return {"p", "table td th caption"};
+    return {};
 }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -129,7 +106,7 @@ struct Tag {
     std::string_view name;
     bool closing = false;
     bool self_closing = false;
-    std::size_t slash = 0;  // where a self-closing tag's "/" stands
+    std::size_t slash = 0;  // where a self-closing tag's "/" stands, from its "<"
 };
 
 // The start or end tag at `at` by Markdown's rules for raw HTML, each attribute handed to `accept`, which may
@@ -158,7 +135,7 @@ Tag read_tag(std::string_view text, std::size_t at, Accept&& accept) {
         if (i >= text.size()) return {};
         if (text[i] == '>' || (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '>')) {
             tag.self_closing = text[i] == '/';
-            tag.slash = i;
+            tag.slash = i - at;
             tag.length = i + (tag.self_closing ? 2 : 1) - at;
             return tag;
         }
@@ -199,71 +176,146 @@ Tag read_tag(std::string_view text, std::size_t at, Accept&& accept) {
 
 std::size_t comment_tag_length(std::string_view text, std::size_t at) {
     const Tag tag = read_tag(text, at, is_comment_attribute);
-    if (tag.length == 0 || find_element(tag.name) == nullptr) return 0;
-    // An end tag has no attributes; a void element has no end tag to write.
-    if (tag.closing && is_void(find_element(tag.name)->kind)) return 0;
+    if (tag.length == 0 || !is_element(tag.name)) return 0;
+    // A void element has no end tag to write.
+    if (tag.closing && contains(VOIDS, tag.name)) return 0;
     return tag.length;
 }
 
-std::string balance_comment_html(std::string_view html) {
+namespace {
+
+// One pass over a comment's HTML, writing it with every element closed inside it.
+class Balancer {
+public:
+    explicit Balancer(std::size_t size) { out.reserve(size + 16); }
+
+    void text(std::string_view text) { out.append(text); }
+
+    void start_tag(const Tag& tag, std::string_view text) {
+        // A table's parts outside a table are no elements (a browser drops them): they stay text.
+        if (contains(TABLE_PARTS, tag.name) &&
+            std::none_of(open.begin(), open.end(), [](const Open& e) { return e.name == "table"; })) {
+            out += escape_html(std::string(text), HtmlQuotes::None);
+            return;
+        }
+        // A paragraph holds no block, and an item, row or cell ends at the next of its kind: the element ends
+        // there, as a browser ends it.
+        const Implied implied = implied_end(tag.name);
+        std::size_t ended = open.size();
+        for (std::size_t i = open.size(); i-- > 0 && !implied.ends.empty();) {
+            if (contains(implied.boundaries, open[i].name)) break;
+            if (contains(implied.ends, open[i].name)) ended = i;
+        }
+        close_down_to(ended);
+        if (contains(VOIDS, tag.name)) {
+            out.append(text);
+        } else if (tag.self_closing) {
+            out.append(text.substr(0, tag.slash)).append("></").append(tag.name).append(">");
+        } else {
+            open.push_back({tag.name, out.size(), text.size()});
+            out.append(text);
+        }
+    }
+
+    void end_tag(const Tag& tag, std::string_view text) {
+        const auto match = std::find_if(open.rbegin(), open.rend(), [&](const Open& e) { return e.name == tag.name; });
+        if (match != open.rend()) {
+            close_down_to(static_cast<std::size_t>(open.rend() - match));
+            pop(true);
+        } else if (closed_early[tag.name] > 0) {
+            --closed_early[tag.name];  // its element was closed where it had to end
+        } else {
+            out += escape_html(std::string(text), HtmlQuotes::None);
+        }
+    }
+
+    std::string finish() {
+        close_down_to(0);
+        return std::move(out);
+    }
+
+private:
+    struct Open {
+        std::string_view name;
+        std::size_t tag_at;  // where its start tag stands in out
+        std::size_t tag_length;
+    };
+
+    void close_down_to(std::size_t depth) {
+        while (open.size() > depth) {
+            ++closed_early[open.back().name];
+            pop(false);
+        }
+    }
+
+    // Ends the innermost element. A link with nothing to read in it is no link: its tags are shown as written.
+    void pop(bool explicit_end) {
+        const Open element = open.back();
+        open.pop_back();
+        if (element.name == "a" && links_somewhere(element) && nothing_to_read(element.tag_at + element.tag_length)) {
+            const std::string start = out.substr(element.tag_at, element.tag_length);
+            out.replace(element.tag_at, element.tag_length, escape_html(start, HtmlQuotes::None));
+            if (explicit_end) out += "&lt;/a&gt;";
+            return;
+        }
+        out.append("</").append(element.name).append(">");
+    }
+
+    bool links_somewhere(const Open& element) const {
+        bool href = false;
+        read_tag(std::string_view(out).substr(element.tag_at, element.tag_length), 0,
+                 [&](std::string_view name, std::string_view) {
+                     href = href || lower(name) == "href";
+                     return true;
+                 });
+        return href;
+    }
+
+    // No text and no image from `from` to the end of out.
+    bool nothing_to_read(std::size_t from) const {
+        bool in_tag = false;
+        for (std::size_t i = from; i < out.size(); ++i) {
+            const char c = out[i];
+            if (c == '<') {
+                in_tag = true;
+                if (out.compare(i, 4, "<img") == 0) return false;
+            } else if (c == '>') {
+                in_tag = false;
+            } else if (!in_tag && !is_space(c)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string out;
-    out.reserve(html.size() + 16);
-    std::vector<std::string_view> open;
+    std::vector<Open> open;
     // End tags still to come of elements that were closed early, which are then dropped.
     std::map<std::string_view, int> closed_early;
-    auto close_down_to = [&](std::size_t depth) {
-        while (open.size() > depth) {
-            out.append("</").append(open.back()).append(">");
-            ++closed_early[open.back()];
-            open.pop_back();
-        }
-    };
+};
+
+}  // namespace
+
+std::string balance_comment_html(std::string_view html) {
+    Balancer balancer(html.size());
     std::size_t copied = 0;
     for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', copied)) {
-        out.append(html, copied, at - copied);
+        balancer.text(html.substr(copied, at - copied));
         const Tag tag = read_tag(html, at, [](std::string_view, std::string_view) { return true; });
-        const Element* element = tag.length == 0 ? nullptr : find_element(tag.name);
-        if (element == nullptr) {
-            out += "&lt;";
+        if (tag.length == 0 || !is_element(tag.name)) {
+            balancer.text("&lt;");
             copied = at + 1;
             continue;
         }
         const std::string_view text = html.substr(at, tag.length);
         copied = at + tag.length;
-        if (!tag.closing) {
-            // A paragraph holds no block, and an item, row or cell ends at the next of its kind: the element
-            // ends there, as a browser ends it.
-            const Implied implied = implied_end(tag.name, element->kind);
-            std::size_t ended = open.size();
-            for (std::size_t i = open.size(); i-- > 0 && !implied.ends.empty();) {
-                if (contains(implied.boundaries, open[i])) break;
-                if (contains(implied.ends, open[i])) ended = i;
-            }
-            close_down_to(ended);
-            if (is_void(element->kind)) {
-                out.append(text);
-            } else if (tag.self_closing) {
-                out.append(html, at, tag.slash - at).append("></").append(tag.name).append(">");
-            } else {
-                out.append(text);
-                open.push_back(tag.name);
-            }
-            continue;
-        }
-        const auto match = std::find(open.rbegin(), open.rend(), tag.name);
-        if (match != open.rend()) {
-            close_down_to(static_cast<std::size_t>(open.rend() - match));
-            out.append("</").append(tag.name).append(">");
-            open.pop_back();
-        } else if (closed_early[tag.name] > 0) {
-            --closed_early[tag.name];
-        } else {
-            out += escape_html(std::string(text), HtmlQuotes::None);
-        }
+        if (tag.closing)
+            balancer.end_tag(tag, text);
+        else
+            balancer.start_tag(tag, text);
     }
-    out.append(html, copied, std::string_view::npos);
-    close_down_to(0);
-    return out;
+    balancer.text(html.substr(copied));
+    return balancer.finish();
 }
 
 }  // namespace Quillmark

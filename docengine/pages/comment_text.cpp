@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -183,67 +184,83 @@ std::size_t code_span_end(const std::string& text, std::size_t at) {
     return run;
 }
 
-// An inline link `[text](destination "title")` opening at `open`, by Markdown's rules in short: the text runs
-// to its matching "]" (code spans and escaped brackets kept whole), "(" follows at once, then a destination
-// in "<>" or with balanced parentheses, an optional title and ")".
+// An inline link `[text](destination "title")`, by Markdown's rules in short: the text runs to its matching
+// "]" (code spans and escaped brackets kept whole), "(" follows at once, then a destination in "<>" or with
+// balanced parentheses, an optional title and ")".
 struct InlineLink {
     std::size_t text_end = 0;  // the "]"; 0: no link opens there
     std::size_t end = 0;       // one past the ")"
     bool empty_destination = false;
 };
 
-InlineLink inline_link_at(const std::string& text, std::size_t open) {
-    const std::size_t n = text.size();
-    std::size_t i = open + 1;
-    for (int depth = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\\') {
-            ++i;
-        } else if (c == '`') {
-            i = code_span_end(text, i) - 1;
-        } else if (c == '[') {
-            ++depth;
-        } else if (c == ']') {
-            if (depth == 0) break;
-            --depth;
-        }
-    }
-    if (i + 1 >= n || text[i + 1] != '(') return {};
-    InlineLink link;
-    link.text_end = i;
-    auto skip_blanks = [&] {
-        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-    };
-    i += 2;
-    skip_blanks();
-    const std::size_t destination = i;
-    if (i < n && text[i] == '<') {
-        const std::size_t close = text.find_first_of(">\n", i + 1);
-        if (close == std::string::npos || text[close] != '>') return {};
-        link.empty_destination = close == i + 1;
-        i = close + 1;
-    } else {
-        for (int depth = 0; i < n && text[i] != ' ' && text[i] != '\t' && text[i] != '\n'; ++i) {
-            if (text[i] == '\\')
+// The inline links of one text. Brackets are paired once, so a text of many "[" is read in linear time; a
+// destination or title longer than any address is no link.
+class InlineLinks {
+public:
+    explicit InlineLinks(const std::string& text) : text(text), closing(text.size(), std::string::npos) {
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\\') {
                 ++i;
-            else if (text[i] == '(')
-                ++depth;
-            else if (text[i] == ')' && depth-- == 0)
-                break;
+            } else if (text[i] == '`') {
+                i = code_span_end(text, i) - 1;
+            } else if (text[i] == '[') {
+                open.push_back(i);
+            } else if (text[i] == ']' && !open.empty()) {
+                closing[open.back()] = i;
+                open.pop_back();
+            }
         }
-        link.empty_destination = i == destination;
     }
-    skip_blanks();
-    if (i < n && (text[i] == '"' || text[i] == '\'' || text[i] == '(')) {
-        const std::size_t close = text.find(text[i] == '(' ? ')' : text[i], i + 1);
-        if (close == std::string::npos) return {};
-        i = close + 1;
+
+    InlineLink at(std::size_t open) const {
+        const std::size_t n = text.size();
+        std::size_t i = closing[open];
+        if (i == std::string::npos || i + 1 >= n || text[i + 1] != '(') return {};
+        InlineLink link;
+        link.text_end = i;
+        auto skip_blanks = [&] {
+            while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+        };
+        i += 2;
         skip_blanks();
+        const std::size_t destination = i;
+        const std::size_t limit = std::min(n, i + MAX_ADDRESS);
+        if (i < n && text[i] == '<') {
+            const std::size_t close = text.find_first_of(">\n", i + 1);
+            if (close >= limit || text[close] != '>') return {};
+            link.empty_destination = close == i + 1;
+            i = close + 1;
+        } else {
+            for (int depth = 0; i < limit && text[i] != ' ' && text[i] != '\t' && text[i] != '\n'; ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                } else if (text[i] == '(') {
+                    ++depth;
+                } else if (text[i] == ')' && depth-- == 0) {
+                    break;
+                }
+            }
+            if (i >= limit) return {};
+            link.empty_destination = i == destination;
+        }
+        skip_blanks();
+        if (i < n && (text[i] == '"' || text[i] == '\'' || text[i] == '(')) {
+            const std::size_t close = text.find(text[i] == '(' ? ')' : text[i], i + 1);
+            if (close >= std::min(n, i + MAX_ADDRESS)) return {};
+            i = close + 1;
+            skip_blanks();
+        }
+        if (i >= n || text[i] != ')') return {};
+        link.end = i + 1;
+        return link;
     }
-    if (i >= n || text[i] != ')') return {};
-    link.end = i + 1;
-    return link;
-}
+
+private:
+    static constexpr std::size_t MAX_ADDRESS = 4096;
+    const std::string& text;
+    std::vector<std::size_t> closing;  // per "[": the "]" that closes it; npos: none
+};
 
 // A link the comment means: its text holds a word (a letter, digit or non-ASCII character) and its destination
 // is not empty, and the "[" does not follow a name or a bracket, where C++ writes `operator[](size_type)`,
@@ -282,6 +299,7 @@ std::string fence_of(const std::string& line) {
 std::string protect_line(const std::string& line) {
     std::string out;
     out.reserve(line.size());
+    std::optional<InlineLinks> links;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (c == '\\' && i + 1 < line.size()) {
@@ -301,7 +319,8 @@ std::string protect_line(const std::string& line) {
                 out += opens_false_markup(line, i) ? "&lt;" : "<";
             }
         } else if (c == '[' && (i == 0 || line[i - 1] != '!')) {
-            const InlineLink link = inline_link_at(line, i);
+            if (!links) links.emplace(line);
+            const InlineLink link = links->at(i);
             out += link.text_end != 0 && !is_comment_link(line, i, link) ? "\\[" : "[";
         } else {
             out += c;
@@ -403,6 +422,7 @@ std::string inline_text_to_html(const std::string& text) {
     // The "]" of the link being written, and where its destination ends: the link is written as its text.
     std::size_t link_text_end = std::string::npos;
     InlineLink link;
+    std::optional<InlineLinks> links;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (i == link_text_end) {
@@ -412,9 +432,13 @@ std::string inline_text_to_html(const std::string& text) {
             flush();
             out += in_code ? "</code>" : "<code>";
             in_code = !in_code;
-        } else if (c == '[' && !in_code && link_text_end == std::string::npos &&
-                   is_comment_link(text, i, link = inline_link_at(text, i))) {
-            link_text_end = link.text_end;
+        } else if (c == '[' && !in_code && link_text_end == std::string::npos) {
+            if (!links) links.emplace(text);
+            link = links->at(i);
+            if (is_comment_link(text, i, link))
+                link_text_end = link.text_end;
+            else
+                run += c;
         } else {
             run += c;
         }

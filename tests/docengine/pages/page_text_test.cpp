@@ -301,6 +301,12 @@ TEST(PageText, CommentDescriptionHtmlIsWholeAndLosesNoWord) {
               "<ul><li><p>a</p></li><li>b<ul><li>c</li></ul></li></ul>");
     EXPECT_EQ(balance_comment_html("<table><tr><td>a<td>b<tr><td>c</table>"),
               "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>");
+    // A table's parts outside a table and a link with nothing to read are shown as written.
+    EXPECT_EQ(balance_comment_html("<p>x<td>y</td><ul></ul></p>"), "<p>x&lt;td&gt;y&lt;/td&gt;</p><ul></ul>");
+    EXPECT_EQ(balance_comment_html(
+                  "<a href=\"x\"> <b></b></a> <a href> <a name=\"n\"></a> <a href=\"y\"><img src=\"i\"></a>"),
+              "&lt;a href=\"x\"&gt; <b></b>&lt;/a&gt; &lt;a href&gt; <a name=\"n\"></a> "
+              "<a href=\"y\"><img src=\"i\"></a>");
 }
 
 TEST(PageText, HtmlWriterLines) {
