@@ -28,8 +28,8 @@ bool cmd_create(const std::vector<std::string>& args) {
     std::error_code ec;
     const fs::file_status existing = fs::symlink_status(file_name, ec);
     if (fs::exists(existing) && !fs::is_directory(existing)) {
-        console_sink("Error: " + file_name + " already exists in " + fs::path(full_path(file_name)).parent_path().string() +
-                         "; nothing was written",
+        console_sink("Error: " + file_name + " already exists in " +
+                         fs::path(full_path(file_name)).parent_path().string() + "; nothing was written",
                      Logger::Level::Error);
         return false;
     }

@@ -278,9 +278,12 @@ bool is_comment_link(const std::string& text, std::size_t open, const InlineLink
 std::size_t leading_columns(const std::string& line) {
     std::size_t columns = 0;
     for (char c : line) {
-        if (c == ' ') ++columns;
-        else if (c == '\t') columns += 4 - columns % 4;
-        else break;
+        if (c == ' ')
+            ++columns;
+        else if (c == '\t')
+            columns += 4 - columns % 4;
+        else
+            break;
     }
     return columns;
 }
@@ -373,8 +376,10 @@ std::string comment_markdown(const std::string& cleaned) {
             flush();
             out += separator + protect_line(line);
         } else {
-            if (!in_paragraph) out += separator;
-            else paragraph += separator;
+            if (!in_paragraph)
+                out += separator;
+            else
+                paragraph += separator;
             paragraph += line;
             in_paragraph = true;
         }

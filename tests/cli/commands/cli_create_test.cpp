@@ -41,7 +41,8 @@ TEST(CliCreate, WritesSingleFileConfigurationAndHint) {
     r = run_cli({"create", "MyLib", "2.2", "", "", "out"}, in_dir);
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(testsupport::read_file(dir / "mylib.quillmark"),
-              "{\n  \"output\": \"" + cwd + "/out\",\n  \"project\": {\n    \"name\": \"MyLib\",\n    \"version\": \"2.2\"\n  }\n}");
+              "{\n  \"output\": \"" + cwd +
+                  "/out\",\n  \"project\": {\n    \"name\": \"MyLib\",\n    \"version\": \"2.2\"\n  }\n}");
 }
 
 // The build that create suggests documents the source folder it was given.
@@ -69,6 +70,7 @@ TEST(CliCreate, UnwritableFileIsAnError) {
     in_dir.cwd = dir.path();
     auto r = run_cli({"create", "MyLib", "2.1", "l", "s", "o"}, in_dir);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, RED + "Error: Cannot write " + fs::canonical(dir.path()).string() + "/mylib.quillmark" + RESET + "\n");
+    EXPECT_EQ(r.err,
+              RED + "Error: Cannot write " + fs::canonical(dir.path()).string() + "/mylib.quillmark" + RESET + "\n");
     EXPECT_EQ(r.out.find("[App] Saving"), std::string::npos);
 }

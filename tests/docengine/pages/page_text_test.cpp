@@ -78,12 +78,9 @@ TEST(PageText, CommentBriefAndInlineText) {
     };
     for (const TextCase& c : briefs) EXPECT_EQ(comment_brief(c.input), c.expected) << c.input;
     const TextCase inline_cases[] = {
-        {"a `b", "a <code>b</code>"},
-        {"[x] y", "[x] y"},
-        {"[a](b) and [c](d)", "a and c"},
-        {"[", "["},
-        {"[a\nb](c\n)", "a\nb"},
-        {"`<x>`", "<code>&lt;x&gt;</code>"},
+        {"a `b", "a <code>b</code>"},     {"[x] y", "[x] y"},
+        {"[a](b) and [c](d)", "a and c"}, {"[", "["},
+        {"[a\nb](c\n)", "a\nb"},          {"`<x>`", "<code>&lt;x&gt;</code>"},
     };
     for (const TextCase& c : inline_cases) EXPECT_EQ(inline_text_to_html(c.input), c.expected) << c.input;
 }
@@ -125,9 +122,9 @@ TEST(PageText, TypeLinksFromThePagesScopes) {
         std::string expected;
     };
     const Case cases[] = {
-        {"detail::error", "error.html"},       // mini::detail::error, not the alias Box::error
-        {"other::error", "error-2.html"},      // from the global scope
-        {"error", "#error"},                   // the page's own alias
+        {"detail::error", "error.html"},   // mini::detail::error, not the alias Box::error
+        {"other::error", "error-2.html"},  // from the global scope
+        {"error", "#error"},               // the page's own alias
         {"mini::Box::error", "box.html#error"},
         {"Box::error", "box.html#error"},
         {"elsewhere::Mode", "mini.h.html#Mode"},  // no whole name: the shorter qualifications, as before
