@@ -153,16 +153,20 @@ bool is_address_autolink(std::string_view span) {
     return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto";
 }
 
-// True for a "<" that Markdown would read as the start of a link or of raw HTML where the comment writes text:
-// `<value>`, `vector<int>`, `<fmt::context>`, `</x>`, `<!x`. A tag a comment may write is no such "<".
-bool opens_false_markup(const std::string& line, std::size_t open) {
+// The length of the `<...>` at `open` that Markdown links as a web or mail address, brackets included; 0 for
+// any other "<".
+std::size_t address_autolink_length(const std::string& line, std::size_t open) {
     std::size_t end = open + 1;
     while (end < line.size() && line[end] != '>' && line[end] != '<' && line[end] != ' ' && line[end] != '\t' &&
            line[end] != '\n')
         ++end;
-    if (end < line.size() && line[end] == '>' &&
-        is_address_autolink(std::string_view(line).substr(open + 1, end - open - 1)))
-        return false;
+    if (end == line.size() || line[end] != '>') return 0;
+    return is_address_autolink(std::string_view(line).substr(open + 1, end - open - 1)) ? end + 1 - open : 0;
+}
+
+// True for a "<" that Markdown would read as the start of a link or of raw HTML, when it opens no tag a comment
+// may write and no address: `<value>`, `vector<int>`, `<fmt::context>`, `</x>`, `<!x`.
+bool opens_markup(const std::string& line, std::size_t open) {
     const char next = open + 1 < line.size() ? line[open + 1] : '\0';
     return is_letter(next) || next == '/' || next == '!' || next == '?';
 }
@@ -298,7 +302,7 @@ std::string fence_of(const std::string& line) {
 }
 
 // One paragraph or heading outside code blocks: what Markdown would take for a link or raw HTML where the
-// comment writes text is escaped, so it is shown as written.
+// comment writes text becomes an entity, so it is shown as written.
 std::string protect_line(const std::string& line) {
     std::string out;
     out.reserve(line.size());
@@ -313,18 +317,20 @@ std::string protect_line(const std::string& line) {
             out.append(line, i, end - i);
             i = end - 1;
         } else if (c == '<') {
-            const std::size_t tag = comment_tag_length(line, i);
-            if (tag > 0) {
-                out.append(line, i, tag);
-                i += tag - 1;
+            // Tags and addresses are copied whole; any other markup "<" becomes an entity, not a backslash
+            // escape, which a block of raw HTML would show.
+            std::size_t whole = comment_tag_length(line, i);
+            if (whole == 0) whole = address_autolink_length(line, i);
+            if (whole > 0) {
+                out.append(line, i, whole);
+                i += whole - 1;
             } else {
-                // An entity, not a backslash: in a block of raw HTML a backslash would be shown.
-                out += opens_false_markup(line, i) ? "&lt;" : "<";
+                out += opens_markup(line, i) ? "&lt;" : "<";
             }
         } else if (c == '[' && (i == 0 || line[i - 1] != '!')) {
             if (!links) links.emplace(line);
             const InlineLink link = links->at(i);
-            out += link.text_end != 0 && !is_comment_link(line, i, link) ? "\\[" : "[";
+            out += link.text_end != 0 && !is_comment_link(line, i, link) ? "&#91;" : "[";
         } else {
             out += c;
         }

@@ -253,12 +253,15 @@ TEST(PageText, CommentMarkdownKeepsCppAngleBracketsAsText) {
 // follows no name or bracket: `operator[](size_type)`, lambdas and subscripts stay as written.
 TEST(PageText, CommentLinksNeedTextAndADestination) {
     const TextCase markdown[] = {
-        {"\\ref operator[](size_type) and [the docs](a.html)", "\\ref operator\\[](size_type) and [the docs](a.html)"},
+        {"\\ref operator[](size_type) and [the docs](a.html)",
+         "\\ref operator&#91;](size_type) and [the docs](a.html)"},
         {"f([](int x) {}), [&](x), [=](), [ ](a.html), [x](), [x](<>)",
-         "f([](int x) {}), \\[&](x), \\[=](), \\[ ](a.html), \\[x](), \\[x](<>)"},
-        {"v[i](x), m[0][1](y), f()[2](z)", "v\\[i](x), m[0]\\[1](y), f()\\[2](z)"},
+         "f([](int x) {}), &#91;&](x), &#91;=](), &#91; ](a.html), &#91;x](), &#91;x](<>)"},
+        {"v[i](x), m[0][1](y), f()[2](z)", "v&#91;i](x), m[0]&#91;1](y), f()&#91;2](z)"},
         {"[operator()](#call), ([f](g(x))), [`operator[]`](#at), ![](pic.png), [x] y, `[](a)`",
          "[operator()](#call), ([f](g(x))), [`operator[]`](#at), ![](pic.png), [x] y, `[](a)`"},
+        // An address is copied whole, brackets and all.
+        {"<https://a.b/x[](y)>", "<https://a.b/x[](y)>"},
     };
     for (const TextCase& c : markdown) EXPECT_EQ(comment_markdown(c.input), c.expected) << c.input;
     const TextCase briefs[] = {
@@ -288,7 +291,9 @@ TEST(PageText, CommentDescriptionHtmlIsWholeAndLosesNoWord) {
         {"See <div>x</div> now", "<p>See </p><div>x</div> now\n"},
         {"<div>\n\ntext</div>", "<div>\n<p>text</p></div>\n"},
         {"x <b/> y", "<p>x <b></b> y</p>\n"},
-        // In a block of raw HTML, a word in backticks is no tag either.
+        // In a block of raw HTML, where Markdown's escapes are shown, a word in backticks is no tag either.
+        {"<div>\ncall operator[](size_type) on <x>\n</div>",
+         "<div>\ncall operator&#91;](size_type) on &lt;x>\n</div>\n"},
         {"<table><tr><td>`vector<int>`</td></tr></table>", "<table><tr><td>`vector&lt;int>`</td></tr></table>\n"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(comment_description_html(c.input), c.expected) << c.input;
