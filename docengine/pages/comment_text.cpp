@@ -266,9 +266,9 @@ private:
     std::vector<std::size_t> closing;  // per "[": the "]" that closes it; npos: none
 };
 
-// A link the comment means: its text holds a word (a letter, digit or non-ASCII character) and its destination
-// is not empty, and the "[" does not follow a name or a bracket, where C++ writes `operator[](size_type)`,
-// `v[i](x)` or `[&](auto x)`. Anything else would be a link without text or to nowhere: it stays as written.
+// A link the comment means: its "[" follows no name or bracket (C++'s `operator[](size_type)`, `v[i](x)`), its
+// text holds a word (a letter, digit or non-ASCII character; a lambda's capture `[&](x)` holds none) and its
+// destination is not empty. Anything else would be a link without text or to nowhere: it stays as written.
 bool is_comment_link(const std::string& text, std::size_t open, const InlineLink& link) {
     if (link.text_end == 0 || link.empty_destination) return false;
     if (open > 0 && (is_name_char(text[open - 1]) || text[open - 1] == ']' || text[open - 1] == ')')) return false;
