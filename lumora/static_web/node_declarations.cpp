@@ -151,6 +151,12 @@ DeclarationList StaticWebEmitter::node_declarations(const RenderNode& node) cons
             }
             out.push_back("flex-shrink: 0");
         }
+        if (icon_is_masked(node)) {
+            const std::string mask = icon_mask(p.source) + " center / contain no-repeat";
+            out.push_back("background-color: " + css_colour(p.text_color));
+            out.push_back("-webkit-mask: " + mask);
+            out.push_back("mask: " + mask);
+        }
         transform_declaration(p, out);
         opacity_declaration(p, out);
         return out;

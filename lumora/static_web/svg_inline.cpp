@@ -268,6 +268,50 @@ std::string StaticWebEmitter::inline_image_svg(const std::string& source, const 
     return sanitize_svg(recolour_svg(std::move(svg), colour, lower_fit == "cover" ? "xMidYMid slice" : "xMidYMid meet"));
 }
 
+namespace {
+
+// An icon drawn in one colour whatever its shapes say: painted areas only, no strokes, gradients, kept
+// colours, animation or embedded content, so its shape alone (as a mask) draws it as recolouring would.
+bool drawn_by_shape_alone(const std::string& svg) {
+    for (const char* word : {"stroke", "Gradient", "exclude", "<animate", "<set", "@keyframes", "<style", "<image",
+                             "<text", "<use", "<foreignObject", "<pattern", "<filter", "<mask", "<script"})
+        if (svg.find(word) != std::string::npos) return false;
+    return svg.find("<svg") != std::string::npos;
+}
+
+// The SVG as the address of a CSS url(): a data URI with the bytes that end or confuse it escaped.
+std::string svg_data_url(const std::string& svg) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string url = "url(\"data:image/svg+xml,";
+    for (unsigned char c : svg) {
+        if (c < 0x20 || c >= 0x7F || c == '%' || c == '#' || c == '"' || c == '<' || c == '>' || c == '\\') {
+            url += '%';
+            url += HEX[c >> 4];
+            url += HEX[c & 0xF];
+        } else {
+            url += static_cast<char>(c);
+        }
+    }
+    return url + "\")";
+}
+
+}  // namespace
+
+std::string StaticWebEmitter::icon_mask(const std::string& name) const {
+    if (auto cached = icon_mask_cache_.find(name); cached != icon_mask_cache_.end()) return cached->second;
+    std::string file = icon_file(name);
+    std::string svg = file.empty() ? std::string() : read_whole_file(file);
+    if (!svg.empty()) svg = sanitize_svg(std::move(svg));
+    std::string mask = drawn_by_shape_alone(svg) ? svg_data_url(svg) : std::string();
+    return icon_mask_cache_.emplace(name, std::move(mask)).first->second;
+}
+
+bool StaticWebEmitter::icon_is_masked(const RenderNode& node) const {
+    const RenderProps& p = node.props;
+    return node.kind == NodeKind::Icon && !p.text_color.empty() && (p.width != 0 || p.height != 0) &&
+           !icon_mask(p.source).empty();
+}
+
 double StaticWebEmitter::icon_aspect_ratio(const std::string& name) const {
     if (auto cached = icon_ratio_cache_.find(name); cached != icon_ratio_cache_.end()) return cached->second;
     std::string file = icon_file(name);

@@ -1,6 +1,7 @@
 // Variant CSS as differences of declaration lists between paired nodes of two trees.
 #include "lumora/static_web/variant_css.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -224,8 +225,12 @@ std::string merge_variant_css(const std::string& css) {
             joins = joins && (last == last_styling.end() || last->second <= look->second);
         }
         const std::size_t at = joins ? look->second : merged.size();
-        if (joins)
-            merged[at].selectors.push_back(std::move(rule.selectors.front()));
+        if (joins) {
+            // The same selector again (two pages' variants of one look) adds nothing.
+            std::vector<std::string>& selectors = merged[at].selectors;
+            if (std::find(selectors.begin(), selectors.end(), rule.selectors.front()) == selectors.end())
+                selectors.push_back(std::move(rule.selectors.front()));
+        }
         else {
             look_at[key] = at;
             merged.push_back(std::move(rule));

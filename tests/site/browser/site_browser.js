@@ -633,6 +633,12 @@ async function screenshots(tab, pages, dir) {
     await shot(classPage, 'site-narrow-drawer.png', { width: NARROW_WIDTH, drawer: true });
   }
   if (versionsPage) await shot(versionsPage, 'site-versions-phone.png', { width: NARROW_WIDTH, theme: themeNamed('Light') });
+  // QUILLMARK_SHOT_PAGES: pages (relative to the site, comma-separated) in every theme at a phone's width and at 1280 px.
+  for (const page of (process.env.QUILLMARK_SHOT_PAGES || '').split(',').filter(Boolean)) {
+    for (const theme of themes) for (const width of [PHONE.width, WIDE.width]) {
+      await shot(page, `page-${page.split('/').join('_')}-${theme.split(' ')[0]}-${width}.png`, { width, theme });
+    }
+  }
   if (process.env.QUILLMARK_SHOT_ALL) {
     for (const page of visitor.kindSamples(tab.root, pages)) {
       for (const theme of themes) for (const width of [SHOT_WIDTH, NARROW_WIDTH]) {
