@@ -302,7 +302,15 @@ std::string StaticWebEmitter::icon_mask(const std::string& name) const {
     std::string file = icon_file(name);
     std::string svg = file.empty() ? std::string() : read_whole_file(file);
     if (!svg.empty()) svg = sanitize_svg(std::move(svg));
-    std::string mask = drawn_by_shape_alone(svg) ? svg_data_url(svg) : std::string();
+    std::string mask;
+    if (drawn_by_shape_alone(svg)) {
+        // An SVG file read as an image needs its namespace, which inline SVG does without.
+        const std::size_t root = svg.find("<svg");
+        const std::size_t end = svg.find('>', root);
+        if (svg.substr(root, end - root).find("xmlns=") == std::string::npos)
+            svg.insert(root + 4, " xmlns=\"http://www.w3.org/2000/svg\"");
+        mask = svg_data_url(svg);
+    }
     return icon_mask_cache_.emplace(name, std::move(mask)).first->second;
 }
 

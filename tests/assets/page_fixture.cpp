@@ -128,14 +128,11 @@ int main(int argc, char** argv) {
     }
     app.set_text_override("Site Doc Topics/Rows", topics);
     std::string topics_html = page.row("Site Doc Topics");
-    app.set_text_override("Site API Header/Header Row/Row Label", "engine/documentation_generator_configuration.h");
-    app.set_href_override("Site API Header/Header Row", "engine_h.html");
-    app.set_list("apiTypes", {entry("DocumentationGeneratorConfigurationBuilder.html",
-                                    {{"label", "DocumentationGeneratorConfigurationBuilder"},
-                                     {"href", "DocumentationGeneratorConfigurationBuilder.html"},
-                                     {"kind", "Class"}})});
-    app.set_text_override("Site API Headers/Rows", page.row("Site API Header"));
-    std::string api_html = page.row("Site API Headers");
+    std::string api_html = renderer.render_api_headers(
+        nlohmann::json::parse(R"([{"name": "engine/documentation_generator_configuration.h", "href": "engine_h.html",
+                         "types": [{"name": "DocumentationGeneratorConfigurationBuilder",
+                                    "href": "DocumentationGeneratorConfigurationBuilder.html", "kind": "class"}]}])"),
+        nlohmann::json::array(), "");
     app.set_text_override("Site API Group/Switcher Header/Header Label", "Core");
     app.set_text_override("Site API Group/Switcher Options/Tray/Blocks", api_html);
     api_html += page.row("Site API Group");

@@ -122,11 +122,6 @@ const std::vector<PathCase>& required_paths() {
             {"Site Doc Topic/Topic Row", "kind:10"},
             {"Site Doc Topic/Topic Row/Row Label", "kind:1"},
             {"Site Doc Topic/Topic Sections", "list:topicSections"},
-            {"Site API Headers/Rows", "host"},
-            {"Site API Header/Header Row", "kind:10"},
-            {"Site API Header/Header Row/Row Label", "kind:1"},
-            {"Site API Header/Types", "list:apiTypes"},
-            {"Site API Types", "list:apiTypes"},
             {"Site API Group/Switcher Header/Header Label", "kind:1"},
             {"Site API Group/Switcher Options", ""},
             {"Site API Group/Switcher Options/Tray/Blocks", "host"},
@@ -325,10 +320,22 @@ TEST(PageAssets, EveryColourOfTheComponentsFollowsTheTheme) {
     EXPECT_GT(rules, 50);
     // Components carry no script of their own: behaviour comes from ul_shell.js, loaded as a file.
     EXPECT_EQ(html.find("<script"), std::string::npos);
-    // Every icon the components name was found and inlined.
-    EXPECT_EQ(html.find("<span class=\"ul-projects-icon\"></span>"), std::string::npos);
-    std::regex empty_icon("<span class=\"[a-z0-9-]*icon[a-z0-9-]*\"></span>");
-    EXPECT_FALSE(std::regex_search(html, found, empty_icon)) << found.str();
+    // Every icon the components name was found: inlined, or an empty span that its rule draws as a mask.
+    std::map<std::string, std::string> body_of;
+    std::regex any_rule("([^{}]+)\\{([^}]*)\\}");
+    for (auto it = std::sregex_iterator(css.begin(), css.end(), any_rule); it != std::sregex_iterator(); ++it) {
+        std::string selectors = (*it)[1];
+        std::regex one("\\.(ul-[a-z0-9-]+)");
+        for (auto s = std::sregex_iterator(selectors.begin(), selectors.end(), one); s != std::sregex_iterator(); ++s)
+            body_of[(*s)[1]] += (*it)[2];
+    }
+    std::regex empty_icon("<span class=\"([a-z0-9-]*icon[a-z0-9-]*)\"></span>");
+    int masked = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), empty_icon); it != std::sregex_iterator(); ++it) {
+        ++masked;
+        EXPECT_NE(body_of[(*it)[1]].find("mask: url(\"data:image/svg+xml,"), std::string::npos) << (*it)[0];
+    }
+    EXPECT_GT(masked, 10);
 }
 
 TEST(PageAssets, BorderedPartsHaveAFill) {

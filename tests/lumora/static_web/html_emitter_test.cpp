@@ -202,4 +202,48 @@ TEST(HtmlText, InlineSvg) {
               "</div>\n");
 }
 
+TEST(HtmlText, SizedOneColourIconsAreDrawnByTheStylesheet) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "icons/star.svg", "<svg viewBox=\"0 0 1 1\">\n<path fill=\"#000\" d=\"M0 0h1\"/></svg>");
+    testsupport::write_file(dir / "icons/ring.svg", R"(<svg viewBox="0 0 1 1"><circle stroke="#000" fill="none"/></svg>)");
+    StaticWebConfig config;
+    config.icon_dirs = {(dir / "icons").string()};
+    config.colour_map = {{"#ff102030", "var(--fg)"}};
+    StaticWebEmitter emitter(config);
+    const std::string html = emitter.emit_html(tree(R"({"name": "Row", "children": [
+        {"kind": "Icon", "name": "Star", "props": {"source": "star", "text_color": "#ff102030", "width": 14, "height": 14}},
+        {"kind": "Icon", "name": "Star Again", "props": {"source": "star", "text_color": "#ff102030", "width": 14, "height": 14}},
+        {"kind": "Icon", "name": "Ring", "props": {"source": "ring", "text_color": "#ff102030", "width": 14, "height": 14}},
+        {"kind": "Icon", "name": "Unsized", "props": {"source": "star", "text_color": "#ff102030"}},
+        {"kind": "Icon", "name": "Own Colours", "props": {"source": "star", "width": 14, "height": 14}}]})"));
+    // One-colour, sized icons are empty spans; a stroke, no size or no colour keeps the inline SVG.
+    EXPECT_NE(html.find("<span class=\"ul-star\"></span>\n<span class=\"ul-star-again\"></span>\n"), std::string::npos);
+    for (const char* inline_svg : {"<span class=\"ul-ring\"><svg", "<span class=\"ul-unsized\"><svg", "<span class=\"ul-own-colours\"><svg"})
+        EXPECT_NE(html.find(inline_svg), std::string::npos) << inline_svg;
+    // The file is the mask over the icon's colour, once in the stylesheet for both icons of its look.
+    // (with the namespace that an SVG read as an image needs)
+    const std::string mask = "url(\"data:image/svg+xml,%3Csvg xmlns=%22http://www.w3.org/2000/svg%22 viewBox=%220 0 1 1%22%3E"
+                             "%0A%3Cpath fill=%22%23000%22 d=%22M0 0h1%22/%3E%3C/svg%3E\")";
+    const std::string css = emitter.base_stylesheet();
+    EXPECT_NE(css.find(".ul-star, .ul-star-again {\n"), std::string::npos) << css;
+    EXPECT_NE(css.find("  background-color: var(--fg);\n  -webkit-mask: " + mask + " center / contain no-repeat;\n  mask: "),
+              std::string::npos)
+        << css;
+}
+
+TEST(HtmlHooks, ListItemsShareTheirListsClass) {
+    StaticWebEmitter emitter(StaticWebConfig{});
+    const std::string html = emitter.emit_html(tree(R"({"name": "Types", "path": "Types", "props": {"bind": "List:apiTypes"},
+        "children": [
+          {"kind": "Link", "name": "a.html", "path": "Types/a.html", "text": "A", "props": {"href": "a.html"}},
+          {"name": "a.html:sep", "path": "Types/a.html:sep"},
+          {"kind": "Link", "name": "b.html", "path": "Types/b.html", "text": "B", "props": {"href": "b.html"}}]})"));
+    EXPECT_EQ(html, "<div class=\"ul-types\">\n"
+                    "<a class=\"ul-types-item\" href=\"a.html\">\n<span class=\"ul-types-item-label\">A</span>\n</a>\n"
+                    "<div class=\"ul-types-separator\">\n</div>\n"
+                    "<a class=\"ul-types-item\" href=\"b.html\">\n<span class=\"ul-types-item-label\">B</span>\n</a>\n"
+                    "</div>\n");
+    EXPECT_EQ(emitter.class_by_path().at("Types/b.html"), "ul-types-item");
+}
+
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     EXPECT_EQ(topics.find("old.html#s"), topics.npos);  // no sections on the index
     const std::string api = text(INDEX + API_BLOCKS);
     EXPECT_EQ(count(api, "<div class=\"version_api\""), 2u);
-    EXPECT_NE(api.find("href=\"2.1/A.html\""), api.npos);
+    EXPECT_NE(api.find("href=2.1/A.html>"), api.npos);
     EXPECT_NE(api.find("<div class=\"version_api\" data-version=\"1.0\" hidden>\n</div>\n"), api.npos);
 
     // The project's flags decide the switchers; the prompt replaces the content.

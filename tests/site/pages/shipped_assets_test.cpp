@@ -57,7 +57,7 @@ TEST_F(ShippedAssets, ComponentsHoldEveryPathTheRendererWrites) {
         "Site Project Page/Page/Sidebar/Resources/Downloads", "Site Project Page/Page/Sidebar/Resources/Repo",
         "Site Project Page/Page/Sidebar/Resources/Tab Buttons", "Site Project Page/Page/Sidebar/Facts",
         "Site Project Page/Page/Sidebar/Requires",
-        "Site Doc Topic/Topic Row/Row Label", "Site API Header/Header Row/Row Label",
+        "Site Doc Topic/Topic Row/Row Label",
         "Site API Group/Switcher Header/Header Label", "Site API Group/Switcher Options",
         "Site Versions Page/Page/Sections/Breadcrumb/Project Crumb",
         "Site Versions Page/Page/Sections/Breadcrumb/Docs Crumb",
@@ -70,13 +70,11 @@ TEST_F(ShippedAssets, ComponentsHoldEveryPathTheRendererWrites) {
         "Site Content Page/Page/Sections/Body", "Site Content Page/Footer", "Site Family Page/Page/Sections/Body",
         "Site Family Page/Footer", "Site Project Page/Page/Sidebar/Top", "Site Project Page/Page/Sidebar/Bottom",
         "Site Project Page/Page/Sections/Body", "Site Project Page/Footer", "Site Doc Topics/Rows",
-        "Site API Headers/Rows", "Site API Group/Switcher Options/Tray/Blocks",
+        "Site API Group/Switcher Options/Tray/Blocks",
         "Site Versions Page/Page/Sections/Version Cards", "Site Versions Page/Footer",
     };
     std::vector<std::pair<std::string, std::string>> lists = {
         {"Site Doc Topic/Topic Sections", "List:topicSections"},
-        {"Site API Header/Types", "List:apiTypes"},
-        {"Site API Types", "List:apiTypes"},
     };
     const std::string current = "/Switcher Header/Current";
     for (const std::string switcher : {"Site Project Page/Page/Sidebar/Switcher", "Site Doc Page/Body/Doc Sidebar/Switcher",
