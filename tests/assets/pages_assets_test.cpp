@@ -122,6 +122,7 @@ const std::vector<PathCase>& required_paths() {
             {"Site Doc Topic/Topic Row", "kind:10"},
             {"Site Doc Topic/Topic Row/Row Label", "kind:1"},
             {"Site Doc Topic/Topic Sections", "list:topicSections"},
+            {"Site Home Page/Column/Home Title", "kind:1"},
             {"Site API Group/Switcher Header/Header Label", "kind:1"},
             {"Site API Group/Switcher Options", ""},
             {"Site API Group/Switcher Options/Tray/Blocks", "host"},

@@ -51,7 +51,7 @@ TEST_F(ShippedAssets, ComponentsHoldEveryPathTheRendererWrites) {
         "Site Titlebar/Bar/Projects Button/Nav Menu", "Site Titlebar/Bar/Socials Button/Nav Menu",
         "Site Titlebar/Bar/Settings Button", "Site Titlebar/Bar/Brand Tab/Brand Logo",
         "Site Titlebar/Bar/Brand Tab/Brand Text",
-        "Site Home Sections/Projects Section", "Site Home Sections/Socials Section",
+        "Site Home Page/Column/Home Title", "Site Home Sections/Projects Section", "Site Home Sections/Socials Section",
         "Site Family Page/Page/Sections/Family Section/Family Panel/Section Head/Family Logo",
         "Site Family Page/Page/Sections/Family Section/Family Panel/Section Head/Family Title",
         "Site Project Page/Page/Sidebar/Resources/Downloads", "Site Project Page/Page/Sidebar/Resources/Repo",
@@ -164,6 +164,30 @@ TEST_F(ShippedAssets, WholeSiteLeavesNoSentinelColour) {
     }
     EXPECT_EQ(html.find("UlProvenance"), std::string::npos);
     EXPECT_EQ(json::parse(renderer.themes_json()).size(), renderer.model()->themes.size() - 1);
+}
+
+TEST_F(ShippedAssets, HomePageHasOneMainHeading) {
+    ASSERT_TRUE(ok);
+    struct Case {
+        const char* config;
+        std::vector<HomeSection> sections;
+        const char* heading;  // empty: none of the renderer's own
+    };
+    for (const Case& c : {
+             Case{R"({"title": "My Site", "pages": {"home_title": "Welcome"}})",
+                  {{HomeSectionKind::Description, "<p>Hello</p>"}}, "Welcome"},
+             Case{R"({"title": "My Site", "pages": {"home_title": ""}})", {}, "My Site"},
+             Case{R"({})", {{HomeSectionKind::Projects, ""}}, "Home"},
+             Case{R"({"title": "My Site"})", {{HomeSectionKind::Custom, "<h1 class=\"own\">Mine</h1>"}}, ""},
+         }) {
+        renderer.render_chrome(json::parse(c.config));
+        const std::string html = renderer.render_home_page(c.sections);
+        const std::string own = std::string(">") + c.heading + "</h1>";
+        EXPECT_EQ(count(html, "<h1"), 1u) << c.config;
+        if (*c.heading) {
+            EXPECT_NE(html.find(own), std::string::npos) << c.config << html;
+        }
+    }
 }
 
 }  // namespace
