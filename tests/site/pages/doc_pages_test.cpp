@@ -102,8 +102,8 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     json project = project_with_versions();
     const std::string html = renderer.render_docs_index_page(project);
     const std::string topics = text(INDEX + TOPIC_BLOCKS);
-    const std::size_t first = topics.find("<div class=\"version_topics\" data-version=\"2.1\">\n");
-    const std::size_t second = topics.find("<div class=\"version_topics\" data-version=\"1.0\" hidden>\n");
+    const std::size_t first = topics.find("<div class=\"version_topics\" data-version=\"2.1\" id=\"2.1\">\n");
+    const std::size_t second = topics.find("<div class=\"version_topics\" data-version=\"1.0\" id=\"1.0\" hidden>\n");
     ASSERT_NE(first, topics.npos);
     ASSERT_NE(second, topics.npos);
     EXPECT_LT(first, second);
@@ -115,6 +115,10 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     EXPECT_EQ(count(api, "<div class=\"version_api\""), 2u);
     EXPECT_NE(api.find("href=2.1/A.html>"), api.npos);
     EXPECT_NE(api.find("<div class=\"version_api\" data-version=\"1.0\" hidden>\n</div>\n"), api.npos);
+    // A link to the index with a version as its fragment leads to that version's first block (its topics
+    // here, as the project has them), and no id is given twice.
+    EXPECT_EQ(count(topics, " id=\""), 2u);
+    EXPECT_EQ(count(api, " id=\""), 0u);
 
     // The project's flags decide the switchers; the prompt replaces the content.
     EXPECT_NE(node(INDEX + SIDEBAR + "/Topics Switcher"), nullptr);
@@ -136,9 +140,16 @@ TEST_F(RendererTest, DocsIndexShownVersionAndEdgeLabels) {
     project["versions"].push_back({{"label", ""}, {"topics", {{{"label", "T"}, {"href", "t.html"}}}}});
     renderer.render_docs_index_page(project);
     const std::string topics = text(INDEX + TOPIC_BLOCKS);
-    EXPECT_NE(topics.find("data-version=\"2.1\">"), topics.npos);  // the first version is shown
-    EXPECT_NE(topics.find("data-version=\"1.0 &amp; &quot;beta&quot;\" hidden>"), topics.npos);
-    EXPECT_NE(topics.find("data-version=\"\" hidden>"), topics.npos);
+    EXPECT_NE(topics.find("data-version=\"2.1\" id=\"2.1\">"), topics.npos);  // the first version is shown
+    EXPECT_NE(topics.find("data-version=\"1.0 &amp; &quot;beta&quot;\" id=\"1.0 &amp; &quot;beta&quot;\" hidden>"),
+              topics.npos);
+    EXPECT_NE(topics.find("data-version=\"\" hidden>"), topics.npos);  // no empty id
+    // Without topics the API blocks carry the ids.
+    project["has_topics"] = false;
+    project["has_api"] = true;
+    renderer.render_docs_index_page(project);
+    EXPECT_NE(text(INDEX + API_BLOCKS).find("data-version=\"2.1\" id=\"2.1\">"), std::string::npos);
+    EXPECT_EQ(text(INDEX + TOPIC_BLOCKS).find(" id=\""), std::string::npos);
     EXPECT_NE(topics.find("href=\"/t.html\""), topics.npos);
     EXPECT_EQ(list("versionOptions").size(), 2u);  // the empty label has no option
 
