@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Weight of a docs page's sidebar lists: the bytes of the topic and API trays of the documentation
-sidebar (from the opening tag of the first tray to the end of the last) and the entries they hold (links).
+sidebar (each from its opening tag to its end), the entries they hold (links), and the bytes of markup
+among them: all but each entry's own text and address.
 
-Usage: sidebar_weight.py <page.html> ...   prints "<bytes> <entries>" summed over the pages.
+Usage: sidebar_weight.py <page.html> ...   prints "<bytes> <entries> <markup bytes>" summed over the pages.
 """
 import re
 import sys
@@ -24,26 +25,35 @@ def tray_span(html, marker):
     return start, len(html)
 
 
+LINK = re.compile(r"<a\b[^>]*?\bhref=(?:\"([^\"]*)\"|([^\s>]*))[^>]*>(.*?)</a>", re.S)
+TAG = re.compile(r"<[^>]*>")
+
+
 def weight(html):
-    size = entries = 0
+    size = entries = own = 0
     for marker in TRAYS:
         span = tray_span(html, marker)
         if not span:
             continue
         part = html[span[0]:span[1]]
         size += len(part.encode("utf-8"))
-        entries += len(re.findall(r"<a\b[^>]*\bhref=", part))
-    return size, entries
+        for m in LINK.finditer(part):
+            entries += 1
+            href = m.group(1) if m.group(1) is not None else m.group(2)
+            text = TAG.sub("", m.group(3)).strip()
+            own += len(href.encode("utf-8")) + len(text.encode("utf-8"))
+    return size, entries, size - own
 
 
 def main():
-    total = count = 0
+    total = count = markup = 0
     for path in sys.argv[1:]:
         with open(path, encoding="utf-8") as f:
-            size, entries = weight(f.read())
+            size, entries, tags = weight(f.read())
         total += size
         count += entries
-    print(total, count)
+        markup += tags
+    print(total, count, markup)
 
 
 if __name__ == "__main__":
