@@ -63,7 +63,8 @@ void StaticWebEmitter::emit_named(const RenderNode& node, const std::string& nam
     case NodeKind::ComboBox: skipped("combobox"); break;
     case NodeKind::Image: {
         const std::string cls = register_node();
-        const std::string svg = is_svg_image(node) ? inline_image_svg(p.media_source, p.text_color, p.fit) : std::string();
+        const std::string svg =
+            is_svg_image(node) ? inline_image_svg(p.media_source, p.text_color, p.fit) : std::string();
         if (!svg.empty())
             put(out, {"<span class=\"", cls, hidden, "\">", svg, "</span>\n"});
         else
@@ -72,7 +73,8 @@ void StaticWebEmitter::emit_named(const RenderNode& node, const std::string& nam
         break;
     }
     case NodeKind::Video: {
-        put(out, {"<video class=\"", register_node(), hidden, "\" src=\"", escape_html_attribute(p.media_source), "\""});
+        put(out,
+            {"<video class=\"", register_node(), hidden, "\" src=\"", escape_html_attribute(p.media_source), "\""});
         if (p.controls) out += " controls";
         if (p.autoplay) out += " autoplay";
         if (p.loop) out += " loop";

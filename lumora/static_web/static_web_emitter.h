@@ -80,7 +80,8 @@ public:
     std::string icon_mask(const std::string& name) const;
     bool icon_is_masked(const RenderNode& node) const;
     double image_aspect_ratio(const std::string& source) const;
-    std::string recolour_svg(std::string svg, const std::string& colour, const std::string& preserve_aspect_ratio) const;
+    std::string recolour_svg(std::string svg, const std::string& colour,
+                             const std::string& preserve_aspect_ratio) const;
 
 private:
     // emit_node with the name that the node's classes are registered under.

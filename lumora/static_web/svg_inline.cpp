@@ -84,7 +84,8 @@ std::string read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string text;
     char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
     return text;
 }
 
@@ -111,8 +112,8 @@ void insert_before_tag_end(std::string& svg, std::size_t start, const std::strin
 
 }  // namespace
 
-std::string tag_attribute_value(const std::string& markup, std::size_t start, std::size_t end,
-                                const std::string& name, bool* found) {
+std::string tag_attribute_value(const std::string& markup, std::size_t start, std::size_t end, const std::string& name,
+                                bool* found) {
     auto range = find_attribute(markup, start, end, name);
     if (!range) return {};
     if (found) *found = true;
@@ -265,7 +266,8 @@ std::string StaticWebEmitter::inline_image_svg(const std::string& source, const 
     std::string lower_fit = fit;
     for (char& c : lower_fit)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return sanitize_svg(recolour_svg(std::move(svg), colour, lower_fit == "cover" ? "xMidYMid slice" : "xMidYMid meet"));
+    return sanitize_svg(
+        recolour_svg(std::move(svg), colour, lower_fit == "cover" ? "xMidYMid slice" : "xMidYMid meet"));
 }
 
 namespace {
@@ -352,7 +354,8 @@ std::string StaticWebEmitter::recolour_svg(std::string svg, const std::string& c
                 if (!has_id || !excluded.count(id)) {
                     std::string fill = tag_attribute_value(svg, at, close, "fill", &has_fill);
                     std::string ref = url_reference_id(fill);
-                    if (ref.empty()) ref = url_reference_id(style_fill_value(tag_attribute_value(svg, at, close, "style")));
+                    if (ref.empty())
+                        ref = url_reference_id(style_fill_value(tag_attribute_value(svg, at, close, "style")));
                     if (!ref.empty())
                         gradients.insert(ref);
                     else if (has_fill && !fill.empty() && fill != "none")

@@ -21,7 +21,8 @@ bool is_archived(const json* version) { return version && text_of(*version, "sta
 // leads (the versions page's links do).
 std::string version_block(const char* block_class, const std::string& label, bool shown, const std::string& rows,
                           bool with_id) {
-    std::string block = std::string("<div class=\"") + block_class + "\" data-version=\"" + escape_html_basic(label) + '"';
+    std::string block =
+        std::string("<div class=\"") + block_class + "\" data-version=\"" + escape_html_basic(label) + '"';
     if (with_id && !label.empty()) block += " id=\"" + escape_html_basic(label) + '"';
     if (!shown) block += " hidden";
     return block + ">\n" + rows + "</div>\n";
@@ -106,8 +107,8 @@ void SitePageRenderer::fill_doc_switchers(const std::string& sidebar, const json
     for (const json& item : versions) {
         const std::string label = text_of(item, "label");
         if (label.empty()) continue;
-        options.push_back({list_entry_id(label),
-                           {{"label", text_of(item, "status") == "archived" ? label + " (archived)" : label}}});
+        options.push_back(
+            {list_entry_id(label), {{"label", text_of(item, "status") == "archived" ? label + " (archived)" : label}}});
     }
     app->set_list("versionOptions", std::move(options));
 
@@ -130,9 +131,10 @@ void SitePageRenderer::fill_doc_switchers(const std::string& sidebar, const json
         const std::string label = text_of(item, "label");
         const std::string prefix = label + "/";
         const bool topics_shown = flag_of(project, "has_topics");
-        topic_blocks +=
-            version_block("version_topics", label, label == shown, render_doc_topics(item, prefix, false), topics_shown);
-        api_blocks += version_block("version_api", label, label == shown, fill_api_switcher(item, prefix), !topics_shown);
+        topic_blocks += version_block("version_topics", label, label == shown, render_doc_topics(item, prefix, false),
+                                      topics_shown);
+        api_blocks +=
+            version_block("version_api", label, label == shown, fill_api_switcher(item, prefix), !topics_shown);
     }
     set_text(topics + BLOCKS, topic_blocks);
     set_text(api + BLOCKS, api_blocks);

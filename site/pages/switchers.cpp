@@ -33,7 +33,8 @@ std::vector<Lumora::ListEntry> make_link_entries(const json& items, const std::s
     for (const json& item : items) {
         if (!item.is_object()) continue;
         const std::string href = text_of(item, "href");
-        entries.push_back({list_entry_id(href), {{"label", text_of(item, label_key.c_str())}, {"href", prefix + href}}});
+        entries.push_back(
+            {list_entry_id(href), {{"label", text_of(item, label_key.c_str())}, {"href", prefix + href}}});
     }
     return entries;
 }

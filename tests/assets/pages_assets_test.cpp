@@ -41,8 +41,8 @@ struct Loaded {
         Strata::LogHook previous =
             Strata::set_strata_log_hook([this](const std::string& message) { diagnostics.push_back(message); });
         app.app_states.insert("Web");
-        ok = app.load((FRAMEWORK / "themes").string(), (FRAMEWORK / "styles").string(), DEFAULT_THEME,
-                      {PAGES.string()});
+        ok =
+            app.load((FRAMEWORK / "themes").string(), (FRAMEWORK / "styles").string(), DEFAULT_THEME, {PAGES.string()});
         Strata::set_strata_log_hook(previous);
     }
 };
@@ -206,12 +206,13 @@ TEST(PageAssets, ScriptHooksAreButtonsWithTheirIntents) {
     const Strata::SLayer* settings = model.app.find_layer("Site Titlebar/Bar/Settings Button");
     EXPECT_EQ(text_of(settings, "Intent"), "dialog:Site Settings Menu");
     EXPECT_EQ(text_of(model.app.find_layer("Site Settings Menu"), "Overlay"), "Modal");
-    const Strata::SLayer* close = model.app.find_layer("Site Settings Menu/Appearance Settings/Appearance Tabs/Close Button");
+    const Strata::SLayer* close =
+        model.app.find_layer("Site Settings Menu/Appearance Settings/Appearance Tabs/Close Button");
     EXPECT_EQ(text_of(close, "Intent"), "dialog:close");
-    for (const char* header : {"Site Doc Page/Body/Doc Sidebar/Topics Switcher/Switcher Header",
-                               "Site Doc Page/Body/Doc Sidebar/Version Switcher/Switcher Header",
-                               "Site Doc Page/Body/Doc Sidebar/Switcher/Switcher Header",
-                               "Site API Group/Switcher Header"})
+    for (const char* header :
+         {"Site Doc Page/Body/Doc Sidebar/Topics Switcher/Switcher Header",
+          "Site Doc Page/Body/Doc Sidebar/Version Switcher/Switcher Header",
+          "Site Doc Page/Body/Doc Sidebar/Switcher/Switcher Header", "Site API Group/Switcher Header"})
         EXPECT_EQ(Lumora::node_kind_of(model.app.find_layer(header)), NodeKind::Button) << header;
     const Strata::SLayer* option =
         model.app.find_layer("Site Doc Page/Body/Doc Sidebar/Version Switcher/Switcher Options/Version Options");
@@ -285,10 +286,10 @@ std::string render_all_components(Loaded& model, std::string& html, std::vector<
     config.colour_map = Lumora::register_provenance_theme(model.app, "--strata-theme");
     Lumora::StaticWebEmitter emitter(std::move(config));
     for (const char* component :
-         {"Site Titlebar", "Site Separator", "Site Footer", "Site Settings Menu", "Site Home Page", "Site Home Sections",
-          "Site Content Page", "Site Family Page", "Site Project Page", "Site Doc Page", "Site Docs Index Page",
-          "Site Doc Topics", "Site Doc Topic", "Site API Headers", "Site API Header", "Site API Types",
-          "Site API Group", "Site Versions Page", "Site Version Card"}) {
+         {"Site Titlebar", "Site Separator", "Site Footer", "Site Settings Menu", "Site Home Page",
+          "Site Home Sections", "Site Content Page", "Site Family Page", "Site Project Page", "Site Doc Page",
+          "Site Docs Index Page", "Site Doc Topics", "Site Doc Topic", "Site API Headers", "Site API Header",
+          "Site API Types", "Site API Group", "Site Versions Page", "Site Version Card"}) {
         model.app.set_root(component);
         Lumora::RenderNode tree = model.app.build_render_tree();
         if (unfilled) find_unfilled_borders(tree, *unfilled);

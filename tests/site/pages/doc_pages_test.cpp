@@ -32,9 +32,10 @@ TEST(DocSplit, AtTheFirstMarkerOnly) {
         std::string open;
         std::string close;
     };
-    for (const Case& c : {Case{"<div>", "<div>", ""}, Case{"<div>no marker here at all</div>", "<div>no marker here at all</div>", ""},
-                          Case{"<a>" + marker + "</a>", "<a>", "</a>"}, Case{marker, "", ""},
-                          Case{"1" + marker + "2" + marker + "3", "1", "2" + marker + "3"}}) {
+    for (const Case& c :
+         {Case{"<div>", "<div>", ""}, Case{"<div>no marker here at all</div>", "<div>no marker here at all</div>", ""},
+          Case{"<a>" + marker + "</a>", "<a>", "</a>"}, Case{marker, "", ""},
+          Case{"1" + marker + "2" + marker + "3", "1", "2" + marker + "3"}}) {
         SCOPED_TRACE(c.html);
         EXPECT_EQ(Quillmark::split_doc_html(c.html), std::make_pair(c.open, c.close));
     }
@@ -72,7 +73,7 @@ TEST_F(RendererTest, DocPageOfAnArchivedVersion) {
 
     // Every version option is selected together in one variant, once per run.
     EXPECT_TRUE(renderer.styled_selection_keys().count("version:" + DOC + SIDEBAR +
-                                                 "/Version Switcher/Switcher Options/Version Options/1.0"));
+                                                       "/Version Switcher/Switcher Options/Version Options/1.0"));
     const std::size_t size = renderer.variant_stylesheet().size();
     EXPECT_EQ(renderer.render_doc_page(project, project["versions"][1]), std::make_pair(open, close));
     EXPECT_EQ(renderer.variant_stylesheet().size(), size);
@@ -128,9 +129,9 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     EXPECT_EQ(node(INDEX + SECTIONS + "/Archived Banner"), nullptr);
     EXPECT_EQ(html.find(Quillmark::DOC_CONTENT_MARKER), html.npos);
     EXPECT_TRUE(renderer.styled_selection_keys().count("version:" + INDEX + SIDEBAR +
-                                                 "/Version Switcher/Switcher Options/Version Options/2.1"));
+                                                       "/Version Switcher/Switcher Options/Version Options/2.1"));
     EXPECT_FALSE(renderer.styled_selection_keys().count("version:" + INDEX + SIDEBAR +
-                                                  "/Version Switcher/Switcher Options/Version Options/1.0"));
+                                                        "/Version Switcher/Switcher Options/Version Options/1.0"));
 }
 
 TEST_F(RendererTest, DocsIndexShownVersionAndEdgeLabels) {

@@ -107,9 +107,10 @@ TEST_F(RendererTest, ApiListIsBareLinksWithTheirKindAndWholeNames) {
                   {"name": "Odd", "href": "odd name.html"}, "text"]},
         {"name": "b.h", "href": "b.html"}])");
     const std::string html = renderer.render_api_headers(headers, json::array(), "1.2/");
-    EXPECT_EQ(html, "<div class=\"ul-api-list\">\n<a href=1.2/headers/a.html>a.h</a>\n"
-                    "<p><a href=1.2/classes/a.html>A</a><a class=s href=1.2/s.html>S&lt;T&amp;></a>"
-                    "<a href=\"1.2/odd name.html\">Odd</a></p>\n<a href=1.2/b.html>b.h</a>\n</div>\n");
+    EXPECT_EQ(html,
+              "<div class=\"ul-api-list\">\n<a href=1.2/headers/a.html>a.h</a>\n"
+              "<p><a href=1.2/classes/a.html>A</a><a class=s href=1.2/s.html>S&lt;T&amp;></a>"
+              "<a href=\"1.2/odd name.html\">Odd</a></p>\n<a href=1.2/b.html>b.h</a>\n</div>\n");
     // Nothing of it is a class of the stylesheet or a selection variant.
     EXPECT_TRUE(renderer.styled_selection_keys().empty());
     EXPECT_EQ(renderer.variant_stylesheet(), "");
@@ -147,11 +148,13 @@ TEST(SidebarNames, LongNamesLoseTheArgumentsOfTheirArgumentsThenTheirEnd) {
 
 TEST_F(RendererTest, ALongNameIsShortenedWithItsWholeTextAsTheTitle) {
     const std::string name = "has_const_begin_end<T, void_t<decltype(detail::range_begin(std::declval<const T&>()))>>";
-    json headers = json::array({{{"name", "r.h"}, {"href", "r.html"}, {"types", {{{"name", name}, {"href", "h.html"}}}}}});
+    json headers =
+        json::array({{{"name", "r.h"}, {"href", "r.html"}, {"types", {{{"name", name}, {"href", "h.html"}}}}}});
     const std::string html = renderer.render_api_headers(headers, json::array(), "");
-    EXPECT_NE(html.find("<a href=h.html title=\"has_const_begin_end&lt;T, void_t&lt;decltype(detail::range_begin(std::"
-                        "declval&lt;const T&amp;&gt;()))&gt;&gt;\">has_const_begin_end&lt;T, void_t&lt;\xE2\x80\xA6>></a>"),
-              html.npos)
+    EXPECT_NE(
+        html.find("<a href=h.html title=\"has_const_begin_end&lt;T, void_t&lt;decltype(detail::range_begin(std::"
+                  "declval&lt;const T&amp;&gt;()))&gt;&gt;\">has_const_begin_end&lt;T, void_t&lt;\xE2\x80\xA6>></a>"),
+        html.npos)
         << html;
 }
 

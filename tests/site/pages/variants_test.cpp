@@ -63,10 +63,10 @@ TEST_F(RendererTest, SelectionVariantsFollowTheirOwnRowOnly) {
     EXPECT_TRUE(renderer.styled_selection_keys().empty());
     EXPECT_EQ(renderer.variant_stylesheet(), "");
 
-    renderer.model()->set_list("apiTypes", Quillmark::make_api_item_entries(
-                                           json::parse(R"([{"name": "A", "href": "a.html"},
+    renderer.model()->set_list("apiTypes",
+                               Quillmark::make_api_item_entries(json::parse(R"([{"name": "A", "href": "a.html"},
                                                            {"name": "B", "href": "b.html"}])"),
-                                           ""));
+                                                                ""));
     renderer.render_component("Site API Header");
     // The entries of one list share their class, so one selected entry styles them all.
     const std::string class_a = renderer.html_emitter()->class_by_path().at(a);

@@ -16,7 +16,8 @@ struct is_writable : std::false_type {};
 
 /// Numbers and enumerations are written as their value.
 template <typename T, typename Char>
-struct is_writable<T, Char, std::enable_if_t<std::is_arithmetic<T>::value || std::is_enum<T>::value>> : std::true_type {};
+struct is_writable<T, Char, std::enable_if_t<std::is_arithmetic<T>::value || std::is_enum<T>::value>> : std::true_type {
+};
 
 /// Whether `T` reads as a string view of `Char`, and is then written as it is.
 template <typename T, typename Char = char, bool = std::is_convertible<T, std::basic_string_view<Char>>::value>
@@ -60,10 +61,12 @@ struct formatter;
 
 /// Strings are written as they are.
 template <typename Char, typename Traits, typename Allocator>
-struct formatter<std::basic_string<Char, Traits, Allocator>, Char, std::enable_if_t<is_string_like<std::basic_string<Char, Traits, Allocator>, Char>::value>> {
+struct formatter<std::basic_string<Char, Traits, Allocator>, Char,
+                 std::enable_if_t<is_string_like<std::basic_string<Char, Traits, Allocator>, Char>::value>> {
     /// Appends the string, character by character: each is a
     /// `std::basic_string<Char,Traits,Allocator>::value_type` written through `Traits::to_char_type`.
-    void format(const std::basic_string<Char, Traits, Allocator>& value, basic_text_writer<Char, Traits, Allocator>& out) const;
+    void format(const std::basic_string<Char, Traits, Allocator>& value,
+                basic_text_writer<Char, Traits, Allocator>& out) const;
 };
 
 }  // namespace geomkit
