@@ -73,8 +73,8 @@ TEST_F(TrustedPages, TheIndexListsEverySpecialisationUnderItsWrittenArguments) {
                "\",\n    \"header\": \"" + header + "\"\n  },\n";
     };
     auto header = [](const std::string& name, bool last) {
-        return "  {\n    \"name\": \"" + name + "\",\n    \"kind\": \"header\",\n    \"href\": \"" + name + ".html\"\n  }" +
-               (last ? "\n" : ",\n");
+        return "  {\n    \"name\": \"" + name + "\",\n    \"kind\": \"header\",\n    \"href\": \"" + name +
+               ".html\"\n  }" + (last ? "\n" : ",\n");
     };
     EXPECT_EQ(page("api.json"),
               "[\n" + entry("box", "box.html", "links.h.html") + entry("box<bool>", "box-bool.html", "links.h.html") +
@@ -87,7 +87,8 @@ TEST_F(TrustedPages, TheIndexListsEverySpecialisationUnderItsWrittenArguments) {
                   "  {\n    \"name\": \"handle\",\n    \"kind\": \"class\",\n    \"href\": \"handle.html\",\n    "
                   "\"header\": \"deleted.h.html\"\n  },\n" +
                   entry("store", "store.html", "comments.h.html") + entry("triple", "triple.html", "anonymous.h.html") +
-                  entry("truth", "truth.html", "links.h.html") + entry("vec<2, T, Q>", "vec-2-t-q.html", "links.h.html") +
+                  entry("truth", "truth.html", "links.h.html") +
+                  entry("vec<2, T, Q>", "vec-2-t-q.html", "links.h.html") +
                   entry("vec<3, T, Q>", "vec-3-t-q.html", "links.h.html") + header("anonymous.h", false) +
                   header("comments.h", false) + header("deleted.h", false) + header("links.h", false) +
                   header("titles.h", true) + "]\n");
@@ -100,21 +101,20 @@ TEST_F(TrustedPages, TheIndexListsEverySpecialisationUnderItsWrittenArguments) {
 TEST_F(TrustedPages, DeletedFunctionsReadAsDeleted) {
     ASSERT_TRUE(generated);
     const std::string handle_type = "<a class=\"page_link\" href=\"handle.html\">trust::handle</a>";
-    expect_lines("handle.html",
-                 {"<a class=\"page_link hl_member_name\" href=\"#handle\">handle</a>()\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#handle-2\">handle</a>(const " + handle_type +
-                      " &amp;) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#operator=\">operator=</a>(const " + handle_type +
-                      " &amp;) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#handle-3\">handle</a>(" + handle_type +
-                      " &amp;&amp;) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#take\">take</a>(T) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#take-2\">take</a>(int value)\n",
-                  "<b class=\"hl_member_name\">handle</b>(const " + handle_type + " &amp;) = delete\n",
-                  handle_type + " &amp; <b class=\"hl_member_name\">operator=</b>(const " + handle_type +
-                      " &amp;) = delete\n",
-                  "template&lt;class T&gt;<br>void <b class=\"hl_member_name\">take</b>(T) = delete\n",
-                  "void <b class=\"hl_member_name\">take</b>(int value)\n"});
+    expect_lines("handle.html", {"<a class=\"page_link hl_member_name\" href=\"#handle\">handle</a>()\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#handle-2\">handle</a>(const " +
+                                     handle_type + " &amp;) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#operator=\">operator=</a>(const " +
+                                     handle_type + " &amp;) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#handle-3\">handle</a>(" + handle_type +
+                                     " &amp;&amp;) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#take\">take</a>(T) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#take-2\">take</a>(int value)\n",
+                                 "<b class=\"hl_member_name\">handle</b>(const " + handle_type + " &amp;) = delete\n",
+                                 handle_type + " &amp; <b class=\"hl_member_name\">operator=</b>(const " + handle_type +
+                                     " &amp;) = delete\n",
+                                 "template&lt;class T&gt;<br>void <b class=\"hl_member_name\">take</b>(T) = delete\n",
+                                 "void <b class=\"hl_member_name\">take</b>(int value)\n"});
     expect_lines("deleted.h.html", {"<a class=\"page_link hl_member_name\" href=\"#open\">open</a>(double) = delete\n",
                                     "void <b class=\"hl_member_name\">open</b>(double) = delete\n",
                                     "void <b class=\"hl_member_name\">open</b>(int fd)\n"});
@@ -125,7 +125,8 @@ TEST_F(TrustedPages, MembersOfAnonymousUnionsAreFieldsOfTheClass) {
     ASSERT_TRUE(generated);
     const std::string text = page("triple.html");
     std::vector<std::string> cells;
-    const std::regex cell("<td>(?:<a class=\"page_link hl_member_name\" href=\"#\\w+\">|<b class=\"hl_member_name\">)(\\w+)<");
+    const std::regex cell(
+        "<td>(?:<a class=\"page_link hl_member_name\" href=\"#\\w+\">|<b class=\"hl_member_name\">)(\\w+)<");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), cell); it != std::sregex_iterator(); ++it)
         cells.push_back((*it)[1]);
     EXPECT_EQ(cells, (std::vector<std::string>{"x", "r", "y", "z", "yz", "tag"}));
@@ -147,6 +148,21 @@ TEST_F(TrustedPages, CppTextInCommentsIsNoLink) {
     expect_absent("store.html", {"href=\"fmt::", "href=\"file:", "href=\"std::", "\\&lt;", "\\<"});
 }
 
+// A word in angle brackets is shown, the HTML a comment means stays HTML and is closed inside the comment; a
+// bracket pair of C++ makes no link without text or to nowhere.
+TEST_F(TrustedPages, CommentWordsAreShownAndTheirHtmlIsWhole) {
+    ASSERT_TRUE(generated);
+    expect_lines("store.html",
+                 {"<p>Writes <em>&lt;message&gt;</em>: <em>&lt;system-message&gt;</em>; --flag=&lt;value&gt; is not "
+                  "allowed.</p>",
+                  "<p>Because &lt;algorithm&gt; is huge, the &lt;testsuites&gt; element is <b>bold</b>, "
+                  "<tt>typed</tt><br>and\n<code>code</code>; a stray &lt;/b&gt; or an unclosed <i>italic stays "
+                  "inside.</i></p>",
+                  "<p>Faster than \\ref operator[](int), a lambda [&amp;](x) or []() { }, and "
+                  "<a href=\"#format\">format</a>.</p>"});
+    expect_absent("store.html", {"<message>", "<value>", "<algorithm>", "href=\"int\"", "href=\"x\"", "href=\"\""});
+}
+
 // A preprocessor line inside a template head is no part of the signature; the branch not taken is left out.
 TEST_F(TrustedPages, PreprocessorLinesNeverShowInSignatures) {
     ASSERT_TRUE(generated);
@@ -160,12 +176,13 @@ TEST_F(TrustedPages, PreprocessorLinesNeverShowInSignatures) {
 TEST_F(TrustedPages, TypesLinkToTheSpecialisationTheyName) {
     ASSERT_TRUE(generated);
     const std::string vec3 = "<a class=\"page_link\" href=\"vec-3-t-q.html\">vec</a>";
-    expect_lines("links.h.html",
-                 {"using <b class=\"hl_member_name\">vec3</b> = " + vec3 + "&lt;3, float, defaultp&gt;\n",
-                  "using <b class=\"hl_member_name\">vec4</b> = vec&lt;4, float, defaultp&gt;\n",
-                  "<a class=\"page_link\" href=\"box.html\">box</a>&lt;int&gt; <b class=\"hl_member_name\">make_box</b>("
-                  "<a class=\"page_link\" href=\"box-bool.html\">box</a>&lt;bool&gt; flag, <a class=\"page_link\" "
-                  "href=\"vec-2-t-q.html\">vec</a>&lt;2, int, aligned&gt; where)\n"});
+    expect_lines(
+        "links.h.html",
+        {"using <b class=\"hl_member_name\">vec3</b> = " + vec3 + "&lt;3, float, defaultp&gt;\n",
+         "using <b class=\"hl_member_name\">vec4</b> = vec&lt;4, float, defaultp&gt;\n",
+         "<a class=\"page_link\" href=\"box.html\">box</a>&lt;int&gt; <b class=\"hl_member_name\">make_box</b>("
+         "<a class=\"page_link\" href=\"box-bool.html\">box</a>&lt;bool&gt; flag, <a class=\"page_link\" "
+         "href=\"vec-2-t-q.html\">vec</a>&lt;2, int, aligned&gt; where)\n"});
     expect_lines("vec-2-t-q.html", {vec3 + "&lt;3, T, Q&gt; <b class=\"hl_member_name\">widen</b>()\n"});
 }
 
