@@ -139,7 +139,8 @@ std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
 bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {
     std::error_code reason;
     if (already_holds(path, text, -1, 0, nullptr) ||
-        replace_through_temporary(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, reason)) {
+        replace_through_temporary(
+            path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, reason)) {
         note_written(path);
         return true;
     }
@@ -190,7 +191,8 @@ int remove_stale_writes(const std::filesystem::path& folder) {
         std::error_code ignored;
         const auto type = walk->symlink_status(ignored).type();
         if (type == fs::file_type::directory) walk.disable_recursion_pending();
-        if ((type == fs::file_type::regular || type == fs::file_type::directory) && fs::remove_all(walk->path(), ignored) > 0)
+        if ((type == fs::file_type::regular || type == fs::file_type::directory) &&
+            fs::remove_all(walk->path(), ignored) > 0)
             ++count;
     }
     return count;

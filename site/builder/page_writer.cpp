@@ -19,8 +19,8 @@ namespace {
 
 // Longest names first where one ends another, though white space before a name already keeps them apart.
 const std::array<std::string_view, 4> LINK_ATTRIBUTES = {"data-close-href", "data-href", "href", "src"};
-const std::array<std::string_view, 8> KEPT_LINK_FORMS = {"http://", "https://", "//",   "mailto:",
-                                                         "tel:",    "data:",    "#",    "javascript:"};
+const std::array<std::string_view, 8> KEPT_LINK_FORMS = {
+    "http://", "https://", "//", "mailto:", "tel:", "data:", "#", "javascript:"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -180,7 +180,8 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
         const auto depth = std::count(relative.begin(), relative.end(), '/');
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }
-    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text)) return fail("the file cannot be written");
+    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text))
+        return fail("the file cannot be written");
     return true;
 }
 

@@ -48,7 +48,8 @@ const Step STEPS[] = {
 }  // namespace
 
 SiteBuilderOptions::SiteBuilderOptions()
-    : templates_dir(QUILLMARK_DEFAULT_TEMPLATES_DIR), framework_dir(QUILLMARK_DEFAULT_FRAMEWORK_DIR),
+    : templates_dir(QUILLMARK_DEFAULT_TEMPLATES_DIR),
+      framework_dir(QUILLMARK_DEFAULT_FRAMEWORK_DIR),
       make_directory_link([](const fs::path& target, const fs::path& link, std::error_code& error) {
           fs::create_directory_symlink(target, link, error);
       }) {
@@ -90,24 +91,15 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
 
     std::string detail;
     switch (read_config_file(path, config, &detail)) {
-    case ConfigRead::CannotOpen:
-        log.error("Could not open site config: " + path);
-        return false;
-    case ConfigRead::Invalid:
-        log.error("Invalid site config JSON: " + detail);
-        return false;
-    case ConfigRead::TooDeep:
-        log.error(detail);
-        return false;
-    case ConfigRead::FormatRefused:
-        log.error(path + " " + detail);
-        return false;
+    case ConfigRead::CannotOpen: log.error("Could not open site config: " + path); return false;
+    case ConfigRead::Invalid: log.error("Invalid site config JSON: " + detail); return false;
+    case ConfigRead::TooDeep: log.error(detail); return false;
+    case ConfigRead::FormatRefused: log.error(path + " " + detail); return false;
     case ConfigRead::NotObject:
         // Anything but an object cannot name an output folder or projects; refuse it at once.
         log.error(path + " is not a JSON object");
         return false;
-    case ConfigRead::Ok:
-        break;
+    case ConfigRead::Ok: break;
     }
     if (config.contains("output")) {
         const json& output = config["output"];
@@ -150,9 +142,9 @@ void SiteBuilder::build() {
     const FolderLock lock(output_path);
     output_busy = lock.busy();
     if (!lock.held()) {
-        log.error("Refusing output folder " + output_path + ": " +
-                  (lock.busy() ? busy_folder_text(lock, "site build") + "; run again once it has finished"
-                               : lock.problem()));
+        log.error(
+            "Refusing output folder " + output_path + ": " +
+            (lock.busy() ? busy_folder_text(lock, "site build") + "; run again once it has finished" : lock.problem()));
         return;
     }
     const WriteJournal journal(output_path);

@@ -65,10 +65,10 @@ struct SiteBuilderOptions {
 
 // The output's downloads folder during a run, settled by the downloads reset (step 4).
 struct DownloadsState {
-    std::string source;             // the downloads source folder
-    bool writable = false;          // whether this run may write the output's downloads folder
-    bool refusal_logged = false;    // a refusal to stage is logged once per run
-    std::set<std::string> staged;   // the URLs staged so far
+    std::string source;            // the downloads source folder
+    bool writable = false;         // whether this run may write the output's downloads folder
+    bool refusal_logged = false;   // a refusal to stage is logged once per run
+    std::set<std::string> staged;  // the URLs staged so far
 };
 
 class SiteBuilder {
@@ -127,8 +127,8 @@ public:
     // --- Template data and rendering ---
     // What every page template receives, built afresh from the current state.
     json template_data() const;
-    json page_chrome(const std::string& titlebar_html, const std::string& page_html,
-                     const std::string& doc_open_html, const std::string& doc_close_html) const;
+    json page_chrome(const std::string& titlebar_html, const std::string& page_html, const std::string& doc_open_html,
+                     const std::string& doc_close_html) const;
     // The tab of a page in the titlebar; an image that the renderer can show as a themed icon becomes its icon.
     PageTab page_brand(const std::string& label, const std::string& icon, const std::string& href,
                        const std::string& close_href) const;

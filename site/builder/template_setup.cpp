@@ -122,7 +122,7 @@ std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, c
 }
 
 std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
-                                                              const std::string& failure) {
+                                                             const std::string& failure) {
     Templates::Environment env;
     configure_environment(env, content_dir(), real_folder(content_dir()).value_or(fs::path()));
     return render_in(env, file, data, failure + ": ");

@@ -172,9 +172,8 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
         for (std::size_t i = first; i < last; ++i) {
             FileOutcome& outcome = batch->outcomes[i];
             Logger recorder;
-            recorder.set_sink([&outcome](const std::string& text, Logger::Level level) {
-                outcome.lines.emplace_back(text, level);
-            });
+            recorder.set_sink(
+                [&outcome](const std::string& text, Logger::Level level) { outcome.lines.emplace_back(text, level); });
             const PrefixedLog to(recorder, LOG_PREFIX);
             try {
                 outcome.old_generator = publish_version_file(batch->listing[i], source, target, env, data, to);

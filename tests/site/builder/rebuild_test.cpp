@@ -56,7 +56,8 @@ protected:
         for (const std::string label : {"1.0", "2.0"}) {
             const fs::path folder = site() / "acme/versions" / label;
             fs::create_directories(folder);
-            ASSERT_TRUE(write_provenance(folder, BuildProvenance{label + ".0", "abc", "2024-01-02", "Jan 2, 2024", false}));
+            ASSERT_TRUE(
+                write_provenance(folder, BuildProvenance{label + ".0", "abc", "2024-01-02", "Jan 2, 2024", false}));
             vfile(label, "guide.html", PAGE);
             vfile(label, "guide.md", "## Steps of " + label + "\n");
             vfile(label, "more/deep.html", PAGE);
