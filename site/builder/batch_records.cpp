@@ -4,9 +4,14 @@
 #include "common/json_io.h"
 #include "site/builder/builder_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -91,7 +96,40 @@ bool read_batch(const json& entry, BatchRecord& batch) {
                         [](const auto& file) { return file.first.empty() || file.second.folder; });
 }
 
+std::string hex_of(const XXH128_hash_t& hash) {
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    static const char* const DIGITS = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : canonical.digest) {
+        hex += DIGITS[byte >> 4];
+        hex += DIGITS[byte & 15];
+    }
+    return hex;
+}
+
 }  // namespace
+
+std::string text_digest(std::string_view text) { return hex_of(XXH3_128bits(text.data(), text.size())); }
+
+std::string file_digest(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return "";
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), XXH3_freeState);
+    bool whole = state && XXH3_128bits_reset(state.get()) == XXH_OK;
+    char block[16 * 1024];  // most pages fit; left as the read fills it
+    while (whole) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        whole = XXH3_128bits_update(state.get(), block, static_cast<std::size_t>(n)) == XXH_OK;
+    }
+    ::close(fd);
+    return whole ? hex_of(XXH3_128bits_digest(state.get())) : "";
+}
 
 std::optional<EntryStamp> entry_stamp(const fs::path& path, bool follow) {
     struct stat info {};
@@ -107,7 +145,7 @@ std::optional<EntryStamp> entry_stamp(const fs::path& path, bool follow) {
 }
 
 std::optional<EntryStamp> file_with_digest(const fs::path& path) {
-    std::string digest = sha256_file(path);
+    std::string digest = file_digest(path);
     auto stamp = entry_stamp(path);
     if (digest.empty() || !stamp || stamp->folder) return std::nullopt;
     stamp->digest = std::move(digest);

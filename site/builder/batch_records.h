@@ -11,12 +11,13 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Quillmark {
 
-// A file's or folder's stamp as the file system keeps it, and for a file the SHA-256 of its bytes once taken.
+// A file's or folder's stamp as the file system keeps it, and for a file the digest of its bytes once taken.
 struct EntryStamp {
     std::uint64_t size = 0;
     std::uint64_t modified_ns = 0;
@@ -27,6 +28,12 @@ struct EntryStamp {
     std::string digest;
     bool operator==(const EntryStamp&) const = default;
 };
+
+// The digest the record keeps of bytes: XXH3's 128 bits as 32 hex digits. It tells a change, it seals
+// nothing (whoever can write the output can write any page there), and it is many times faster than a
+// cryptographic digest over the bulk of a site; the empty text for a file that cannot be read through.
+std::string text_digest(std::string_view text);
+std::string file_digest(const std::filesystem::path& path);
 
 // Of the entry itself, a link never followed (`follow` false), or of what links lead to; none when nothing
 // is there, or it is neither a regular file nor a folder. Without a digest.

@@ -149,7 +149,8 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
     return write_page(page, text, log);
 }
 
-bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to) const {
+bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to,
+                             std::string* digest) const {
     // Also refuses a link inside the output folder that leads out of it.
     const auto real_page = real_output_place(page);
     if (!real_page) {
@@ -180,8 +181,9 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
         const auto depth = std::count(relative.begin(), relative.end(), '/');
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }
-    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text))
-        return fail("the file cannot be written");
+    const std::string written = document ? rewrite_links(text, prefix) : text;
+    if (!replace_text_file(page, written)) return fail("the file cannot be written");
+    if (digest) *digest = text_digest(written);
     return true;
 }
 

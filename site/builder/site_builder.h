@@ -185,8 +185,10 @@ private:
                                          const json& data, const std::string& failure);
     static std::optional<std::string> render_in(Templates::Environment& env, const std::filesystem::path& file,
                                                 const json& data, const std::string& failure, const PrefixedLog& to);
-    // write_page with its lines going to `to`; safe on several threads at once.
-    bool write_page(const std::filesystem::path& page, const std::string& text, const PrefixedLog& to) const;
+    // write_page with its lines going to `to`, and the digest of what the page holds into `digest` when given;
+    // safe on several threads at once.
+    bool write_page(const std::filesystem::path& page, const std::string& text, const PrefixedLog& to,
+                    std::string* digest = nullptr) const;
     // A fragment named by the site configuration, inside the site folder; `what` names it in a refusal.
     std::string render_site_fragment(const std::string& path, const json& data, const std::string& what,
                                      const std::string& missing);
@@ -222,12 +224,14 @@ private:
     // One file of that listing, its lines to `to`; true for a page of the older generator.
     bool publish_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
                               const std::filesystem::path& target, Templates::Environment& env, json& data,
-                              const PrefixedLog& to) const;
+                              const PrefixedLog& to, std::string* page_digest = nullptr) const;
     struct FileOutcome;
     // After one file of that listing is published: the digest of its source into `read` (the stamp the
-    // listing took) and the stamp of what was written into the outcome, for the record.
+    // listing took) and the stamp of what was written into the outcome, for the record; a page's digest is
+    // that of its text, a copy's its source's.
     static void stamp_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
-                                   const std::filesystem::path& target, EntryStamp& read, FileOutcome& outcome);
+                                   const std::filesystem::path& target, const std::string& page_digest,
+                                   EntryStamp& read, FileOutcome& outcome);
     // The output folder joined with below (when given) and a relative text from a configuration; nothing
     // (after one "[Site]" error naming the text) when the text is empty or rooted, the join climbs out with
     // "..", or it leads out through a link.

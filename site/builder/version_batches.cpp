@@ -31,7 +31,7 @@ std::optional<std::string> SiteBuilder::program_part(std::string& why) {
         // A program is replaced whole, never written in place, so its size, time and inode tell it.
         const auto program = entry_stamp(executable_path(), true);
         program_print = program
-                            ? sha256_text("quillmark " QUILLMARK_VERSION " " + std::to_string(program->size) + " " +
+                            ? text_digest("quillmark " QUILLMARK_VERSION " " + std::to_string(program->size) + " " +
                                           std::to_string(program->modified_ns) + " " + std::to_string(program->inode))
                             : "";
     }
@@ -54,7 +54,7 @@ std::optional<std::string> SiteBuilder::templates_part(std::string& why) {
         for (; !error && problem.empty() && walk != end; walk.increment(error)) {
             const std::string name = walk->path().lexically_relative(content_dir()).generic_string();
             const auto stamp = entry_stamp(walk->path(), true);
-            std::string digest = stamp && !stamp->folder ? sha256_file(walk->path()) : "";
+            std::string digest = stamp && !stamp->folder ? file_digest(walk->path()) : "";
             if (!stamp || (!stamp->folder && digest.empty())) problem = "the template " + name + " cannot be read";
             print += name + (stamp && stamp->folder ? " d" : " f " + digest);
             if (walk->is_symlink(error)) {
@@ -65,7 +65,7 @@ std::optional<std::string> SiteBuilder::templates_part(std::string& why) {
             print += "\n";
         }
         if (error && problem.empty()) problem = "the templates folder cannot be read";
-        templates_print.emplace(problem.empty() ? sha256_text(print) : "", problem);
+        templates_print.emplace(problem.empty() ? text_digest(print) : "", problem);
     }
     if (templates_print->first.empty()) {
         why = templates_print->second;
@@ -89,11 +89,11 @@ std::optional<std::string> SiteBuilder::version_batch_inputs(const fs::path& sou
     const auto real_source = real_folder(source);
     const auto real_target = real_folder(target);
     if (!real_source || !real_target) return std::string("its folders cannot be resolved");
-    now.parts.emplace_back("source folder", sha256_text(real_source->string()));
-    now.parts.emplace_back("output folder", sha256_text(real_target->string()));
+    now.parts.emplace_back("source folder", text_digest(real_source->string()));
+    now.parts.emplace_back("output folder", text_digest(real_target->string()));
     try {
         for (const auto& [member, value] : data.items())
-            now.parts.emplace_back(data_part_name(member), sha256_text(value.dump()));
+            now.parts.emplace_back(data_part_name(member), text_digest(value.dump()));
     } catch (const std::exception&) {
         return std::string("its page data is not UTF-8 text");  // its pages render as ever
     }

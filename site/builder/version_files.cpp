@@ -54,7 +54,7 @@ struct SiteBuilder::FileOutcome {
 };
 
 void SiteBuilder::stamp_version_file(const fs::directory_entry& item, const fs::path& source, const fs::path& target,
-                                     EntryStamp& read, FileOutcome& outcome) {
+                                     const std::string& page_digest, EntryStamp& read, FileOutcome& outcome) {
     if (read.folder) return;
     // The stamp is taken again after the bytes: a source that changed since the listing, or while its digest
     // was taken, leaves the batch out of the record.
@@ -66,8 +66,12 @@ void SiteBuilder::stamp_version_file(const fs::directory_entry& item, const fs::
     }
     read.digest = std::move(again->digest);
     if (item.path().filename() == PROVENANCE_FILE_NAME) return;
-    outcome.written = file_with_digest(target / item.path().lexically_relative(source));
-    if (!outcome.written) outcome.unsettled = true;
+    outcome.written = entry_stamp(target / item.path().lexically_relative(source));
+    if (!outcome.written || outcome.written->folder) {
+        outcome.unsettled = true;
+        return;
+    }
+    outcome.written->digest = page_digest.empty() ? read.digest : page_digest;
 }
 
 void SiteBuilder::settle(const fs::path& path, bool follow_link) const {
@@ -75,7 +79,8 @@ void SiteBuilder::settle(const fs::path& path, bool follow_link) const {
 }
 
 bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs::path& source, const fs::path& target,
-                                       Templates::Environment& env, json& data, const PrefixedLog& to) const {
+                                       Templates::Environment& env, json& data, const PrefixedLog& to,
+                                       std::string* page_digest) const {
     const fs::path& file = item.path();
     std::error_code status_error;
     if (item.is_symlink(status_error) && !confine_real_path(source, file)) {
@@ -103,7 +108,7 @@ bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs
     data["markdown"] = read_text_file(markdown);
     const auto text = render_in(env, file, data, "version file render failed (" + file.filename().string() + "): ", to);
     if (!text) return false;
-    write_page(destination, *text, to);
+    write_page(destination, *text, to, page_digest);
     // Looked for in every page, which is mostly chrome: a searcher that skips ahead.
     static const std::string_view mark = OLD_GENERATOR_MARK;
     static const std::boyer_moore_horspool_searcher searcher(mark.begin(), mark.end());
@@ -176,9 +181,12 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
                 [&outcome](const std::string& text, Logger::Level level) { outcome.lines.emplace_back(text, level); });
             const PrefixedLog to(recorder, LOG_PREFIX);
             try {
-                outcome.old_generator = publish_version_file(batch->listing[i], source, target, env, data, to);
+                std::string page_digest;
+                outcome.old_generator =
+                    publish_version_file(batch->listing[i], source, target, env, data, to, &page_digest);
                 if (batch->record)
-                    stamp_version_file(batch->listing[i], source, target, batch->record->sources[i].second, outcome);
+                    stamp_version_file(batch->listing[i], source, target, page_digest, batch->record->sources[i].second,
+                                       outcome);
             } catch (const std::exception& e) {
                 outcome.failed = true;
                 outcome.failure = e.what();
