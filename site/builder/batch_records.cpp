@@ -112,8 +112,8 @@ std::string hex_of(const XXH128_hash_t& hash) {
 
 std::string text_digest(std::string_view text) { return hex_of(XXH3_128bits(text.data(), text.size())); }
 
-std::string file_digest(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+std::string bytes_digest(const fs::path& path, bool follow) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) return "";
     const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), XXH3_freeState);
     bool whole = state && XXH3_128bits_reset(state.get()) == XXH_OK;
@@ -145,7 +145,7 @@ std::optional<EntryStamp> entry_stamp(const fs::path& path, bool follow) {
 }
 
 std::optional<EntryStamp> file_with_digest(const fs::path& path) {
-    std::string digest = file_digest(path);
+    std::string digest = bytes_digest(path);
     auto stamp = entry_stamp(path);
     if (digest.empty() || !stamp || stamp->folder) return std::nullopt;
     stamp->digest = std::move(digest);

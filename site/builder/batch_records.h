@@ -31,9 +31,10 @@ struct EntryStamp {
 
 // The digest the record keeps of bytes: XXH3's 128 bits as 32 hex digits. It tells a change, it seals
 // nothing (whoever can write the output can write any page there), and it is many times faster than a
-// cryptographic digest over the bulk of a site; the empty text for a file that cannot be read through.
+// cryptographic digest over the bulk of a site; the empty text for a file that cannot be read (or, without
+// `follow`, that is a link).
 std::string text_digest(std::string_view text);
-std::string file_digest(const std::filesystem::path& path);
+std::string bytes_digest(const std::filesystem::path& path, bool follow = false);
 
 // Of the entry itself, a link never followed (`follow` false), or of what links lead to; none when nothing
 // is there, or it is neither a regular file nor a folder. Without a digest.

@@ -54,7 +54,7 @@ std::optional<std::string> SiteBuilder::templates_part(std::string& why) {
         for (; !error && problem.empty() && walk != end; walk.increment(error)) {
             const std::string name = walk->path().lexically_relative(content_dir()).generic_string();
             const auto stamp = entry_stamp(walk->path(), true);
-            std::string digest = stamp && !stamp->folder ? file_digest(walk->path()) : "";
+            std::string digest = stamp && !stamp->folder ? bytes_digest(walk->path(), true) : "";
             if (!stamp || (!stamp->folder && digest.empty())) problem = "the template " + name + " cannot be read";
             print += name + (stamp && stamp->folder ? " d" : " f " + digest);
             if (walk->is_symlink(error)) {

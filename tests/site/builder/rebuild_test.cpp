@@ -138,6 +138,19 @@ TEST_F(Rebuild, LinkedTemplateFoldersKeepTheFullRoad) {
     EXPECT_EQ(builder.unchanged_version_folders(), 0u);
 }
 
+// A template that is a link to a file counts by what it leads to.
+TEST_F(Rebuild, ATemplateThatLinksToAFileCountsByItsBytes) {
+    const fs::path close = content() / "__project__/docs/includes/doc_body_close.html";
+    fs::rename(close, content() / "kept.html");
+    fs::create_symlink("../../../kept.html", close);
+    ASSERT_TRUE(run()) << failure;
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 2u);
+    file((content() / "kept.html").lexically_relative(dir.path()).string(), read_file(close) + "<!-- closed -->\n");
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+}
+
 // The same site named through another path (here a link to its folder, as a shell in another working folder
 // or the desktop program's absolute path would name it) makes the same pages: nothing is rendered again.
 TEST_F(Rebuild, TheSameSiteByAnotherPathIsLeftAlone) {
