@@ -47,7 +47,7 @@ std::optional<std::string> SiteBuilder::templates_part(std::string& why) {
     if (!templates_print) {
         // Includes resolve in the content folder or beside the including page; links leading out are refused.
         // What a template holds counts, not when it was last touched.
-        std::string print = "templates " + content_dir().string() + "\n";
+        std::string print = "templates " + real_folder(content_dir()).value_or(content_dir()).string() + "\n";
         std::string problem;
         std::error_code error;
         fs::recursive_directory_iterator walk(content_dir(), error), end;
