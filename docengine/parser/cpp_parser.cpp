@@ -43,6 +43,44 @@ MainFile main_file_for(const std::string& path) {
     return {absolute + ".quillmark-main.cpp", "#include \"" + absolute + "\"\n", true};
 }
 
+// Where a unit of the header alone ends: after its last token that is not a comment.
+std::pair<unsigned, unsigned> end_of_last_token(CXTranslationUnit unit, const std::string& path) {
+    CXFile file = clang_getFile(unit, path.c_str());
+    std::size_t size = 0;
+    if (!file || !clang_getFileContents(unit, file, &size)) return {1, 1};
+    CXToken* tokens = nullptr;
+    unsigned count = 0;
+    clang_tokenize(unit,
+                   clang_getRange(clang_getLocationForOffset(unit, file, 0),
+                                  clang_getLocationForOffset(unit, file, static_cast<unsigned>(size))),
+                   &tokens, &count);
+    unsigned line = 1, column = 1, last = count;
+    while (last > 0 && clang_getTokenKind(tokens[last - 1]) == CXToken_Comment) --last;
+    if (last > 0)
+        clang_getSpellingLocation(clang_getRangeEnd(clang_getTokenExtent(unit, tokens[last - 1])), nullptr, &line,
+                                  &column, nullptr);
+    if (tokens) clang_disposeTokens(unit, tokens, count);
+    return {line, column};
+}
+
+// An error line as clang formats it; one that clang places in the generated main file (the end of input, where
+// a brace the header opened is still open) names the header, where a unit of the header alone places it.
+std::string error_text(CXTranslationUnit unit, CXDiagnostic diagnostic, const MainFile& main_file,
+                       const std::string& path) {
+    std::string text =
+        to_text(clang_formatDiagnostic(diagnostic, CXDiagnostic_DisplaySourceLocation | CXDiagnostic_DisplayColumn));
+    if (!main_file.in_memory) return text;
+    CXFile file = nullptr;
+    unsigned line = 0, column = 0;
+    clang_getSpellingLocation(clang_getDiagnosticLocation(diagnostic), &file, &line, &column, nullptr);
+    const std::string shown = main_file.name + ":" + std::to_string(line) + ":" + std::to_string(column);
+    if (!file || to_text(clang_getFileName(file)) != main_file.name || text.rfind(shown, 0) != 0) return text;
+    const auto [header_line, header_column] = end_of_last_token(unit, path);
+    CXFile header = clang_getFile(unit, path.c_str());
+    return (header ? to_text(clang_getFileName(header)) : path) + ":" + std::to_string(header_line) + ":" +
+           std::to_string(header_column) + text.substr(shown.size());
+}
+
 // The file's result from its walk.
 ParseResult walked(const std::string& path, VisitContext& context) {
     ParseResult result;
@@ -193,8 +231,7 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     for (unsigned i = 0; i < clang_getNumDiagnostics(unit.get()); ++i) {
         CXDiagnostic diagnostic = clang_getDiagnostic(unit.get(), i);
         if (clang_getDiagnosticSeverity(diagnostic) >= CXDiagnostic_Error)
-            errors.push_back(
-                to_text(clang_formatDiagnostic(diagnostic, CXDiagnostic_DisplaySourceLocation | CXDiagnostic_DisplayColumn)));
+            errors.push_back(error_text(unit.get(), diagnostic, main_file, path));
         clang_disposeDiagnostic(diagnostic);
     }
     for (const auto& text : errors) logger.error("[Parser] " + text + COMPILE_ERROR_HINT);

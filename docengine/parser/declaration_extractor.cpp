@@ -258,6 +258,12 @@ FunctionInfo extract_function(CXCursor cursor, Access access) {
     }
     function.access = access;
     function.is_deleted = is_deleted_function(cursor);
+    // `T get() const &` and `T get() const && = delete` are two overloads.
+    switch (clang_Type_getCXXRefQualifier(clang_getCursorType(cursor))) {
+    case CXRefQualifier_LValue: function.ref_qualifier = "&"; break;
+    case CXRefQualifier_RValue: function.ref_qualifier = "&&"; break;
+    default: break;
+    }
     if (kind == CXCursor_FunctionTemplate) {
         function.is_template = true;
         function.template_decl = template_prefix(cursor);

@@ -381,6 +381,8 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
 // Where a header opens with another's include, the other is documented from its unit unless it would read
 // otherwise there: in guests, a later declaration's comment, the host's guard macro and the host included
 // back leave three to their own units; in inl_trap, the -inl header that its class header includes back.
+// trust holds a partial specialisation for arrays after <type_traits>, whose members libclang may spell
+// with the standard library's names, by what the unit or its preamble made first.
 TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
     struct Case {
         const char* fixture;
@@ -395,7 +397,8 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
         "Not read in the unit of guests/loop_host.h: guests/loop_guest.h (what it reads names loop_host.h)",
         "Not read in the unit of guests/redeclares.h: guests/declares.h (a later declaration holds a comment)",
         "Parsing: guests/middle.h (in the unit of guests/outer.h)"};
-    for (const Case& c : {Case{"inl_trap", 13, inl_trap}, Case{"mini", 12, {}}, Case{"guests", 18, guests}}) {
+    for (const Case& c :
+         {Case{"inl_trap", 13, inl_trap}, Case{"mini", 12, {}}, Case{"guests", 18, guests}, Case{"trust", 22, {}}}) {
         SCOPED_TRACE(c.fixture);
         const fs::path project = dir.path() / c.fixture;
         fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / c.fixture, project,

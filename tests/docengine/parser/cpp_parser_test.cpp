@@ -63,6 +63,21 @@ struct Holder {
     expect_same_model_with_bodies(path, {}, result);
 }
 
+// An error that clang places at the end of the unit (a brace the header leaves open) names the header where its
+// last token ends, as a unit of the header alone does; never the unit's generated main file. A trailing
+// comment is no token.
+TEST(CppParser, AnErrorAtTheEndOfTheUnitNamesTheHeader) {
+    testsupport::TempDir dir;
+    const std::string path = (dir / "open_ended.h").string();
+    testsupport::write_file(path, "#pragma once\nstruct open_ended {\n    int x;\n// unfinished\n");
+    RecordingLogger recorder;
+    ASSERT_TRUE(CppParser(recorder.logger, {}).parse_file(path).ok);
+    EXPECT_EQ(recorder.texts(Level::Error),
+              (std::vector<std::string>{
+                  "[Parser] " + path + ":3:11: error: expected '}'" + COMPILE_ERROR_HINT,
+                  "[Parser] " + path + ":3:11: error: expected ';' after struct" + COMPILE_ERROR_HINT}));
+}
+
 // Each header is an included file of its unit, so its own `#pragma once` or guard holds when the library
 // includes it back.
 TEST(CppParser, HeadersThatIncludeEachOtherParseWithoutErrors) {

@@ -527,6 +527,9 @@ struct Holder {
     template <class T> void take(T) /* no */ = delete;
     void take(int);
     bool operator==(const Holder&) const;
+    int get() const&;
+    int get() const&& = delete;
+    int& get() &;
     union { int a; struct { int b, c; }; };
     struct { int named_inner; } named;
 protected:
@@ -541,14 +544,22 @@ void kept(int);
     ASSERT_TRUE(r.ok);
     const ClassInfo* holder = find_class(r, "Holder");
     ASSERT_TRUE(holder);
-    const std::pair<const char*, bool> methods[] = {{"Holder(const Holder &)", true}, {"operator=(const Holder &)", true},
-                                                    {"take(T)", true}, {"take(int)", false},
-                                                    {"operator==(const Holder &)", false}};
+    const std::pair<const char*, bool> methods[] = {{"Holder(const Holder &)", true},
+                                                    {"operator=(const Holder &)", true},
+                                                    {"take(T)", true},
+                                                    {"take(int)", false},
+                                                    {"operator==(const Holder &)", false},
+                                                    {"get() &", false},
+                                                    {"get() &&", true}};
     for (const auto& [signature, deleted] : methods) {
         const FunctionInfo* f = find_method(*holder, signature);
         ASSERT_TRUE(f) << signature;
         EXPECT_EQ(f->is_deleted, deleted) << signature;
     }
+    // Ref-qualifiers tell overloads apart; constness does not: the non-const `get() &` is the first one's twin.
+    EXPECT_EQ(std::count_if(holder->methods.begin(), holder->methods.end(),
+                            [](const FunctionInfo& f) { return f.name == "get"; }),
+              2);
     ASSERT_EQ(r.header.functions.size(), 2u);
     EXPECT_TRUE(r.header.functions[0].is_deleted);
     EXPECT_FALSE(r.header.functions[1].is_deleted);

@@ -20,8 +20,8 @@ namespace {
 void describe_function(std::ostream& out, const FunctionInfo& f) {
     out << "  function " << f.name << " -> " << f.return_type << " line " << f.line << " access "
         << static_cast<int>(f.access) << " ctor " << f.is_constructor << " dtor " << f.is_destructor << " static "
-        << f.is_static << " virtual " << f.is_virtual << " template " << f.is_template << " deleted " << f.is_deleted << " [" << f.template_decl
-        << "] comment [" << f.comment << "]\n";
+        << f.is_static << " virtual " << f.is_virtual << " template " << f.is_template << " deleted " << f.is_deleted
+        << " ref [" << f.ref_qualifier << "] [" << f.template_decl << "] comment [" << f.comment << "]\n";
     for (const ParamInfo& p : f.params) out << "    param " << p.name << " : " << p.type << " = [" << p.default_value << "]\n";
 }
 
