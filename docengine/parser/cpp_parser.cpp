@@ -175,33 +175,26 @@ std::vector<std::string> CppParser::compiler_arguments() const {
     return args;
 }
 
-ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_bytes) const {
-    std::vector<std::optional<ParseResult>> none;
-    return parse_file(path, unit_bytes, {}, none);
-}
-
-ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_bytes, const std::vector<std::string>& guests,
-                                  std::vector<std::optional<ParseResult>>& guest_results) const {
-    guest_results.assign(guests.size(), std::nullopt);
-    ParseResult result;
+UnitResult CppParser::parse_unit(const std::string& path, const UnitPlan& plan) const {
+    UnitResult unit_result;
+    unit_result.guests.assign(plan.guests.size(), std::nullopt);
+    ParseResult& result = unit_result.result;
     result.file = path;
-    if (unit_bytes) *unit_bytes = 0;
     log("Parsing: " + path, false);
 
     // What the precompiled preamble declares belongs to other headers, never to the file.
-    const std::string preamble_file = options.preamble_for ? options.preamble_for(path) : std::string();
-    const bool preamble = !preamble_file.empty();
+    const bool preamble = !plan.preamble.empty();
     IndexHandle index(clang_createIndex(preamble ? 1 : 0, 0));
     if (!index) {
         result.error = "Failed to create index";
         log(result.error, false);
-        return result;
+        return unit_result;
     }
 
     std::vector<std::string> args = compiler_arguments();
     if (preamble) {
         args.push_back("-include-pch");
-        args.push_back(preamble_file);
+        args.push_back(plan.preamble);
     }
     std::vector<const char*> argv;
     argv.reserve(args.size());
@@ -223,9 +216,9 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     if (!unit) {
         result.error = "Failed to parse translation unit";
         log(result.error, false);
-        return result;
+        return unit_result;
     }
-    if (unit_bytes) *unit_bytes = unit_memory(unit.get());
+    unit_result.unit_bytes = unit_memory(unit.get());
 
     std::vector<std::string> errors;
     for (unsigned i = 0; i < clang_getNumDiagnostics(unit.get()); ++i) {
@@ -240,7 +233,7 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     if (!file) {
         result.error = "Failed to get CXFile for the target file";
         log(result.error, false);
-        return result;
+        return unit_result;
     }
 
     VisitContext context(logger, file, path);
@@ -251,20 +244,21 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
 
     result = walked(path, context);
     // A unit with errors may owe them to what follows a guest: each guest then reports its own.
-    if (!guests.empty() && !errors.empty()) log("Not read in the unit of " + path + ": its guests (the unit has errors)", true);
-    if (!guests.empty() && errors.empty()) document_guests(unit.get(), path, preamble_file, guests, guest_results);
+    if (!plan.guests.empty() && !errors.empty())
+        log("Not read in the unit of " + path + ": its guests (the unit has errors)", true);
+    if (!plan.guests.empty() && errors.empty()) document_guests(unit.get(), path, plan, unit_result.guests);
     unit.reset();
     index.reset();
     log("Cleanup complete", false);
-    return result;
+    return unit_result;
 }
 
-void CppParser::document_guests(CXTranslationUnit unit, const std::string& host, const std::string& host_preamble,
-                                const std::vector<std::string>& guests,
+void CppParser::document_guests(CXTranslationUnit unit, const std::string& host, const UnitPlan& plan,
                                 std::vector<std::optional<ParseResult>>& results) const {
     std::vector<GuestLink> chain;
     std::string includer = host;
-    for (const std::string& guest : guests) {
+    for (const UnitPlan::Guest& planned : plan.guests) {
+        const std::string& guest = planned.path;
         CXFile file = clang_getFile(unit, includer.c_str());
         std::size_t size = 0;
         const char* text = file ? clang_getFileContents(unit, file, &size) : nullptr;
@@ -281,7 +275,7 @@ void CppParser::document_guests(CXTranslationUnit unit, const std::string& host,
         // A path that no include line can spell is parsed as the main file of its unit, which reads otherwise.
         if (!main_file_for(guest).in_memory) continue;
         // The guest's own unit would begin with its own preamble: only the same one reads the same.
-        if ((options.preamble_for ? options.preamble_for(guest) : std::string()) != host_preamble) {
+        if (plan.guests[k].preamble != plan.preamble) {
             log("Not read in the unit of " + host + ": " + guest + " (it loads another preamble)", true);
             continue;
         }

@@ -1,10 +1,9 @@
 // The engine's source collection and concurrent parse run.
 #include "docengine/engine/doc_engine.h"
 #include "docengine/engine/parse_run.h"
-#include "docengine/engine/preamble_board.h"
+#include "docengine/engine/shared_road.h"
 #include "docengine/pages/page_file.h"
 #include "docengine/pages/reference_pages.h"
-#include "docengine/parser/shared_includes.h"
 #include "tests/support/recording_logger.h"
 #include "tests/support/test_support.h"
 
@@ -350,18 +349,10 @@ TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
     options.include_dirs = {lib.string()};
     const CppParser plain(recorder.logger, options);
     const ApiModel alone = parse_all(plain, files, recorder.logger, {4, 0});
-    const IncludeScanSettings scan{options.include_dirs, {}, {}, plain.predefined_macros()};
     const ParsePoolLimits one_slot{4, 1};
     UnitSlots slots(one_slot);
-    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, recorder.logger, &slots);
-    options.preamble_for = [&](const std::string& file) {
-        slots.release();
-        std::string preamble = board.preamble_for(file);
-        slots.acquire();
-        return preamble;
-    };
-    const ApiModel shared = parse_all(CppParser(recorder.logger, options), files, recorder.logger, one_slot,
-                                      board.parse_order(), &slots);
+    SharedRoad road(plain, files, recorder.logger, slots);
+    const ApiModel shared = parse_all(plain, files, recorder.logger, one_slot, &road, &slots);
     EXPECT_EQ(recorder.texts_starting(Level::Detail, "[Parser] Precompiled ").size(), 1u);
     EXPECT_EQ(shared.parsed_files, alone.parsed_files);
     ASSERT_EQ(shared.classes.size(), alone.classes.size());

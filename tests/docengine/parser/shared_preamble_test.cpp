@@ -57,12 +57,11 @@ template <class T> T make(const Base& base); ///< Makes one.
     EXPECT_TRUE(fs::exists(preamble->file()));
 
     const std::string widget = (lib / "widget.h").string();
-    ParseOptions loading = options;
-    const std::string pch = preamble->file();
-    loading.preamble_for = [&](const std::string& file) { return file == widget ? pch : std::string(); };
     RecordingLogger quiet;
     const ParseResult alone = CppParser(quiet.logger, options).parse_file(widget);
-    const ParseResult after = CppParser(quiet.logger, loading).parse_file(widget);
+    UnitPlan loading;
+    loading.preamble = preamble->file();
+    const ParseResult after = CppParser(quiet.logger, options).parse_unit(widget, loading).result;
     ASSERT_TRUE(after.ok);
     EXPECT_EQ(describe_model(after), describe_model(alone));
     ASSERT_EQ(after.classes.size(), 1u);
