@@ -11,12 +11,12 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -153,7 +153,8 @@ constexpr std::uint64_t ASSUMED_UNIT_BYTES = 256ull << 20;
 
 }  // namespace
 
-UnitSlots::UnitSlots(const ParsePoolLimits& limits) : limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+UnitSlots::UnitSlots(const ParsePoolLimits& limits)
+    : limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
 
 bool UnitSlots::acquire() {
     std::unique_lock<std::mutex> lock(mutex);
@@ -200,7 +201,8 @@ public:
             if (!slots.acquire()) return std::nullopt;
             std::unique_lock<std::mutex> lock(mutex);
             if (!stopped) {
-                const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+                const auto ready =
+                    std::find_if(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
                 if (ready != pending.end()) {
                     const std::size_t index = *ready;
                     pending.erase(ready);
@@ -217,7 +219,8 @@ public:
             slots.release();
             lock.lock();
             changed.wait(lock, [&] {
-                return stopped || std::any_of(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+                return stopped ||
+                       std::any_of(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
             });
         }
     }
@@ -354,7 +357,7 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         model.parsed_files.push_back(result.file);
     }
     engine_log(logger).info("Parsing complete: " + std::to_string(model.classes.size()) + " classes from " +
-                std::to_string(model.parsed_files.size()) + " files");
+                            std::to_string(model.parsed_files.size()) + " files");
     return model;
 }
 
@@ -362,7 +365,8 @@ ParseOptions parse_options(const ProjectConfig& config, std::vector<std::string>
     ParseOptions options;
     options.defines = config.defines;
     for (const auto* list : {&config.includes, &config.external})
-        for (const std::string& entry : *list) options.include_dirs.push_back(resolve_include_dir(config.config_path, entry));
+        for (const std::string& entry : *list)
+            options.include_dirs.push_back(resolve_include_dir(config.config_path, entry));
     options.system_include_dirs = std::move(system_include_dirs);
     return options;
 }

@@ -1,7 +1,7 @@
 // Section frames and member definition blocks that class and header pages share.
 #include "docengine/pages/comment_text.h"
-#include "markdown/markdown.h"
 #include "docengine/pages/page_writer.h"
+#include "markdown/markdown.h"
 
 namespace Quillmark {
 
@@ -56,7 +56,8 @@ void write_enum_values(HtmlWriter& out, const EnumInfo& info) {
         out.open_tag("tr");
         out.write_element("td", "<code>" + escape_html(value.name) + "</code>");
         if (has_value)
-            out.write_element("td", value.value.empty() ? std::string() : "<code>" + escape_html(value.value) + "</code>");
+            out.write_element("td",
+                              value.value.empty() ? std::string() : "<code>" + escape_html(value.value) + "</code>");
         if (has_description) out.write_element("td", inline_text_to_html(clean_comment(value.comment)));
         out.close_tag("tr");
     }
@@ -88,7 +89,8 @@ void ApiPageWriter::write_group_path(HtmlWriter& out, const std::vector<std::str
     out.write_element("p", text, "class=\"page_group\"");
 }
 
-void ApiPageWriter::write_description(HtmlWriter& out, const std::string& raw_comment, bool suppress_placeholder) const {
+void ApiPageWriter::write_description(HtmlWriter& out, const std::string& raw_comment,
+                                      bool suppress_placeholder) const {
     std::string cleaned = clean_comment(raw_comment);
     if (!cleaned.empty())
         out.write_element("div", "\n" + markdown_to_html(comment_markdown(cleaned)), "class=\"markdown-content\"");
@@ -149,9 +151,7 @@ void ApiPageWriter::write_function_row(HtmlWriter& out, const FunctionInfo& info
     out.close_tag("tr");
 }
 
-std::string name_fragment(const std::string& name_html) {
-    return "<b class=\"hl_member_name\">" + name_html + "</b>";
-}
+std::string name_fragment(const std::string& name_html) { return "<b class=\"hl_member_name\">" + name_html + "</b>"; }
 
 std::string member_link(const std::string& anchor, const std::string& name_html) {
     return "<a class=\"page_link hl_member_name\" href=\"#" + escape_html(anchor) + "\">" + name_html + "</a>";

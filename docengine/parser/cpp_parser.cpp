@@ -8,8 +8,8 @@
 #include <clang-c/Index.h>
 
 #include <filesystem>
-#include <set>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <type_traits>
 
@@ -149,8 +149,9 @@ std::map<std::string, std::string> CppParser::predefined_macros() const {
     for (const auto& arg : args) argv.push_back(arg.c_str());
     const char* name = "quillmark-predefined.cpp";
     CXUnsavedFile empty{name, "", 0};
-    UnitHandle unit(clang_parseTranslationUnit(index.get(), name, argv.data(), static_cast<int>(argv.size()), &empty, 1,
-                                               CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_Incomplete));
+    UnitHandle unit(
+        clang_parseTranslationUnit(index.get(), name, argv.data(), static_cast<int>(argv.size()), &empty, 1,
+                                   CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_Incomplete));
     if (unit) clang_visitChildren(clang_getTranslationUnitCursor(unit.get()), note_macro, &macros);
     return macros;
 }
@@ -160,8 +161,16 @@ void CppParser::log(const std::string& text, bool detail) const {
 }
 
 std::vector<std::string> CppParser::compiler_arguments() const {
-    std::vector<std::string> args = {"-x", "c++", "-std=c++17", "-Wdocumentation", "-fparse-all-comments",
-                                     "-DQ_OBJECT=", "-Dsignals=public", "-Dslots=", "-Demit=", "-DQ_DECL_EXPORT=",
+    std::vector<std::string> args = {"-x",
+                                     "c++",
+                                     "-std=c++17",
+                                     "-Wdocumentation",
+                                     "-fparse-all-comments",
+                                     "-DQ_OBJECT=",
+                                     "-Dsignals=public",
+                                     "-Dslots=",
+                                     "-Demit=",
+                                     "-DQ_DECL_EXPORT=",
                                      "-DQ_DECL_IMPORT="};
     for (const auto& define : options.defines) args.push_back("-D" + define);
     for (const auto& directory : options.system_include_dirs) {

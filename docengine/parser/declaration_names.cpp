@@ -80,8 +80,7 @@ std::string object_macro_body(CXTranslationUnit unit, CXToken token) {
     if (!contents || !end_file || !clang_File_isEqual(begin_file, end_file) || body >= end || end > size) return {};
     std::string text(contents + body, end - body);
     // A definition goes on over lines that end in "\".
-    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at))
-        text[at] = ' ';
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at)) text[at] = ' ';
     return one_line_source(text);
 }
 
@@ -110,9 +109,12 @@ std::string written_template_arguments(CXCursor cursor) {
         int depth = 0;
         for (unsigned i = name + 1; i < count && contents; ++i) {
             const std::string spelling = to_text(clang_getTokenSpelling(unit, tokens[i]));
-            if (spelling == "<") ++depth;
-            else if (spelling == ">") --depth;
-            else if (spelling == ">>") depth -= 2;
+            if (spelling == "<")
+                ++depth;
+            else if (spelling == ">")
+                --depth;
+            else if (spelling == ">>")
+                depth -= 2;
             if (depth < 0) break;
             const CXSourceRange token_extent = clang_getTokenExtent(unit, tokens[i]);
             CXFile close_file = nullptr;
@@ -189,7 +191,8 @@ std::string class_scope_of(CXCursor cursor) {
 std::string namespace_of(CXCursor cursor) {
     std::string path;
     for (CXCursor c = clang_getCursorSemanticParent(cursor);
-         !clang_Cursor_isNull(c) && !clang_isTranslationUnit(clang_getCursorKind(c)) && !clang_isInvalid(clang_getCursorKind(c));
+         !clang_Cursor_isNull(c) && !clang_isTranslationUnit(clang_getCursorKind(c)) &&
+         !clang_isInvalid(clang_getCursorKind(c));
          c = clang_getCursorSemanticParent(c)) {
         if (clang_getCursorKind(c) != CXCursor_Namespace || clang_Cursor_isInlineNamespace(c)) continue;
         const std::string name = cursor_spelling(c);

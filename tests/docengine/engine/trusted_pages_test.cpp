@@ -77,8 +77,8 @@ TEST_F(TrustedPages, TheIndexListsEverySpecialisationUnderItsWrittenArguments) {
         return text.replace(text.find("\"struct\""), 8, "\"class\"");
     };
     auto header = [](const std::string& name, bool last) {
-        return "  {\n    \"name\": \"" + name + "\",\n    \"kind\": \"header\",\n    \"href\": \"" + name + ".html\"\n  }" +
-               (last ? "\n" : ",\n");
+        return "  {\n    \"name\": \"" + name + "\",\n    \"kind\": \"header\",\n    \"href\": \"" + name +
+               ".html\"\n  }" + (last ? "\n" : ",\n");
     };
     EXPECT_EQ(page("api.json"),
               "[\n" + entry("box", "box.html", "links.h.html") + entry("box<bool>", "box-bool.html", "links.h.html") +
@@ -107,21 +107,20 @@ TEST_F(TrustedPages, TheIndexListsEverySpecialisationUnderItsWrittenArguments) {
 TEST_F(TrustedPages, DeletedFunctionsReadAsDeleted) {
     ASSERT_TRUE(generated);
     const std::string handle_type = "<a class=\"page_link\" href=\"handle.html\">trust::handle</a>";
-    expect_lines("handle.html",
-                 {"<a class=\"page_link hl_member_name\" href=\"#handle\">handle</a>()\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#handle-2\">handle</a>(const " + handle_type +
-                      " &amp;) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#operator=\">operator=</a>(const " + handle_type +
-                      " &amp;) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#handle-3\">handle</a>(" + handle_type +
-                      " &amp;&amp;) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#take\">take</a>(T) = delete\n",
-                  "<a class=\"page_link hl_member_name\" href=\"#take-2\">take</a>(int value)\n",
-                  "<b class=\"hl_member_name\">handle</b>(const " + handle_type + " &amp;) = delete\n",
-                  handle_type + " &amp; <b class=\"hl_member_name\">operator=</b>(const " + handle_type +
-                      " &amp;) = delete\n",
-                  "template&lt;class T&gt;<br>void <b class=\"hl_member_name\">take</b>(T) = delete\n",
-                  "void <b class=\"hl_member_name\">take</b>(int value)\n"});
+    expect_lines("handle.html", {"<a class=\"page_link hl_member_name\" href=\"#handle\">handle</a>()\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#handle-2\">handle</a>(const " +
+                                     handle_type + " &amp;) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#operator=\">operator=</a>(const " +
+                                     handle_type + " &amp;) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#handle-3\">handle</a>(" + handle_type +
+                                     " &amp;&amp;) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#take\">take</a>(T) = delete\n",
+                                 "<a class=\"page_link hl_member_name\" href=\"#take-2\">take</a>(int value)\n",
+                                 "<b class=\"hl_member_name\">handle</b>(const " + handle_type + " &amp;) = delete\n",
+                                 handle_type + " &amp; <b class=\"hl_member_name\">operator=</b>(const " + handle_type +
+                                     " &amp;) = delete\n",
+                                 "template&lt;class T&gt;<br>void <b class=\"hl_member_name\">take</b>(T) = delete\n",
+                                 "void <b class=\"hl_member_name\">take</b>(int value)\n"});
     expect_lines("deleted.h.html", {"<a class=\"page_link hl_member_name\" href=\"#open\">open</a>(double) = delete\n",
                                     "void <b class=\"hl_member_name\">open</b>(double) = delete\n",
                                     "void <b class=\"hl_member_name\">open</b>(int fd)\n"});
@@ -147,7 +146,8 @@ TEST_F(TrustedPages, MembersOfAnonymousUnionsAreFieldsOfTheClass) {
     ASSERT_TRUE(generated);
     const std::string text = page("triple.html");
     std::vector<std::string> cells;
-    const std::regex cell("<td>(?:<a class=\"page_link hl_member_name\" href=\"#\\w+\">|<b class=\"hl_member_name\">)(\\w+)<");
+    const std::regex cell(
+        "<td>(?:<a class=\"page_link hl_member_name\" href=\"#\\w+\">|<b class=\"hl_member_name\">)(\\w+)<");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), cell); it != std::sregex_iterator(); ++it)
         cells.push_back((*it)[1]);
     EXPECT_EQ(cells, (std::vector<std::string>{"x", "r", "y", "z", "yz", "tag"}));
@@ -182,12 +182,13 @@ TEST_F(TrustedPages, PreprocessorLinesNeverShowInSignatures) {
 TEST_F(TrustedPages, TypesLinkToTheSpecialisationTheyName) {
     ASSERT_TRUE(generated);
     const std::string vec3 = "<a class=\"page_link\" href=\"vec-3-t-q.html\">vec</a>";
-    expect_lines("links.h.html",
-                 {"using <b class=\"hl_member_name\">vec3</b> = " + vec3 + "&lt;3, float, defaultp&gt;\n",
-                  "using <b class=\"hl_member_name\">vec4</b> = vec&lt;4, float, defaultp&gt;\n",
-                  "<a class=\"page_link\" href=\"box.html\">box</a>&lt;int&gt; <b class=\"hl_member_name\">make_box</b>("
-                  "<a class=\"page_link\" href=\"box-bool.html\">box</a>&lt;bool&gt; flag, <a class=\"page_link\" "
-                  "href=\"vec-2-t-q.html\">vec</a>&lt;2, int, aligned&gt; where)\n"});
+    expect_lines(
+        "links.h.html",
+        {"using <b class=\"hl_member_name\">vec3</b> = " + vec3 + "&lt;3, float, defaultp&gt;\n",
+         "using <b class=\"hl_member_name\">vec4</b> = vec&lt;4, float, defaultp&gt;\n",
+         "<a class=\"page_link\" href=\"box.html\">box</a>&lt;int&gt; <b class=\"hl_member_name\">make_box</b>("
+         "<a class=\"page_link\" href=\"box-bool.html\">box</a>&lt;bool&gt; flag, <a class=\"page_link\" "
+         "href=\"vec-2-t-q.html\">vec</a>&lt;2, int, aligned&gt; where)\n"});
     expect_lines("vec-2-t-q.html", {vec3 + "&lt;3, T, Q&gt; <b class=\"hl_member_name\">widen</b>()\n"});
 }
 

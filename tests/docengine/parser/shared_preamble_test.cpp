@@ -45,7 +45,8 @@ template <class T> T make(const Base& base); ///< Makes one.
     RecordingLogger recorder;
     const CppParser plain(recorder.logger, options);
     const std::string common = "\"" + (lib / "common.h").string() + "\"";
-    auto preamble = SharedPreamble::build(plain, {"<string>", common, "<no_such_header.h>", "<vector>"}, recorder.logger);
+    auto preamble =
+        SharedPreamble::build(plain, {"<string>", common, "<no_such_header.h>", "<vector>"}, recorder.logger);
     ASSERT_TRUE(preamble);
     // The lines end before one that does not compile, so that each file that names it still reports it, and
     // what follows is not read in another order.
