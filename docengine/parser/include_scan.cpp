@@ -2,6 +2,9 @@
 
 #include "docengine/parser/include_scanner.h"
 
+#include <algorithm>
+#include <set>
+
 namespace Quillmark {
 
 namespace scan {
@@ -46,6 +49,11 @@ std::vector<CertainInclude> Scanner::follow_unit(const fs::path& file) {
             std::swap(as_read, unit.found);
     }
     unit.found.resize(keep);
+    // A header listed again is read where the list first names it.
+    std::set<std::string> named;
+    unit.found.erase(std::remove_if(unit.found.begin(), unit.found.end(),
+                                    [&](const CertainInclude& entry) { return !named.insert(entry.path).second; }),
+                     unit.found.end());
     return std::move(unit.found);
 }
 

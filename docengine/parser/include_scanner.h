@@ -97,8 +97,9 @@ private:
         std::set<fs::path> systems_entered;  // system headers read once in this unit that are read once
         std::set<std::string> listed;
         std::vector<CertainInclude> found;
-        std::vector<UnitEvent> events;                                     // in the order the unit meets them
-        std::map<std::string, std::pair<std::size_t, std::size_t>> spans;  // listed path -> its events [first, end)
+        std::vector<UnitEvent> events;  // in the order the unit meets them
+        // listed path -> the events [first, end) of each time it is listed
+        std::map<std::string, std::vector<std::pair<std::size_t, std::size_t>>> spans;
     };
 
     // What one name reads through the macro texts, kept while no file adds a macro text: every unit's

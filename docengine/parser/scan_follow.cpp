@@ -153,10 +153,14 @@ private:
         if (system) event.flags = UnitEvent::TESTS_UNOWNED | UnitEvent::SETS_FOREIGN;
     }
 
+    // A system header that may read otherwise a second time (libstdc++'s <stdlib.h>, which only system
+    // macros steer) is listed again where the unit reads it again, so that what the unit reads between the two
+    // may move before the unit along with it; the list keeps its first place (Scanner::follow_unit).
     void list(const std::string& line, const fs::path& path, bool system, std::size_t first) {
-        if (unit.listed.insert(path.string()).second) {
+        std::vector<std::pair<std::size_t, std::size_t>>& spans = unit.spans[path.string()];
+        if (unit.listed.insert(path.string()).second || (system && !scanner.lines_of(path).once)) {
             unit.found.push_back({line, path.string(), system});
-            unit.spans[path.string()] = {first, unit.events.size()};
+            spans.emplace_back(first, unit.events.size());
         }
     }
 

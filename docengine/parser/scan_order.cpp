@@ -3,6 +3,7 @@
 #include "docengine/parser/include_scanner.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Quillmark::scan {
 
@@ -27,12 +28,15 @@ std::size_t Scanner::movable_prefix(const Unit& unit) {
     std::vector<char> moved(count, 0);
     std::vector<unsigned> set_mark(ids.size(), 0), test_mark(ids.size(), 0);
     std::size_t end = 0;
+    std::map<std::string, std::size_t> times;  // how often each path was met in the list so far
     for (std::size_t k = 0; k < unit.found.size(); ++k) {
-        const auto span = unit.spans.find(unit.found[k].path);
-        if (span == unit.spans.end()) return k;
-        std::fill(moved.begin() + static_cast<std::ptrdiff_t>(span->second.first),
-                  moved.begin() + static_cast<std::ptrdiff_t>(span->second.second), 1);
-        end = std::max(end, span->second.second);
+        const auto spans = unit.spans.find(unit.found[k].path);
+        const std::size_t time = times[unit.found[k].path]++;
+        if (spans == unit.spans.end() || time >= spans->second.size()) return k;
+        const auto [first, last] = spans->second[time];
+        std::fill(moved.begin() + static_cast<std::ptrdiff_t>(first), moved.begin() + static_cast<std::ptrdiff_t>(last),
+                  1);
+        end = std::max(end, last);
         const unsigned mark = static_cast<unsigned>(k + 1);
         unsigned earlier = 0;  // the flags of the steps met earlier that stay in place
         for (std::size_t e = 0; e < end; ++e) {
