@@ -67,6 +67,8 @@ struct DownloadsState {
     bool writable = false;          // whether this run may write the output's downloads folder
     bool refusal_logged = false;    // a refusal to stage is logged once per run
     std::set<std::string> staged;   // the URLs staged so far
+    // The update manifests written so far, by site path, with the slug of the project each belongs to.
+    std::map<std::string, std::string> manifests;
 };
 
 class SiteBuilder {
