@@ -4,6 +4,7 @@
 #include "common/executable_path.h"
 #include "common/folder_lock.h"
 #include "common/provenance.h"
+#include "site/builder/builder_files.h"
 #include "site/builder/source_paths.h"
 #include "site/pages/site_page_renderer.h"
 
@@ -155,7 +156,9 @@ void SiteBuilder::build() {
     }
     const WriteJournal journal(output_path);
     real_folders.clear();
-    batch_records.load(output_path);
+    if (std::string problem; !batch_records.load(output_path, &problem))
+        log.detail("Passing over " + (fs::path(output_path) / BATCH_RECORD).string() +
+                   ", the record of the last run (" + problem + "), so every version folder is rendered again");
     unchanged_batches = 0;
     log.info("Templates: " + templates_dir);
     log.info("Output:    " + output_path);
