@@ -88,8 +88,8 @@ bool BatchRecords::load(const fs::path& output, std::string* problem) {
     const std::uintmax_t size = fs::file_size(record_file, error);
     if (error) return pass_over("it cannot be read: " + error.message());
     if (size > MAX_RECORD_BYTES)
-        return pass_over("it holds " + std::to_string(size) + " bytes, more than any run writes (" +
-                         std::to_string(MAX_RECORD_BYTES >> 20) + " MiB)");
+        return pass_over("it holds " + std::to_string(size) + " bytes, more than a run ever writes; at most " +
+                         std::to_string(MAX_RECORD_BYTES >> 20) + " MiB are read");
     json record;
     std::string detail;
     switch (read_json_file(record_file, record, &detail)) {

@@ -158,7 +158,7 @@ void SiteBuilder::build() {
     real_folders.clear();
     if (std::string problem; !batch_records.load(output_path, &problem))
         log.detail("Passing over " + (fs::path(output_path) / BATCH_RECORD).string() +
-                   ", the record of the last run (" + problem + "), so every version folder is rendered again");
+                   ", the record of the last run: " + problem + "; every version folder is rendered again");
     unchanged_batches = 0;
     log.info("Templates: " + templates_dir);
     log.info("Output:    " + output_path);
