@@ -220,7 +220,7 @@ void SiteBuilder::copy_runtime_asset(const fs::path& source, const fs::path& des
     if (!fs::is_regular_file(source, ignored))
         log.error("Missing runtime asset: " + source.string());
     else
-        log.error("Could not write " + destination.string() + " from " + source.string());
+        log.error("Could not write " + destination.string() + " from " + source.string() + ": " + error.message());
 }
 
 }  // namespace Quillmark

@@ -177,8 +177,8 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    if (error || !replace_text_file(path, text)) {
-        log.error("Could not write " + path.string() + (error ? ": " + error.message() : ""));
+    if (error || !replace_text_file(path, text, error)) {
+        log.error("Could not write " + path.string() + ": " + error.message());
         return;
     }
     log.info("Update manifest: " + site_path + " (v" + version + ", " + std::to_string(platforms.size()) +

@@ -186,8 +186,9 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
                         fs::is_regular_file(source / "api.json", copy_error) &&
                         real_output_place(*target / "api.json") &&
                         replace_with_copy(source / "api.json", *target / "api.json", copy_error);
-    if (((no_index && !copied) || (!source.empty() && !own_index)) && !replace_text_file(*target / "api.json", "[]\n"))
-        log.error("Could not write " + (*target / "api.json").string());
+    if (((no_index && !copied) || (!source.empty() && !own_index)) &&
+        !replace_text_file(*target / "api.json", "[]\n", copy_error))
+        log.error("Could not write " + (*target / "api.json").string() + ": " + copy_error.message());
 
     if (config_folder.empty()) {
         log.error("version '" + label + "' has no __config_dir to source files from");

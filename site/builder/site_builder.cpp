@@ -8,6 +8,7 @@
 #include "site/builder/source_paths.h"
 #include "site/pages/site_page_renderer.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -65,7 +66,34 @@ SiteBuilderOptions::SiteBuilderOptions()
     }
 }
 
-SiteBuilder::SiteBuilder() = default;
+SiteBuilder::SiteBuilder() {
+    run_log.set_sink([this](const std::string& text, Logger::Level level) { pass_on(text, level); });
+}
+
+void SiteBuilder::pass_on(const std::string& text, Logger::Level level) {
+    // A full disk fails every write the same way; one line tells it, the rest are counted.
+    static const std::string NO_ROOM[] = {std::generic_category().message(ENOSPC),
+                                          std::generic_category().message(EDQUOT)};
+    if (level == Logger::Level::Error) {
+        const std::lock_guard<std::mutex> lock(unsaid_guard);
+        for (const std::string& cause : NO_ROOM)
+            if (text.size() > cause.size() + 2 &&
+                text.compare(text.size() - cause.size() - 2, std::string::npos, ": " + cause) == 0 &&
+                unsaid_failures[cause]++ > 0)
+                return;
+    }
+    caller_log.log(text, level);
+}
+
+void SiteBuilder::sum_up_unsaid_failures() {
+    std::map<std::string, std::size_t> counts;
+    {
+        const std::lock_guard<std::mutex> lock(unsaid_guard);
+        counts.swap(unsaid_failures);
+    }
+    for (const auto& [cause, count] : counts)
+        if (count > 1) log.error(cause + ": " + std::to_string(count - 1) + " more file(s) could not be written");
+}
 SiteBuilder::~SiteBuilder() = default;
 
 bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
@@ -181,6 +209,7 @@ void SiteBuilder::build() {
     // Last, so that each file is recorded as the run leaves it.
     if (std::string error; !batch_records.save(&error))
         log.detail("Could not keep the record of this run, so the next one renders every version file: " + error);
+    sum_up_unsaid_failures();
     log.info("Build complete.");
 }
 
