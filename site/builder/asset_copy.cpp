@@ -185,7 +185,10 @@ void SiteBuilder::copy_static_dirs() {
             continue;
         }
         const std::string src = string_member(entry, "src");
-        if (src.empty()) continue;
+        if (src.empty()) {
+            log.error("static_dirs entry refused: 'src' must name a folder, in " + entry.dump());
+            continue;
+        }
         const auto relative = static_dir_destination(entry);
         if (!relative) continue;  // types checked above
         if (!relative->empty() && *relative->begin() == "downloads") {

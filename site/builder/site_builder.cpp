@@ -46,6 +46,58 @@ const Step STEPS[] = {
     {"Runtime assets", &SiteBuilder::write_runtime_assets},
 };
 
+// The site configuration's lists and the one shape of element each step reads.
+struct SiteList {
+    const char* pointer;
+    const char* key;  // as the user writes it
+    bool of_texts;
+    const char* element;
+};
+
+const SiteList SITE_LISTS[] = {
+    {"/projects", "projects", false, "a project entry (an object)"},
+    {"/static_files", "static_files", true, "a file name (a text)"},
+    {"/static_dirs", "static_dirs", false, "a folder entry (an object with \"src\")"},
+    {"/content_pages", "content_pages", false, "a page entry (an object)"},
+    {"/policies", "policies", false, "a policy entry (an object)"},
+    {"/socials", "socials", false, "a social link (an object)"},
+    {"/footer_links", "footer_links", false, "a link (an object)"},
+    {"/home/sections", "home.sections", false, "a section (an object)"},
+};
+
+// A value as a line quotes it: its JSON text, cut short when long.
+std::string quoted_value(const json& value) {
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+}
+
+// Each list of another type is emptied and each element of another shape dropped, with a line naming the
+// key and what it must be: left in place, they would be passed over without a word, or fail a page.
+void check_site_lists(json& config, const PrefixedLog& log) {
+    for (const SiteList& list : SITE_LISTS) {
+        const json::json_pointer pointer(list.pointer);
+        if (!config.contains(pointer)) continue;
+        json& value = config[pointer];
+        if (value.is_null()) continue;  // written for none
+        if (!value.is_array()) {
+            log.error("'" + std::string(list.key) + "' must be a list, each element " + list.element + ", not " +
+                      quoted_value(value) + "; it is left out");
+            value = json::array();
+            continue;
+        }
+        json kept = json::array();
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (list.of_texts ? value[i].is_string() : value[i].is_object()) {
+                kept.push_back(std::move(value[i]));
+                continue;
+            }
+            log.error("Skipping '" + std::string(list.key) + "' entry " + std::to_string(i + 1) + ": it must be " +
+                      list.element + ", not " + quoted_value(value[i]));
+        }
+        value = std::move(kept);
+    }
+}
+
 }  // namespace
 
 SiteBuilderOptions::SiteBuilderOptions()
@@ -146,6 +198,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
             log.error("'output' must be a text in " + path);
         }
     }
+    check_site_lists(config, log);
     load_projects();
     return true;
 }

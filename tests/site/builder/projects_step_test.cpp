@@ -141,8 +141,9 @@ TEST_F(ProjectsStep, FamilyIndexAndMembers) {
 }
 
 TEST_F(ProjectsStep, SkippedEntriesAreNotCounted) {
-    ASSERT_TRUE(load({{"projects", json::array({{{"slug", "loose"}}, "text"})}}));
+    ASSERT_TRUE(load({{"projects", json::array({{{"slug", "loose"}}})}}));
     json projects = builder.site_config()["projects"];
+    projects.push_back("text");
     projects.push_back({{"__config_dir", site().string()}, {"slug", ""}});
     builder.render_project_entries(projects);
     EXPECT_EQ(lines(), (std::vector<std::string>{"[Site] Project missing 'slug'", "[Site] Projects: 0 rendered"}));
