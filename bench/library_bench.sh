@@ -19,7 +19,9 @@
 # Doxygen and the libraries are installed here when missing; nothing else uses them.
 # A second table (page_trust_table, below the loop) reads each library's pages again: member cards of deleted
 # functions marked "= delete", local links whose page or anchor is missing, and anchor ids with a blank
-# (bench/page_trust_counts.py).
+# (bench/page_trust_counts.py); comment words taken for tags (elements HTML does not have), links without
+# text, and end tags that close nothing or out of order, elements left open and blocks in a paragraph
+# (bench/page_html_check.py). The bench fails when a word is taken for a tag or a link has no text.
 # Each round runs quillmark then Doxygen, so both meet the same load; of each, the round of median wall time
 # counts (the machine is shared, so wall times are noisy; CPU times less so).
 # Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3 rounds), BENCH_LIBRARIES
@@ -174,19 +176,26 @@ done
 
 # --- Page trust counts: a table of its own, read from the pages the loop above wrote ---
 page_trust_table() {
-  local library counts deleted dangling spaced
-  printf '\n%-10s | %14s | %20s | %15s\n' library "deleted marked" "dangling local links" "ids with blanks"
+  local library counts deleted dangling spaced tags textless faults
+  printf '\n%-10s | %14s | %20s | %15s | %14s | %14s | %11s\n' library "deleted marked" "dangling local links" \
+    "ids with blanks" "words as tags" "textless links" "HTML faults"
   for library in $libraries; do
     [ -d "$work/$library/out" ] || continue
     counts="$(python3 "$root/bench/page_trust_counts.py" "$work/$library/out")"
     read -r deleted dangling spaced <<<"$counts"
-    printf '%-10s | %14d | %20d | %15d\n' "$library" "$deleted" "$dangling" "$spaced"
+    read -r tags textless faults <<<"$(python3 "$root/bench/page_html_check.py" --count "$work/$library/out")"
+    printf '%-10s | %14d | %20d | %15d | %14d | %14d | %11d\n' "$library" "$deleted" "$dangling" "$spaced" \
+      "$tags" "$textless" "$faults"
+    [ "$tags" -eq 0 ] && [ "$textless" -eq 0 ] || lost_words+=" $library"
   done
 }
+lost_words=""
 page_trust_table
+[ -z "$lost_words" ] || echo "library_bench: comment words taken for tags or links without text in:$lost_words" >&2
 # --- end of page trust counts ---
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) hardware threads"
 if [ -n "$failed" ]; then
   echo "library_bench: the output differs from the reference road's for:$failed" >&2
   exit 1
 fi
+[ -z "$lost_words" ] || exit 1

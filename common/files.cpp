@@ -33,15 +33,20 @@ bool write_all(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool write_to(const std::filesystem::path& path, int flags, const std::string& text) {
+std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
+
+bool write_to(const std::filesystem::path& path, int flags, const std::string& text, std::error_code* error = nullptr) {
     int fd = ::open(path.c_str(), flags | O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (error) *error = last_error();
+        return false;
+    }
     const bool written = write_all(fd, text.data(), text.size());
+    if (!written && error) *error = last_error();
     const bool closed = ::close(fd) == 0;
+    if (written && !closed && error) *error = last_error();
     return written && closed;
 }
-
-std::error_code last_error() { return std::error_code(errno, std::generic_category()); }
 
 // All `size` bytes at the offset, or false.
 bool read_at(int fd, char* data, std::size_t size, off_t offset) {
@@ -136,13 +141,20 @@ std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
     return folder / (prefix + std::to_string(counter++));
 }
 
-bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {
-    std::error_code reason;
+bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::error_code& error) {
+    error.clear();
     if (already_holds(path, text, -1, 0, nullptr) ||
-        replace_through_temporary(path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, reason)) {
+        replace_through_temporary(
+            path, [&](int fd) { return write_all(fd, text.data(), text.size()); }, error)) {
         note_written(path);
         return true;
     }
+    return false;
+}
+
+bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {
+    std::error_code reason;
+    if (replace_text_file(path, text, reason)) return true;
     if (error) *error = "cannot write " + path.string() + ": " + reason.message();
     return false;
 }
@@ -228,8 +240,8 @@ void note_written(const std::filesystem::path& path) {
     }
 }
 
-bool write_text_file(const std::filesystem::path& path, const std::string& text) {
-    return write_to(path, O_TRUNC, text);
+bool write_text_file(const std::filesystem::path& path, const std::string& text, std::error_code* error) {
+    return write_to(path, O_TRUNC, text, error);
 }
 
 bool create_new_text_file(const std::filesystem::path& path, const std::string& text) {

@@ -12,8 +12,8 @@
 
 namespace Quillmark {
 
-// Creates or replaces the file.
-bool write_text_file(const std::filesystem::path& path, const std::string& text);
+// Creates or replaces the file; on failure `error`, when given, tells why (a full disk: no space left).
+bool write_text_file(const std::filesystem::path& path, const std::string& text, std::error_code* error = nullptr);
 // Creates the file only when nothing is at the path yet; never replaces anything.
 bool create_new_text_file(const std::filesystem::path& path, const std::string& text);
 
@@ -23,6 +23,8 @@ bool create_new_text_file(const std::filesystem::path& path, const std::string& 
 // bytes is left alone, its modification time too. On failure the temporary file is removed and `error`
 // tells why; the folder must exist.
 bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error = nullptr);
+// The same, with the cause alone in `error`.
+bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::error_code& error);
 // The same with the prefix and then a copy of the source file's bytes, with the source's permissions (a
 // file with those bytes and permissions is left alone).
 bool replace_with_copy(const std::filesystem::path& source, const std::filesystem::path& path, std::error_code& error,

@@ -28,8 +28,8 @@ bool cmd_create(const std::vector<std::string>& args) {
     std::error_code ec;
     const fs::file_status existing = fs::symlink_status(file_name, ec);
     if (fs::exists(existing) && !fs::is_directory(existing)) {
-        console_sink("Error: " + file_name + " already exists in " + fs::path(full_path(file_name)).parent_path().string() +
-                         "; nothing was written",
+        console_sink("Error: " + file_name + " already exists in " +
+                         fs::path(full_path(file_name)).parent_path().string() + "; nothing was written",
                      Logger::Level::Error);
         return false;
     }
@@ -40,12 +40,16 @@ bool cmd_create(const std::vector<std::string>& args) {
     config.name = args[0];
     config.version = args[1];
     config.logo = full_path(args[2]);
+    // The source folder is what the build documents: without it the suggested build would find no header.
+    const std::string source = full_path(args[3]);
+    if (!source.empty()) config.includes = {source};
     config.output = full_path(args[4]);
 
     info("[App] Project Configuration:");
     info("[Project] Name: " + config.name);
     info("[Project] Version: " + config.version);
     info("[Project] Logo: " + config.logo);
+    info("[Project] Source Directory: " + source);
     info("[Project] Output Directory: " + config.output);
 
     std::string error;

@@ -1,9 +1,12 @@
 #include "docengine/pages/comment_text.h"
 
+#include "docengine/pages/comment_html.h"
 #include "docengine/pages/html_writer.h"
+#include "markdown/markdown.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -141,44 +144,150 @@ std::string autolink_scheme(std::string_view span) {
     return scheme;
 }
 
-// True for the `<...>` span (without its brackets) that is C++ text, which Markdown could take for a link.
-bool is_false_autolink(std::string_view span) {
-    if (span.find("::") != std::string_view::npos) return true;
+// True for the `<...>` span (without its brackets) that Markdown links as a web or mail address: C++ text such
+// as `<fmt::context>` or `<file:x>` is none.
+bool is_address_autolink(std::string_view span) {
+    if (span.find("::") != std::string_view::npos) return false;
     const std::string scheme = autolink_scheme(span);
-    // No scheme: a mail address (`<name@example.org>`, which has no ":") or no link at all.
-    if (scheme.empty()) return false;
-    return scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "mailto";
+    if (scheme.empty()) return span.find('@') != std::string_view::npos;
+    return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto";
 }
 
-// The element names of HTML that comments write on purpose (`text<br>`, `x<em>`), in lower case: `Matcher<U>`
-// and `Tuple<S>` name template parameters. Any other name right after a name is a template argument list
-// (`Action<T>`, `vector<int>`), which HTML would swallow as a tag.
-bool is_html_element(const std::string& name) {
-    static const std::set<std::string> ELEMENTS = {
-        "a", "abbr", "b", "big", "blockquote", "br", "caption", "center", "cite", "code", "col", "dd", "del",
-        "dfn", "div", "dl", "dt", "em", "font", "h1", "h2", "h3", "h4", "h5", "h6", "hr", "i", "img", "ins",
-        "kbd", "li", "ol", "p", "pre", "q", "s", "samp", "small", "span", "strike", "strong", "sub", "sup",
-        "table", "tbody", "td", "tfoot", "th", "thead", "tr", "tt", "u", "ul"};
-    return ELEMENTS.count(name) != 0;
-}
-
-// A "<" right after a name that opens what HTML would read as a tag of no HTML element.
-bool is_template_argument_list(const std::string& line, std::size_t open) {
-    if (open == 0 || open + 1 >= line.size()) return false;
-    const char before = line[open - 1];
-    if (!is_letter(before) && !is_digit(before) && before != '_') return false;
+// The length of the `<...>` at `open` that Markdown links as a web or mail address, brackets included; 0 for
+// any other "<".
+std::size_t address_autolink_length(const std::string& line, std::size_t open) {
     std::size_t end = open + 1;
-    while (end < line.size() && (is_letter(line[end]) || is_digit(line[end]) || line[end] == '_')) ++end;
-    if (end == open + 1 || !is_letter(line[open + 1])) return false;
-    return !is_html_element(line.substr(open + 1, end - open - 1));
+    while (end < line.size() && line[end] != '>' && line[end] != '<' && line[end] != ' ' && line[end] != '\t' &&
+           line[end] != '\n')
+        ++end;
+    if (end == line.size() || line[end] != '>') return 0;
+    return is_address_autolink(std::string_view(line).substr(open + 1, end - open - 1)) ? end + 1 - open : 0;
+}
+
+// True for a "<" that Markdown would read as the start of a link or of raw HTML, when it opens no tag a comment
+// may write and no address: `<value>`, `vector<int>`, `<fmt::context>`, `</x>`, `<!x`.
+bool opens_markup(const std::string& line, std::size_t open) {
+    const char next = open + 1 < line.size() ? line[open + 1] : '\0';
+    return is_letter(next) || next == '/' || next == '!' || next == '?';
+}
+
+bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_'; }
+
+// The code span that opens with the backticks at `at`: one past its closing run of as many backticks, or one
+// past the opening run when none closes it (the backticks are then text).
+std::size_t code_span_end(const std::string& text, std::size_t at) {
+    std::size_t run = at;
+    while (run < text.size() && text[run] == '`') ++run;
+    const std::size_t ticks = run - at;
+    for (std::size_t close = text.find('`', run); close != std::string::npos; close = text.find('`', close)) {
+        std::size_t past = close;
+        while (past < text.size() && text[past] == '`') ++past;
+        if (past - close == ticks) return past;
+        close = past;
+    }
+    return run;
+}
+
+// An inline link `[text](destination "title")`, by Markdown's rules in short: the text runs to its matching
+// "]" (code spans and escaped brackets kept whole), "(" follows at once, then a destination in "<>" or with
+// balanced parentheses, an optional title and ")".
+struct InlineLink {
+    std::size_t text_end = 0;  // the "]"; 0: no link opens there
+    std::size_t end = 0;       // one past the ")"
+    bool empty_destination = false;
+};
+
+// The inline links of one text. Brackets are paired once, so a text of many "[" is read in linear time; a
+// destination or title longer than any address is no link.
+class InlineLinks {
+public:
+    explicit InlineLinks(const std::string& text) : text(text), closing(text.size(), std::string::npos) {
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\\') {
+                ++i;
+            } else if (text[i] == '`') {
+                i = code_span_end(text, i) - 1;
+            } else if (text[i] == '[') {
+                open.push_back(i);
+            } else if (text[i] == ']' && !open.empty()) {
+                closing[open.back()] = i;
+                open.pop_back();
+            }
+        }
+    }
+
+    InlineLink at(std::size_t open) const {
+        const std::size_t n = text.size();
+        std::size_t i = closing[open];
+        if (i == std::string::npos || i + 1 >= n || text[i + 1] != '(') return {};
+        InlineLink link;
+        link.text_end = i;
+        auto skip_blanks = [&] {
+            while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+        };
+        i += 2;
+        skip_blanks();
+        const std::size_t destination = i;
+        const std::size_t limit = std::min(n, i + MAX_ADDRESS);
+        if (i < n && text[i] == '<') {
+            const std::size_t close = text.find_first_of(">\n", i + 1);
+            if (close >= limit || text[close] != '>') return {};
+            link.empty_destination = close == i + 1;
+            i = close + 1;
+        } else {
+            for (int depth = 0; i < limit && text[i] != ' ' && text[i] != '\t' && text[i] != '\n'; ++i) {
+                if (text[i] == '\\') {
+                    ++i;
+                } else if (text[i] == '(') {
+                    ++depth;
+                } else if (text[i] == ')' && depth-- == 0) {
+                    break;
+                }
+            }
+            if (i >= limit) return {};
+            link.empty_destination = i == destination;
+        }
+        skip_blanks();
+        if (i < n && (text[i] == '"' || text[i] == '\'' || text[i] == '(')) {
+            const std::size_t close = text.find(text[i] == '(' ? ')' : text[i], i + 1);
+            if (close >= std::min(n, i + MAX_ADDRESS)) return {};
+            i = close + 1;
+            skip_blanks();
+        }
+        if (i >= n || text[i] != ')') return {};
+        link.end = i + 1;
+        return link;
+    }
+
+private:
+    static constexpr std::size_t MAX_ADDRESS = 4096;
+    const std::string& text;
+    std::vector<std::size_t> closing;  // per "[": the "]" that closes it; npos: none
+};
+
+// A link the comment means: its "[" follows no name or bracket (C++'s `operator[](size_type)`, `v[i](x)`), its
+// text holds a word (a letter, digit or non-ASCII character; a lambda's capture `[&](x)` holds none) and its
+// destination is not empty. Anything else would be a link without text or to nowhere: it stays as written.
+bool is_comment_link(const std::string& text, std::size_t open, const InlineLink& link) {
+    if (link.text_end == 0 || link.empty_destination) return false;
+    if (open > 0 && (is_name_char(text[open - 1]) || text[open - 1] == ']' || text[open - 1] == ')')) return false;
+    for (std::size_t i = open + 1; i < link.text_end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (is_letter(text[i]) || is_digit(text[i]) || c >= 0x80) return true;
+    }
+    return false;
 }
 
 std::size_t leading_columns(const std::string& line) {
     std::size_t columns = 0;
     for (char c : line) {
-        if (c == ' ') ++columns;
-        else if (c == '\t') columns += 4 - columns % 4;
-        else break;
+        if (c == ' ')
+            ++columns;
+        else if (c == '\t')
+            columns += 4 - columns % 4;
+        else
+            break;
     }
     return columns;
 }
@@ -192,39 +301,36 @@ std::string fence_of(const std::string& line) {
     return end - p >= 3 ? line.substr(p, end - p) : std::string();
 }
 
-// One line of text outside code blocks, with its false autolinks escaped.
+// One paragraph or heading outside code blocks: what Markdown would take for a link or raw HTML where the
+// comment writes text becomes an entity, so it is shown as written.
 std::string protect_line(const std::string& line) {
     std::string out;
     out.reserve(line.size());
+    std::optional<InlineLinks> links;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (c == '\\' && i + 1 < line.size()) {
             out.append(line, i, 2);
             ++i;
         } else if (c == '`') {
-            std::size_t run = i;
-            while (run < line.size() && line[run] == '`') ++run;
-            const std::string ticks = line.substr(i, run - i);
-            // A code span closes with a run of exactly as many backticks.
-            std::size_t close = line.find(ticks, run);
-            while (close != std::string::npos && close + ticks.size() < line.size() && line[close + ticks.size()] == '`') {
-                std::size_t past = close;
-                while (past < line.size() && line[past] == '`') ++past;
-                close = line.find(ticks, past);
-            }
-            const std::size_t end = close == std::string::npos ? run : close + ticks.size();
+            const std::size_t end = code_span_end(line, i);
             out.append(line, i, end - i);
             i = end - 1;
         } else if (c == '<') {
-            std::size_t end = i + 1;
-            while (end < line.size() && line[end] != '>' && line[end] != '<' && line[end] != ' ' && line[end] != '\t' &&
-                   line[end] != '\n')
-                ++end;
-            const bool closed = end < line.size() && line[end] == '>';
-            if ((closed && is_false_autolink(std::string_view(line).substr(i + 1, end - i - 1))) ||
-                is_template_argument_list(line, i))
-                out += '\\';
-            out += c;
+            // Tags and addresses are copied whole; any other markup "<" becomes an entity, not a backslash
+            // escape, which a block of raw HTML would show.
+            std::size_t whole = comment_tag_length(line, i);
+            if (whole == 0) whole = address_autolink_length(line, i);
+            if (whole > 0) {
+                out.append(line, i, whole);
+                i += whole - 1;
+            } else {
+                out += opens_markup(line, i) ? "&lt;" : "<";
+            }
+        } else if (c == '[' && (i == 0 || line[i - 1] != '!')) {
+            if (!links) links.emplace(line);
+            const InlineLink link = links->at(i);
+            out += link.text_end != 0 && !is_comment_link(line, i, link) ? "&#91;" : "[";
         } else {
             out += c;
         }
@@ -235,7 +341,7 @@ std::string protect_line(const std::string& line) {
 }  // namespace
 
 std::string comment_markdown(const std::string& cleaned) {
-    if (cleaned.find('<') == std::string::npos) return cleaned;
+    if (cleaned.find_first_of("<[") == std::string::npos) return cleaned;
     std::string out;
     out.reserve(cleaned.size() + 8);
     // The lines of one paragraph are protected together: a code span may go on over a line break.
@@ -276,8 +382,10 @@ std::string comment_markdown(const std::string& cleaned) {
             flush();
             out += separator + protect_line(line);
         } else {
-            if (!in_paragraph) out += separator;
-            else paragraph += separator;
+            if (!in_paragraph)
+                out += separator;
+            else
+                paragraph += separator;
             paragraph += line;
             in_paragraph = true;
         }
@@ -314,34 +422,34 @@ std::string comment_brief(const std::string& raw) {
 }
 
 std::string inline_text_to_html(const std::string& text) {
-    std::string linked;
-    linked.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '[' && i + 1 < text.size()) {
-            std::size_t middle = text.find("](", i);
-            std::size_t end = middle == std::string::npos ? std::string::npos : text.find(')', middle);
-            if (end != std::string::npos) {
-                linked.append(text, i + 1, middle - i - 1);
-                i = end;
-                continue;
-            }
-        }
-        linked += text[i];
-    }
-
     std::string out;
-    out.reserve(linked.size());
+    out.reserve(text.size());
     bool in_code = false;
     std::string run;
     auto flush = [&] {
         out += escape_html(run);
         run.clear();
     };
-    for (char c : linked) {
-        if (c == '`') {
+    // The "]" of the link being written, and where its destination ends: the link is written as its text.
+    std::size_t link_text_end = std::string::npos;
+    InlineLink link;
+    std::optional<InlineLinks> links;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == link_text_end) {
+            i = link.end - 1;
+            link_text_end = std::string::npos;
+        } else if (c == '`') {
             flush();
             out += in_code ? "</code>" : "<code>";
             in_code = !in_code;
+        } else if (c == '[' && !in_code && link_text_end == std::string::npos) {
+            if (!links) links.emplace(text);
+            link = links->at(i);
+            if (is_comment_link(text, i, link))
+                link_text_end = link.text_end;
+            else
+                run += c;
         } else {
             run += c;
         }
@@ -349,6 +457,10 @@ std::string inline_text_to_html(const std::string& text) {
     flush();
     if (in_code) out += "</code>";
     return out;
+}
+
+std::string comment_description_html(const std::string& cleaned) {
+    return balance_comment_html(markdown_to_html(comment_markdown(cleaned)));
 }
 
 }  // namespace Quillmark

@@ -93,7 +93,7 @@ void ApiPageWriter::write_description(HtmlWriter& out, const std::string& raw_co
                                       bool suppress_placeholder) const {
     std::string cleaned = clean_comment(raw_comment);
     if (!cleaned.empty())
-        out.write_element("div", "\n" + markdown_to_html(comment_markdown(cleaned)), "class=\"markdown-content\"");
+        out.write_element("div", "\n" + comment_description_html(cleaned), "class=\"markdown-content\"");
     else if (!suppress_placeholder)
         out.write_element("p", "No description available.");
 }

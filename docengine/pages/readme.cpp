@@ -30,8 +30,9 @@ bool write_readme(const ProjectConfig& config, Logger& logger, CopiedResources* 
     }
     std::string published = copy_markdown_resources(logger, text, source, output, source_root_folder(config), copied);
     const fs::path target = fs::path(output) / "README.md";
-    const bool written = write_output_file(target, published);
-    if (!written) engine_log(logger).error("Cannot write " + target.string());
+    std::error_code cause;
+    const bool written = write_output_file(target, published, &cause);
+    if (!written) engine_log(logger).error(cannot_write(target, cause));
     engine_log(logger).info("Generated: README.md");
     return written;
 }
@@ -48,8 +49,9 @@ bool write_license(const ProjectConfig& config, Logger& logger) {
         return true;
     }
     const fs::path target = fs::path(output) / "LICENSE.md";
-    bool written = write_output_file(target, text);
-    if (!written) engine_log(logger).error("Cannot write " + target.string());
+    std::error_code cause;
+    bool written = write_output_file(target, text, &cause);
+    if (!written) engine_log(logger).error(cannot_write(target, cause));
     engine_log(logger).info("Generated: LICENSE.md");
     const fs::path page = fs::path(output) / "license.html";
     if (is_generated_page(page)) {

@@ -3,6 +3,7 @@
 #include "docengine/pages/coverage.h"
 #include "docengine/pages/engine_log.h"
 #include "docengine/pages/output_paths.h"
+#include "docengine/pages/page_file.h"
 #include "docengine/pages/page_writer.h"
 
 #include <algorithm>
@@ -323,8 +324,9 @@ std::vector<ApiIndexEntry> api_index_entries(const ReferencePlan& plan) {
 }
 
 bool write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output, Logger& logger) {
-    const bool written = writer.write_api_index(output, api_index_entries(plan));
-    if (!written) engine_log(logger).error("Cannot write " + output + "/api.json");
+    std::error_code cause;
+    const bool written = writer.write_api_index(output, api_index_entries(plan), &cause);
+    if (!written) engine_log(logger).error(cannot_write(fs::path(output) / "api.json", cause));
     engine_log(logger).info("Generated: api.json");
     return written;
 }

@@ -22,7 +22,8 @@ bool is_plain_file_name(const std::string& name) {
     return true;
 }
 
-bool ApiPageWriter::write_topics_index(const std::string& output_dir, const std::vector<TopicConfig>& topics) const {
+bool ApiPageWriter::write_topics_index(const std::string& output_dir, const std::vector<TopicConfig>& topics,
+                                       std::error_code* error) const {
     ordered_json index = ordered_json::array();
     for (const TopicConfig& topic : topics) {
         ordered_json item = ordered_json::object();
@@ -30,7 +31,7 @@ bool ApiPageWriter::write_topics_index(const std::string& output_dir, const std:
         item["href"] = topic.slug + ".html";
         index.push_back(std::move(item));
     }
-    return write_json_document(output_dir, "topics.json", index);
+    return write_json_document(output_dir, "topics.json", index, error);
 }
 
 bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* copied) {
@@ -81,8 +82,8 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
                 }
                 std::string published_text = copy_markdown_resources(logger, text, source, output, root, copied);
                 const fs::path target = fs::path(output) / (stem + ".md");
-                if (!write_output_file(target, published_text)) {
-                    engine_log(logger).error("Cannot write " + target.string());
+                if (std::error_code cause; !write_output_file(target, published_text, &cause)) {
+                    engine_log(logger).error(cannot_write(target, cause));
                     written = false;
                 }
             } else if (state == SourceState::Missing) {
@@ -98,8 +99,8 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
         published.push_back(std::move(topic));
     }
 
-    if (!page_writer.write_topics_index(output, published)) {
-        engine_log(logger).error("Cannot write " + (fs::path(output) / "topics.json").string());
+    if (std::error_code cause; !page_writer.write_topics_index(output, published, &cause)) {
+        engine_log(logger).error(cannot_write(fs::path(output) / "topics.json", cause));
         written = false;
     }
     engine_log(logger).info("Generated: topics.json");

@@ -185,7 +185,10 @@ void SiteBuilder::copy_static_dirs() {
             continue;
         }
         const std::string src = string_member(entry, "src");
-        if (src.empty()) continue;
+        if (src.empty()) {
+            log.error("static_dirs entry refused: 'src' must name a folder, in " + entry.dump());
+            continue;
+        }
         const auto relative = static_dir_destination(entry);
         if (!relative) continue;  // types checked above
         if (!relative->empty() && *relative->begin() == "downloads") {
@@ -220,7 +223,7 @@ void SiteBuilder::copy_runtime_asset(const fs::path& source, const fs::path& des
     if (!fs::is_regular_file(source, ignored))
         log.error("Missing runtime asset: " + source.string());
     else
-        log.error("Could not write " + destination.string() + " from " + source.string());
+        log.error("Could not write " + destination.string() + " from " + source.string() + ": " + error.message());
 }
 
 }  // namespace Quillmark

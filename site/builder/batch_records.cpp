@@ -71,41 +71,67 @@ std::string BatchRecords::relative(const fs::path& target) const {
     return target.lexically_normal().lexically_relative(output_root).generic_string();
 }
 
-void BatchRecords::load(const fs::path& output) {
+bool BatchRecords::load(const fs::path& output, std::string* problem) {
     const std::lock_guard<std::mutex> lock(guard);
     earlier.clear();
     kept.clear();
     output_root = output.lexically_normal();
     record_file = output_root / BATCH_RECORD;
+    auto pass_over = [problem](const std::string& why) {
+        if (problem) *problem = why;
+        return false;
+    };
     std::error_code error;
     // A copied or moved output is not the folder whose files the record stamped.
     const fs::path real_output = fs::weakly_canonical(output, error);
-    if (error) return;
+    if (error || !entry_exists(record_file)) return true;
+    const std::uintmax_t size = fs::file_size(record_file, error);
+    if (error) return pass_over("it cannot be read: " + error.message());
+    if (size > MAX_RECORD_BYTES)
+        return pass_over("it holds " + std::to_string(size) + " bytes, more than a run ever writes; at most " +
+                         std::to_string(MAX_RECORD_BYTES >> 20) + " MiB are read");
     json record;
-    if (read_json_file(record_file, record) != ReadStatus::Ok || !record.is_object() ||
-        record.value("format", 0) != RECORD_FORMAT || string_member(record, "output") != real_output.string())
-        return;
+    std::string detail;
+    switch (read_json_file(record_file, record, &detail)) {
+    case ReadStatus::Ok: break;
+    case ReadStatus::CannotOpen: return pass_over("it cannot be read");
+    case ReadStatus::Invalid: return pass_over("it is not valid JSON: " + detail);
+    case ReadStatus::TooDeep: return pass_over(detail);
+    }
+    const json* format = record.is_object() && record.contains("format") ? &record["format"] : nullptr;
+    if (!format || !format->is_number_integer() || format->get<std::int64_t>() != RECORD_FORMAT)
+        return pass_over("its \"format\" is not " + std::to_string(RECORD_FORMAT));
+    if (string_member(record, "output") != real_output.string())
+        return pass_over("it was made for another output folder");
     const json* batches = object_member(record, "batches");
-    if (!batches) return;
+    if (!batches) return pass_over("\"batches\" is not an object");
+    std::map<std::string, Batch> read;
     for (const auto& [target, entry] : batches->items()) {
-        if (target.empty() || !name_below(target)) return;
         Batch batch;
-        const json* files = entry.is_object() && entry.contains("files") ? &entry["files"] : nullptr;
-        const json* entries = entry.is_object() && entry.contains("entries") ? &entry["entries"] : nullptr;
+        auto member = [&entry](const char* key) {
+            return entry.is_object() && entry.contains(key) && entry[key].is_array() ? &entry[key] : nullptr;
+        };
+        const json* files = member("files");
+        const json* entries = member("entries");
         batch.key = string_member(entry, "key");
-        if (batch.key.empty() || !files || !files->is_array() || !entries || !entries->is_array()) return;
+        const std::string bad = "the batch '" + target + "' ";
+        if (target.empty() || !name_below(target)) return pass_over(bad + "does not name a folder of the output");
+        if (batch.key.empty() || !files || !entries) return pass_over(bad + "lacks its key, files or entries");
         for (const json& file : *files) {
-            if (!file.is_string() || file.get<std::string>().empty() || !name_below(file.get<std::string>())) return;
+            if (!file.is_string() || file.get<std::string>().empty() || !name_below(file.get<std::string>()))
+                return pass_over(bad + "lists a file that is no name inside its folder");
             batch.files.push_back(file.get<std::string>());
         }
         for (const json& row : *entries) {
             std::string name;
             EntryStamp stamp;
-            if (!read_stamp(row, name, stamp)) return;
+            if (!read_stamp(row, name, stamp)) return pass_over(bad + "holds an entry that is not a stamp");
             batch.entries.emplace_back(std::move(name), stamp);
         }
-        earlier.emplace(target, std::move(batch));
+        read.emplace(target, std::move(batch));
     }
+    earlier = std::move(read);
+    return true;
 }
 
 std::optional<std::vector<std::string>> BatchRecords::unchanged(const fs::path& target, const std::string& key) const {

@@ -32,9 +32,13 @@ std::string stamp_text(const std::optional<EntryStamp>& stamp);
 
 class BatchRecords {
 public:
-    // The record of the output's last finished run; a missing or unreadable one, or one made for another
-    // folder, holds nothing, so every batch takes the full road.
-    void load(const std::filesystem::path& output);
+    // A record larger than this is passed over unread: a run writes some 130 bytes a version file, so this
+    // is room for about half a million of them.
+    static constexpr std::uintmax_t MAX_RECORD_BYTES = 64u << 20;
+    // The record of the output's last finished run. Without one, every batch takes the full road; so it does
+    // when the record cannot be used (unreadable, too large, of another shape or form, made for another
+    // folder), and then false with the reason in `problem`.
+    bool load(const std::filesystem::path& output, std::string* problem);
     // The files, relative to the target, that the last run's batch at the target wrote under the same key,
     // when every one of them and every folder they lie in still stands as that run left it; else none.
     std::optional<std::vector<std::string>> unchanged(const std::filesystem::path& target, const std::string& key) const;

@@ -188,7 +188,7 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
         const auto depth = std::count(relative.begin(), relative.end(), '/');
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }
-    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text)) return fail("the file cannot be written");
+    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text, ec)) return fail(ec.message());
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "site/builder/site_builder.h"
 
 #include <filesystem>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,7 @@ void SiteBuilder::load_projects() {
 
     // Merge: an entry naming a configuration becomes that configuration with the entry's keys laid over it.
     json merged = json::array();
+    std::set<fs::path> listed;  // the configurations named so far, links resolved
     for (json entry : config["projects"]) {
         drop_builder_keys(entry, "Project entry " + json_quote(entry.is_object() ? string_member(entry, "slug") : "") +
                                      " of " + config_path,
@@ -104,6 +106,13 @@ void SiteBuilder::load_projects() {
         fs::path path(entry["config"].get<std::string>());
         if (!path.is_absolute()) path = fs::path(config_dir) / path;
         path = path.lexically_normal();
+        std::error_code unresolved;
+        const fs::path real = fs::weakly_canonical(path, unresolved);
+        // A project listed twice would be published twice, the second over the first.
+        if (!listed.insert(unresolved ? path : real).second) {
+            log.error("Skipping project entry: " + path.string() + " is listed in 'projects' already");
+            continue;
+        }
 
         json project;
         std::string error;

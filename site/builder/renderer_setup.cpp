@@ -86,9 +86,10 @@ void SiteBuilder::write_runtime_assets() {
     fs::path css = fs::path(output_path) / "css";
     if (!make_folder(css, log)) return;
     const fs::path stylesheet = css / ("ul_" + stamp + ".css");
+    std::error_code error;
     if (copy_target_inside_output(stylesheet, log) &&
-        !replace_text_file(stylesheet, RUNTIME_BANNER + renderer->stylesheet()))
-        log.error("Could not write " + stylesheet.string());
+        !replace_text_file(stylesheet, RUNTIME_BANNER + renderer->stylesheet(), error))
+        log.error("Could not write " + stylesheet.string() + ": " + error.message());
     const fs::path site_css = css / ("ul_site_" + stamp + ".css");
     if (copy_target_inside_output(site_css, log))
         copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_site.css", site_css);

@@ -101,6 +101,8 @@ std::string output_folder_problem(const fs::path& output, const fs::path& site_f
         if (encloses(out, versions)) return "it holds the versions folder " + versions.lexical.string();
         const Place source = place_of(resolve_source_root(fs::path(folder) / ".quillmark-project", entry));
         if (encloses(out, source)) return "it holds the source root " + source.lexical.string();
+        // The site would be written into the library's working tree.
+        if (encloses(source, out)) return "it lies inside the source root " + source.lexical.string();
     }
     return {};
 }

@@ -160,8 +160,8 @@ void save_pending_edits(Configurator& c) {
         ordered_json edited = *root;
         ensure_format_first(edited);
         for (const auto& [pointer, value] : e.config_edits) set_pointer_text(edited, pointer, value);
-        if (!replace_file(e.path, config_file_text(edited))) {
-            report_failure(c, e.path, "the file or its folder is not writable");
+        if (std::error_code cause; !replace_file(e.path, config_file_text(edited), &cause)) {
+            report_failure(c, e.path, write_failure_reason(cause));
             return;  // every edit stays pending
         }
         e.config_edits.clear();
@@ -190,8 +190,8 @@ void save_pending_edits(Configurator& c) {
         ensure_format_first(document);
         ordered_json edited = document;
         for (const auto& [pointer, value] : e.source_edits) set_pointer_text(edited, pointer, value);
-        if (!replace_file(manifest, config_file_text(edited))) {
-            report_failure(c, manifest, "the file or its folder is not writable");
+        if (std::error_code cause; !replace_file(manifest, config_file_text(edited), &cause)) {
+            report_failure(c, manifest, write_failure_reason(cause));
             return;
         }
         e.source_edits.clear();

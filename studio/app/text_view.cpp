@@ -52,8 +52,9 @@ bool save_text_view(Configurator& c, Shell& frame) {
     if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return false;
     const std::string text = c.app.value(frame.text_editor_path);
     if (!parse_config_text(text)) return false;
-    if (!replace_file(c.edits.path, text)) {
-        show_message(c.message, "Couldn't Save", "Couldn't write " + c.edits.path + ": the file or its folder is not writable.");
+    if (std::error_code cause; !replace_file(c.edits.path, text, &cause)) {
+        show_message(c.message, "Couldn't Save",
+                     "Couldn't write " + c.edits.path + ": " + write_failure_reason(cause) + ".");
         return false;
     }
     if (frame.reload) frame.reload();

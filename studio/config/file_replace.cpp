@@ -84,16 +84,25 @@ void remove_abandoned_saves(const fs::path& path) {
 
 namespace {
 
-bool write_file(const fs::path& path, const std::string& bytes, bool may_replace) {
+bool write_file(const fs::path& path, const std::string& bytes, bool may_replace, std::error_code* error) {
+    auto fail = [error](std::error_code cause) {
+        if (error) *error = cause;
+        return false;
+    };
+    auto failed = [&fail] { return fail(std::error_code(errno, std::generic_category())); };
     auto target = write_target(path);
-    if (!target || target->filename().empty()) return false;
+    if (!target) return fail(std::make_error_code(std::errc::no_such_file_or_directory));  // a link gone wrong
+    if (target->filename().empty()) return fail(std::make_error_code(std::errc::is_a_directory));
 
     struct stat existing {};
     bool exists = ::stat(target->c_str(), &existing) == 0;
-    if (exists && (!may_replace || !S_ISREG(existing.st_mode))) return false;
+    if (exists && !may_replace) return fail(std::make_error_code(std::errc::file_exists));
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(
+            std::make_error_code(S_ISDIR(existing.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument));
     // The rename would replace a file that its permissions protect from this process; refuse as a
     // write into it would be refused.
-    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
+    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return failed();
     remove_abandoned_temporaries(*target);
 
     fs::path temp;
@@ -101,36 +110,54 @@ bool write_file(const fs::path& path, const std::string& bytes, bool may_replace
     for (unsigned attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         temp = temporary_name(*target);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) return failed();
     }
-    if (fd < 0) return false;
+    if (fd < 0) return fail(std::make_error_code(std::errc::file_exists));
 
-    bool ok = write_all(fd, bytes);
+    // Each step's errno is taken when it fails, before a later call can change it.
+    std::error_code cause;
+    auto step = [&cause](bool done) {
+        if (!done && !cause) cause = std::error_code(errno, std::generic_category());
+        return done;
+    };
+    bool ok = step(write_all(fd, bytes));
     if (ok && exists) {
         // Owner first (allowed only to root or where it changes nothing), since it may clear mode bits.
         (void)!::fchown(fd, existing.st_uid, existing.st_gid);
-        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+        ok = step(::fchmod(fd, existing.st_mode & 07777) == 0);
     }
     // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
-    if (ok) ok = ::fdatasync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = step(::fdatasync(fd) == 0);
+    ok = step(::close(fd) == 0) && ok;
     if (ok) {
         if (may_replace) {
-            ok = ::rename(temp.c_str(), target->c_str()) == 0;
+            ok = step(::rename(temp.c_str(), target->c_str()) == 0);
         } else {
             // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
-            ok = ::link(temp.c_str(), target->c_str()) == 0;
+            ok = step(::link(temp.c_str(), target->c_str()) == 0);
         }
     }
     if (!ok || !may_replace) ::unlink(temp.c_str());
-    return ok;
+    return ok || fail(cause);
 }
 
 }  // namespace
 
-bool replace_file(const fs::path& path, const std::string& bytes) { return write_file(path, bytes, true); }
+bool replace_file(const fs::path& path, const std::string& bytes, std::error_code* error) {
+    return write_file(path, bytes, true, error);
+}
 
-bool create_file(const fs::path& path, const std::string& bytes) { return write_file(path, bytes, false); }
+bool create_file(const fs::path& path, const std::string& bytes, std::error_code* error) {
+    return write_file(path, bytes, false, error);
+}
+
+std::string write_failure_reason(const std::error_code& cause) {
+    if (!cause || cause == std::errc::permission_denied || cause == std::errc::operation_not_permitted)
+        return "the file or its folder is not writable";
+    std::string text = cause.message();  // "No space left on device", said within a sentence
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
 
 std::optional<std::string> read_file_bytes(const fs::path& path) {
     std::error_code ec;

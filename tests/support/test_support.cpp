@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -226,6 +228,43 @@ NoPermissionOverride::NoPermissionOverride() {
 
 NoPermissionOverride::~NoPermissionOverride() {
     if (dropped_) set_effective_override(true);
+}
+
+namespace {
+
+// Mounts made by the tests stay inside this process: a private mount namespace, made once.
+bool private_mounts() {
+    static const bool ok = unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ok;
+}
+
+}  // namespace
+
+FullDiskFolder::FullDiskFolder(fs::path folder, std::size_t limit_bytes)
+    : folder_(std::move(folder)), limit_(limit_bytes) {
+    fs::create_directories(folder_);
+    const std::string options = "size=" + std::to_string(limit_bytes);
+    mounted_ = geteuid() == 0 && private_mounts() && mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+void FullDiskFolder::arm() {
+    if (mounted_ || armed_) return;
+    std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+    previous_soft_ = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(limit_);
+    armed_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FullDiskFolder::~FullDiskFolder() {
+    if (armed_) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(previous_soft_);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
 }
 
 GitRepo::GitRepo(fs::path dir) : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {

@@ -88,6 +88,29 @@ private:
     bool dropped_ = false;
 };
 
+// A folder where a write of more than `limit_bytes` fails part-way: a tmpfs of that size when the
+// process may mount one (root, in a mount namespace of its own), else a file size limit on the process.
+class FullDiskFolder {
+public:
+    FullDiskFolder(std::filesystem::path folder, std::size_t limit_bytes);
+    ~FullDiskFolder();
+    FullDiskFolder(const FullDiskFolder&) = delete;
+    FullDiskFolder& operator=(const FullDiskFolder&) = delete;
+    const std::filesystem::path& path() const { return folder_; }
+    // Whether the folder is a tmpfs, where a write runs out of space as on a full disk (with the system's
+    // own "No space left on device"); else writes past the limit fail as too large.
+    bool mounted() const { return mounted_; }
+    // Arms the limit when it is a process limit (call after the fixture files are written).
+    void arm();
+
+private:
+    std::filesystem::path folder_;
+    std::size_t limit_;
+    bool mounted_ = false;
+    bool armed_ = false;
+    unsigned long long previous_soft_ = 0;
+};
+
 // A git repository made at test time with fixed dates, a private HOME and TZ=UTC.
 class GitRepo {
 public:

@@ -49,7 +49,8 @@ TEST(CliBuildFullDisk, AForcedRebuildThatCannotWriteLeavesTheVersionUnvouched) {
         EXPECT_GT(disk.writes, 0);
         EXPECT_FALSE(disk.provenance_seen);  // withdrawn before the first page changed
     }
-    EXPECT_NE(out.find("E\tError: Cannot write to output file " + (p.versions / "1.1/widget.html").string() + "\n"),
+    EXPECT_NE(out.find("E\tError: Cannot write to output file " + (p.versions / "1.1/widget.html").string() +
+                       ": No space left on device\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("E\t[Build] Version 1.1 was not written completely; it gets no .quillmark-built and is not "

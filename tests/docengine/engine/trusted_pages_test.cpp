@@ -169,6 +169,21 @@ TEST_F(TrustedPages, CppTextInCommentsIsNoLink) {
     expect_absent("store.html", {"href=\"fmt::", "href=\"file:", "href=\"std::", "\\&lt;", "\\<"});
 }
 
+// A word in angle brackets is shown, the HTML a comment means stays HTML and is closed inside the comment; a
+// bracket pair of C++ makes no link without text or to nowhere.
+TEST_F(TrustedPages, CommentWordsAreShownAndTheirHtmlIsWhole) {
+    ASSERT_TRUE(generated);
+    expect_lines("store.html",
+                 {"<p>Writes <em>&lt;message&gt;</em>: <em>&lt;system-message&gt;</em>; --flag=&lt;value&gt; is not "
+                  "allowed.</p>",
+                  "<p>Because &lt;algorithm&gt; is huge, the &lt;testsuites&gt; element is <b>bold</b>, "
+                  "<tt>typed</tt><br>and\n<code>code</code>; a stray &lt;/b&gt; or an unclosed <i>italic stays "
+                  "inside.</i></p>",
+                  "<p>Faster than \\ref operator[](int), a lambda [&amp;](x) or []() { }, and "
+                  "<a href=\"#format\">format</a>.</p>"});
+    expect_absent("store.html", {"<message>", "<value>", "<algorithm>", "href=\"int\"", "href=\"x\"", "href=\"\""});
+}
+
 // A preprocessor line inside a template head is no part of the signature; the branch not taken is left out.
 TEST_F(TrustedPages, PreprocessorLinesNeverShowInSignatures) {
     ASSERT_TRUE(generated);

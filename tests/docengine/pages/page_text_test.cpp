@@ -1,3 +1,4 @@
+#include "docengine/pages/comment_html.h"
 #include "docengine/pages/comment_text.h"
 #include "docengine/pages/html_writer.h"
 #include "docengine/pages/page_links.h"
@@ -77,12 +78,9 @@ TEST(PageText, CommentBriefAndInlineText) {
     };
     for (const TextCase& c : briefs) EXPECT_EQ(comment_brief(c.input), c.expected) << c.input;
     const TextCase inline_cases[] = {
-        {"a `b", "a <code>b</code>"},
-        {"[x] y", "[x] y"},
-        {"[a](b) and [c](d)", "a and c"},
-        {"[", "["},
-        {"[a\nb](c\n)", "a\nb"},
-        {"`<x>`", "<code>&lt;x&gt;</code>"},
+        {"a `b", "a <code>b</code>"},     {"[x] y", "[x] y"},
+        {"[a](b) and [c](d)", "a and c"}, {"[", "["},
+        {"[a\nb](c\n)", "a\nb"},          {"`<x>`", "<code>&lt;x&gt;</code>"},
     };
     for (const TextCase& c : inline_cases) EXPECT_EQ(inline_text_to_html(c.input), c.expected) << c.input;
 }
@@ -124,9 +122,9 @@ TEST(PageText, TypeLinksFromThePagesScopes) {
         std::string expected;
     };
     const Case cases[] = {
-        {"detail::error", "error.html"},       // mini::detail::error, not the alias Box::error
-        {"other::error", "error-2.html"},      // from the global scope
-        {"error", "#error"},                   // the page's own alias
+        {"detail::error", "error.html"},   // mini::detail::error, not the alias Box::error
+        {"other::error", "error-2.html"},  // from the global scope
+        {"error", "#error"},               // the page's own alias
         {"mini::Box::error", "box.html#error"},
         {"Box::error", "box.html#error"},
         {"elsewhere::Mode", "mini.h.html#Mode"},  // no whole name: the shorter qualifications, as before
@@ -210,31 +208,107 @@ TEST(PageText, PageNamesAndAnchors) {
               (std::vector<std::string>{"operator-bool", "operator-bool-2", "operator-const-char-*"}));
 }
 
-// Markdown would link `<scheme:...>`: only web and mail addresses without "::" stay links.
+// Markdown would link `<scheme:...>` and take `<name ...>` for raw HTML: only web and mail addresses without "::"
+// stay links, only the tags a comment may write stay tags; any other "<" is written as an entity, which also
+// holds inside a block of raw HTML.
 TEST(PageText, CommentMarkdownKeepsCppAngleBracketsAsText) {
     const TextCase cases[] = {
-        {"store<fmt::format_context>", "store\\<fmt::format_context>"},
-        {"<std::string> and <a::b::c>", "\\<std::string> and \\<a::b::c>"},
-        {"<file:x> <urn:isbn:1> <C++:x>", "\\<file:x> \\<urn:isbn:1> \\<C++:x>"},
-        {"<http::x> <HTTPS://a.b/c::d>", "\\<http::x> \\<HTTPS://a.b/c::d>"},
-        // Addresses, templates that are no links, and what is already escaped stay as they are.
+        {"store<fmt::format_context>", "store&lt;fmt::format_context>"},
+        {"<std::string> and <a::b::c>", "&lt;std::string> and &lt;a::b::c>"},
+        {"<file:x> <urn:isbn:1> <C++:x>", "&lt;file:x> &lt;urn:isbn:1> &lt;C++:x>"},
+        {"<http::x> <HTTPS://a.b/c::d>", "&lt;http::x> &lt;HTTPS://a.b/c::d>"},
+        // Addresses, what cannot be markup, and what is already escaped stay as they are.
         {"<https://a.b> <HTTP://a.b> <ftp://a.b> <mailto:a@b.c> <a@b.c>",
          "<https://a.b> <HTTP://a.b> <ftp://a.b> <mailto:a@b.c> <a@b.c>"},
-        {"<T> <a b::c> \\<x::y> <br>", "<T> <a b::c> \\<x::y> <br>"},
-        // Right after a name, a "<" opens template arguments unless an HTML element follows.
-        {"vector<int>, Action<const T&>, f<_x>, X<1>", "vector\\<int>, Action\\<const T&>, f<_x>, X<1>"},
-        {"line<br>, x<em>y</em>, Matcher<U>, Tuple<S, Q>", "line<br>, x<em>y</em>, Matcher\\<U>, Tuple\\<S, Q>"},
+        {"a < b, a <= b, x<1>, f<_x>, \\<x::y>", "a < b, a <= b, x<1>, f<_x>, \\<x::y>"},
+        // Words and template arguments in brackets; a known element in a malformed tag or with an attribute it
+        // does not take, HTML comments and declarations.
+        {"<T> <value> --flag=<value> *<message>*: <algorithm>",
+         "&lt;T> &lt;value> --flag=&lt;value> *&lt;message>*: &lt;algorithm>"},
+        {"vector<int>, Action<const T&>, Matcher<U>, Tuple<S, Q>",
+         "vector&lt;int>, Action&lt;const T&>, Matcher&lt;U>, Tuple&lt;S, Q>"},
+        {"<a b::c> <b <i x=> <B> </T> <br/x> </br>", "&lt;a b::c> &lt;b &lt;i x=> &lt;B> &lt;/T> &lt;br/x> &lt;/br>"},
+        {"<!-- note --> <!DOCTYPE x> <?php x ?>", "&lt;!-- note --> &lt;!DOCTYPE x> &lt;?php x ?>"},
+        {"<b onclick=\"f()\">x</b> <a href=\"javascript:f()\">y</a> <img src=\"&#106;s:x\">",
+         "&lt;b onclick=\"f()\">x</b> &lt;a href=\"javascript:f()\">y</a> &lt;img src=\"&#106;s:x\">"},
+        // The HTML a comment writes on purpose, with its attributes.
+        {"line<br>, x<em>y</em>, <tt>t</tt> <code>c</code> <b>b</b> <br/>",
+         "line<br>, x<em>y</em>, <tt>t</tt> <code>c</code> <b>b</b> <br/>"},
+        {"<a href=\"https://a.b\" title='t > u'>x</a> <img src=\"pic.png\" alt=\"<p>\"> <td\n colspan=2>",
+         "<a href=\"https://a.b\" title='t > u'>x</a> <img src=\"pic.png\" alt=\"<p>\"> <td\n colspan=2>"},
         // Code spans, fenced and indented code blocks are shown as written.
-        {"`<a::b>` and ``x `<a::b>` y`` then <c::d>", "`<a::b>` and ``x `<a::b>` y`` then \\<c::d>"},
-        {"```\n<a::b>\n```\n<c::d>", "```\n<a::b>\n```\n\\<c::d>"},
-        {"~~~~\n```\n<a::b>\n~~~~\n<c::d>", "~~~~\n```\n<a::b>\n~~~~\n\\<c::d>"},
-        {"Text:\n\n    <a::b>\n\n    <c::d>\nafter <e::f>", "Text:\n\n    <a::b>\n\n    <c::d>\nafter \\<e::f>"},
-        {"line\n    <a::b> continues", "line\n    \\<a::b> continues"},
-        {"# Head <a::b>\n    <c::d>", "# Head \\<a::b>\n    <c::d>"},
-        {"a `span<x::y\\,\nz>` over lines <e::f>\n\nnext", "a `span<x::y\\,\nz>` over lines \\<e::f>\n\nnext"},
+        {"`<a::b>` and ``x `<a::b>` y`` then <c::d>", "`<a::b>` and ``x `<a::b>` y`` then &lt;c::d>"},
+        {"```\n<a::b>\n```\n<c::d>", "```\n<a::b>\n```\n&lt;c::d>"},
+        {"~~~~\n```\n<a::b>\n~~~~\n<c::d>", "~~~~\n```\n<a::b>\n~~~~\n&lt;c::d>"},
+        {"Text:\n\n    <a::b>\n\n    <c::d>\nafter <e::f>", "Text:\n\n    <a::b>\n\n    <c::d>\nafter &lt;e::f>"},
+        {"line\n    <a::b> continues", "line\n    &lt;a::b> continues"},
+        {"# Head <a::b>\n    <c::d>", "# Head &lt;a::b>\n    <c::d>"},
+        {"a `span<x::y\\,\nz>` over lines <e::f>\n\nnext", "a `span<x::y\\,\nz>` over lines &lt;e::f>\n\nnext"},
         {"no brackets", "no brackets"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(comment_markdown(c.input), c.expected) << c.input;
+}
+
+// A link is made from comment text only when it has a word for its text and somewhere to go, and its "["
+// follows no name or bracket: `operator[](size_type)`, lambdas and subscripts stay as written.
+TEST(PageText, CommentLinksNeedTextAndADestination) {
+    const TextCase markdown[] = {
+        {"\\ref operator[](size_type) and [the docs](a.html)",
+         "\\ref operator&#91;](size_type) and [the docs](a.html)"},
+        {"f([](int x) {}), [&](x), [=](), [ ](a.html), [x](), [x](<>)",
+         "f([](int x) {}), &#91;&](x), &#91;=](), &#91; ](a.html), &#91;x](), &#91;x](<>)"},
+        {"v[i](x), m[0][1](y), f()[2](z)", "v&#91;i](x), m[0]&#91;1](y), f()&#91;2](z)"},
+        {"[operator()](#call), ([f](g(x))), [`operator[]`](#at), ![](pic.png), [x] y, `[](a)`",
+         "[operator()](#call), ([f](g(x))), [`operator[]`](#at), ![](pic.png), [x] y, `[](a)`"},
+        // An address is copied whole, brackets and all.
+        {"<https://a.b/x[](y)>", "<https://a.b/x[](y)>"},
+    };
+    for (const TextCase& c : markdown) EXPECT_EQ(comment_markdown(c.input), c.expected) << c.input;
+    const TextCase briefs[] = {
+        {"see \\ref operator[](size_type))", "see \\ref operator[](size_type))"},
+        {"[operator()](#call) and [f](g(x)) and [a [b] c](d \"t\")", "operator() and f and a [b] c"},
+        {"`x[](y)` and `[a](b)` and [`c`](d)", "<code>x[](y)</code> and <code>[a](b)</code> and <code>c</code>"},
+        {"v[0] and f(x) then [docs](y)", "v[0] and f(x) then docs"},
+        {"[](x) [ ](x) [x]() [&](y) ![alt](p.png)", "[](x) [ ](x) [x]() [&amp;](y) !alt"},
+    };
+    for (const TextCase& c : briefs) EXPECT_EQ(inline_text_to_html(c.input), c.expected) << c.input;
+}
+
+// What reaches the page: words in brackets shown, deliberate HTML kept, and every element closed inside the
+// comment, so a stray or missing end tag cannot reach the page around it.
+TEST(PageText, CommentDescriptionHtmlIsWholeAndLosesNoWord) {
+    const TextCase cases[] = {
+        {"*<message>*: *<system-message>*", "<p><em>&lt;message&gt;</em>: <em>&lt;system-message&gt;</em></p>\n"},
+        {"Because <algorithm> is huge", "<p>Because &lt;algorithm&gt; is huge</p>\n"},
+        {"<testsuites>\nthe *element*", "<p>&lt;testsuites&gt;\nthe <em>element</em></p>\n"},
+        {"A <b>bold</b> <tt>t</tt><br>x", "<p>A <b>bold</b> <tt>t</tt><br>x</p>\n"},
+        // An unclosed element ends with its paragraph, and its late end tag goes.
+        {"<b>bold\n\nmore</b> text", "<p><b>bold</b></p>\n<p>more text</p>\n"},
+        {"stray </b> and </div>", "<p>stray &lt;/b&gt; and &lt;/div&gt;</p>\n"},
+        {"<p>Opened", "<p>Opened\n</p>"},
+        {"<ul>\n<li> one\n<li> two\n</ul>", "<ul>\n<li> one\n</li><li> two\n</li></ul>\n"},
+        // A block inside a paragraph ends it.
+        {"See <div>x</div> now", "<p>See </p><div>x</div> now\n"},
+        {"<div>\n\ntext</div>", "<div>\n<p>text</p></div>\n"},
+        {"x <b/> y", "<p>x <b></b> y</p>\n"},
+        // In a block of raw HTML, where Markdown's escapes are shown, a word in backticks is no tag either.
+        {"<div>\ncall operator[](size_type) on <x>\n</div>",
+         "<div>\ncall operator&#91;](size_type) on &lt;x>\n</div>\n"},
+        {"<table><tr><td>`vector<int>`</td></tr></table>", "<table><tr><td>`vector&lt;int>`</td></tr></table>\n"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(comment_description_html(c.input), c.expected) << c.input;
+    EXPECT_EQ(balance_comment_html("<p><i>a<b>b</i>c</b></p>"), "<p><i>a<b>b</b></i>c</p>");
+    EXPECT_EQ(balance_comment_html("a</p>b<span>"), "a&lt;/p&gt;b<span></span>");
+    EXPECT_EQ(balance_comment_html("<ul><li><p>a<li>b<ul><li>c</ul></ul>"),
+              "<ul><li><p>a</p></li><li>b<ul><li>c</li></ul></li></ul>");
+    EXPECT_EQ(balance_comment_html("<table><tr><td>a<td>b<tr><td>c</table>"),
+              "<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>");
+    // A table's parts outside a table and a link with nothing to read are shown as written.
+    EXPECT_EQ(balance_comment_html("<p>x<td>y</td><ul></ul></p>"), "<p>x&lt;td&gt;y&lt;/td&gt;</p><ul></ul>");
+    EXPECT_EQ(balance_comment_html(
+                  "<a href=\"x\"> <b></b></a> <a href> <a name=\"n\"></a> <a href=\"y\"><img src=\"i\"></a>"),
+              "&lt;a href=\"x\"&gt; <b></b>&lt;/a&gt; &lt;a href&gt; <a name=\"n\"></a> "
+              "<a href=\"y\"><img src=\"i\"></a>");
 }
 
 TEST(PageText, HtmlWriterLines) {

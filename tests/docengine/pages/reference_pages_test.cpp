@@ -558,7 +558,7 @@ TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGe
     const std::vector<std::string> expected = {
         "Error: Cannot write to output file " + out().string() +
             "/full.html: it is a symbolic link, which is never written through",
-        "Error: Cannot write to output file " + out().string() + "/locked.html"};
+        "Error: Cannot write to output file " + out().string() + "/locked.html: Is a directory"};
     EXPECT_EQ(errors(), expected);
     EXPECT_EQ(logger.errors_logged(), static_cast<std::int64_t>(expected.size()));  // what --strict reads
     EXPECT_EQ(testsupport::read_file(tmp / "elsewhere.html"), "kept");
@@ -576,7 +576,8 @@ TEST_F(ReferencePages, AWriteThatFailsAfterTheOpenIsACountedError) {
     ASSERT_TRUE(Quillmark::open_page_file(logger, device, "/dev/full"));
     device << std::string(1 << 16, 'x');
     EXPECT_FALSE(Quillmark::close_page_file(logger, device, "/dev/full"));
-    EXPECT_EQ(errors(), std::vector<std::string>{"Error: Cannot write to output file /dev/full"});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"Error: Cannot write to output file /dev/full: No space left on device"});
 }
 
 }  // namespace

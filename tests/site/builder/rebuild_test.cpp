@@ -195,5 +195,72 @@ TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
     });
 }
 
+// A record that cannot be used, whatever its shape, costs one full render with a warning naming it, never the
+// build; the output is a clean build's.
+TEST_F(Rebuild, UnusableRecordsArePassedOverWithAWarning) {
+    ASSERT_TRUE(run()) << failure;
+    const auto clean = tree_listing(out(), out() / BATCH_RECORD);
+    const std::string record = read_file(out() / BATCH_RECORD);
+    const json parsed = json::parse(record);
+    const std::string first_batch = parsed["batches"].begin().key();
+    auto with = [&parsed](const std::function<void(json&)>& change) {
+        json copy = parsed;
+        change(copy);
+        return copy.dump();
+    };
+    auto batch_with = [&with, &first_batch](const char* key, json value) {
+        return with([&](json& r) { r["batches"][first_batch][key] = value; });
+    };
+    auto first_row = [&with, &first_batch](std::size_t column, json value) {
+        return with([&](json& r) { r["batches"][first_batch]["entries"][0][column] = value; });
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"\"format\" a string", with([](json& r) { r["format"] = "1"; })},
+        {"\"format\" null", with([](json& r) { r["format"] = nullptr; })},
+        {"\"format\" 1.5", with([](json& r) { r["format"] = 1.5; })},
+        {"\"format\" of a newer form", with([](json& r) { r["format"] = 2; })},
+        {"\"format\" missing", with([](json& r) { r.erase("format"); })},
+        {"\"output\" a number", with([](json& r) { r["output"] = 7; })},
+        {"\"batches\" an array", with([](json& r) { r["batches"] = json::array(); })},
+        {"a batch a number", with([&](json& r) { r["batches"][first_batch] = 5; })},
+        {"a batch's key a number", batch_with("key", 5)},
+        {"a batch's files an object", batch_with("files", json::object())},
+        {"a file a number", batch_with("files", json::array({1}))},
+        {"entries null", batch_with("entries", nullptr)},
+        {"a row of five", with([&](json& r) { r["batches"][first_batch]["entries"][0].erase(5); })},
+        {"a row's name a number", first_row(0, 3)},
+        {"a size negative", first_row(1, -1)},
+        {"a time a string", first_row(2, "now")},
+        {"a folder flag a number", first_row(5, 1)},
+        {"an array", "[" + record + "]"},
+        {"a text", "\"record\""},
+        {"truncated", record.substr(0, record.size() / 2)},
+        {"empty", ""},
+        {"nested too deeply", std::string(600, '[') + std::string(600, ']')},
+        // Valid but for its size: passed over unread.
+        {"far larger than any run writes", record + std::string(BatchRecords::MAX_RECORD_BYTES, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::write_file(out() / BATCH_RECORD, c.text);
+        log.lines.clear();
+        ASSERT_TRUE(run()) << failure;
+        EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+        const auto warnings =
+            log.texts_starting(Level::Detail, "[Site] Passing over " + (out() / BATCH_RECORD).string());
+        EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(tree_changes(clean, tree_listing(out(), out() / BATCH_RECORD)), std::vector<std::string>{});
+    }
+    // The run after it wrote a usable record again.
+    log.lines.clear();
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 2u);
+    EXPECT_TRUE(log.texts(Level::Detail).empty());
+}
+
 }  // namespace
 }  // namespace buildertest

@@ -108,7 +108,9 @@ TEST(FileReplace, ReadOnlyFileIsNotReplaced) {
     fs::permissions(dir / "config", fs::perms::owner_read | fs::perms::group_read);
     {
         studiotest::NoPermissionOverride as_user;
-        EXPECT_FALSE(replace_file(dir / "config", "changed"));
+        std::error_code cause;
+        EXPECT_FALSE(replace_file(dir / "config", "changed", &cause));
+        EXPECT_EQ(write_failure_reason(cause), "the file or its folder is not writable");
     }
     EXPECT_EQ(read_file(dir / "config"), "protected");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"config"});
@@ -120,7 +122,10 @@ TEST(FileReplace, WriteThatFailsPartWayLeavesTheFile) {
     const std::string original(3000, 'o');
     write_file(disk.path() / "config", original);
     disk.arm();
-    EXPECT_FALSE(replace_file(disk.path() / "config", std::string(64 * 1024, 'n')));
+    std::error_code cause;
+    EXPECT_FALSE(replace_file(disk.path() / "config", std::string(64 * 1024, 'n'), &cause));
+    EXPECT_EQ(cause, disk.mounted() ? std::errc::no_space_on_device : std::errc::file_too_large);
+    EXPECT_EQ(write_failure_reason(cause), disk.mounted() ? "no space left on device" : "file too large");
     EXPECT_EQ(read_file(disk.path() / "config"), original);
     EXPECT_EQ(names_in(disk.path()), std::vector<std::string>{"config"});
 }
