@@ -147,8 +147,7 @@ bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
     }
     if (!dialog_path.empty()) {
         if (key == Qt::Key_Escape && plain_or_shift(event)) {
-            DNode* exit = find_record(dialog_path + "/Titlebar/Exit Button");
-            if (exit && exit->box) press(exit->box);
+            close_dialog(dialog_path);
             return true;
         }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain_or_shift(event)) {
@@ -193,6 +192,17 @@ void DesktopView::hover(const std::string& path, bool inside) {
     app->set_node_state(path, "Hover", inside);
     hovered_path = inside ? path : std::string();
     schedule_refresh();
+}
+
+void DesktopView::close_dialog(const std::string& path) {
+    DNode* exit = find_record(path + "/Titlebar/Exit Button");
+    if (exit && exit->box && exit->box->on_click) {
+        press(exit->box);
+        return;
+    }
+    // A dialog without a close button still goes, so the window under it is never left dimmed.
+    app->set_visible(path, false);
+    apply_render();
 }
 
 void DesktopView::focus_first_field(QWidget* dialog) {
