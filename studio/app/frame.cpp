@@ -66,9 +66,39 @@ std::string unsaved_changes_text(const std::string& name, const std::string& con
     return "The " + name + " has unsaved changes. " + consequence;
 }
 
-void confirm_discard(const ConfirmDialog& dialog, const std::string& name, const std::string& consequence,
-                     std::function<void()> discard) {
-    show_confirm(dialog, "Discard changes?", unsaved_changes_text(name, consequence), "Discard", std::move(discard));
+void ask_save_or_discard(const ConfirmDialog& dialog, const std::string& text, std::function<bool()> save,
+                         std::function<void()> discard, std::function<void()> then) {
+    show_save_question(
+        dialog, "Discard changes?", text, "Save",
+        [save = std::move(save), then] {
+            if (save()) then();
+        },
+        [discard = std::move(discard), then] {
+            discard();
+            then();
+        });
+}
+
+void ask_about_editor(const Configurator& c, const UnsavedGuard& editor, const std::string& consequence,
+                      std::function<void()> then) {
+    if (!editor.dirty()) {
+        then();
+        return;
+    }
+    ask_save_or_discard(
+        c.confirm, unsaved_changes_text(editor.display_name, consequence),
+        [message = c.message, editor] {
+            if (editor.save()) return true;
+            show_message(message, "Couldn't Save", "The " + editor.display_name + "'s file could not be written.");
+            return false;
+        },
+        editor.revert, std::move(then));
+}
+
+const UnsavedGuard* frame_guard(const Shell& frame, const std::string& name) {
+    for (const UnsavedGuard& guard : frame.guards)
+        if (guard.display_name == name) return &guard;
+    return nullptr;
 }
 
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text) {

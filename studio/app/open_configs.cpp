@@ -130,7 +130,10 @@ bool ask_before_leaving(const std::shared_ptr<Configurator>& c, const std::strin
             auto self = weak.lock();
             if (self && save_unsaved_work(*self)) continuation();
         },
-        continuation);
+        [weak, continuation] {
+            if (auto self = weak.lock()) discard_unsaved_work(*self);
+            continuation();
+        });
     return true;
 }
 

@@ -190,8 +190,8 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
 
     app.on_select(COMBO, [c](const std::string& value) {
         SetSelection& selection = state_of(*c).selection;
-        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, *state_of(*c).editor,
-                             "Policies editor", "policies", value);
+        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, "Policies editor", "policies",
+                             value);
     });
     app.on_input(META_FORM + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
     app.on_input(META_FORM + "/Title Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
