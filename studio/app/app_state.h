@@ -74,6 +74,7 @@ struct EditState {
     std::map<std::string, std::string> config_edits;
     std::map<std::string, std::string> source_edits;
     std::int32_t revision = 0;
+    std::uint32_t loads = 0;       // frames filled from the file, counted
     std::string reported_failure;  // the last "Couldn't Save" shown, so a failure is reported once
     std::string kept_reason;       // why the pending edits could not be written last time; empty once written
 };

@@ -191,6 +191,10 @@ QWidget* DesktopView::create_widget(const RenderNode& node, std::uint64_t parent
             dispatch_event(*app, path, "input:" + text);
             schedule_refresh();
         };
+        editor->on_focus = [this, path] {
+            dispatch_event(*app, path, "focus");
+            schedule_refresh();
+        };
         fixed_size_rule(editor, p);
         r.widget = editor;
         r.editor = editor;

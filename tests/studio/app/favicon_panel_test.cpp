@@ -141,8 +141,12 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
         std::string typed;
         bool recorded;
         std::optional<std::string> regenerated_on;
-    } cases[] = {{"#AABBCC", true, "#AABBCC"}, {"#aabbcc", true, "#aabbcc"}, {"#abc", false, theme},
-                 {"red", false, std::nullopt}, {"#GGHHII", false, std::nullopt}, {"", true, ""}};
+    } cases[] = {{"#AABBCC", true, "#AABBCC"},
+                 {"#aabbcc", true, "#aabbcc"},
+                 {"#abc", false, theme},
+                 {"red", false, std::nullopt},
+                 {"#GGHHII", false, std::nullopt},
+                 {"", true, std::nullopt}};  // empty is the theme's colour, which the set was made on just now
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
         const std::size_t before = generator.requests.size();

@@ -145,9 +145,12 @@ TEST(PoliciesPanel, CreateChecksItsSlugItsFileAndTheSiteTitle) {
         std::string message;  // empty: added
     } cases[] = {
         {"", "Terms", "terms", "", ""},
-        {"Docs", "Terms", "Terms", "", "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
-        {"Docs", "Terms", "../terms", "", "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
-        {"Docs", "Terms", "terms", "../../terms.md", "The policy file \"../../terms.md\" leads outside the site folder, so it is not opened."},
+        {"Docs", "Terms", "Terms", "",
+         "The page name must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
+        {"Docs", "Terms", "../terms", "",
+         "The page name must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
+        {"Docs", "Terms", "terms", "../../terms.md",
+         "The policy file \"../../terms.md\" leads outside the site folder, so it is not opened."},
         {"Docs", "Again", "privacy", "", "Policy 'privacy' already exists."},
     };
     for (const Case& c : cases) {

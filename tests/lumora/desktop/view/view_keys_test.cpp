@@ -200,6 +200,23 @@ TEST_F(ViewKeys, ShortcutsGoToTheModelAndCtrlQToTheTitleBarsCloseButton) {
     EXPECT_FALSE(root->isVisible());
 }
 
+// A field's owner learns when it takes the focus, so it knows the value the user starts from.
+TEST_F(ViewKeys, AnEditorTellsTheModelWhenItTakesTheFocus) {
+    int focused_name = 0;
+    load(FORM, "Form", [&](VApp& model) { model.on_focus("Form/Left/Name", [&] { ++focused_name; }); });
+    show(500, 300);
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    if (QWidget* first = QApplication::focusWidget()) first->clearFocus();
+    key(Qt::Key_Tab);  // First
+    EXPECT_EQ(focused_name, 0);
+    key(Qt::Key_Tab);  // Name
+    EXPECT_EQ(focused_name, 1);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused_name, 2);
+}
+
 TEST_F(ViewKeys, HoverStateFollowsThePointerAndGoesWithItsControl) {
     load(FORM, "Form");
     show(500, 300);
