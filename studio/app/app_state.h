@@ -100,12 +100,14 @@ struct BuildState {
     bool running = false;
     std::string log;         // the site build's output as shown
     std::string output_dir;  // from the site build's "O" line
+    std::size_t errors = 0;  // "E" lines of the site build
 };
 
 struct ProjectState {
     std::uint64_t member_index = 0;
     std::string active_member_tab;
     std::string build_log;
+    std::size_t build_errors = 0;  // "E" lines of the project build
     std::uint64_t pending_count = 0;
     std::string source_path;
     std::vector<VersionRowUi> version_rows;
