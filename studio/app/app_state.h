@@ -65,6 +65,7 @@ struct OpenConfig {
     ConfigKind kind = ConfigKind::Unknown;
     std::vector<ConfigMember> members;
     std::string logo;
+    std::string panel_tab;  // the panel it showed when it was left; empty: the frame's first
 };
 
 // Field edits waiting to be written, keyed by JSON pointer.
