@@ -169,9 +169,12 @@ void install_frames(Configurator& c) {
     c.active_frame = c.site_frame;
     for (const std::shared_ptr<Shell>& frame : {c.site_frame, c.project_frame}) {
         Lumora::VApp& app = c.app;
-        for (const auto& pair : frame->panel_tabs) {
-            const std::string tab = pair.first;
-            app.on_click(frame->sidebar_path + "/" + tab, [&app, frame, tab] { activate_panel_tab(app, *frame, tab); });
+        for (const auto& [tab, panel] : frame->panel_tabs) {
+            // Chosen with the keyboard, the panel's first control takes the focus: the next key edits it.
+            app.on_click(frame->sidebar_path + "/" + tab, [&app, frame, tab, focus = frame->panels_path + "/" + panel] {
+                activate_panel_tab(app, *frame, tab);
+                app.focus_request = focus;
+            });
         }
         activate_panel_tab(app, *frame, frame->panel_tabs.front().first);
     }

@@ -173,6 +173,8 @@ public:
     void hover(const std::string& path, bool inside);
     // A dialog that opens puts the focus on its first field, or else on its main button.
     void focus_first_field(QWidget* dialog);
+    // The first control under the layer takes the focus, as Tab gives it; false when it has none.
+    bool focus_first_control(const std::string& path);
     // What the dialog's close button does (its Cancel): Escape and a close from the window manager.
     void close_dialog(const std::string& path);
 

@@ -61,6 +61,10 @@ void DesktopView::sync_palette() {
 void DesktopView::click(const std::string& path) {
     dispatch_event(*app, path, "click");
     apply_render();
+    // What the model asked to take the focus next does, when the keyboard pressed what asked for it.
+    const std::string request = std::move(app->focus_request);
+    app->focus_request.clear();
+    if (!request.empty() && VBoxWidget::pressed_from_keyboard) focus_first_control(request);
 }
 
 void DesktopView::window_intent(const std::string& intent) {
