@@ -51,6 +51,7 @@ void show_confirm(const ConfirmDialog& dialog, const std::string& title, const s
     *dialog.pending = std::move(continuation);  // an unanswered earlier question goes unrun
     *dialog.save = nullptr;
     dialog.app->set_visible(dialog.path + "/Body/Actions/Save Button", false);
+    dialog.app->set_node_state(dialog.path + "/Body/Actions/Confirm Button", "Secondary", false);
     dialog.app->set_visible(dialog.path, true);
 }
 
@@ -60,6 +61,8 @@ void show_save_question(const ConfirmDialog& dialog, const std::string& title, c
     dialog.app->set_text_override(dialog.path + "/Body/Actions/Save Button/Label", save_label);
     *dialog.save = std::move(save);
     dialog.app->set_visible(dialog.path + "/Body/Actions/Save Button", true);
+    // Save is the answer Enter gives, and looks it; Discard steps back.
+    dialog.app->set_node_state(dialog.path + "/Body/Actions/Confirm Button", "Secondary", true);
 }
 
 std::string unsaved_changes_text(const std::string& name, const std::string& consequence) {
