@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,10 @@ const char* const DIALOGS[] = {"Theme Directories Dialog", "Update Dialog", "New
                                "Edit Section Dialog", "Add Section Dialog", "Add Social Dialog", "Message Dialog",
                                "Confirm Dialog", "Add Project Dialog", "Add Topic Dialog", "Add Dependency Dialog",
                                "Promote Dialog", "Add Fact Dialog", "Add Download Dialog"};
+
+// Screens that must fit the window's width from 800 px up.
+const std::vector<std::string> ACROSS = {"project Versions Panel", "project Project Panel", "site Website Panel",
+                                         "site Build Panel", "project Build Panel"};
 
 bool inside_scroll_content(QWidget* parent) {
     auto* area = parent->parentWidget() ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
@@ -149,6 +154,11 @@ protected:
                 check.faults.push_back("the dialog is " + std::to_string(window->width()) + "x" +
                                        std::to_string(window->height()));
             const std::string at = name + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+            // From 800 px up these fit across: their texts wrap and their columns give way.
+            if (size.width >= 800 && std::find(ACROSS.begin(), ACROSS.end(), name) != ACROSS.end())
+                for (QScrollArea* area : window->findChildren<QScrollArea*>())
+                    if (area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
+                        ADD_FAILURE() << at << ": scrolls sideways by " << area->horizontalScrollBar()->maximum() << " px";
             for (const std::string& fault : check.faults) ADD_FAILURE() << at << ": " << fault;
             save_shot(name, asked, window);
         }
