@@ -37,6 +37,7 @@ const ordered_json& fill_item_selector(Lumora::VApp& app, SetSelection& selectio
     }
     const bool any = !options.empty();
     app.set_options(view.combo_path, std::move(options));
+    app.set_node_state(view.combo_path, "Disabled", !any);  // nothing to choose: Tab passes it
     if (any) app.set_selected(view.combo_path, std::to_string(selection.index));
     for (const std::string& path : view.item_paths) app.set_visible(path, any);
     static const ordered_json NONE = ordered_json::object();

@@ -38,6 +38,9 @@ void show_config(Configurator& c, const OpenConfig& record) {
                                                  : "Project Tab");
     set_view(app, *c.active_frame, "editor");
     if (c.active_frame->show) c.active_frame->show(c.current);
+    // The panel shown takes the keyboard: the next key edits its first field.
+    for (const auto& [tab, panel] : c.active_frame->panel_tabs)
+        if (tab == c.active_frame->active_tab) app.focus_request = c.active_frame->panels_path + "/" + panel;
 }
 
 void activate_config(const std::shared_ptr<Configurator>& c, OpenConfig record) {

@@ -175,6 +175,8 @@ public:
     void focus_first_field(QWidget* dialog);
     // The first control under the layer takes the focus, as Tab gives it; false when it has none.
     bool focus_first_control(const std::string& path);
+    // The model's focus request, carried out after a render (for the first tree, once the window shows).
+    void take_focus_request();
     // What the dialog's close button does (its Cancel): Escape and a close from the window manager.
     void close_dialog(const std::string& path);
 

@@ -34,7 +34,14 @@ QWidget* DesktopView::build() {
     root_layout->setContentsMargins(0, 0, 0, 0);
     apply_patches(app->render());
     sync_palette();
-    root->on_resize = [this](int width) {
+    // A focus asked for while the first tree was made is given once the window shows it.
+    std::string start_focus = std::move(app->focus_request);
+    app->focus_request.clear();
+    root->on_resize = [this, start_focus](int width) mutable {
+        if (!start_focus.empty() && root->isVisible()) {
+            focus_first_control(start_focus);
+            start_focus.clear();
+        }
         for (auto& [path, pair] : modals)
             if (pair.second) pair.second->setGeometry(root->rect());
         bool wide = app->set_window_width(width);

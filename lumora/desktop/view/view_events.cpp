@@ -60,11 +60,9 @@ void DesktopView::sync_palette() {
 
 void DesktopView::click(const std::string& path) {
     dispatch_event(*app, path, "click");
+    // A click of the mouse leaves the focus where the mouse put it; a press of a key moves it on.
+    if (!VBoxWidget::pressed_from_keyboard) app->focus_request.clear();
     apply_render();
-    // What the model asked to take the focus next does, when the keyboard pressed what asked for it.
-    const std::string request = std::move(app->focus_request);
-    app->focus_request.clear();
-    if (!request.empty() && VBoxWidget::pressed_from_keyboard) focus_first_control(request);
 }
 
 void DesktopView::window_intent(const std::string& intent) {

@@ -19,8 +19,12 @@ namespace {
 
 bool takes_tab_focus(QWidget* widget) {
     if (!(widget->focusPolicy() & Qt::TabFocus)) return false;
-    // A control the model shows disabled is passed over.
-    if (auto* box = dynamic_cast<VBoxWidget*>(widget); box && box->props.disabled) return false;
+    // A control the model shows disabled is passed over (the box of a combo or an editor holds the state).
+    for (QWidget* up = widget; up; up = up->parentWidget())
+        if (auto* box = dynamic_cast<VBoxWidget*>(up)) {
+            if (box->props.disabled) return false;
+            break;
+        }
     // A scroll area scrolls with the wheel; only an editable text area is a control.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
         auto* text = qobject_cast<QTextEdit*>(area);

@@ -96,6 +96,7 @@ TEST(PoliciesPanel, ASiteWithoutPoliciesShowsWhatToDo) {
     OpenSite s(R"({"policies": {"not": "a list"}})");
     EXPECT_TRUE(s.m.app.combo_options.at(COMBO).empty());
     EXPECT_EQ(s.m.app.value(COMBO), "");
+    EXPECT_TRUE(s.m.has_state(COMBO, "Disabled"));  // nothing to choose: the keyboard passes it
     for (const std::string& path : {META, EDITOR, REMOVE, POLICIES_PANEL_PATH + "/File Status Bar"})
         EXPECT_TRUE(s.m.hidden(path)) << path;
     EXPECT_TRUE(s.shown(POLICIES_PANEL_PATH + "/Empty State"));
