@@ -177,6 +177,8 @@ public:
     bool focus_first_control(const std::string& path);
     // The model's focus request, carried out after a render (for the first tree, once the window shows).
     void take_focus_request();
+    // The first tree's request: given once the window shows and is active, checked every 50 ms.
+    void give_start_focus(std::string path, int tries);
     // What the dialog's close button does (its Cancel): Escape and a close from the window manager.
     void close_dialog(const std::string& path);
 

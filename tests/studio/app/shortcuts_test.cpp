@@ -64,6 +64,7 @@ TEST(Shortcuts, CtrlOAsksForAConfigurationToOpenFromAnywhere) {
 // keyboard chose the entry).
 TEST(Shortcuts, ASidebarEntryAsksForTheFocusOnItsPanel) {
     OpenSite s(SITE, FILES);
+    EXPECT_EQ(s.m.app.focus_request, WEBSITE_PANEL_PATH);  // an opened configuration: its panel's first field
     s.m.click(s.m.c->site_frame->sidebar_path + "/Policies Tab");
     EXPECT_EQ(s.m.app.focus_request, SITE_PANELS_PATH + "/Policies Panel");
 }
