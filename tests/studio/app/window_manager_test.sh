@@ -51,8 +51,9 @@ if [ "${1:-}" = "--inside" ]; then
     xdotool windowactivate --sync "$main" || fail "the window did not take the focus"
     sleep 1
 
-    # Tab to the title bar's Text view tab, Enter, Tab into the text, replace it.
-    for _ in 1 2 3 4 5 6 7 8; do xdotool key Tab; done
+    # The site opens with the focus on its title: back past the sidebar's five entries to the Text view tab,
+    # Enter, Tab into the text, replace it.
+    for _ in 1 2 3 4 5 6; do xdotool key shift+Tab; done
     xdotool key Return
     sleep 0.2
     xdotool key Tab ctrl+a
