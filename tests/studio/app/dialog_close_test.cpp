@@ -9,9 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "app_fixture.h"
-#include "lumora/desktop/view/desktop_view.h"
-#include "lumora/desktop/widgets/media_paths.h"
+#include "configurator_view.h"
 #include "project_fixture.h"
 #include "studio/app/app_paths.h"
 #include "studio/app/open_configs.h"
@@ -26,22 +24,13 @@ const char* const DIALOGS[] = {"Theme Directories Dialog", "Update Dialog",     
                                "Add Project Dialog",       "Add Topic Dialog",    "Add Dependency Dialog",
                                "Promote Dialog",           "Add Fact Dialog",     "Add Download Dialog"};
 
-class DialogClose : public testing::Test {
+class DialogClose : public apptest::ConfiguratorView {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m.loaded);
-        const std::string assets = std::string(QUILLMARK_SOURCE_DIR) + "/assets";
-        Lumora::set_icon_dirs({assets + "/app/icons", assets + "/lumora/icons"});
-        view = new Lumora::DesktopView(m.app);
-        root = view->build();
+        ConfiguratorView::SetUp();
         root->resize(1000, 700);
         root->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
-    }
-    void TearDown() override {
-        delete root;
-        QApplication::processEvents();
-        Lumora::set_icon_dirs({});
     }
     // Events are handled until the condition holds or two seconds have passed.
     bool settle_until(const std::function<bool()>& done) {
@@ -63,10 +52,6 @@ protected:
         ASSERT_TRUE(window->windowHandle());
         window->windowHandle()->close();
     }
-
-    apptest::AppModel m;
-    Lumora::DesktopView* view = nullptr;
-    QWidget* root = nullptr;
 };
 
 TEST_F(DialogClose, EveryDialogClosedFromOutsideIsClosedInTheModelToo) {

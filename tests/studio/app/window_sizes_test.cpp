@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
 #include "common/site_scaffold.h"
+#include "configurator_view.h"
 #include "lumora/desktop/view/desktop_view.h"
 #include "lumora/desktop/widgets/box_widget.h"
 #include "lumora/desktop/widgets/media_paths.h"
@@ -104,22 +104,13 @@ private:
     QWidget* top_;
 };
 
-class WindowSizes : public testing::Test {
+class WindowSizes : public apptest::ConfiguratorView {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m.loaded);
-        const std::string assets = std::string(QUILLMARK_SOURCE_DIR) + "/assets";
-        Lumora::set_icon_dirs({assets + "/app/icons", assets + "/lumora/icons"});
-        view = new Lumora::DesktopView(m.app);
-        root = view->build();
+        ConfiguratorView::SetUp();
         root->setMinimumSize(1, 1);
         shots = QString::fromStdString(QUILLMARK_SIZE_SHOTS);
         QDir().mkpath(shots);
-    }
-    void TearDown() override {
-        delete root;
-        QApplication::processEvents();
-        Lumora::set_icon_dirs({});
     }
 
     void settle() {
@@ -175,9 +166,6 @@ protected:
         image.save(shots + "/" + file);
     }
 
-    apptest::AppModel m;
-    Lumora::DesktopView* view = nullptr;
-    QWidget* root = nullptr;
     QString shots;
 };
 
