@@ -145,23 +145,23 @@ void regenerate_on_background(const std::shared_ptr<Configurator>& c) {
     });
 }
 
-void background_input(const std::shared_ptr<Configurator>& c, const std::string& text) {
-    const std::string pointer = "/branding/favicon_background";
-    const bool valid = text.empty() || is_hex_colour(text);
-    mark_field(c->app, BACKGROUND, BACKGROUND_REASON, valid ? "" : COLOUR_REASON);
-    if (valid) {
-        state_of(*c).favicon_background = text;
-        record_config_edit(c, pointer, text);
-        regenerate_on_background(c);
-        return;
-    }
-    // Refused: the file keeps its colour, and the set is made on it again when a withdrawn one was used.
-    withdraw_config_edit(*c, pointer);
-    std::string kept = saved_config_text(*c, pointer);
-    if (kept.empty()) kept = state_of(*c).favicon_default_background;
-    if (kept == state_of(*c).favicon_background) return;
-    state_of(*c).favicon_background = kept;
-    regenerate_on_background(c);
+std::string background_refusal(const std::string& text) {
+    return text.empty() || is_hex_colour(text) ? "" : COLOUR_REASON;
+}
+
+// The background checked field; the set is made again on the colour the file keeps, when that changed.
+CheckedField background_field(const std::shared_ptr<Configurator>& c) {
+    std::weak_ptr<Configurator> weak = c;
+    return CheckedField{BACKGROUND, BACKGROUND_REASON, "/branding/favicon_background", background_refusal,
+                        [weak](const std::string& kept) {
+                            auto self = weak.lock();
+                            if (!self) return;
+                            FaviconState& state = state_of(*self);
+                            const std::string colour = kept.empty() ? state.favicon_default_background : kept;
+                            if (colour == state.favicon_background) return;
+                            state.favicon_background = colour;
+                            regenerate_on_background(self);
+                        }};
 }
 
 }  // namespace
@@ -245,10 +245,7 @@ void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
 }
 
 void mark_favicon_background(Lumora::VApp& app) {
-    const std::string background = FAVICON_PICKER_PATH + "/Background Row/Background Field";
-    const std::string colour = app.value(background);
-    mark_field(app, background, FAVICON_PICKER_PATH + "/Background Row/Background Reason",
-               colour.empty() || is_hex_colour(colour) ? "" : COLOUR_REASON);
+    mark_field(app, BACKGROUND, BACKGROUND_REASON, background_refusal(app.value(BACKGROUND)));
 }
 
 void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder) {
@@ -304,8 +301,7 @@ void install_favicon_section(const std::shared_ptr<Configurator>& c) {
         });
     });
     c->app.on_click(FROM_LOGO, [c] { click_from_logo(c); });
-    c->app.set_visible(BACKGROUND_REASON, false);
-    c->app.on_input(BACKGROUND, [c](const std::string& text) { background_input(c, text); });
+    bind_checked_field(c, background_field(c));
 }
 
 }  // namespace Quillmark

@@ -80,8 +80,9 @@ void name_input(Configurator& c, const std::string& text) {
 void slug_input(Configurator& c, const std::string& text) {
     state_of(c).add.slug_edited = !text.empty();
     mark_slug(c.app, trim_blanks(text));
-    if (state_of(c).add.file_edited) return;
     const std::string slug = trim_blanks(text);
+    // The file follows only a page name that can be used: never to a refused one.
+    if (state_of(c).add.file_edited || (!slug.empty() && !is_valid_slug(slug))) return;
     set_field_text(c.app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
 }
 
@@ -94,7 +95,9 @@ void create_policy(Configurator& c) {
     if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}})) return;
     // The slug names the page the build writes and its footer link: the rule of project slugs.
     if (!is_valid_slug(entry.slug)) {
-        show_message(c.message, "Couldn't Add Policy", "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
+        show_message(
+            c.message, "Couldn't Add Policy",
+            "The page name must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
         return;
     }
     entry.title = trim_blanks(app.value(BODY + "/Title Editor"));
@@ -190,8 +193,8 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
 
     app.on_select(COMBO, [c](const std::string& value) {
         SetSelection& selection = state_of(*c).selection;
-        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, *state_of(*c).editor,
-                             "Policies editor", "policies", value);
+        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, "Policies editor", "policies",
+                             value);
     });
     app.on_input(META_FORM + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
     app.on_input(META_FORM + "/Title Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });

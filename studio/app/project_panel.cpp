@@ -43,12 +43,20 @@ void browse_project_logo(const std::shared_ptr<Configurator>& c) {
                      [c, images](const std::string& picked) { apply_project_logo(c, images, picked); });
 }
 
+CheckedField slug_field() {
+    return CheckedField{SLUG_FIELD_PATH,
+                        SLUG_REASON_PATH,
+                        "/slug",
+                        [](const std::string& text) { return is_valid_slug(text) ? "" : SLUG_REASON; },
+                        {}};
+}
+
 }  // namespace
 
 void fill_project_identity(Configurator& c, const ordered_json& document, const std::string& config_folder) {
     for (const auto& [suffix, key] : IDENTITY_FIELDS)
         set_field_text(c.app, PROJECT_FORM_PATH + suffix, config_value_text(document, key));
-    mark_field(c.app, SLUG_FIELD_PATH, SLUG_REASON_PATH, is_valid_slug(c.app.value(SLUG_FIELD_PATH)) ? "" : SLUG_REASON);
+    mark_checked_field(c.app, slug_field());
     const std::string logo = resolve_project_asset(config_folder, config_value_text(document, "logo"));
     c.app.set_visible(AVATAR_PATH, !logo.empty());
     c.app.set_source(LOGO_IMAGE_PATH, logo);
@@ -65,15 +73,7 @@ void install_project_fields(const std::shared_ptr<Configurator>& c) {
         });
     }
     // The slug names the project's pages and folders in the site: a refused one is never written.
-    c->app.set_visible(SLUG_REASON_PATH, false);
-    c->app.on_input(SLUG_FIELD_PATH, [c](const std::string& text) {
-        const bool valid = is_valid_slug(text);
-        mark_field(c->app, SLUG_FIELD_PATH, SLUG_REASON_PATH, valid ? "" : SLUG_REASON);
-        if (valid)
-            record_config_edit(c, "/slug", text);
-        else
-            withdraw_config_edit(*c, "/slug");
-    });
+    bind_checked_field(c, slug_field());
 }
 
 void install_project_logo(const std::shared_ptr<Configurator>& c) {

@@ -25,11 +25,9 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
             if (!c->edits.path.empty() && frame->reload) frame->reload();
             set_view(c->app, *frame, "text");
         };
-        const std::string name = dirty_editor_name(*frame);
-        if (!name.empty()) {
-            confirm_discard(cf.confirm, name, "Switching views will discard them.", go);
-            return;
-        }
+        for (const UnsavedGuard& guard : frame->guards)
+            if (guard.dirty && guard.dirty())
+                return ask_about_editor(cf, guard, "Switching views will discard them.", go);
         go();
         return;
     }
@@ -40,7 +38,16 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
         set_view(c->app, *frame, "editor");
     };
     if (cf.active_frame && text_view_dirty(cf, *cf.active_frame)) {
-        confirm_discard(cf.confirm, "Text view", "Switching to the Editor will discard them.", go);
+        ask_save_or_discard(
+            cf.confirm, unsaved_changes_text("Text view", "Switching to the Editor will discard them."),
+            [weak] {
+                auto c = weak.lock();
+                return c && save_unsaved_work(*c);
+            },
+            [weak] {
+                if (auto c = weak.lock()) discard_unsaved_work(*c);
+            },
+            go);
         return;
     }
     go();
@@ -85,6 +92,20 @@ bool save_unsaved_work(Configurator& c) {
         }
     }
     return true;
+}
+
+void discard_unsaved_work(Configurator& c) {
+    c.edits.config_edits.clear();
+    c.edits.source_edits.clear();
+    c.edits.kept_reason.clear();
+    if (!c.active_frame) return;
+    Shell& frame = *c.active_frame;
+    for (const UnsavedGuard& guard : frame.guards)
+        if (guard.dirty && guard.dirty() && guard.revert) guard.revert();
+    if (text_view_dirty(c, frame)) {
+        set_field_text(c.app, frame.text_editor_path, c.edits.raw_text);
+        set_text_status(c.app, frame, "Clean", "");
+    }
 }
 
 void set_view(Lumora::VApp& app, Shell& frame, const std::string& view) {

@@ -63,37 +63,32 @@ void update_tab_preview(Configurator& c) {
     fill_preview_tab(c.app, TABS_ROW_PATH + "/Mobile Column/Tab", mobile, logo, text);
 }
 
+// The two logo heights: checked fields whose kept text the preview shows.
+struct HeightField {
+    std::string field;
+    std::string pointer;
+    std::string PreviewState::*height;
+    std::string name;  // in the reason
+};
+const HeightField HEIGHT_FIELDS[] = {
+    {HEIGHT_FIELD, "/branding/logo_height", &PreviewState::desktop_height, "The logo height"},
+    {MOBILE_HEIGHT_FIELD, "/branding/logo_height_mobile", &PreviewState::mobile_height, "The height on phones"}};
+
+CheckedField logo_height_field(const HeightField& h, std::function<void(const std::string&)> kept = {}) {
+    return CheckedField{height_field_path(h.field), MAIN_TAB_FORM_PATH + "/" + h.field + " Reason", h.pointer,
+                        [name = h.name](const std::string& text) {
+                            return is_valid_logo_height(text) ? std::string() : name + LOGO_HEIGHT_REASON;
+                        },
+                        std::move(kept)};
+}
+
 // The logo heights marked as their texts are refused or accepted, as loaded.
 void mark_logo_heights(Lumora::VApp& app) {
-    for (const auto& [field, reason] : {std::pair{HEIGHT_FIELD, "Logo height: "}, std::pair{MOBILE_HEIGHT_FIELD, "On phones: "}}) {
-        const std::string path = height_field_path(field);
-        mark_field(app, path, MAIN_TAB_FORM_PATH + "/" + field + " Reason",
-                   is_valid_logo_height(app.value(path)) ? "" : reason + LOGO_HEIGHT_REASON);
-    }
+    for (const HeightField& h : HEIGHT_FIELDS) mark_checked_field(app, logo_height_field(h));
 }
 
 void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer) {
     c->app.on_input(SITE_FORM_PATH + "/" + field, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
-}
-
-// A refused height keeps what was typed in the field, marked with its reason; its pending edit is withdrawn
-// and the preview shows the height the file keeps.
-void bind_logo_height_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer,
-                            std::string PreviewState::*height, const std::string& reason) {
-    const std::string field_path = height_field_path(field);
-    c->app.set_visible(MAIN_TAB_FORM_PATH + "/" + field + " Reason", false);
-    c->app.on_input(field_path, [c, field, field_path, pointer, height, reason](const std::string& text) {
-        const bool valid = is_valid_logo_height(text);
-        mark_field(c->app, field_path, MAIN_TAB_FORM_PATH + "/" + field + " Reason", valid ? "" : reason);
-        if (valid) {
-            preview_of(*c).*height = text;
-            record_config_edit(c, pointer, text);
-        } else {
-            withdraw_config_edit(*c, pointer);
-            preview_of(*c).*height = saved_config_text(*c, pointer);
-        }
-        update_tab_preview(*c);
-    });
 }
 
 }  // namespace
@@ -176,10 +171,16 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
 }
 
 void install_branding_fields(const std::shared_ptr<Configurator>& c) {
-    bind_logo_height_field(c, HEIGHT_FIELD, "/branding/logo_height", &PreviewState::desktop_height,
-                           "Logo height: " + LOGO_HEIGHT_REASON);
-    bind_logo_height_field(c, MOBILE_HEIGHT_FIELD, "/branding/logo_height_mobile", &PreviewState::mobile_height,
-                           "On phones: " + LOGO_HEIGHT_REASON);
+    // A refused height keeps what was typed in the field; the preview shows the height the file keeps.
+    for (const HeightField& h : HEIGHT_FIELDS) {
+        std::weak_ptr<Configurator> weak = c;
+        bind_checked_field(c, logo_height_field(h, [weak, height = h.height](const std::string& kept) {
+                               auto self = weak.lock();
+                               if (!self) return;
+                               preview_of(*self).*height = kept;
+                               update_tab_preview(*self);
+                           }));
+    }
     c->app.on_input(TAB_TEXT_FIELD, [c](const std::string& text) {
         preview_of(*c).tab_text = text;
         record_config_edit(c, "/branding/tab_text", text);

@@ -50,6 +50,7 @@ struct RunResult {
 struct RunOptions {
     std::filesystem::path cwd;                       // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set, or unset when nullopt
+    int time_limit_seconds = 0;  // past it the program is killed and the result says so; 0: no limit
 };
 
 // Runs a program (argv[0] is a path or is looked up on PATH) and captures both streams apart.

@@ -2,7 +2,9 @@
 // inputs that regenerate, and generations in the background whose late answers are dropped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -141,8 +143,12 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
         std::string typed;
         bool recorded;
         std::optional<std::string> regenerated_on;
-    } cases[] = {{"#AABBCC", true, "#AABBCC"}, {"#aabbcc", true, "#aabbcc"}, {"#abc", false, theme},
-                 {"red", false, std::nullopt}, {"#GGHHII", false, std::nullopt}, {"", true, ""}};
+    } cases[] = {{"#AABBCC", true, "#AABBCC"},
+                 {"#aabbcc", true, "#aabbcc"},
+                 {"#abc", false, theme},
+                 {"red", false, std::nullopt},
+                 {"#GGHHII", false, std::nullopt},
+                 {"", true, std::nullopt}};  // empty is the theme's colour, which the set was made on just now
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
         const std::size_t before = generator.requests.size();
@@ -183,6 +189,18 @@ TEST(FaviconPanel, PreviewsNeedThe32PixelFile) {
     EXPECT_TRUE(made.shown(FAVICON_PREVIEW_ROW_PATH));
 }
 
+namespace {
+
+// A wait on the generator's worker, at most five seconds: a fault makes the test fail, never hang.
+bool wait_briefly(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                  const std::function<bool()>& done, const char* what) {
+    if (changed.wait_for(lock, std::chrono::seconds(5), done)) return true;
+    ADD_FAILURE() << "waited five seconds for " << what;
+    return false;
+}
+
+}  // namespace
+
 // With a post hook the generator runs on a worker: typing goes on while it works, and an answer that
 // arrives after its site was closed changes nothing.
 TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
@@ -196,7 +214,8 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
         std::unique_lock<std::mutex> lock(mutex);
         ++started;
         changed.notify_all();
-        changed.wait(lock, [&] { return release; });
+        wait_briefly(
+            changed, lock, [&] { return release; }, "the test to release the generator");
         return std::string();
     };
     {
@@ -212,7 +231,8 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
         s.m.type(SITE_FORM_PATH + "/Title Field", "Typed on");
         {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return started == 1; });
+            wait_briefly(
+                changed, lock, [&] { return started == 1; }, "the first generation to start");
         }
         s.click_box(FROM_LOGO);  // a third generation waits behind them
         s.m.intent("leftTabs", s.m.c->current.id, "close");
@@ -220,7 +240,8 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
             std::unique_lock<std::mutex> lock(mutex);
             release = true;
             changed.notify_all();
-            changed.wait(lock, [&] { return posted.size() == 3; });
+            wait_briefly(
+                changed, lock, [&] { return posted.size() == 3; }, "three answers");
         }
         for (auto& run : posted) run();
         EXPECT_EQ(s.m.text(HINT), "Generating the favicon set\u2026");  // every answer dropped
@@ -268,7 +289,8 @@ TEST(FaviconPanel, AnOvertakenAnswerNeverWins) {
         c.act(s);
         {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return posted.size() == c.generations; });
+            wait_briefly(
+                changed, lock, [&] { return posted.size() == c.generations; }, "every answer");
         }
         for (auto& run : posted) run();
         s.m.advance(500);

@@ -143,13 +143,14 @@ TEST(HomeSections, TheEditDialogAsksBeforeDroppingText) {
     s.m.intent("homeSections", "home-0", "edit");  // a built-in block has nothing to edit
     EXPECT_TRUE(s.m.hidden(EDIT));
     s.m.intent("homeSections", "home-5", "edit");
-    EXPECT_EQ(s.m.text(EDIT + "/Titlebar/Title"), "Edit: this section");
+    EXPECT_EQ(s.m.text(EDIT + "/Titlebar/Title"), "Edit: Custom section");  // as the list names it
     EXPECT_EQ(s.m.text(EDIT + "/Body/Editor Group/File Status Bar/Status Message"), "Content file not found");
     s.m.intent("homeSections", "home-1", "edit");
     EXPECT_EQ(s.m.app.value(EDITOR), "<p>Hi</p>\n");
     s.m.type(EDITOR, "<p>Hi there</p>\n");
     s.m.click(EDIT + "/Titlebar/Exit Button");
-    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "This section's content has unsaved changes. Discard them?");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+              "The Section content editor has unsaved changes. Closing the editor will discard them.");
     s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_TRUE(s.shown(EDIT));
     // The frame's guard names the editor too.
