@@ -127,6 +127,7 @@ bool load_project_config(Logger& logger, const std::string& config_path, const j
     loaded.topics = read_topics(build, resolve);
     loaded.output = (versions / version).string();
     loaded.source_root = root_folder;
+    loaded.confine_includes = true;
     out = std::move(loaded);
     return true;
 }

@@ -39,7 +39,12 @@ std::optional<fs::path> confined_source(const ProjectConfig& config, Logger& log
                                         const std::string& path) {
     fs::path root = source_root_folder(config);
     auto confined = confine_real_path(root, path);
-    if (!confined) engine_log(logger).error(what + " lies outside the source root " + root.string() + ": " + path);
+    if (confined) return confined;
+    // A tag's snapshot is a temporary folder: the path is named as the manifest writes it, with the tag.
+    if (config.source_tag.empty())
+        engine_log(logger).error(what + " lies outside the source root " + root.string() + ": " + path);
+    else
+        engine_log(logger).error(what + " lies outside the source root: " + shown_source_path(config, path));
     return confined;
 }
 

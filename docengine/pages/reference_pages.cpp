@@ -247,8 +247,8 @@ void link_pages(ReferencePlan& plan, bool grouped) {
     }
 }
 
-// Every page is logged as generated, also one that could not be written (its writer has said so). False
-// when a page was not written.
+// Each page written is logged as generated; one that could not be written is not (its writer has said so).
+// False when a page was not written.
 bool write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
                        const std::string& output, Logger& logger) {
     bool written = true;
@@ -265,8 +265,10 @@ bool write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, c
         context.specialisations = found_or_empty(plan.specialisations, whole_class_name(info));
         context.nested = found_or_empty(plan.nested_by_scope, {info.header, qualified_class_name(info)});
         const std::string& page = plan.class_pages[c];
-        written = writer.write_class_page(output + "/" + page, info, config, context) && written;
-        engine_log(logger).info("Generated: " + page);
+        if (writer.write_class_page(output + "/" + page, info, config, context))
+            engine_log(logger).info("Generated: " + page);
+        else
+            written = false;
     }
     return written;
 }
@@ -288,8 +290,10 @@ bool write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, 
             if (found != plan.top_level_classes.end())
                 context.classes.insert(context.classes.end(), found->second.begin(), found->second.end());
         }
-        written = writer.write_header_page(output + "/" + entry.page, *entry.header, config, context) && written;
-        engine_log(logger).info("Generated: " + entry.page);
+        if (writer.write_header_page(output + "/" + entry.page, *entry.header, config, context))
+            engine_log(logger).info("Generated: " + entry.page);
+        else
+            written = false;
     }
     return written;
 }
@@ -323,10 +327,12 @@ std::vector<ApiIndexEntry> api_index_entries(const ReferencePlan& plan) {
 }
 
 bool write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output, Logger& logger) {
-    const bool written = writer.write_api_index(output, api_index_entries(plan));
-    if (!written) engine_log(logger).error("Cannot write " + output + "/api.json");
+    if (!writer.write_api_index(output, api_index_entries(plan))) {
+        engine_log(logger).error("Cannot write " + output + "/api.json");
+        return false;
+    }
     engine_log(logger).info("Generated: api.json");
-    return written;
+    return true;
 }
 
 void log_doc_coverage(const ReferencePlan& plan, Logger& logger) {

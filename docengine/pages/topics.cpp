@@ -69,7 +69,9 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
         }
         const std::string source = resolve_config_relative(config.config_path, topic.source);
         const std::string what = "Topic '" + topic.slug + "' source";
-        if (confined_source(config, logger, what, source)) {
+        if (!confined_source(config, logger, what, source)) {
+            written = false;  // the version fails, as with an unreadable source
+        } else {
             SourceState state = check_source(logger, what, source);
             if (state == SourceState::Present) {
                 std::string text;
@@ -92,15 +94,17 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
                 continue;
             }
         }
-        written = page_writer.write_topic_page(page.string(), topic, config) && written;
-        engine_log(logger).info("Generated: " + page_name);
+        if (page_writer.write_topic_page(page.string(), topic, config))
+            engine_log(logger).info("Generated: " + page_name);
+        else
+            written = false;
         topic.slug = stem;
         published.push_back(std::move(topic));
     }
 
     if (!page_writer.write_topics_index(output, published)) {
         engine_log(logger).error("Cannot write " + (fs::path(output) / "topics.json").string());
-        written = false;
+        return false;
     }
     engine_log(logger).info("Generated: topics.json");
     return written;

@@ -250,9 +250,9 @@ TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
     config.readme = "lib/README.md";
     config.license = "lib/../../secret.md";
     config.topics = {{"linked", "Linked", "", "", "lib/linked.md"}, {"notes", "Notes", "", "", "lib/notes.md"}};
-    write_readme(config, logger);
-    write_license(config, logger);
-    write_topics(config, logger);
+    EXPECT_TRUE(write_readme(config, logger));  // images that lead out are only left behind
+    EXPECT_FALSE(write_license(config, logger)) << "a source that leads out fails the version";
+    EXPECT_FALSE(write_topics(config, logger));
 
     const std::string root = project("lib").string();
     std::vector<std::string> expected = {
@@ -279,7 +279,7 @@ TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
 TEST_F(Publishing, WithoutASourceRootTheConfigurationsFolderIsTheRoot) {
     write_file(tmp / "outside.md", "outside");
     config.readme = "../outside.md";
-    write_readme(config, logger);
+    EXPECT_FALSE(write_readme(config, logger));
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].rfind("[Engine] README source lies outside the source root ", 0), 0u);
     EXPECT_FALSE(out_exists("README.md"));

@@ -543,7 +543,7 @@ TEST_F(ReferencePages, LongPageNamesAreShortenedAndStillLinked) {
         << "the base links to its page";
 }
 
-TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGenerated) {
+TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndNotLoggedAsGenerated) {
     ClassInfo locked;
     locked.name = "Locked";
     ClassInfo full;
@@ -562,8 +562,8 @@ TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGe
     EXPECT_EQ(errors(), expected);
     EXPECT_EQ(logger.errors_logged(), static_cast<std::int64_t>(expected.size()));  // what --strict reads
     EXPECT_EQ(testsupport::read_file(tmp / "elsewhere.html"), "kept");
-    EXPECT_TRUE(logged("[Engine] Generated: locked.html"));
-    EXPECT_TRUE(logged("[Engine] Generated: full.html"));
+    EXPECT_FALSE(logged("[Engine] Generated: locked.html"));
+    EXPECT_FALSE(logged("[Engine] Generated: full.html"));
 }
 
 TEST_F(ReferencePages, AWriteThatFailsAfterTheOpenIsACountedError) {
