@@ -1,4 +1,5 @@
-// Texts that go into emitted HTML: tag names, escaping, URLs that may be followed, and the Markdown block.
+// Texts that go into emitted HTML: tag names, escaping and the Markdown block (the addresses that may be
+// followed are common/html_escape.h's safe_url).
 #pragma once
 
 #include <string>
@@ -12,10 +13,6 @@ std::string choose_tag(const std::string& tag, const std::string& fallback);
 std::string escape_html_attribute(const std::string& text);
 // The same for element text: "&", "<" and ">"; quotes stay.
 std::string escape_html_text(const std::string& text);
-
-// A link or image address that a browser may follow: relative URLs, "#" fragments and the schemes http,
-// https and mailto, and for images also data; anything else (javascript: above all) becomes "#".
-std::string safe_url(const std::string& url, bool allow_data);
 
 // Raw Markdown as the text of a <script type="text/markdown"> element. The element must not end early or
 // swallow what follows it, so "<" before "/", "!" or "\" gets a "\" inserted after it ("</" becomes "<\/").

@@ -107,3 +107,38 @@ TEST(Markdown, StripTagsAndSlug) {
     EXPECT_EQ(heading_slug("--Hello,  World--"), "hello-world");
     EXPECT_EQ(heading_slug(""), "section");
 }
+
+// Link and image addresses are held to the check the chrome's links pass: whatever a browser would run
+// becomes "#", in every form Markdown can write it; safe addresses and raw HTML stay as they are.
+TEST(Markdown, OnlySafeLinkAndImageAddressesAreWritten) {
+    struct Case {
+        const char* markdown;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"[a](javascript:alert(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](JaVaScRiPt:alert(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](&#106;avascript:alert(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"<javascript:alert(1)>", "<p><a href=\"#\">javascript:alert(1)</a></p>\n"},
+        {"[a][r]\n\n[r]: javascript:alert(1)", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](vbscript:msgbox(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](data:text/html;base64,PHNjcmlwdD4=)", "<p><a href=\"#\">a</a></p>\n"},
+        {"![i](javascript:alert(1) \"t\")", "<p><img src=\"#\" alt=\"i\" title=\"t\"></p>\n"},
+        {"[a](<\x01javascript:alert(1)>) [b](&#9;javascript:x) [c](<java\tscript:x>)",
+         "<p><a href=\"#\">a</a> <a href=\"#\">b</a> <a href=\"#\">c</a></p>\n"},
+        {"[a](javascript:alert(1) \"t\")", "<p><a href=\"#\" title=\"t\">a</a></p>\n"},
+        {"[![i](javascript:x)](javascript:y)", "<p><a href=\"#\"><img src=\"#\" alt=\"i\"></a></p>\n"},
+        // Safe addresses stay, data images included.
+        {"[a](https://x.org/?a=1&b=2) [b](docs/page.html#part) [c](#top) [d](./a:b) [e](mailto:me@x.org)",
+         "<p><a href=\"https://x.org/?a=1&amp;b=2\">a</a> <a href=\"docs/page.html#part\">b</a> <a href=\"#top\">c</a> "
+         "<a href=\"./a:b\">d</a> <a href=\"mailto:me@x.org\">e</a></p>\n"},
+        {"![i](data:image/png;base64,AAAA) <https://x.org> www.x.org",
+         "<p><img src=\"data:image/png;base64,AAAA\" alt=\"i\"> <a href=\"https://x.org\">https://x.org</a> "
+         "<a href=\"http://www.x.org\">www.x.org</a></p>\n"},
+        // Raw HTML is written as it stands, also where it opens like the renderer's own links.
+        {"<a href=\"javascript:alert(1)\">x</a>", "<p><a href=\"javascript:alert(1)\">x</a></p>\n"},
+        {"<div>\n<a href=\"\njavascript:alert(1)\">x</a>\n</div>\n",
+         "<div>\n<a href=\"\njavascript:alert(1)\">x</a>\n</div>\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(markdown_to_html(c.markdown), c.html) << c.markdown;
+}
