@@ -1,10 +1,13 @@
 #include "markdown/markdown.h"
 
 #include "common/html_escape.h"
+#include "markdown/paragraph_cuts.h"
 
 #include <md4c-html.h>
 #include <md4c.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string_view>
@@ -105,14 +108,50 @@ std::string with_focusable_code_blocks(const std::string& html) {
     return out.append(html, copied, std::string::npos);
 }
 
-std::string render(const std::string& markdown) {
+std::string render_html(std::string_view markdown) {
     std::string out;
     out.reserve(markdown.size() + markdown.size() / 4);
     HtmlOutput output(out);
     // The result code is not looked at: whatever was rendered before a failure is still worth showing.
     md_html(markdown.data(), static_cast<MD_SIZE>(markdown.size()), append_to_output, &output, MD_DIALECT_GITHUB,
             MD_HTML_FLAG_SKIP_UTF8_BOM);
-    return with_focusable_code_blocks(out);
+    return out;
+}
+
+// A comment line that the text does not hold: as an HTML block it ends the paragraph before it.
+std::string cut_mark(const std::string& markdown) {
+    for (int n = 0;; ++n) {
+        std::string mark = "<!--quillmark-cut-" + std::to_string(n) + "-->";
+        if (markdown.find(mark) == std::string::npos) return mark;
+    }
+}
+
+// Long paragraphs are rendered in pieces, each cut marked by a comment line between two paragraphs; the
+// marks and the paragraph tags around them are then taken out again. Should any mark not come back between
+// two paragraphs, the text is rendered whole.
+std::string render(const std::string& markdown, const MarkdownPieces& pieces) {
+    static const bool whole_only = [] {
+        const char* setting = std::getenv("QUILLMARK_MARKDOWN_PIECES");
+        return setting && std::strcmp(setting, "0") == 0;
+    }();
+    const bool in_pieces = pieces.min_lines != 0 && !whole_only;
+    const std::string mark = in_pieces ? cut_mark(markdown) : std::string();
+    const std::string marked =
+        in_pieces ? marked_pieces(markdown, pieces.min_lines, pieces.piece_lines, mark) : std::string();
+    if (marked.empty()) return with_focusable_code_blocks(render_html(markdown));
+
+    const std::string html = render_html(marked);
+    const std::string seam = "</p>\n" + mark + "\n<p>";
+    std::string joined;
+    joined.reserve(html.size());
+    std::size_t copied = 0;
+    for (std::size_t at = html.find(seam); at != std::string::npos; at = html.find(seam, copied)) {
+        joined.append(html, copied, at - copied).append("\n");
+        copied = at + seam.size();
+    }
+    joined.append(html, copied, std::string::npos);
+    if (joined.find(mark) != std::string::npos) return with_focusable_code_blocks(render_html(markdown));
+    return with_focusable_code_blocks(joined);
 }
 
 bool is_ascii_alnum(char c) {
@@ -121,11 +160,13 @@ bool is_ascii_alnum(char c) {
 
 }  // namespace
 
-std::string markdown_to_html(const std::string& markdown) { return add_heading_anchors(render(markdown)); }
+std::string markdown_to_html(const std::string& markdown, const MarkdownPieces& pieces) {
+    return add_heading_anchors(render(markdown, pieces));
+}
 
 std::vector<TocEntry> markdown_to_html_with_toc(const std::string& markdown) {
     std::vector<TocEntry> toc;
-    add_heading_anchors(render(markdown), &toc);
+    add_heading_anchors(render(markdown, {}), &toc);
     return toc;
 }
 
