@@ -214,6 +214,65 @@ echo "hugo $hugo_version, Markdown: ${md_s} s (CPU ${md_cpu} s), peak memory $((
 echo "hugo $hugo_version, HTML: ${html_s} s (CPU ${html_cpu} s), peak memory $((html_kib / 1024)) MiB, $html_pages pages written from the $pages version pages (${html_bytes} bytes a page written; the site's docs pages ${site_avg})"
 echo "(best of $runs runs each, on $(nproc) hardware threads)"
 
+# Page weight: the sidebar lists of every docs page carry the whole version's API, so their bytes per
+# entry decide how a page grows with the API. Over every docs page of the newest version of each
+# project of a site: the bytes of the topic and API trays per entry, of which markup (the entry's own
+# name and address taken off), and the bytes per page and per version.
+sidebar_weight() {  # sidebar_weight <label> <site output folder>
+  local label="$1" output="$2" docs latest pages bytes
+  for docs in "$output"/*/docs; do
+    [ -L "$docs/latest" ] || continue
+    latest="$(readlink "$docs/latest")"
+    mapfile -t pages < <(find "$docs/$latest" -name '*.html' | sort)
+    [ ${#pages[@]} -gt 0 ] || continue
+    bytes=$(cat "${pages[@]}" | wc -c)
+    python3 "$root/bench/sidebar_weight.py" "${pages[@]}" | {
+      read -r sidebar entries markup
+      awk -v l="$label" -v p="$(basename "$(dirname "$docs")")" -v v="$latest" -v s="$sidebar" -v e="$entries" \
+          -v m="$markup" -v n="${#pages[@]}" -v b="$bytes" 'BEGIN {
+        printf "sidebar, %s %s %s: %.0f bytes an entry (%.0f of markup), %d entries; %d pages, %.1f KB a page, %.2f MB the version\n",
+               l, p, v, s / e, m / e, e / n, n, b / n / 1000, b / 1e6 }'
+    }
+  done
+}
+
+# The generated stylesheet of a site of 1 and of 100 projects (bench/site_bench_gen.sh, 2 versions of 20
+# classes each): it should grow with the looks of the pages, not with their entries or projects.
+stylesheet_at_projects() {
+  local n dir css
+  for n in 1 100; do
+    dir="$work/css-$n"
+    PROJECTS=$n VERSIONS=2 CLASSES=20 "$root/bench/site_bench_gen.sh" "$cli" "$dir" > "$dir.log" 2>&1 ||
+      { echo "site_bench: generating $n projects failed:" >&2; tail -20 "$dir.log" >&2; exit 1; }
+    "$cli" site build "$dir/site/.quillmark-site" --porcelain > "$dir.build.log" 2>&1 ||
+      { echo "site_bench: building $n projects failed:" >&2; tail -20 "$dir.build.log" >&2; exit 1; }
+    css=$(find "$dir/site/output/css" -maxdepth 1 -name 'ul_*.css' ! -name 'ul_site_*' | head -1)
+    echo "stylesheet at $n project(s): $(stat -c %s "$css") bytes ($(find "$dir/site/output" -name '*.html' | wc -l) pages)"
+    rm -rf "$dir"
+  done
+}
+
+# A site of real header libraries (bench/site_library_gen.sh), where they are installed: Debian's glm,
+# fmt, nlohmann-json and CLI11 headers.
+library_page_weight() {
+  local specs=() spec
+  for spec in glm=/usr/include/glm fmt=/usr/include/fmt nlohmann=/usr/include/nlohmann CLI11=/usr/include/CLI; do
+    [ -d "${spec#*=}" ] && specs+=("$spec")
+  done
+  [ ${#specs[@]} -gt 0 ] || { echo "sidebar: no header library installed (libglm-dev, libfmt-dev, nlohmann-json3-dev, libcli11-dev)"; return; }
+  "$root/bench/site_library_gen.sh" "$cli" "$work/libraries" "${specs[@]}" > "$work/libraries.log" 2>&1 ||
+    { echo "site_bench: generating the library site failed:" >&2; tail -20 "$work/libraries.log" >&2; exit 1; }
+  "$cli" site build "$work/libraries/site/.quillmark-site" --porcelain > "$work/libraries.build.log" 2>&1 ||
+    { echo "site_bench: building the library site failed:" >&2; tail -20 "$work/libraries.build.log" >&2; exit 1; }
+  sidebar_weight "Debian headers" "$work/libraries/site/output"
+}
+
+echo
+[ -d "$site/output" ] || "$cli" site build "$site/.quillmark-site" --porcelain > "$work/site.log" 2>&1
+sidebar_weight "bench site" "$site/output"
+library_page_weight
+stylesheet_at_projects
+
 # A rebuild with nothing changed against a clean build of the same site, best wall time of BENCH_RUNS runs
 # each, and the files the rebuild wrote anew (newer than a mark set before it; the downloads are staged
 # afresh by every run).

@@ -31,7 +31,9 @@ DeclarationList StaticWebEmitter::label_declarations(const RenderNode& node) con
     return out;
 }
 
-void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
+void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) { emit_named(node, node.name, out); }
+
+void StaticWebEmitter::emit_named(const RenderNode& node, const std::string& name, std::string& out) {
     const RenderProps& p = node.props;
     const std::string& prefix = config_.class_prefix;
     const bool modal = p.overlay == "Modal";
@@ -40,7 +42,7 @@ void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
                   escape_html_attribute(node.path), "\">\n"});
     const std::string hidden = config_.hidden_paths.count(node.path) ? " " + prefix + "-hidden" : std::string();
     const std::string id = p.anchor.empty() ? std::string() : " id=\"" + escape_html_attribute(p.anchor) + '"';
-    auto register_node = [&] { return class_by_path_[node.path] = register_class(node.name, node_declarations(node)); };
+    auto register_node = [&] { return class_by_path_[node.path] = register_class(name, node_declarations(node)); };
     auto skipped = [&](const char* word) {
         put(out, {"<!-- ", prefix, ":skipped ", word, " \"", escape_html_attribute(node.name), "\" -->\n"});
     };
@@ -53,7 +55,7 @@ void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
         break;
     }
     case NodeKind::Icon: {
-        const std::string svg = inline_icon_svg(p.source, p.text_color);
+        const std::string svg = icon_is_masked(node) ? std::string() : inline_icon_svg(p.source, p.text_color);
         put(out, {"<span class=\"", register_node(), hidden, "\">", svg, "</span>\n"});
         break;
     }
@@ -62,7 +64,8 @@ void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
     case NodeKind::ComboBox: skipped("combobox"); break;
     case NodeKind::Image: {
         const std::string cls = register_node();
-        const std::string svg = is_svg_image(node) ? inline_image_svg(p.media_source, p.text_color, p.fit) : std::string();
+        const std::string svg =
+            is_svg_image(node) ? inline_image_svg(p.media_source, p.text_color, p.fit) : std::string();
         if (!svg.empty())
             put(out, {"<span class=\"", cls, hidden, "\">", svg, "</span>\n"});
         else
@@ -71,7 +74,8 @@ void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
         break;
     }
     case NodeKind::Video: {
-        put(out, {"<video class=\"", register_node(), hidden, "\" src=\"", escape_html_attribute(p.media_source), "\""});
+        put(out,
+            {"<video class=\"", register_node(), hidden, "\" src=\"", escape_html_attribute(p.media_source), "\""});
         if (p.controls) out += " controls";
         if (p.autoplay) out += " autoplay";
         if (p.loop) out += " loop";
@@ -107,11 +111,23 @@ void StaticWebEmitter::emit_node(const RenderNode& node, std::string& out) {
         }
         out += ">\n";
         if (!node.text.empty()) {
-            const std::string label = register_class(node.name + " Label", label_declarations(node));
+            const std::string label = register_class(name + " Label", label_declarations(node));
             class_by_path_[node.path + '\x01'] = label;
             put(out, {"<span class=\"", label, "\">", escape_html_text(node.text), "</span>\n"});
         }
-        for (const RenderNode& child : node.children) emit_node(child, out);
+        // A list's items are named after their entries; their class is the list's, so that the stylesheet
+        // does not grow with the entries.
+        if (p.bind.rfind("List:", 0) == 0) {
+            const std::string item = node.name + " Item";
+            const std::string separator = node.name + " Separator";
+            for (const RenderNode& child : node.children) {
+                const std::string& id = child.name;
+                const bool is_separator = id.size() >= 4 && id.compare(id.size() - 4, 4, ":sep") == 0;
+                emit_named(child, is_separator ? separator : item, out);
+            }
+        } else {
+            for (const RenderNode& child : node.children) emit_node(child, out);
+        }
         put(out, {"</", tag, ">\n"});
         break;
     }

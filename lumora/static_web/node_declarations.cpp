@@ -20,8 +20,9 @@ void growth_declaration(const RenderProps& p, DeclarationList& out) {
 bool radius_declaration(const RenderProps& p, DeclarationList& out) {
     if (p.radius_top_left == 0 && p.radius_top_right == 0 && p.radius_bottom_right == 0 && p.radius_bottom_left == 0)
         return false;
-    out.push_back("border-radius: " + format_css_length(p.radius_top_left) + ' ' + format_css_length(p.radius_top_right) +
-                  ' ' + format_css_length(p.radius_bottom_right) + ' ' + format_css_length(p.radius_bottom_left));
+    out.push_back("border-radius: " + format_css_length(p.radius_top_left) + ' ' +
+                  format_css_length(p.radius_top_right) + ' ' + format_css_length(p.radius_bottom_right) + ' ' +
+                  format_css_length(p.radius_bottom_left));
     return true;
 }
 
@@ -121,8 +122,8 @@ void StaticWebEmitter::text_declarations(const std::string& colour, double size,
     if (!colour.empty()) out.push_back("color: " + css_colour(colour));
     if (weight > 0) out.push_back("font-weight: " + format_css_number(weight));
     if (!family.empty())
-        out.push_back("font-family: " +
-                      (family == "monospace" ? std::string("ui-monospace, SFMono-Regular, Menlo, Consolas, monospace")
+        out.push_back("font-family: " + (family == "monospace"
+                                             ? std::string("ui-monospace, SFMono-Regular, Menlo, Consolas, monospace")
                                              : family));
 }
 
@@ -150,6 +151,12 @@ DeclarationList StaticWebEmitter::node_declarations(const RenderNode& node) cons
                 if (ratio > 0) out.push_back("aspect-ratio: " + format_css_number(ratio));
             }
             out.push_back("flex-shrink: 0");
+        }
+        if (icon_is_masked(node)) {
+            const std::string mask = icon_mask(p.source) + " center / contain no-repeat";
+            out.push_back("background-color: " + css_colour(p.text_color));
+            out.push_back("-webkit-mask: " + mask);
+            out.push_back("mask: " + mask);
         }
         transform_declaration(p, out);
         opacity_declaration(p, out);
@@ -208,7 +215,8 @@ DeclarationList StaticWebEmitter::node_declarations(const RenderNode& node) cons
         out.push_back("text-decoration: none");
     }
     if (p.collapsed) {
-        for (const char* declaration : {"overflow: hidden", "min-height: 0", "height: 0", "padding-top: 0", "padding-bottom: 0"})
+        for (const char* declaration :
+             {"overflow: hidden", "min-height: 0", "height: 0", "padding-top: 0", "padding-bottom: 0"})
             out.emplace_back(declaration);
     }
     return out;

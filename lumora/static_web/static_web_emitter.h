@@ -75,10 +75,17 @@ public:
     std::string inline_icon_svg(const std::string& name, const std::string& colour) const;
     std::string inline_image_svg(const std::string& source, const std::string& colour, const std::string& fit) const;
     double icon_aspect_ratio(const std::string& name) const;
+    // An icon of one colour and a size is drawn by the stylesheet, its file as a mask over the colour, so
+    // that a page carries no copy of it; the mask's url() value, empty for an icon drawn otherwise.
+    std::string icon_mask(const std::string& name) const;
+    bool icon_is_masked(const RenderNode& node) const;
     double image_aspect_ratio(const std::string& source) const;
-    std::string recolour_svg(std::string svg, const std::string& colour, const std::string& preserve_aspect_ratio) const;
+    std::string recolour_svg(std::string svg, const std::string& colour,
+                             const std::string& preserve_aspect_ratio) const;
 
 private:
+    // emit_node with the name that the node's classes are registered under.
+    void emit_named(const RenderNode& node, const std::string& name, std::string& out);
     // The path of "<name>.svg" in the first icon folder that holds it, or an empty text.
     std::string icon_file(const std::string& name) const;
 
@@ -93,6 +100,7 @@ private:
     // Icon files do not change during a build: each is read and recoloured once per colour.
     mutable std::map<std::string, std::string> inline_icon_cache_;  // name + "\x01" + colour -> SVG
     mutable std::map<std::string, double> icon_ratio_cache_;
+    mutable std::map<std::string, std::string> icon_mask_cache_;
 };
 
 // The middle part of a class name: lower-case ASCII letters and digits, runs of anything else as one "-".

@@ -84,7 +84,8 @@ std::string read_whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string text;
     char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
     return text;
 }
 
@@ -111,8 +112,8 @@ void insert_before_tag_end(std::string& svg, std::size_t start, const std::strin
 
 }  // namespace
 
-std::string tag_attribute_value(const std::string& markup, std::size_t start, std::size_t end,
-                                const std::string& name, bool* found) {
+std::string tag_attribute_value(const std::string& markup, std::size_t start, std::size_t end, const std::string& name,
+                                bool* found) {
     auto range = find_attribute(markup, start, end, name);
     if (!range) return {};
     if (found) *found = true;
@@ -265,7 +266,60 @@ std::string StaticWebEmitter::inline_image_svg(const std::string& source, const 
     std::string lower_fit = fit;
     for (char& c : lower_fit)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return sanitize_svg(recolour_svg(std::move(svg), colour, lower_fit == "cover" ? "xMidYMid slice" : "xMidYMid meet"));
+    return sanitize_svg(
+        recolour_svg(std::move(svg), colour, lower_fit == "cover" ? "xMidYMid slice" : "xMidYMid meet"));
+}
+
+namespace {
+
+// An icon drawn in one colour whatever its shapes say: painted areas only, no strokes, gradients, kept
+// colours, animation or embedded content, so its shape alone (as a mask) draws it as recolouring would.
+bool drawn_by_shape_alone(const std::string& svg) {
+    for (const char* word : {"stroke", "Gradient", "exclude", "<animate", "<set", "@keyframes", "<style", "<image",
+                             "<text", "<use", "<foreignObject", "<pattern", "<filter", "<mask", "<script"})
+        if (svg.find(word) != std::string::npos) return false;
+    return svg.find("<svg") != std::string::npos;
+}
+
+// The SVG as the address of a CSS url(): a data URI with the bytes that end or confuse it escaped.
+std::string svg_data_url(const std::string& svg) {
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string url = "url(\"data:image/svg+xml,";
+    for (unsigned char c : svg) {
+        if (c < 0x20 || c >= 0x7F || c == '%' || c == '#' || c == '"' || c == '<' || c == '>' || c == '\\') {
+            url += '%';
+            url += HEX[c >> 4];
+            url += HEX[c & 0xF];
+        } else {
+            url += static_cast<char>(c);
+        }
+    }
+    return url + "\")";
+}
+
+}  // namespace
+
+std::string StaticWebEmitter::icon_mask(const std::string& name) const {
+    if (auto cached = icon_mask_cache_.find(name); cached != icon_mask_cache_.end()) return cached->second;
+    std::string file = icon_file(name);
+    std::string svg = file.empty() ? std::string() : read_whole_file(file);
+    if (!svg.empty()) svg = sanitize_svg(std::move(svg));
+    std::string mask;
+    if (drawn_by_shape_alone(svg)) {
+        // An SVG file read as an image needs its namespace, which inline SVG does without.
+        const std::size_t root = svg.find("<svg");
+        const std::size_t end = svg.find('>', root);
+        if (svg.substr(root, end - root).find("xmlns=") == std::string::npos)
+            svg.insert(root + 4, " xmlns=\"http://www.w3.org/2000/svg\"");
+        mask = svg_data_url(svg);
+    }
+    return icon_mask_cache_.emplace(name, std::move(mask)).first->second;
+}
+
+bool StaticWebEmitter::icon_is_masked(const RenderNode& node) const {
+    const RenderProps& p = node.props;
+    return node.kind == NodeKind::Icon && !p.text_color.empty() && (p.width != 0 || p.height != 0) &&
+           !icon_mask(p.source).empty();
 }
 
 double StaticWebEmitter::icon_aspect_ratio(const std::string& name) const {
@@ -300,7 +354,8 @@ std::string StaticWebEmitter::recolour_svg(std::string svg, const std::string& c
                 if (!has_id || !excluded.count(id)) {
                     std::string fill = tag_attribute_value(svg, at, close, "fill", &has_fill);
                     std::string ref = url_reference_id(fill);
-                    if (ref.empty()) ref = url_reference_id(style_fill_value(tag_attribute_value(svg, at, close, "style")));
+                    if (ref.empty())
+                        ref = url_reference_id(style_fill_value(tag_attribute_value(svg, at, close, "style")));
                     if (!ref.empty())
                         gradients.insert(ref);
                     else if (has_fill && !fill.empty() && fill != "none")

@@ -1,6 +1,7 @@
 // Variant CSS as differences of declaration lists between paired nodes of two trees.
 #include "lumora/static_web/variant_css.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -62,12 +63,11 @@ void variant_only_paths(const RenderNode& node, const NodeIndex& base, std::stri
     for (const RenderNode& child : node.children) variant_only_paths(child, base, list);
 }
 
-
 // One rule or comment of variant CSS as emit_variant_css writes it.
 struct ParsedRule {
-    std::string media;                  // the query of its @media block, empty outside one
-    std::vector<std::string> selectors; // the selector texts of the rules merged into it
-    std::string body;                   // "<declaration>;\n" lines without indent; a comment's own line
+    std::string media;                   // the query of its @media block, empty outside one
+    std::vector<std::string> selectors;  // the selector texts of the rules merged into it
+    std::string body;                    // "<declaration>;\n" lines without indent; a comment's own line
     bool comment = false;
 };
 
@@ -191,8 +191,9 @@ std::string emit_variant_css(const StaticWebEmitter& emitter, const RenderNode& 
     const std::string indent = media ? "  " : "";
     std::string css;
     for (const VariantRule& rule : rules.rules) {
-        css += indent + (media ? '.' + rule.class_name
-                               : '.' + selector + " ." + rule.class_name + ", ." + selector + '.' + rule.class_name) +
+        css += indent +
+               (media ? '.' + rule.class_name
+                      : '.' + selector + " ." + rule.class_name + ", ." + selector + '.' + rule.class_name) +
                " {\n";
         for (const std::string& declaration : rule.declarations) css += indent + "  " + declaration + ";\n";
         css += indent + "}\n";
@@ -208,8 +209,8 @@ std::string merge_variant_css(const std::string& css) {
     std::optional<std::vector<ParsedRule>> parsed = parse_variant_css(css);
     if (!parsed) return css;
     std::vector<ParsedRule> merged;
-    std::unordered_map<std::string, std::size_t> look_at;        // media + U+0001 + body -> latest rule of that look
-    std::unordered_map<std::string, std::size_t> last_styling;   // class -> last merged rule that styles it
+    std::unordered_map<std::string, std::size_t> look_at;       // media + U+0001 + body -> latest rule of that look
+    std::unordered_map<std::string, std::size_t> last_styling;  // class -> last merged rule that styles it
     for (ParsedRule& rule : *parsed) {
         if (rule.comment) {
             merged.push_back(std::move(rule));
@@ -224,9 +225,12 @@ std::string merge_variant_css(const std::string& css) {
             joins = joins && (last == last_styling.end() || last->second <= look->second);
         }
         const std::size_t at = joins ? look->second : merged.size();
-        if (joins)
-            merged[at].selectors.push_back(std::move(rule.selectors.front()));
-        else {
+        if (joins) {
+            // The same selector again (two pages' variants of one look) adds nothing.
+            std::vector<std::string>& selectors = merged[at].selectors;
+            if (std::find(selectors.begin(), selectors.end(), rule.selectors.front()) == selectors.end())
+                selectors.push_back(std::move(rule.selectors.front()));
+        } else {
             look_at[key] = at;
             merged.push_back(std::move(rule));
         }

@@ -19,6 +19,13 @@ std::string SitePageRenderer::render_home_page(const std::vector<HomeSection>& s
             break;
         }
     }
+    // Every page has one main heading: the home title, unless a section of the site's own brings one.
+    std::string title;
+    if (html.find("<h1") == std::string::npos) {
+        const json& pages = member_of(site_config, "pages");
+        title = or_else(text_of(pages, "home_title"), or_else(text_of(site_config, "title"), "Home"));
+    }
+    set_text("Site Home Page/Column/Home Title", title);
     set_text("Site Home Page/Column/Sections", html);
     set_text("Site Home Page/Column/Footer", footer_html);
     return render_responsive("Site Home Page", "home");

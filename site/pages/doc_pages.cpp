@@ -17,8 +17,13 @@ const char* const BLOCKS = "/Switcher Options/Tray/Blocks";
 
 bool is_archived(const json* version) { return version && text_of(*version, "status") == "archived"; }
 
-std::string version_block(const char* block_class, const std::string& label, bool shown, const std::string& rows) {
-    std::string block = std::string("<div class=\"") + block_class + "\" data-version=\"" + escape_html_basic(label) + '"';
+// The block that carries the version's id is where a link to the index with the version as its fragment
+// leads (the versions page's links do).
+std::string version_block(const char* block_class, const std::string& label, bool shown, const std::string& rows,
+                          bool with_id) {
+    std::string block =
+        std::string("<div class=\"") + block_class + "\" data-version=\"" + escape_html_basic(label) + '"';
+    if (with_id && !label.empty()) block += " id=\"" + escape_html_basic(label) + '"';
     if (!shown) block += " hidden";
     return block + ">\n" + rows + "</div>\n";
 }
@@ -102,8 +107,8 @@ void SitePageRenderer::fill_doc_switchers(const std::string& sidebar, const json
     for (const json& item : versions) {
         const std::string label = text_of(item, "label");
         if (label.empty()) continue;
-        options.push_back({list_entry_id(label),
-                           {{"label", text_of(item, "status") == "archived" ? label + " (archived)" : label}}});
+        options.push_back(
+            {list_entry_id(label), {{"label", text_of(item, "status") == "archived" ? label + " (archived)" : label}}});
     }
     app->set_list("versionOptions", std::move(options));
 
@@ -125,8 +130,11 @@ void SitePageRenderer::fill_doc_switchers(const std::string& sidebar, const json
         if (!item.is_object()) continue;
         const std::string label = text_of(item, "label");
         const std::string prefix = label + "/";
-        topic_blocks += version_block("version_topics", label, label == shown, render_doc_topics(item, prefix, false));
-        api_blocks += version_block("version_api", label, label == shown, fill_api_switcher(item, prefix));
+        const bool topics_shown = flag_of(project, "has_topics");
+        topic_blocks += version_block("version_topics", label, label == shown, render_doc_topics(item, prefix, false),
+                                      topics_shown);
+        api_blocks +=
+            version_block("version_api", label, label == shown, fill_api_switcher(item, prefix), !topics_shown);
     }
     set_text(topics + BLOCKS, topic_blocks);
     set_text(api + BLOCKS, api_blocks);

@@ -130,6 +130,7 @@ private:
     std::string variant_css;
     std::set<std::string> styled_kinds;
     std::set<std::string> styled_selections;
+    std::set<std::string> styled_selection_classes;  // "<key>:<class>" of the paths styled
     std::unique_ptr<Lumora::RenderNode> last_tree;
     Strata::LogHook diagnostics;
 
@@ -161,5 +162,14 @@ std::vector<Lumora::ListEntry> make_link_entries(const json& items, const std::s
 std::vector<Lumora::ListEntry> make_api_item_entries(const json& items, const std::string& prefix);
 // The paths of the list children that make_api_item_entries' entries give below the base.
 std::vector<std::string> list_item_paths(const std::string& base, const json& items);
+
+// The class of the API list in the documentation sidebar: header links, each followed by a paragraph of
+// its types' links (a struct's with the class "s"), styled by the site stylesheet.
+inline constexpr const char* API_LIST_CLASS = "ul-api-list";
+// Names longer than this are shortened in the sidebar (their whole text is the link's title).
+inline constexpr std::size_t SIDEBAR_NAME_BYTES = 64;
+// The name as the sidebar shows it: whole when short; else the arguments of its template arguments become
+// an ellipsis, and what is still too long is cut to SIDEBAR_NAME_BYTES with an ellipsis.
+std::string sidebar_name(const std::string& name);
 
 }  // namespace Quillmark

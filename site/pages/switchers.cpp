@@ -1,5 +1,6 @@
 // The sidebar switchers: the project family, a version's topic rows, its API header rows and groups.
 // Rows are made by writing the same layer paths for each row and rendering the row component on its own.
+#include "lumora/static_web/html_text.h"
 #include "site/pages/json_fields.h"
 #include "site/pages/site_page_renderer.h"
 
@@ -8,8 +9,6 @@ namespace Quillmark {
 namespace {
 
 const char* const TOPIC = "Site Doc Topic";
-const char* const HEADER = "Site API Header";
-const char* const TYPES = "Site API Types";
 const char* const GROUP = "Site API Group";
 
 }  // namespace
@@ -34,7 +33,8 @@ std::vector<Lumora::ListEntry> make_link_entries(const json& items, const std::s
     for (const json& item : items) {
         if (!item.is_object()) continue;
         const std::string href = text_of(item, "href");
-        entries.push_back({list_entry_id(href), {{"label", text_of(item, label_key.c_str())}, {"href", prefix + href}}});
+        entries.push_back(
+            {list_entry_id(href), {{"label", text_of(item, label_key.c_str())}, {"href", prefix + href}}});
     }
     return entries;
 }
@@ -118,30 +118,95 @@ std::string SitePageRenderer::fill_api_switcher(const json& version, const std::
     return html;
 }
 
+std::string sidebar_name(const std::string& name) {
+    if (name.size() <= SIDEBAR_NAME_BYTES) return name;
+    // The arguments of arguments go first: "formatter<std::basic_string<Char, Traits>, Char>" keeps its own
+    // arguments and loses theirs.
+    std::string shorter;
+    int depth = 0;
+    for (char c : name) {
+        if (c == '<' && ++depth == 2) {
+            shorter += "<\xE2\x80\xA6";
+            continue;
+        }
+        if (c == '>' && depth > 0 && depth-- == 2) {
+            shorter += '>';
+            continue;
+        }
+        if (depth < 2) shorter += c;
+    }
+    if (shorter.size() <= SIDEBAR_NAME_BYTES) return shorter;
+    // Cut on a character's first byte, never inside a UTF-8 sequence.
+    std::size_t cut = SIDEBAR_NAME_BYTES - 3;
+    while (cut > 0 && (static_cast<unsigned char>(shorter[cut]) & 0xC0) == 0x80) --cut;
+    return shorter.substr(0, cut) + "\xE2\x80\xA6";
+}
+
+namespace {
+
+// An attribute value that needs no quotes: nothing that ends or confuses an unquoted value.
+bool plain_attribute_value(const std::string& value) {
+    if (value.empty()) return false;
+    for (unsigned char c : value)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-' || c == '~' || c == '/' || c == '#' || c == '%' || c == '+'))
+            return false;
+    return true;
+}
+
+// Element text with "&" and "<" as character references: nothing else can start markup in it.
+void put_name_text(std::string& out, const std::string& text) {
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
+    }
+}
+
+// One entry of the API list: a link with the name, shortened with the whole name as its tooltip. An entry
+// is repeated on every page of its version, so it is written with no byte it can do without.
+void put_api_link(std::string& out, const json& item, const char* name_key, const std::string& prefix, bool is_struct) {
+    const std::string name = text_of(item, name_key);
+    const std::string shown = sidebar_name(name);
+    const std::string href = Lumora::safe_url(prefix + text_of(item, "href"), false);
+    out += is_struct ? "<a class=s href=" : "<a href=";
+    if (plain_attribute_value(href))
+        out += href;
+    else
+        out += '"' + Lumora::escape_html_attribute(href) + '"';
+    if (shown != name) out += " title=\"" + Lumora::escape_html_attribute(name) + '"';
+    out += '>';
+    put_name_text(out, shown);
+    out += "</a>";
+}
+
+// The types of a header (or the ungrouped ones) as one line of links; empty for none.
+void put_api_types(std::string& out, const json& types, const std::string& prefix) {
+    std::string links;
+    for (const json& type : types)
+        if (type.is_object()) put_api_link(links, type, "name", prefix, text_of(type, "kind") == "struct");
+    if (!links.empty()) out += "<p>" + links + "</p>\n";
+}
+
+}  // namespace
+
 std::string SitePageRenderer::render_api_headers(const json& headers, const json& types, const std::string& prefix) {
     if (!ready()) return {};
-    const std::string header_component = HEADER;
+    // Written as plain markup, not rendered row by row: every page of a version carries the whole list, so
+    // an entry is a link and nothing else, styled by the site stylesheet through the list's one class.
     std::string rows;
     for (const json& header : headers) {
         if (!header.is_object()) continue;
-        const json& header_types = member_of(header, "types");
-        app->set_text_override(header_component + "/Header Row/Row Label", text_of(header, "name"));
-        app->set_href_override(header_component + "/Header Row", prefix + text_of(header, "href"));
-        app->set_list("apiTypes", make_api_item_entries(header_types, prefix));
-        app->set_visible(header_component + "/Types", !header_types.empty());
-        rows += render_component(header_component);
-        std::vector<std::string> paths = list_item_paths(header_component + "/Types", header_types);
-        paths.push_back(header_component + "/Header Row");
-        emit_selection_css("apirow", paths);
+        put_api_link(rows, header, "name", prefix, false);
+        rows += '\n';
+        put_api_types(rows, member_of(header, "types"), prefix);
     }
-    if (!types.empty()) {
-        app->set_list("apiTypes", make_api_item_entries(types, prefix));
-        rows += render_component(TYPES);
-        emit_selection_css("apirow", list_item_paths(TYPES, types));
-    }
+    put_api_types(rows, types, prefix);
     if (rows.empty()) return {};
-    set_text("Site API Headers/Rows", rows);
-    return render_component("Site API Headers");
+    return std::string("<div class=\"") + API_LIST_CLASS + "\">\n" + rows + "</div>\n";
 }
 
 std::string SitePageRenderer::render_api_group(const json& group, const std::string& prefix) {

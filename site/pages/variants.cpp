@@ -63,9 +63,16 @@ std::string SitePageRenderer::render_responsive(const std::string& component, co
 
 void SitePageRenderer::emit_selection_css(const std::string& key, const std::vector<std::string>& paths) {
     if (!ready() || !last_tree) return;
+    // Entries of one list share their class, and so the look of their selected state: a path whose class
+    // was styled under the key is styled already.
     std::vector<std::string> fresh;
-    for (const std::string& path : paths)
-        if (styled_selections.insert(key + ":" + path).second) fresh.push_back(path);
+    const auto& class_by_path = emitter->class_by_path();
+    for (const std::string& path : paths) {
+        if (!styled_selections.insert(key + ":" + path).second) continue;
+        auto cls = class_by_path.find(path);
+        if (cls != class_by_path.end() && !styled_selection_classes.insert(key + ":" + cls->second).second) continue;
+        fresh.push_back(path);
+    }
     if (fresh.empty()) return;
     for (const std::string& path : fresh) app->toggle_state(path, SELECTED);
     variant_css += Lumora::emit_variant_css(*emitter, *last_tree, build_tree(), "ul-s-selected", false);

@@ -40,7 +40,8 @@ const char* const CONTENT =
     "<pre><code>auto result = engine.generate_documentation_for_every_header(configuration, "
     "std::make_shared&lt;VeryLongTemplateArgumentName&gt;());</code></pre>\n"
     "<table><tr><th>Option</th><th>Meaning</th><th>Default</th><th>Since</th></tr>"
-    "<tr><td>extremely_long_option_name_without_breaks</td><td>what it does</td><td>none</td><td>1.0</td></tr></table>\n"
+    "<tr><td>extremely_long_option_name_without_breaks</td><td>what it "
+    "does</td><td>none</td><td>1.0</td></tr></table>\n"
     "<p>A_name_that_has_no_break_opportunity_anywhere_inside_it_at_all_and_goes_on.</p>\n";
 
 struct Page {
@@ -72,7 +73,9 @@ struct Page {
     }
 };
 
-Lumora::ListEntry entry(const std::string& id, std::map<std::string, std::string> fields) { return {id, std::move(fields)}; }
+Lumora::ListEntry entry(const std::string& id, std::map<std::string, std::string> fields) {
+    return {id, std::move(fields)};
+}
 
 bool write(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -92,7 +95,8 @@ int main(int argc, char** argv) {
     // The site build's own set-up: model, themes, provenance colours and the initially hidden paths.
     Quillmark::SitePageRenderer renderer;
     if (!renderer.init((ASSETS / "lumora").string(), (ASSETS / "templates/site/pages").string(),
-                       (ASSETS / "templates/site/framework/images").string(), out.string(), "Dark (viravurododazede)")) {
+                       (ASSETS / "templates/site/framework/images").string(), out.string(),
+                       "Dark (viravurododazede)")) {
         std::cerr << "assets_page_fixture: the shipped styles or themes did not load\n";
         return 1;
     }
@@ -109,10 +113,12 @@ int main(int argc, char** argv) {
     app.toggle_state("Site Settings Menu/Appearance Settings/Appearance Tabs/Theme Tab", "Selected");
     std::string settings = page.render("Site Settings Menu");
     app.set_list("projectCards", {entry("card0", {{"href", "/proj.html"}, {"title", "Proj"}})});
-    app.set_list("socialCards", {entry("card0", {{"href", "https://example.invalid/"}, {"title", "Chat"},
+    app.set_list("socialCards", {entry("card0", {{"href", "https://example.invalid/"},
+                                                 {"title", "Chat"},
                                                  {"external_icon", "/images/external-link.svg"}})});
-    app.set_list("pageTab", {entry("tab", {{"label", "Proj"}, {"icon", "projects"}, {"href", "/proj.html"},
-                                           {"close_href", "/"}})});
+    app.set_list(
+        "pageTab",
+        {entry("tab", {{"label", "Proj"}, {"icon", "projects"}, {"href", "/proj.html"}, {"close_href", "/"}})});
     app.set_visible("Site Titlebar/Bar/Brand Tab/Brand Logo", false);
     app.set_text_override("Site Titlebar/Bar/Brand Tab/Brand Text", "Fixture Site");
     std::string titlebar = page.render("Site Titlebar") + page.row("Site Separator");
@@ -128,14 +134,11 @@ int main(int argc, char** argv) {
     }
     app.set_text_override("Site Doc Topics/Rows", topics);
     std::string topics_html = page.row("Site Doc Topics");
-    app.set_text_override("Site API Header/Header Row/Row Label", "engine/documentation_generator_configuration.h");
-    app.set_href_override("Site API Header/Header Row", "engine_h.html");
-    app.set_list("apiTypes", {entry("DocumentationGeneratorConfigurationBuilder.html",
-                                    {{"label", "DocumentationGeneratorConfigurationBuilder"},
-                                     {"href", "DocumentationGeneratorConfigurationBuilder.html"},
-                                     {"kind", "Class"}})});
-    app.set_text_override("Site API Headers/Rows", page.row("Site API Header"));
-    std::string api_html = page.row("Site API Headers");
+    std::string api_html = renderer.render_api_headers(
+        nlohmann::json::parse(R"([{"name": "engine/documentation_generator_configuration.h", "href": "engine_h.html",
+                         "types": [{"name": "DocumentationGeneratorConfigurationBuilder",
+                                    "href": "DocumentationGeneratorConfigurationBuilder.html", "kind": "class"}]}])"),
+        nlohmann::json::array(), "");
     app.set_text_override("Site API Group/Switcher Header/Header Label", "Core");
     app.set_text_override("Site API Group/Switcher Options/Tray/Blocks", api_html);
     api_html += page.row("Site API Group");
@@ -181,16 +184,21 @@ int main(int argc, char** argv) {
     app.set_visible(C + "/Top", false);
     app.set_visible(C + "/Bottom", false);
     app.set_list("downloads", {entry("download0", {{"href", "/downloads/proj-1.0-x86_64-linux.tar.gz"},
-                                                   {"title", "Download Proj 1.0"}, {"platform", "Linux x86_64"},
+                                                   {"title", "Download Proj 1.0"},
+                                                   {"platform", "Linux x86_64"},
                                                    {"size", "1.2 MB"}})});
-    app.set_list("repoRows", {entry("repo", {{"href", "https://example.invalid/fixture/proj"}, {"platform", "Git"},
+    app.set_list("repoRows", {entry("repo", {{"href", "https://example.invalid/fixture/proj"},
+                                             {"platform", "Git"},
                                              {"path", "fixture/proj-with-a-long-repository-name"},
                                              {"external_icon", "/images/external-link.svg"}})});
-    app.set_list("projectTabs", {entry("tab-docs", {{"href", "/proj/docs/index.html"}, {"icon", "versions"},
-                                                    {"label", "Documentation"}, {"subtext", "Guides and API"}})});
+    app.set_list("projectTabs", {entry("tab-docs", {{"href", "/proj/docs/index.html"},
+                                                    {"icon", "versions"},
+                                                    {"label", "Documentation"},
+                                                    {"subtext", "Guides and API"}})});
     app.set_list("facts", {entry("fact0", {{"label", "Latest:"}, {"value", "1.0.0"}, {"note", "(2026-12-01)"}}),
                            entry("fact1", {{"label", "License:"}, {"value", "MIT"}, {"href", "/proj/license.html"}})});
-    app.set_list("requireCards", {entry("require0", {{"href", "https://example.invalid/"}, {"title", "A C++20 compiler"},
+    app.set_list("requireCards", {entry("require0", {{"href", "https://example.invalid/"},
+                                                     {"title", "A C++20 compiler"},
                                                      {"external_icon", "/images/external-link.svg"}})});
     app.set_text_override("Site Project Page/Page/Sections/Body", CONTENT);
     app.set_text_override("Site Project Page/Footer", footer);
@@ -198,7 +206,8 @@ int main(int argc, char** argv) {
 
     // The versions page with two cards.
     std::string cards;
-    for (const auto& [label, status] : std::vector<std::pair<std::string, std::string>>{{"1.0", "Latest"}, {"0.9", "Archived"}}) {
+    for (const auto& [label, status] :
+         std::vector<std::pair<std::string, std::string>>{{"1.0", "Latest"}, {"0.9", "Archived"}}) {
         app.set_text_override("Site Version Card/Card Head/Version Label", label);
         app.set_text_override("Site Version Card/Card Head/Status Badge/Status Label", status);
         app.set_text_override("Site Version Card/Release Line", label + ".0, released 2026-12-01");
@@ -206,7 +215,8 @@ int main(int argc, char** argv) {
         app.set_href_override("Site Version Card/Card Links/Source Link", "https://example.invalid/src/tag/" + label);
         app.set_list("versionDownloads", {entry("download0", {{"href", "/downloads/proj.tar.gz"},
                                                               {"title", "Download Proj " + label + ".0"},
-                                                              {"platform", "Linux x86_64"}, {"size", "1.2 MB"}})});
+                                                              {"platform", "Linux x86_64"},
+                                                              {"size", "1.2 MB"}})});
         cards += page.row("Site Version Card");
     }
     app.set_href_override("Site Versions Page/Page/Sections/Breadcrumb/Project Crumb", "/proj.html");
@@ -223,8 +233,10 @@ int main(int argc, char** argv) {
     const std::string head = "Site Family Page/Page/Sections/Family Section/Family Panel/Section Head";
     app.set_visible(head + "/Family Logo", false);
     app.set_text_override(head + "/Family Title", "The Fixture Family");
-    app.set_list("familyPairs", {entry("pair0", {{"left_href", "/a.html"}, {"left_title", "Member A"},
-                                                 {"right_href", "/b.html"}, {"right_title", "Member B"},
+    app.set_list("familyPairs", {entry("pair0", {{"left_href", "/a.html"},
+                                                 {"left_title", "Member A"},
+                                                 {"right_href", "/b.html"},
+                                                 {"right_title", "Member B"},
                                                  {"right_desc", "The second member of the family"}}),
                                  entry("pair1", {{"left_href", "/c.html"}, {"left_title", "Member C"}})});
     app.set_text_override("Site Family Page/Page/Sections/Body", CONTENT);
@@ -245,7 +257,8 @@ int main(int argc, char** argv) {
         pairs.push_back(pair);
     }
     app.set_list("projectPairs", pairs);
-    app.set_list("socialPairs", {entry("pair0", {{"left_href", "https://example.invalid/"}, {"left_title", "Chat"},
+    app.set_list("socialPairs", {entry("pair0", {{"left_href", "https://example.invalid/"},
+                                                 {"left_title", "Chat"},
                                                  {"left_external_icon", "/images/external-link.svg"}})});
     std::string sections = "<section><h2>About</h2><p>Fixture site.</p></section>\n" +
                            page.render("Site Home Sections/Projects Section") +
@@ -267,8 +280,8 @@ int main(int argc, char** argv) {
                            "<title>Fixture</title>\n<link rel=\"stylesheet\" href=\"/css/ul.css\">\n"
                            "<link rel=\"stylesheet\" href=\"/css/ul_site.css\">\n"
                            "<script src=\"/scripts/ul_shell.js\"></script>\n</head>\n<body>\n"
-                           "<script type=\"application/json\" id=\"ul-themes\">" + renderer.themes_json() +
-                           "</script>\n" + titlebar + body + settings +
+                           "<script type=\"application/json\" id=\"ul-themes\">" +
+                           renderer.themes_json() + "</script>\n" + titlebar + body + settings +
                            (file == TYPE_PAGE ? "<script src=\"/scripts/ul_shell.js\"></script>\n" : "") +
                            "<script src=\"/scripts/test_driver.js\"></script>\n</body>\n</html>\n";
         if (!write(out / file, html)) {

@@ -41,8 +41,8 @@ struct Loaded {
         Strata::LogHook previous =
             Strata::set_strata_log_hook([this](const std::string& message) { diagnostics.push_back(message); });
         app.app_states.insert("Web");
-        ok = app.load((FRAMEWORK / "themes").string(), (FRAMEWORK / "styles").string(), DEFAULT_THEME,
-                      {PAGES.string()});
+        ok =
+            app.load((FRAMEWORK / "themes").string(), (FRAMEWORK / "styles").string(), DEFAULT_THEME, {PAGES.string()});
         Strata::set_strata_log_hook(previous);
     }
 };
@@ -122,11 +122,7 @@ const std::vector<PathCase>& required_paths() {
             {"Site Doc Topic/Topic Row", "kind:10"},
             {"Site Doc Topic/Topic Row/Row Label", "kind:1"},
             {"Site Doc Topic/Topic Sections", "list:topicSections"},
-            {"Site API Headers/Rows", "host"},
-            {"Site API Header/Header Row", "kind:10"},
-            {"Site API Header/Header Row/Row Label", "kind:1"},
-            {"Site API Header/Types", "list:apiTypes"},
-            {"Site API Types", "list:apiTypes"},
+            {"Site Home Page/Column/Home Title", "kind:1"},
             {"Site API Group/Switcher Header/Header Label", "kind:1"},
             {"Site API Group/Switcher Options", ""},
             {"Site API Group/Switcher Options/Tray/Blocks", "host"},
@@ -210,12 +206,13 @@ TEST(PageAssets, ScriptHooksAreButtonsWithTheirIntents) {
     const Strata::SLayer* settings = model.app.find_layer("Site Titlebar/Bar/Settings Button");
     EXPECT_EQ(text_of(settings, "Intent"), "dialog:Site Settings Menu");
     EXPECT_EQ(text_of(model.app.find_layer("Site Settings Menu"), "Overlay"), "Modal");
-    const Strata::SLayer* close = model.app.find_layer("Site Settings Menu/Appearance Settings/Appearance Tabs/Close Button");
+    const Strata::SLayer* close =
+        model.app.find_layer("Site Settings Menu/Appearance Settings/Appearance Tabs/Close Button");
     EXPECT_EQ(text_of(close, "Intent"), "dialog:close");
-    for (const char* header : {"Site Doc Page/Body/Doc Sidebar/Topics Switcher/Switcher Header",
-                               "Site Doc Page/Body/Doc Sidebar/Version Switcher/Switcher Header",
-                               "Site Doc Page/Body/Doc Sidebar/Switcher/Switcher Header",
-                               "Site API Group/Switcher Header"})
+    for (const char* header :
+         {"Site Doc Page/Body/Doc Sidebar/Topics Switcher/Switcher Header",
+          "Site Doc Page/Body/Doc Sidebar/Version Switcher/Switcher Header",
+          "Site Doc Page/Body/Doc Sidebar/Switcher/Switcher Header", "Site API Group/Switcher Header"})
         EXPECT_EQ(Lumora::node_kind_of(model.app.find_layer(header)), NodeKind::Button) << header;
     const Strata::SLayer* option =
         model.app.find_layer("Site Doc Page/Body/Doc Sidebar/Version Switcher/Switcher Options/Version Options");
@@ -289,10 +286,10 @@ std::string render_all_components(Loaded& model, std::string& html, std::vector<
     config.colour_map = Lumora::register_provenance_theme(model.app, "--strata-theme");
     Lumora::StaticWebEmitter emitter(std::move(config));
     for (const char* component :
-         {"Site Titlebar", "Site Separator", "Site Footer", "Site Settings Menu", "Site Home Page", "Site Home Sections",
-          "Site Content Page", "Site Family Page", "Site Project Page", "Site Doc Page", "Site Docs Index Page",
-          "Site Doc Topics", "Site Doc Topic", "Site API Headers", "Site API Header", "Site API Types",
-          "Site API Group", "Site Versions Page", "Site Version Card"}) {
+         {"Site Titlebar", "Site Separator", "Site Footer", "Site Settings Menu", "Site Home Page",
+          "Site Home Sections", "Site Content Page", "Site Family Page", "Site Project Page", "Site Doc Page",
+          "Site Docs Index Page", "Site Doc Topics", "Site Doc Topic", "Site API Headers", "Site API Header",
+          "Site API Types", "Site API Group", "Site Versions Page", "Site Version Card"}) {
         model.app.set_root(component);
         Lumora::RenderNode tree = model.app.build_render_tree();
         if (unfilled) find_unfilled_borders(tree, *unfilled);
@@ -325,10 +322,22 @@ TEST(PageAssets, EveryColourOfTheComponentsFollowsTheTheme) {
     EXPECT_GT(rules, 50);
     // Components carry no script of their own: behaviour comes from ul_shell.js, loaded as a file.
     EXPECT_EQ(html.find("<script"), std::string::npos);
-    // Every icon the components name was found and inlined.
-    EXPECT_EQ(html.find("<span class=\"ul-projects-icon\"></span>"), std::string::npos);
-    std::regex empty_icon("<span class=\"[a-z0-9-]*icon[a-z0-9-]*\"></span>");
-    EXPECT_FALSE(std::regex_search(html, found, empty_icon)) << found.str();
+    // Every icon the components name was found: inlined, or an empty span that its rule draws as a mask.
+    std::map<std::string, std::string> body_of;
+    std::regex any_rule("([^{}]+)\\{([^}]*)\\}");
+    for (auto it = std::sregex_iterator(css.begin(), css.end(), any_rule); it != std::sregex_iterator(); ++it) {
+        std::string selectors = (*it)[1];
+        std::regex one("\\.(ul-[a-z0-9-]+)");
+        for (auto s = std::sregex_iterator(selectors.begin(), selectors.end(), one); s != std::sregex_iterator(); ++s)
+            body_of[(*s)[1]] += (*it)[2];
+    }
+    std::regex empty_icon("<span class=\"([a-z0-9-]*icon[a-z0-9-]*)\"></span>");
+    int masked = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), empty_icon); it != std::sregex_iterator(); ++it) {
+        ++masked;
+        EXPECT_NE(body_of[(*it)[1]].find("mask: url(\"data:image/svg+xml,"), std::string::npos) << (*it)[0];
+    }
+    EXPECT_GT(masked, 10);
 }
 
 TEST(PageAssets, BorderedPartsHaveAFill) {

@@ -436,7 +436,11 @@ async function checkPage(tab, root, page, notes) {
   for (const link of await tab.eval(PAGE.links)) {
     if (!link.url.startsWith(tab.origin + '/')) continue;
     const target = new URL(link.url);
-    if (!resolveFile(root, target.pathname)) tab.problem('link', `${link.attr}="${link.value}" names no file of the site`);
+    const file = resolveFile(root, target.pathname);
+    if (!file) tab.problem('link', `${link.attr}="${link.value}" names no file of the site`);
+    else if (link.attr === 'href' && !fragmentExists(file, target.hash)) {
+      tab.problem('link', `href="${link.value}" names no element of ${path.relative(root, file)} (no id "${decodeFragment(target.hash)}")`);
+    }
   }
   ran.add('links');
 
@@ -565,6 +569,34 @@ async function checkA11y(tab, page) {
   }
 }
 
+// The ids (and the names of anchors) of an HTML file as it is served, before any script runs.
+const idCache = new Map();
+function idsOf(file) {
+  if (!idCache.has(file)) {
+    const ids = new Set();
+    if (/\.html?$/i.test(file)) {
+      const html = fs.readFileSync(file, 'utf8');
+      const unescape = (v) => v.replace(/&quot;/g, '"').replace(/&#39;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+      for (const m of html.matchAll(/<[a-zA-Z][^>]*?\s(?:id|name)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+))/g)) {
+        ids.add(unescape(m[1] ?? m[2] ?? m[3]));
+      }
+    }
+    idCache.set(file, ids);
+  }
+  return idCache.get(file);
+}
+
+function decodeFragment(hash) {
+  try { return decodeURIComponent(hash.slice(1)); } catch { return hash.slice(1); }
+}
+
+// A link's fragment names an element of the page it leads to; no fragment, "#" and "#top" always do.
+function fragmentExists(file, hash) {
+  const id = decodeFragment(hash || '');
+  if (id === '' || id.toLowerCase() === 'top') return true;
+  return idsOf(file).has(id);
+}
+
 function pageUrl(tab, page) { return `${tab.origin}/${page.split(path.sep).map(encodeURIComponent).join('/')}`; }
 
 function htmlPages(root) {
@@ -633,6 +665,12 @@ async function screenshots(tab, pages, dir) {
     await shot(classPage, 'site-narrow-drawer.png', { width: NARROW_WIDTH, drawer: true });
   }
   if (versionsPage) await shot(versionsPage, 'site-versions-phone.png', { width: NARROW_WIDTH, theme: themeNamed('Light') });
+  // QUILLMARK_SHOT_PAGES: pages (relative to the site, comma-separated) in every theme at a phone's width and at 1280 px.
+  for (const page of (process.env.QUILLMARK_SHOT_PAGES || '').split(',').filter(Boolean)) {
+    for (const theme of themes) for (const width of [PHONE.width, WIDE.width]) {
+      await shot(page, `page-${page.split('/').join('_')}-${theme.split(' ')[0]}-${width}.png`, { width, theme });
+    }
+  }
   if (process.env.QUILLMARK_SHOT_ALL) {
     for (const page of visitor.kindSamples(tab.root, pages)) {
       for (const theme of themes) for (const width of [SHOT_WIDTH, NARROW_WIDTH]) {
@@ -700,6 +738,17 @@ async function main() {
           }
           ran.add('phone');
         } catch (e) { tab.problem('error', `phone layout: ${e.message}`); }
+        await tab.resize(WIDE.width, WIDE.height);
+      }
+      // Summary tables at a phone's width and a wide one: on every page that has them.
+      if (selfTest ? wants(root, page, 'tables') : fs.readFileSync(path.join(root, page), 'utf8').includes('func_table')) {
+        try {
+          const found = await visitor.tableProblems(tab, pageUrl(tab, page));
+          if (found) {
+            ran.add('tables');
+            for (const p of found) tab.problem('tables', p);
+          }
+        } catch (e) { tab.problem('error', `tables: ${e.message}`); }
         await tab.resize(WIDE.width, WIDE.height);
       }
       let bad = tab.problems;

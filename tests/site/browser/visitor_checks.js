@@ -26,6 +26,8 @@ const HTML_RULES = {
     'prefer-tbody': 'off',
     'attr-quotes': 'off',
     'valid-id': ['error', { relaxed: true }],
+    // A reference page's title names its type whole, and a specialisation's name runs long.
+    'long-title': 'off',
     // A reference page's title is the engine's paragraph, made a heading of level one by its role.
     'prefer-native-element': ['error', { exclude: ['heading'] }],
   },
@@ -179,6 +181,64 @@ async function navigationOverTextWithoutScript(tab, url, width, height) {
   }
 }
 
+// ---- Summary tables ---------------------------------------------------------------------------------------
+
+// The rows of the reference pages' summary tables as a reader sees them now: the names of which less
+// than half can be seen (the viewport and every box that clips or scrolls them, at its start), and the
+// descriptions that start beyond the right edge of what can be seen.
+const tableRows = function () {
+  const seen = (el) => {
+    let left = 0, right = window.innerWidth;
+    for (let a = el.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+      if (getComputedStyle(a).overflowX === 'visible') continue;
+      const r = a.getBoundingClientRect();
+      left = Math.max(left, r.left);
+      right = Math.min(right, r.right);
+    }
+    return { left, right };
+  };
+  const text = (el) => el.textContent.replace(/\s+/g, ' ').trim();
+  const out = { rows: 0, hidden: [], offscreen: [] };
+  for (const tr of document.querySelectorAll('table.func_table tr, table.enum_values tr')) {
+    const cells = tr.querySelectorAll(':scope > td');
+    if (cells.length < 2 || !tr.checkVisibility()) continue;
+    out.rows++;
+    const enumRow = !!tr.closest('table.enum_values');
+    const name = (enumRow ? cells[0] : cells[1].querySelector('.hl_member_name')) || cells[1];
+    const range = document.createRange();
+    range.selectNodeContents(name);
+    const box = seen(name);
+    let all = 0, visible = 0;
+    for (const r of range.getClientRects()) {
+      all += r.width;
+      visible += Math.max(0, Math.min(r.right, box.right) - Math.max(r.left, box.left));
+    }
+    if (all > 0 && visible < all / 2) out.hidden.push(`${text(name).slice(0, 60)} (${Math.round(100 * visible / all)} % seen)`);
+    const description = enumRow ? null : cells[2];
+    if (description && text(description) && description.getBoundingClientRect().left >= seen(description).right - 1) {
+      out.offscreen.push(text(name).slice(0, 60));
+    }
+  }
+  return out;
+};
+
+// At a phone's width every summary row's name is at least half in view without scrolling sideways; at
+// a wide one every description starts in view. Problems as lines; null when the page has no such table.
+async function tableProblems(tab, url) {
+  const out = [];
+  let rows = 0;
+  for (const width of [375, 1280]) {
+    await tab.resize(width, 900);
+    await tab.load(url);
+    const r = await tab.eval(tableRows);
+    rows += r.rows;
+    const list = (items) => items.slice(0, 3).join('; ') + (items.length > 3 ? `; and ${items.length - 3} more` : '');
+    if (r.hidden.length) out.push(`at ${width} px ${r.hidden.length} of ${r.rows} rows show less than half of their name: ${list(r.hidden)}`);
+    if (r.offscreen.length) out.push(`at ${width} px ${r.offscreen.length} of ${r.rows} rows start their description off the page: ${list(r.offscreen)}`);
+  }
+  return rows ? out : null;
+}
+
 // ---- The version switcher ---------------------------------------------------------------------------
 
 const VERSION_PAGE = {
@@ -228,4 +288,4 @@ async function checkVersionPlace(tab, root, pages) {
 }
 
 module.exports = { htmlProblems, a11yProblems, kindSamples, pageKind, unreachedWithoutScript, navigationOverTextWithoutScript,
-                   checkVersionPlace };
+                   checkVersionPlace, tableProblems };

@@ -32,9 +32,10 @@ TEST(DocSplit, AtTheFirstMarkerOnly) {
         std::string open;
         std::string close;
     };
-    for (const Case& c : {Case{"<div>", "<div>", ""}, Case{"<div>no marker here at all</div>", "<div>no marker here at all</div>", ""},
-                          Case{"<a>" + marker + "</a>", "<a>", "</a>"}, Case{marker, "", ""},
-                          Case{"1" + marker + "2" + marker + "3", "1", "2" + marker + "3"}}) {
+    for (const Case& c :
+         {Case{"<div>", "<div>", ""}, Case{"<div>no marker here at all</div>", "<div>no marker here at all</div>", ""},
+          Case{"<a>" + marker + "</a>", "<a>", "</a>"}, Case{marker, "", ""},
+          Case{"1" + marker + "2" + marker + "3", "1", "2" + marker + "3"}}) {
         SCOPED_TRACE(c.html);
         EXPECT_EQ(Quillmark::split_doc_html(c.html), std::make_pair(c.open, c.close));
     }
@@ -72,7 +73,7 @@ TEST_F(RendererTest, DocPageOfAnArchivedVersion) {
 
     // Every version option is selected together in one variant, once per run.
     EXPECT_TRUE(renderer.styled_selection_keys().count("version:" + DOC + SIDEBAR +
-                                                 "/Version Switcher/Switcher Options/Version Options/1.0"));
+                                                       "/Version Switcher/Switcher Options/Version Options/1.0"));
     const std::size_t size = renderer.variant_stylesheet().size();
     EXPECT_EQ(renderer.render_doc_page(project, project["versions"][1]), std::make_pair(open, close));
     EXPECT_EQ(renderer.variant_stylesheet().size(), size);
@@ -102,8 +103,8 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     json project = project_with_versions();
     const std::string html = renderer.render_docs_index_page(project);
     const std::string topics = text(INDEX + TOPIC_BLOCKS);
-    const std::size_t first = topics.find("<div class=\"version_topics\" data-version=\"2.1\">\n");
-    const std::size_t second = topics.find("<div class=\"version_topics\" data-version=\"1.0\" hidden>\n");
+    const std::size_t first = topics.find("<div class=\"version_topics\" data-version=\"2.1\" id=\"2.1\">\n");
+    const std::size_t second = topics.find("<div class=\"version_topics\" data-version=\"1.0\" id=\"1.0\" hidden>\n");
     ASSERT_NE(first, topics.npos);
     ASSERT_NE(second, topics.npos);
     EXPECT_LT(first, second);
@@ -113,8 +114,12 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     EXPECT_EQ(topics.find("old.html#s"), topics.npos);  // no sections on the index
     const std::string api = text(INDEX + API_BLOCKS);
     EXPECT_EQ(count(api, "<div class=\"version_api\""), 2u);
-    EXPECT_NE(api.find("href=\"2.1/A.html\""), api.npos);
+    EXPECT_NE(api.find("href=2.1/A.html>"), api.npos);
     EXPECT_NE(api.find("<div class=\"version_api\" data-version=\"1.0\" hidden>\n</div>\n"), api.npos);
+    // A link to the index with a version as its fragment leads to that version's first block (its topics
+    // here, as the project has them), and no id is given twice.
+    EXPECT_EQ(count(topics, " id=\""), 2u);
+    EXPECT_EQ(count(api, " id=\""), 0u);
 
     // The project's flags decide the switchers; the prompt replaces the content.
     EXPECT_NE(node(INDEX + SIDEBAR + "/Topics Switcher"), nullptr);
@@ -124,9 +129,9 @@ TEST_F(RendererTest, DocsIndexHasOneBlockPerVersion) {
     EXPECT_EQ(node(INDEX + SECTIONS + "/Archived Banner"), nullptr);
     EXPECT_EQ(html.find(Quillmark::DOC_CONTENT_MARKER), html.npos);
     EXPECT_TRUE(renderer.styled_selection_keys().count("version:" + INDEX + SIDEBAR +
-                                                 "/Version Switcher/Switcher Options/Version Options/2.1"));
+                                                       "/Version Switcher/Switcher Options/Version Options/2.1"));
     EXPECT_FALSE(renderer.styled_selection_keys().count("version:" + INDEX + SIDEBAR +
-                                                  "/Version Switcher/Switcher Options/Version Options/1.0"));
+                                                        "/Version Switcher/Switcher Options/Version Options/1.0"));
 }
 
 TEST_F(RendererTest, DocsIndexShownVersionAndEdgeLabels) {
@@ -136,9 +141,16 @@ TEST_F(RendererTest, DocsIndexShownVersionAndEdgeLabels) {
     project["versions"].push_back({{"label", ""}, {"topics", {{{"label", "T"}, {"href", "t.html"}}}}});
     renderer.render_docs_index_page(project);
     const std::string topics = text(INDEX + TOPIC_BLOCKS);
-    EXPECT_NE(topics.find("data-version=\"2.1\">"), topics.npos);  // the first version is shown
-    EXPECT_NE(topics.find("data-version=\"1.0 &amp; &quot;beta&quot;\" hidden>"), topics.npos);
-    EXPECT_NE(topics.find("data-version=\"\" hidden>"), topics.npos);
+    EXPECT_NE(topics.find("data-version=\"2.1\" id=\"2.1\">"), topics.npos);  // the first version is shown
+    EXPECT_NE(topics.find("data-version=\"1.0 &amp; &quot;beta&quot;\" id=\"1.0 &amp; &quot;beta&quot;\" hidden>"),
+              topics.npos);
+    EXPECT_NE(topics.find("data-version=\"\" hidden>"), topics.npos);  // no empty id
+    // Without topics the API blocks carry the ids.
+    project["has_topics"] = false;
+    project["has_api"] = true;
+    renderer.render_docs_index_page(project);
+    EXPECT_NE(text(INDEX + API_BLOCKS).find("data-version=\"2.1\" id=\"2.1\">"), std::string::npos);
+    EXPECT_EQ(text(INDEX + TOPIC_BLOCKS).find(" id=\""), std::string::npos);
     EXPECT_NE(topics.find("href=\"/t.html\""), topics.npos);
     EXPECT_EQ(list("versionOptions").size(), 2u);  // the empty label has no option
 

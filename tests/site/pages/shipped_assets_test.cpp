@@ -8,9 +8,9 @@
 namespace {
 
 using namespace pagestest;
+using Lumora::NodeKind;
 using Quillmark::HomeSection;
 using Quillmark::HomeSectionKind;
-using Lumora::NodeKind;
 
 std::string assets_dir() { return std::string(QUILLMARK_SOURCE_DIR) + "/assets"; }
 
@@ -23,8 +23,7 @@ protected:
             Strata::set_strata_log_hook([&](const std::string& message) { messages.push_back(message); });
         const std::string assets = assets_dir();
         ok = renderer.init(assets + "/lumora", assets + "/templates/site/pages",
-                           assets + "/templates/site/framework/images", out.path().string(),
-                           "Dark (viravurododazede)");
+                           assets + "/templates/site/framework/images", out.path().string(), "Dark (viravurododazede)");
         Strata::set_strata_log_hook(std::move(previous));
     }
 
@@ -45,59 +44,79 @@ TEST_F(ShippedAssets, LoadWithoutDiagnostics) {
 TEST_F(ShippedAssets, ComponentsHoldEveryPathTheRendererWrites) {
     ASSERT_TRUE(ok);
     std::vector<std::string> paths = {
-        "Site Footer/Links Row/Copyright", "Site Separator",
+        "Site Footer/Links Row/Copyright",
+        "Site Separator",
         "Site Settings Menu/Sidebar/Appearance Tab",
         "Site Settings Menu/Appearance Settings/Appearance Tabs/Theme Tab",
-        "Site Titlebar/Bar/Projects Button/Nav Menu", "Site Titlebar/Bar/Socials Button/Nav Menu",
-        "Site Titlebar/Bar/Settings Button", "Site Titlebar/Bar/Brand Tab/Brand Logo",
+        "Site Titlebar/Bar/Projects Button/Nav Menu",
+        "Site Titlebar/Bar/Socials Button/Nav Menu",
+        "Site Titlebar/Bar/Settings Button",
+        "Site Titlebar/Bar/Brand Tab/Brand Logo",
         "Site Titlebar/Bar/Brand Tab/Brand Text",
-        "Site Home Sections/Projects Section", "Site Home Sections/Socials Section",
+        "Site Home Page/Column/Home Title",
+        "Site Home Sections/Projects Section",
+        "Site Home Sections/Socials Section",
         "Site Family Page/Page/Sections/Family Section/Family Panel/Section Head/Family Logo",
         "Site Family Page/Page/Sections/Family Section/Family Panel/Section Head/Family Title",
-        "Site Project Page/Page/Sidebar/Resources/Downloads", "Site Project Page/Page/Sidebar/Resources/Repo",
-        "Site Project Page/Page/Sidebar/Resources/Tab Buttons", "Site Project Page/Page/Sidebar/Facts",
+        "Site Project Page/Page/Sidebar/Resources/Downloads",
+        "Site Project Page/Page/Sidebar/Resources/Repo",
+        "Site Project Page/Page/Sidebar/Resources/Tab Buttons",
+        "Site Project Page/Page/Sidebar/Facts",
         "Site Project Page/Page/Sidebar/Requires",
-        "Site Doc Topic/Topic Row/Row Label", "Site API Header/Header Row/Row Label",
-        "Site API Group/Switcher Header/Header Label", "Site API Group/Switcher Options",
+        "Site Doc Topic/Topic Row/Row Label",
+        "Site API Group/Switcher Header/Header Label",
+        "Site API Group/Switcher Options",
         "Site Versions Page/Page/Sections/Breadcrumb/Project Crumb",
         "Site Versions Page/Page/Sections/Breadcrumb/Docs Crumb",
-        "Site Version Card/Card Head/Version Label", "Site Version Card/Card Head/Status Badge/Status Label",
-        "Site Version Card/Release Line", "Site Version Card/Card Links/Docs Link",
-        "Site Version Card/Card Links/Source Link", "Site Version Card/Downloads",
+        "Site Version Card/Card Head/Version Label",
+        "Site Version Card/Card Head/Status Badge/Status Label",
+        "Site Version Card/Release Line",
+        "Site Version Card/Card Links/Docs Link",
+        "Site Version Card/Card Links/Source Link",
+        "Site Version Card/Downloads",
     };
     std::vector<std::string> hosts = {
-        "Site Home Page/Column/Sections", "Site Home Page/Column/Footer", "Site Content Page/Page/Sidebar",
-        "Site Content Page/Page/Sections/Body", "Site Content Page/Footer", "Site Family Page/Page/Sections/Body",
-        "Site Family Page/Footer", "Site Project Page/Page/Sidebar/Top", "Site Project Page/Page/Sidebar/Bottom",
-        "Site Project Page/Page/Sections/Body", "Site Project Page/Footer", "Site Doc Topics/Rows",
-        "Site API Headers/Rows", "Site API Group/Switcher Options/Tray/Blocks",
-        "Site Versions Page/Page/Sections/Version Cards", "Site Versions Page/Footer",
+        "Site Home Page/Column/Sections",
+        "Site Home Page/Column/Footer",
+        "Site Content Page/Page/Sidebar",
+        "Site Content Page/Page/Sections/Body",
+        "Site Content Page/Footer",
+        "Site Family Page/Page/Sections/Body",
+        "Site Family Page/Footer",
+        "Site Project Page/Page/Sidebar/Top",
+        "Site Project Page/Page/Sidebar/Bottom",
+        "Site Project Page/Page/Sections/Body",
+        "Site Project Page/Footer",
+        "Site Doc Topics/Rows",
+        "Site API Group/Switcher Options/Tray/Blocks",
+        "Site Versions Page/Page/Sections/Version Cards",
+        "Site Versions Page/Footer",
     };
     std::vector<std::pair<std::string, std::string>> lists = {
         {"Site Doc Topic/Topic Sections", "List:topicSections"},
-        {"Site API Header/Types", "List:apiTypes"},
-        {"Site API Types", "List:apiTypes"},
     };
     const std::string current = "/Switcher Header/Current";
-    for (const std::string switcher : {"Site Project Page/Page/Sidebar/Switcher", "Site Doc Page/Body/Doc Sidebar/Switcher",
-                                       "Site Docs Index Page/Body/Doc Sidebar/Switcher"})
+    for (const std::string switcher :
+         {"Site Project Page/Page/Sidebar/Switcher", "Site Doc Page/Body/Doc Sidebar/Switcher",
+          "Site Docs Index Page/Body/Doc Sidebar/Switcher"})
         for (const char* part : {"/Switcher Options", "/Switcher Header/Current/Current Logo",
                                  "/Switcher Header/Current/Current Texts/Current Title",
                                  "/Switcher Header/Current/Current Texts/Current Tagline"})
             paths.push_back(switcher + part);
     for (const std::string doc : {"Site Doc Page", "Site Docs Index Page"}) {
-        for (const char* part : {"/Docs Bar/Drawer Button", "/Docs Bar/Crumbs/Parent Crumb", "/Docs Bar/Crumbs/Crumb Sep",
-                                 "/Body/Doc Sidebar/Topics Switcher", "/Body/Doc Sidebar/API Switcher",
-                                 "/Body/Doc Column/Page/Sections/Archived Banner/Banner Text",
-                                 "/Body/Doc Column/Page/Sections/Archived Banner/Banner Link/Link Label",
-                                 "/Body/Doc Column/Page/Sections/Select Prompt"})
+        for (const char* part :
+             {"/Docs Bar/Drawer Button", "/Docs Bar/Crumbs/Parent Crumb", "/Docs Bar/Crumbs/Crumb Sep",
+              "/Body/Doc Sidebar/Topics Switcher", "/Body/Doc Sidebar/API Switcher",
+              "/Body/Doc Column/Page/Sections/Archived Banner/Banner Text",
+              "/Body/Doc Column/Page/Sections/Archived Banner/Banner Link/Link Label",
+              "/Body/Doc Column/Page/Sections/Select Prompt"})
             paths.push_back(doc + part);
         for (const char* part : {"/Body/Doc Sidebar/Topics Switcher/Switcher Options/Tray/Blocks",
                                  "/Body/Doc Sidebar/API Switcher/Switcher Options/Tray/Blocks",
                                  "/Body/Doc Column/Page/Sections/Content", "/Body/Doc Column/Footer"})
             hosts.push_back(doc + part);
-        lists.push_back({doc + "/Body/Doc Sidebar/Version Switcher/Switcher Options/Version Options",
-                         "List:versionOptions"});
+        lists.push_back(
+            {doc + "/Body/Doc Sidebar/Version Switcher/Switcher Options/Version Options", "List:versionOptions"});
     }
     for (const std::string& path : paths) EXPECT_NE(layer(path), nullptr) << path;
     for (const std::string& path : hosts) {
@@ -144,7 +163,8 @@ TEST_F(ShippedAssets, WholeSiteLeavesNoSentinelColour) {
     std::string html = renderer.settings_menu();
     html += renderer.render_titlebar({});
     html += renderer.render_titlebar({true, "Lib", "", "/images/projects.svg", "/lib.html", "/"});
-    html += renderer.render_home_page({{HomeSectionKind::Description, "<p>Hello</p>"}, {HomeSectionKind::Projects, ""},
+    html += renderer.render_home_page({{HomeSectionKind::Description, "<p>Hello</p>"},
+                                       {HomeSectionKind::Projects, ""},
                                        {HomeSectionKind::Socials, ""}});
     html += renderer.render_content_page("<p>body</p>", "<p>side</p>");
     html += renderer.render_family_page(project, "<p>family</p>");
@@ -166,6 +186,31 @@ TEST_F(ShippedAssets, WholeSiteLeavesNoSentinelColour) {
     }
     EXPECT_EQ(html.find("UlProvenance"), std::string::npos);
     EXPECT_EQ(json::parse(renderer.themes_json()).size(), renderer.model()->themes.size() - 1);
+}
+
+TEST_F(ShippedAssets, HomePageHasOneMainHeading) {
+    ASSERT_TRUE(ok);
+    struct Case {
+        const char* config;
+        std::vector<HomeSection> sections;
+        const char* heading;  // empty: none of the renderer's own
+    };
+    for (const Case& c : {
+             Case{R"({"title": "My Site", "pages": {"home_title": "Welcome"}})",
+                  {{HomeSectionKind::Description, "<p>Hello</p>"}},
+                  "Welcome"},
+             Case{R"({"title": "My Site", "pages": {"home_title": ""}})", {}, "My Site"},
+             Case{R"({})", {{HomeSectionKind::Projects, ""}}, "Home"},
+             Case{R"({"title": "My Site"})", {{HomeSectionKind::Custom, "<h1 class=\"own\">Mine</h1>"}}, ""},
+         }) {
+        renderer.render_chrome(json::parse(c.config));
+        const std::string html = renderer.render_home_page(c.sections);
+        const std::string own = std::string(">") + c.heading + "</h1>";
+        EXPECT_EQ(count(html, "<h1"), 1u) << c.config;
+        if (*c.heading) {
+            EXPECT_NE(html.find(own), std::string::npos) << c.config << html;
+        }
+    }
 }
 
 }  // namespace

@@ -101,40 +101,75 @@ TEST_F(RendererTest, TopicRowsWithAndWithoutSections) {
     EXPECT_EQ(renderer.render_doc_topics(json::object(), "", true), "");
 }
 
-TEST_F(RendererTest, ApiTypeInASubFolderIsSelectedAndStyled) {
+TEST_F(RendererTest, ApiListIsBareLinksWithTheirKindAndWholeNames) {
     json headers = json::parse(R"([{"name": "a.h", "href": "headers/a.html",
-                                    "types": [{"name": "A", "href": "classes/a.html"}, {"name": "NoPage", "href": ""}]}])");
-    const std::string html = renderer.render_api_headers(headers, json::array(), "");
-    const std::string row = "Site API Header/Types/classes%2Fa.html";
-    EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:" + row));
-    EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:Site API Header/Header Row"));
-    EXPECT_EQ(renderer.styled_selection_keys().size(), 2u);  // the type without a page has no path
-    const std::string row_class = renderer.html_emitter()->class_by_path().at(row);
-    EXPECT_NE(renderer.variant_stylesheet().find(".ul-s-selected ." + row_class + ", .ul-s-selected." + row_class + " {"),
-              std::string::npos);
-    EXPECT_NE(html.find("href=\"classes/a.html\""), html.npos);
-    EXPECT_EQ(renderer.last_render_tree()->path, "Site API Headers");
+        "types": [{"name": "A", "href": "classes/a.html"}, {"name": "S<T&>", "href": "s.html", "kind": "struct"},
+                  {"name": "Odd", "href": "odd name.html"}, "text"]},
+        {"name": "b.h", "href": "b.html"}])");
+    const std::string html = renderer.render_api_headers(headers, json::array(), "1.2/");
+    EXPECT_EQ(html,
+              "<div class=\"ul-api-list\">\n<a href=1.2/headers/a.html>a.h</a>\n"
+              "<p><a href=1.2/classes/a.html>A</a><a class=s href=1.2/s.html>S&lt;T&amp;></a>"
+              "<a href=\"1.2/odd name.html\">Odd</a></p>\n<a href=1.2/b.html>b.h</a>\n</div>\n");
+    // Nothing of it is a class of the stylesheet or a selection variant.
+    EXPECT_TRUE(renderer.styled_selection_keys().empty());
+    EXPECT_EQ(renderer.variant_stylesheet(), "");
+    EXPECT_EQ(renderer.html_emitter()->rules().size(), 0u);
+
+    // Types outside every listed header follow as a line of their own.
+    EXPECT_EQ(renderer.render_api_headers(json::array(), json::parse(R"([{"name": "T", "href": "t.html"}])"), ""),
+              "<div class=\"ul-api-list\">\n<p><a href=t.html>T</a></p>\n</div>\n");
+    EXPECT_EQ(renderer.render_api_headers(json::array(), json::array(), ""), "");
+    EXPECT_EQ(renderer.render_api_headers(json::parse(R"j([{"name": "x", "href": "javascript:alert(1)"}])j"),
+                                          json::array(), ""),
+              "<div class=\"ul-api-list\">\n<a href=#>x</a>\n</div>\n");
 }
 
-TEST_F(RendererTest, UngroupedTypesAloneAndNestedGroups) {
-    std::string html = renderer.render_api_headers(json::array(), json::parse(R"([{"name": "T", "href": "t.html"}])"), "");
-    EXPECT_EQ(count(html, "ul-site-api-headers"), 1u);
-    EXPECT_EQ(count(html, "ul-site-api-types"), 1u);
-    EXPECT_EQ(count(html, "ul-site-api-header\""), 0u);
-    EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:Site API Types/t.html"));
-    EXPECT_EQ(renderer.render_api_headers(json::array(), json::array(), ""), "");
+TEST(SidebarNames, LongNamesLoseTheArgumentsOfTheirArgumentsThenTheirEnd) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const std::string long_plain(80, 'x');
+    const std::string ellipsis = "\xE2\x80\xA6";
+    for (const Case& c : {
+             Case{"formatter<std::basic_string<Char>, Char>", "formatter<std::basic_string<Char>, Char>"},
+             Case{"formatter<std::chrono::time_point<std::chrono::system_clock, Duration>, Char, int>",
+                  "formatter<std::chrono::time_point<" + ellipsis + ">, Char, int>"},
+             Case{"is_streamable<T, Char, enable_if_t<std::is_arithmetic<T>::value || std::is_array<T>::value>>",
+                  "is_streamable<T, Char, enable_if_t<" + ellipsis + ">>"},
+             Case{long_plain, std::string(61, 'x') + ellipsis},
+             // A cut never splits a character: the one that the cut falls in goes whole.
+             Case{std::string(60, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9", std::string(60, 'a') + ellipsis},
+         })
+        EXPECT_EQ(Quillmark::sidebar_name(c.name), c.shown) << c.name;
+    EXPECT_LE(Quillmark::sidebar_name(long_plain).size(), Quillmark::SIDEBAR_NAME_BYTES);
+}
 
+TEST_F(RendererTest, ALongNameIsShortenedWithItsWholeTextAsTheTitle) {
+    const std::string name = "has_const_begin_end<T, void_t<decltype(detail::range_begin(std::declval<const T&>()))>>";
+    json headers =
+        json::array({{{"name", "r.h"}, {"href", "r.html"}, {"types", {{{"name", name}, {"href", "h.html"}}}}}});
+    const std::string html = renderer.render_api_headers(headers, json::array(), "");
+    EXPECT_NE(
+        html.find("<a href=h.html title=\"has_const_begin_end&lt;T, void_t&lt;decltype(detail::range_begin(std::"
+                  "declval&lt;const T&amp;&gt;()))&gt;&gt;\">has_const_begin_end&lt;T, void_t&lt;\xE2\x80\xA6>></a>"),
+        html.npos)
+        << html;
+}
+
+TEST_F(RendererTest, NestedApiGroups) {
     json version = json::parse(R"({"api_groups": [
         {"name": "Outer", "headers": [{"name": "outer.h", "href": "outer.html"}],
          "groups": [{"name": "Middle", "groups": [{"name": "Inner", "headers": [{"name": "inner.h", "href": "inner.html"}]}]}]},
         "skipped",
         {"name": "Empty"}]})");
-    html = renderer.fill_api_switcher(version, "");
+    const std::string html = renderer.fill_api_switcher(version, "");
     const std::size_t outer = html.find(">Outer</span>");
-    const std::size_t outer_row = html.find("href=\"outer.html\"");
+    const std::size_t outer_row = html.find("href=outer.html>");
     const std::size_t middle = html.find(">Middle</span>");
     const std::size_t inner = html.find(">Inner</span>");
-    const std::size_t inner_row = html.find("href=\"inner.html\"");
+    const std::size_t inner_row = html.find("href=inner.html>");
     const std::size_t empty = html.find(">Empty</span>");
     for (std::size_t at : {outer, outer_row, middle, inner, inner_row, empty}) ASSERT_NE(at, html.npos);
     // The HTML nests by the tree: each group's label, then in its tray its own rows and then its subgroups.

@@ -404,8 +404,11 @@
     var parent = links[links.length - 1];
     if (!parent || parent === links[0]) return;
     var label = parent.querySelector("span");
-    // A row holds a kind and a name on separate lines; the crumb reads them as one line.
-    if (label) label.textContent = current.textContent.replace(/\s+/g, " ").trim();
+    // A row holds a kind and a name on separate lines, or names its kind through the stylesheet; the
+    // crumb reads them as one line, with a shortened name whole.
+    var kind = (getComputedStyle(current, "::before").content.match(/^"(.+)"$/) || [])[1];
+    var name = current.getAttribute("title") || current.textContent;
+    if (label) label.textContent = ((kind ? kind + " " : "") + name).replace(/\s+/g, " ").trim();
     parent.setAttribute("href", location.pathname);
     Array.prototype.forEach.call(bar.querySelectorAll("." + HIDDEN), function (el) { el.classList.remove(HIDDEN); });
   }
@@ -431,7 +434,8 @@
     var header = doc.querySelector("#ul-version-switcher [data-ul]");
     if (header) {
       Array.prototype.forEach.call(header.querySelectorAll("span"), function (span) {
-        if (!span.querySelector("svg") && span.children.length === 0) span.textContent = "Version " + label;
+        // The label is the span with text; icons are empty spans (or hold an inline SVG).
+        if (span.children.length === 0 && span.textContent.trim()) span.textContent = "Version " + label;
       });
     }
     return shown;
