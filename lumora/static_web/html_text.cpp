@@ -24,6 +24,8 @@ std::string escape_html_attribute(const std::string& text) {
 
 std::string escape_html_text(const std::string& text) { return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None); }
 
+std::string safe_url(const std::string& url, bool allow_data) { return Quillmark::safe_url(url, allow_data); }
+
 std::string script_block_text(const std::string& markdown) {
     std::string out;
     out.reserve(markdown.size());

@@ -1,5 +1,4 @@
-// Texts that go into emitted HTML: tag names, escaping and the Markdown block (the addresses that may be
-// followed are common/html_escape.h's safe_url).
+// Texts that go into emitted HTML: tag names, escaping, addresses that may be followed, and the Markdown block.
 #pragma once
 
 #include <string>
@@ -13,6 +12,9 @@ std::string choose_tag(const std::string& tag, const std::string& fallback);
 std::string escape_html_attribute(const std::string& text);
 // The same for element text: "&", "<" and ">"; quotes stay.
 std::string escape_html_text(const std::string& text);
+
+// The common check of link and image addresses (common/html_escape.h), for the modules above the emitter.
+std::string safe_url(const std::string& url, bool allow_data);
 
 // Raw Markdown as the text of a <script type="text/markdown"> element. The element must not end early or
 // swallow what follows it, so "<" before "/", "!" or "\" gets a "\" inserted after it ("</" becomes "<\/").
