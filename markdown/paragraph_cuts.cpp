@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <set>
 #include <string>
 
 namespace Quillmark {
@@ -577,37 +576,51 @@ private:
 
     // A permissive autolink keeps what lies inside it from being a delimiter or a bracket, and where it ends
     // depends on what MD4C has resolved already; the model is only sure of one that holds no such character.
+    // The part after a trigger is checked once for all the triggers of one word.
     void permissive_link(std::size_t pos, bool forward_only) {
         const Line& here = line(at_line);
         std::size_t begin = pos;
-        if (forward_only) {
-            while (begin > here.begin && is_alnum(text[begin - 1])) --begin;
-        } else {
-            while (begin > here.begin && (is_alnum(text[begin - 1]) ||
-                                          std::string_view(".-_+").find(text[begin - 1]) != std::string_view::npos))
-                --begin;
-        }
-        std::size_t end = pos + 1;
-        while (end < here.end && ascii_class(text[end]) != WHITESPACE && text[end] != '<' && text[end] != ']' &&
-               end != hidden_at && end - begin < 4096)
-            ++end;
-        if (end - begin >= 4096) {
+        auto in_name = [&](char c) {
+            return is_alnum(c) || (!forward_only && std::string_view(".-_+").find(c) != std::string_view::npos);
+        };
+        while (begin > here.begin && pos - begin < MAX_LINK && in_name(text[begin - 1])) --begin;
+        if (pos - begin >= MAX_LINK || !plain_link_text(begin, pos)) {
             uncertain();
             return;
         }
+        if (pos < checked_until) return;
+        std::size_t end = pos + 1;
+        while (end < here.end && end - pos < MAX_LINK && ascii_class(text[end]) != WHITESPACE && text[end] != '<' &&
+               text[end] != ']' && end != hidden_at)
+            ++end;
+        if (end - pos >= MAX_LINK || !plain_link_text(pos, end)) {
+            uncertain();
+            return;
+        }
+        checked_until = end;
+        if (end < here.end && text[end] == ']') url_ends_at = end;
+        // An address that holds the start of another ("@", ":", "www") and ends its line is followed by two
+        // line breaks in MD4C's HTML, one where the line ends its paragraph: the line stays with the next.
+        const std::string_view rest(text.data() + pos + 1, end - pos - 1);
+        bool holds_www = false;
+        for (std::size_t i = 0; i + 1 < rest.size() && !holds_www; ++i)
+            holds_www = (rest[i] | 0x20) == 'w' && (rest[i + 1] | 0x20) == 'w';
+        if (end == here.end && (holds_www || rest.find_first_of("@:") != std::string_view::npos))
+            spans(at_line, std::min(at_line + 1, count - 1));
+    }
+
+    bool plain_link_text(std::size_t begin, std::size_t end) const {
+        const Line& here = line(at_line);
         for (std::size_t i = begin; i < end; ++i) {
             const char c = text[i];
             const bool inside_word =
                 c == '_' && i > here.begin && i + 1 < here.end && is_alnum(text[i - 1]) && is_alnum(text[i + 1]);
-            if (c == '*' || c == '~' || c == '[' || c == '\\' || c == '`' || (c == '_' && !inside_word)) {
-                uncertain();
-                return;
-            }
+            if (c == '*' || c == '~' || c == '[' || c == '\\' || c == '`' || (c == '_' && !inside_word)) return false;
         }
-        if (end < here.end && text[end] == ']') url_ends_at = end;
-        // One that ends its line can change how MD4C breaks that line: the line stays with the next.
-        if (end == here.end) spans(at_line, std::min(at_line + 1, count - 1));
+        return true;
     }
+
+    static constexpr std::size_t MAX_LINK = 4096;
 
     std::string_view text;
     const std::vector<Line>& lines;
@@ -619,6 +632,7 @@ private:
     std::size_t at_line = 0;
     std::size_t hidden_at = NONE;
     std::size_t url_ends_at = NONE;
+    std::size_t checked_until = 0;
     std::vector<Opener> stack;
     std::size_t open_brackets = 0;
     std::size_t brackets_met = 0;
@@ -642,6 +656,15 @@ bool looks_like_table_rule(std::string_view text, const Line& line) {
     return dash;
 }
 
+// A line that opens with "[" may be a link reference definition, unless its first "]" is not escaped and
+// not followed by ":".
+bool may_define_a_reference(std::string_view text, std::size_t at, const Line& line) {
+    if (at >= line.end || text[at] != '[') return false;
+    const std::size_t close = text.find(']', at);
+    return close >= line.end || text.substr(at, close - at).find('\\') != std::string_view::npos ||
+           (close + 1 < line.end && text[close + 1] == ':');
+}
+
 // The first line of a piece reads as the start of a paragraph only when it cannot start anything else.
 bool starts_only_a_paragraph(std::string_view text, const Line& line) {
     if (line.begin >= line.end) return false;
@@ -654,6 +677,7 @@ bool starts_only_a_paragraph(std::string_view text, const Line& line) {
         return !(i < line.end && (text[i] == '.' || text[i] == ')') &&
                  (i + 1 == line.end || text[i + 1] == ' ' || text[i + 1] == '\t'));
     }
+    if (c == '[') return !may_define_a_reference(text, line.begin, line);
     return std::string_view("(\"'!&.,;?/@$%^").find(c) != std::string_view::npos;
 }
 
@@ -682,13 +706,23 @@ std::vector<std::size_t> find_cuts(std::string_view markdown, std::size_t min_li
                                    std::string* signature) {
     std::vector<std::size_t> cuts;
     if (min_lines < 2) return cuts;
+    const auto breaks = static_cast<std::size_t>(std::count(markdown.begin(), markdown.end(), '\n') +
+                                                 std::count(markdown.begin(), markdown.end(), '\r'));
+    if (breaks + 1 < min_lines) return cuts;  // a comment or a short page: nothing to look for
     const std::vector<Line> lines = split_lines(markdown);
-    // Most texts have no paragraph long enough: they are not looked at further.
-    std::size_t run = 0;
+    // Most texts have no paragraph long enough, or none that MD4C is slow with (one with brackets or
+    // addresses): they are not looked at further.
     bool long_run = false;
-    for (const Line& line : lines) {
-        run = is_blank(markdown, line) ? 0 : run + 1;
-        long_run = long_run || run >= min_lines;
+    for (std::size_t i = 0; i < lines.size() && !long_run;) {
+        std::size_t end = i;
+        while (end < lines.size() && !is_blank(markdown, lines[end])) ++end;
+        if (end - i >= min_lines) {
+            const std::string_view run = markdown.substr(lines[i].begin, lines[end - 1].end - lines[i].begin);
+            long_run = run.find_first_of("[]@") != std::string_view::npos ||
+                       run.find("://") != std::string_view::npos || run.find("ww") != std::string_view::npos ||
+                       run.find("WW") != std::string_view::npos;
+        }
+        i = std::max(end, i + 1);
     }
     // "<![CDATA[" would no longer read as one in the copy.
     if (!long_run || markdown.find("<![CDATA[") != std::string_view::npos) return cuts;
@@ -707,7 +741,7 @@ std::vector<std::size_t> find_cuts(std::string_view markdown, std::size_t min_li
         if (last + 1 < lines.size() && !is_blank(markdown, lines[last + 1])) continue;
         std::size_t head = lines[first].begin;
         while (head < lines[first].end && head - lines[first].begin < 3 && markdown[head] == ' ') ++head;
-        if (head < lines[first].end && markdown[head] == '[') continue;
+        if (may_define_a_reference(markdown, head, lines[first])) continue;
         bool table_rule = false;
         for (std::size_t i = first; i <= last && !table_rule; ++i)
             table_rule = looks_like_table_rule(markdown, lines[i]);

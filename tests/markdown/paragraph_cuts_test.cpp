@@ -32,28 +32,29 @@ std::size_t offset_of_line(const std::vector<std::string>& lines, std::size_t i)
 }
 
 // A construct that spans the line break after the first line: no cut may fall before the second line, and
-// the text renders as it does whole.
+// the text renders as it does whole (each ends with a link, so that the text is looked into at all).
 TEST(ParagraphCuts, NoCutWhereAConstructSpansTheLineBreak) {
     const std::vector<std::vector<std::string>> cases = {
-        {"Some *emphasis", "goes on* here", "and ends."},
-        {"Some **strong", "goes on** here", "and ends."},
-        {"A `code span", "over two lines` here", "and ends."},
-        {"A [link whose text", "goes on](target.html) here", "and ends."},
-        {"A [link](", "target.html) with its destination below", "and ends."},
-        {"A [link](target.html", "\"and its title\") here", "and ends."},
-        {"An <a", "href=\"x\">tag over two lines</a>", "and ends."},
-        {"A <!-- comment", "over two lines --> here", "and ends."},
-        {"A ~~strike", "through~~ here", "and ends."},
-        {"A hard break  ", "after two blanks", "and ends."},
-        {"A hard break\\", "after a backslash", "and ends."},
-        {"An opener *inside [a link", "text*](x) that spans", "and ends."},
-        {"Then a line that", "- starts a list", "and ends."},
-        {"Then a line that", "2. starts a numbered list", "and ends."},
-        {"Then a line that", "[looks]: like a definition", "and ends."},
-        {"Then a line that", "    is indented", "and ends."},
-        {"Then a line that", "<div>opens a block", "and ends."},
-        {"Then a | b", "---|---", "and ends."},
-        {"A link to https://example.org/a_b", "ends its line", "and ends."},
+        {"Some *emphasis", "goes on* here", "and ends with [a link](x)."},
+        {"Some **strong", "goes on** here", "and ends with [a link](x)."},
+        {"A `code span", "over two lines` here", "and ends with [a link](x)."},
+        {"A [link whose text", "goes on](target.html) here", "and ends with [a link](x)."},
+        {"A [link](", "target.html) with its destination below", "and ends with [a link](x)."},
+        {"A [link](target.html", "\"and its title\") here", "and ends with [a link](x)."},
+        {"An <a", "href=\"x\">tag over two lines</a>", "and ends with [a link](x)."},
+        {"A <!-- comment", "over two lines --> here", "and ends with [a link](x)."},
+        {"A ~~strike", "through~~ here", "and ends with [a link](x)."},
+        {"A hard break  ", "after two blanks", "and ends with [a link](x)."},
+        {"A hard break\\", "after a backslash", "and ends with [a link](x)."},
+        {"An opener *inside [a link", "text*](x) that spans", "and ends with [a link](x)."},
+        {"Then a line that", "- starts a list", "and ends with [a link](x)."},
+        {"Then a line that", "2. starts a numbered list", "and ends with [a link](x)."},
+        {"Then a line that", "[looks]: like a definition", "and ends with [a link](x)."},
+        {"Then a line that", "    is indented", "and ends with [a link](x)."},
+        {"Then a line that", "<div>opens a block", "and ends with [a link](x)."},
+        {"Then a | b", "---|---", "and ends with [a link](x)."},
+        {"An address with @ such as https://example.org/a@b", "ends its line", "and ends with [a link](x)."},
+        {"Another within one, www.example.org/a_http://example.org/b", "ends its line", "and ends with [a link](x)."},
     };
     for (const auto& lines : cases) {
         const std::string text = line_starts_text(lines);
@@ -73,6 +74,7 @@ TEST(ParagraphCuts, ClosedConstructsLeaveEveryLineBreakFree) {
         "Bare https://example.org/a_b links and www.example.org and me@example.org work (*here*)",
         "Shell globs like *.cpp and ~/.config and snake_case_names stay text; ![logo](logo.png \"t\").",
         "\xc3\x89t\xc3\xa9 *d\xc3\xa9j\xc3\xa0* vu, [a text](x) and [reference][r] links.",
+        "[A link](x) may open a line, and so may [a reference] [r].",
         "last line.",
     };
     const std::string text = "[r]: /ref\n\n" + line_starts_text(lines);
@@ -144,10 +146,18 @@ TEST(ParagraphCuts, RandomTextsRenderAsTheyDoWhole) {
         "~/p",
         "snake_case",
         "*nix",
+        "http://x.org/a.",
+        "(http://x.org)",
+        "www.x.org/a_b_",
+        "http://x.org/*",
+        "http://x.org/a@b",
+        "[http://x.org](y)",
+        "mailto:a@b.co",
+        "a.b@c.d.",
     };
     const char* const starts[] = {"word", "Alpha", "x", "\xc3\xa9t\xc3\xa9", "(a", "\"q\"", "it's", "2x"};
     int cut_texts = 0;
-    for (unsigned seed = 0; seed < 4000; ++seed) {
+    for (unsigned seed = 0; seed < 12000; ++seed) {
         std::mt19937 random(seed);
         const bool prose = seed % 2 == 1;  // lines that start like prose, so that more of them can be cut
         std::string text = random() % 2 ? "[b]: /ref\n\n" : "";
@@ -168,7 +178,7 @@ TEST(ParagraphCuts, RandomTextsRenderAsTheyDoWhole) {
         ASSERT_EQ(markdown_to_html(text, EVERY_LINE), markdown_to_html(text, PLAIN)) << "seed " << seed << ":\n"
                                                                                      << text;
     }
-    EXPECT_GT(cut_texts, 1000) << "the texts must be cut for the comparison to mean something";
+    EXPECT_GT(cut_texts, 3000) << "the texts must be cut for the comparison to mean something";
 }
 
 // MD4C reads some lists by what came before them, down to a line of one blank or a line break long before:
