@@ -276,14 +276,9 @@ bool cmd_build(const std::vector<std::string>& args) {
 
     std::string error;
     switch (path_state(path, &error)) {
-    case PathState::Missing:
-        sink("Error: Configuration file not found: " + path, Logger::Level::Error);
-        return false;
-    case PathState::Unknown:
-        sink("Error: Cannot access " + path + ": " + error, Logger::Level::Error);
-        return false;
-    case PathState::Present:
-        break;
+    case PathState::Missing: sink("Error: Configuration file not found: " + path, Logger::Level::Error); return false;
+    case PathState::Unknown: sink("Error: Cannot access " + path + ": " + error, Logger::Level::Error); return false;
+    case PathState::Present: break;
     }
 
     // The file is read once: its kind, its check and the build of every version take this document.
@@ -304,8 +299,7 @@ bool cmd_build(const std::vector<std::string>& args) {
             return false;
         }
         return build_legacy(path, porcelain, sink);
-    case ConfigKind::Project:
-        break;
+    case ConfigKind::Project: break;
     }
 
     if (!porcelain) print_banner();

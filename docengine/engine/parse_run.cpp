@@ -14,12 +14,12 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -117,7 +117,8 @@ std::vector<std::vector<std::size_t>> plan_guests(const std::vector<std::string>
     std::map<std::string, std::string> path_of_line;
     for (const FileIncludes& list : lists)
         for (const CertainInclude& include : list.includes)
-            if (!include.line.empty()) path_of_line.emplace(include.line, fs::path(include.path).lexically_normal().string());
+            if (!include.line.empty())
+                path_of_line.emplace(include.line, fs::path(include.path).lexically_normal().string());
     std::vector<std::size_t> set_of(count, NONE);
     for (std::size_t k = 0; k < sets.size(); ++k)
         for (std::size_t i : sets[k].holders) set_of[i] = k;
@@ -137,7 +138,8 @@ std::vector<std::vector<std::size_t>> plan_guests(const std::vector<std::string>
         for (const OpeningInclude& include : opening_includes(read.str()).includes) {
             const std::string path = resolve_opening_include(files[i], include, folders);
             if (held.count(path) != 0) continue;
-            if (const auto found = index_of.find(path); found != index_of.end() && found->second != i) guest = found->second;
+            if (const auto found = index_of.find(path); found != index_of.end() && found->second != i)
+                guest = found->second;
             break;
         }
         if (guest == NONE || parent[guest] != NONE || set_of[guest] != set_of[i]) continue;
@@ -148,8 +150,7 @@ std::vector<std::vector<std::size_t>> plan_guests(const std::vector<std::string>
     for (std::size_t root = 0; root < count; ++root) {
         if (parent[root] != NONE) continue;
         // Each file has one parent at most, so a chain from a root never comes back on itself.
-        for (std::size_t at = child[root]; at != NONE; at = child[at])
-            guests[root].push_back(at);
+        for (std::size_t at = child[root]; at != NONE; at = child[at]) guests[root].push_back(at);
     }
     return guests;
 }
@@ -248,7 +249,8 @@ constexpr std::uint64_t ASSUMED_UNIT_BYTES = 256ull << 20;
 
 }  // namespace
 
-UnitSlots::UnitSlots(const ParsePoolLimits& limits) : limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+UnitSlots::UnitSlots(const ParsePoolLimits& limits)
+    : limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
 
 bool UnitSlots::acquire() {
     std::unique_lock<std::mutex> lock(mutex);
@@ -295,7 +297,8 @@ public:
             if (!slots.acquire()) return std::nullopt;
             std::unique_lock<std::mutex> lock(mutex);
             if (!stopped) {
-                const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+                const auto ready =
+                    std::find_if(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
                 if (ready != pending.end()) {
                     const std::size_t index = *ready;
                     pending.erase(ready);
@@ -312,7 +315,8 @@ public:
             slots.release();
             lock.lock();
             changed.wait(lock, [&] {
-                return stopped || std::any_of(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+                return stopped ||
+                       std::any_of(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
             });
         }
     }
@@ -378,7 +382,8 @@ public:
         return host_done[host_of[index]] == 0;
     }
 
-    void put(std::size_t host, const std::vector<std::size_t>& guests, std::vector<std::optional<ParseResult>> results) {
+    void put(std::size_t host, const std::vector<std::size_t>& guests,
+             std::vector<std::optional<ParseResult>> results) {
         std::lock_guard<std::mutex> lock(mutex);
         for (std::size_t k = 0; k < guests.size() && k < results.size(); ++k) hosted[guests[k]] = std::move(results[k]);
         host_done[host] = 1;
@@ -494,7 +499,7 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         model.parsed_files.push_back(result.file);
     }
     engine_log(logger).info("Parsing complete: " + std::to_string(model.classes.size()) + " classes from " +
-                std::to_string(model.parsed_files.size()) + " files");
+                            std::to_string(model.parsed_files.size()) + " files");
     return model;
 }
 
@@ -502,7 +507,8 @@ ParseOptions parse_options(const ProjectConfig& config, std::vector<std::string>
     ParseOptions options;
     options.defines = config.defines;
     for (const auto* list : {&config.includes, &config.external})
-        for (const std::string& entry : *list) options.include_dirs.push_back(resolve_include_dir(config.config_path, entry));
+        for (const std::string& entry : *list)
+            options.include_dirs.push_back(resolve_include_dir(config.config_path, entry));
     options.system_include_dirs = std::move(system_include_dirs);
     return options;
 }

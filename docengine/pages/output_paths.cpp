@@ -15,7 +15,8 @@ fs::path source_root_folder(const ProjectConfig& config) {
     std::string root = resolve_config_relative(config.config_path, config.source_root);
     if (!root.empty()) return root;
     std::error_code ec;
-    fs::path base = config.config_path.empty() ? fs::current_path(ec) : fs::absolute(config.config_path, ec).parent_path();
+    fs::path base =
+        config.config_path.empty() ? fs::current_path(ec) : fs::absolute(config.config_path, ec).parent_path();
     return base;
 }
 

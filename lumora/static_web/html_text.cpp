@@ -22,7 +22,9 @@ std::string escape_html_attribute(const std::string& text) {
     return Quillmark::escape_html(text, Quillmark::HtmlQuotes::Double);
 }
 
-std::string escape_html_text(const std::string& text) { return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None); }
+std::string escape_html_text(const std::string& text) {
+    return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None);
+}
 
 std::string safe_url(const std::string& url, bool allow_data) { return Quillmark::safe_url(url, allow_data); }
 

@@ -116,7 +116,7 @@ std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, c
 }
 
 std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
-                                                              const std::string& failure) {
+                                                             const std::string& failure) {
     Templates::Environment env;
     configure_environment(env, content_dir());
     return render_in(env, file, data, failure + ": ");

@@ -6,8 +6,9 @@ using namespace Quillmark;
 
 TEST(Markdown, SecondLevelHeadingsGetUniqueIdsPerCall) {
     const std::string text = "## Usage\n\ntext\n\n## Usage\n\n## Usage\n";
-    EXPECT_EQ(markdown_to_html(text),
-              "<h2 id=\"usage\">Usage</h2>\n<p>text</p>\n<h2 id=\"usage-2\">Usage</h2>\n<h2 id=\"usage-3\">Usage</h2>\n");
+    EXPECT_EQ(
+        markdown_to_html(text),
+        "<h2 id=\"usage\">Usage</h2>\n<p>text</p>\n<h2 id=\"usage-2\">Usage</h2>\n<h2 id=\"usage-3\">Usage</h2>\n");
     // Ids start afresh in every call.
     EXPECT_EQ(markdown_to_html("## Usage\n"), "<h2 id=\"usage\">Usage</h2>\n");
 }
@@ -24,7 +25,13 @@ TEST(Markdown, SlugsAndLabels) {
         {"## A & B", "a-b", "A & B"},
         {"## ***", "section", "***"},
         {"## !!!", "section", "!!!"},
-        {"## \xc3\x9c" "n\xc3\xaf" "code", "n-code", "\xc3\x9c" "n\xc3\xaf" "code"},
+        {"## \xc3\x9c"
+         "n\xc3\xaf"
+         "code",
+         "n-code",
+         "\xc3\x9c"
+         "n\xc3\xaf"
+         "code"},
         {"## \"quoted\"", "quoted", "\"quoted\""},
     };
     for (const Case& c : cases) {
@@ -93,8 +100,9 @@ TEST(Markdown, CodeBlocksAreTabStops) {
         const char* html;
     };
     const Case cases[] = {
-        {"```cpp\nint x;\n```\n\n    y\n", "<pre tabindex=\"0\"><code class=\"language-cpp\">int x;\n</code></pre>\n"
-                                          "<pre tabindex=\"0\"><code>y\n</code></pre>\n"},
+        {"```cpp\nint x;\n```\n\n    y\n",
+         "<pre tabindex=\"0\"><code class=\"language-cpp\">int x;\n</code></pre>\n"
+         "<pre tabindex=\"0\"><code>y\n</code></pre>\n"},
         {"`<pre><code>` inline", "<p><code>&lt;pre&gt;&lt;code&gt;</code> inline</p>\n"},
         {"<pre>raw</pre>\n", "<pre>raw</pre>\n"},  // raw HTML stays the author's
     };

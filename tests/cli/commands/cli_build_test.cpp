@@ -14,7 +14,8 @@ namespace {
 const std::string MANIFEST = R"({"format": 1, "build": {"includes": ["include"]}})";
 
 std::string header_for(const std::string& version) {
-    return "#pragma once\n/// Version " + version + " of the widget.\nstruct Widget {\n    /// Its size.\n    int size = 0;\n};\n";
+    return "#pragma once\n/// Version " + version +
+           " of the widget.\nstruct Widget {\n    /// Its size.\n    int size = 0;\n};\n";
 }
 
 // A repository with releases 1.0.0, 1.1.0, 1.1.1 and 2.0.0, and a project configuration elsewhere.
@@ -255,7 +256,8 @@ TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
     no_git.env["PATH"] = (p.dir / "no-bin").string();
     auto r = run_cli({"build", "--working-tree", p.config.string(), "2.1", "--porcelain"}, no_git);
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("I\t[Build] Working-tree preview of 2.1 built; it publishes as unreleased until built from a tag.\n"),
+    EXPECT_NE(r.out.find(
+                  "I\t[Build] Working-tree preview of 2.1 built; it publishes as unreleased until built from a tag.\n"),
               std::string::npos);
     auto preview = p.provenance("2.1");
     EXPECT_TRUE(preview.preview);
@@ -287,7 +289,8 @@ TEST(CliBuild, AnIncludeFolderThatIsMissingFailsTheBuild) {
     write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":["inlcude"]})");
     r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: " + (dir / "inlcude").string() + "\n"), std::string::npos)
+    EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: " + (dir / "inlcude").string() + "\n"),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
 
@@ -356,7 +359,8 @@ TEST(CliBuild, LinkedVersionFolderIsRefused) {
     EXPECT_EQ(r.out, "E\t[Engine] Version folder " + (p.versions / "2.1").string() + refused);
     r = run_cli({"build", p.config.string(), "1.1", "--porcelain"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("E\t[Engine] Version folder " + (p.versions / "1.1").string() + refused), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("E\t[Engine] Version folder " + (p.versions / "1.1").string() + refused), std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(elsewhere));
 
@@ -382,8 +386,9 @@ TEST(CliBuild, TagListingFailureIsAnError) {
 TEST(CliBuild, LegacyConfigurationBuildsWithoutGit) {
     testsupport::TempDir dir;
     write_file(dir / "src/widget.h", header_for("1"));
-    write_file(dir / "lib.quillmark", R"({"project":{"name":"Lib","version":"1.0"},"output":")" + (dir / "out").string() +
-                                          R"(","includes":[")" + (dir / "src").string() + R"("]})");
+    write_file(dir / "lib.quillmark", R"({"project":{"name":"Lib","version":"1.0"},"output":")" +
+                                          (dir / "out").string() + R"(","includes":[")" + (dir / "src").string() +
+                                          R"("]})");
     testsupport::RunOptions no_git;
     no_git.env["PATH"] = (dir / "no-bin").string();
     auto r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"}, no_git);
@@ -400,11 +405,12 @@ TEST(CliBuild, LegacyOutputThatIsALinkIsRefused) {
     write_file(dir / "src/widget.h", header_for("1"));
     fs::create_directories(dir / "elsewhere");
     fs::create_directory_symlink(dir / "elsewhere", dir / "out");
-    write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":[")" +
-                                          (dir / "src").string() + R"("]})");
+    write_file(dir / "lib.quillmark",
+               R"({"output":")" + (dir / "out").string() + R"(","includes":[")" + (dir / "src").string() + R"("]})");
     auto r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_EQ(r.out, "I\t[App] Loaded " + (dir / "lib.quillmark").string() + "\nI\t[App] Starting build.\nE\t[Engine] Output folder " +
-                         (dir / "out").string() + " is a symbolic link; nothing is written through it\n");
+    EXPECT_EQ(r.out, "I\t[App] Loaded " + (dir / "lib.quillmark").string() +
+                         "\nI\t[App] Starting build.\nE\t[Engine] Output folder " + (dir / "out").string() +
+                         " is a symbolic link; nothing is written through it\n");
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }

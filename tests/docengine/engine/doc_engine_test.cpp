@@ -29,10 +29,9 @@ TEST(DocEngineFiles, SourceAndHeaderExtensions) {
         bool header;
     };
     const Case cases[] = {
-        {"a.h", true, true},          {"dir/a.hpp", true, true},   {"a.cpp", true, false},
-        {"a.hh", false, true},        {"a.hxx", false, true},      {"a.txt", false, false},
-        {"a.H", false, false},        {"a.CPP", false, false},     {".h", false, false},
-        {"dir.h/file", false, false}, {"a.tar.h", true, true},     {"noext", false, false},
+        {"a.h", true, true},    {"dir/a.hpp", true, true},    {"a.cpp", true, false},  {"a.hh", false, true},
+        {"a.hxx", false, true}, {"a.txt", false, false},      {"a.H", false, false},   {"a.CPP", false, false},
+        {".h", false, false},   {"dir.h/file", false, false}, {"a.tar.h", true, true}, {"noext", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_source_file(c.path), c.source) << c.path;
@@ -43,7 +42,8 @@ TEST(DocEngineFiles, SourceAndHeaderExtensions) {
 TEST(DocEngineFiles, CollectsSourceFilesDepthFirst) {
     testsupport::TempDir dir;
     const fs::path root = dir / "src";
-    for (const char* name : {"a.h", "b.hpp", "c.cpp", "d.hh", "e.hxx", "f.txt", "G.H", ".h", "sub/x.h", "sub/deeper/y.hpp"})
+    for (const char* name :
+         {"a.h", "b.hpp", "c.cpp", "d.hh", "e.hxx", "f.txt", "G.H", ".h", "sub/x.h", "sub/deeper/y.hpp"})
         testsupport::write_file(root / name, "");
     fs::create_symlink(root / "gone.h", root / "dangling.h");
     fs::create_symlink(root / "sub", root / "linked");
@@ -62,11 +62,7 @@ TEST(DocEngineFiles, CollectsSourceFilesDepthFirst) {
         std::vector<std::string> expected;
     };
     const Case single[] = {
-        {r + "/a.h", {r + "/a.h"}},
-        {r + "/f.txt", {}},
-        {r + "/G.H", {}},
-        {r + "/missing", {}},
-        {r + "/dangling.h", {}},
+        {r + "/a.h", {r + "/a.h"}}, {r + "/f.txt", {}}, {r + "/G.H", {}}, {r + "/missing", {}}, {r + "/dangling.h", {}},
     };
     for (const auto& c : single) {
         std::vector<std::string> out;
@@ -92,10 +88,13 @@ TEST(DocEngineFiles, FileSystemErrorsAreReportedAndTheWalkGoesOn) {
     EXPECT_EQ(files, (std::vector<std::string>{(root / "a.h").string(), (root / "sub" / "b.h").string()}));
     const auto errors = recorder.texts(Level::Error);
     EXPECT_EQ(errors.size(), 3u);
-    EXPECT_EQ(recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop1.h").string() + ": ").size(), 1u);
-    EXPECT_EQ(recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop2.h").string() + ": ").size(), 1u);
-    EXPECT_EQ(recorder.texts_starting(Level::Error, "[Engine] Skipping folder link that loops back: " +
-                                                        (root / "sub" / "up").string())
+    EXPECT_EQ(
+        recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop1.h").string() + ": ").size(), 1u);
+    EXPECT_EQ(
+        recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop2.h").string() + ": ").size(), 1u);
+    EXPECT_EQ(recorder
+                  .texts_starting(Level::Error,
+                                  "[Engine] Skipping folder link that loops back: " + (root / "sub" / "up").string())
                   .size(),
               1u);
 }
@@ -121,8 +120,9 @@ protected:
     void SetUp() override {
         root = dir.path() / "lib";
         // The first file is the slowest to parse, so later files finish before it.
-        testsupport::write_file(root / "a_heavy.h", "#include <map>\n#include <regex>\n#include <string>\n"
-                                                    "/// Heavy\nstruct Heavy { std::map<std::string, std::regex> m; };\n");
+        testsupport::write_file(root / "a_heavy.h",
+                                "#include <map>\n#include <regex>\n#include <string>\n"
+                                "/// Heavy\nstruct Heavy { std::map<std::string, std::regex> m; };\n");
         testsupport::write_file(root / "b_light.h", "struct Light { int x; };\nstruct Light2 { int y; };\n");
         testsupport::write_file(root / "c_macros.h", "#define ONLY_MACROS 1\nstruct Forward;\n");
         testsupport::write_file(root / "d_broken.h", "struct Broken { Missing m; int n; };\n");
@@ -174,7 +174,8 @@ TEST_F(ParseRun, FailedFilesAreDropped) {
         recorder.logger);
     EXPECT_EQ(header_files(model),
               (std::vector<std::string>{(root / "b_light.h").string(), (root / "nested/e.hpp").string()}));
-    EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] ").back(), "[Engine] Parsing complete: 2 classes from 2 files");
+    EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] ").back(),
+              "[Engine] Parsing complete: 2 classes from 2 files");
 }
 
 TEST(ParsePool, WorkersAreBoundedByThreadsAndMemory) {
@@ -223,8 +224,9 @@ TEST_F(ParseRun, AnEmptyBuildFailsAndWritesNothing) {
     };
     const std::string missing = (dir.path() / "inlcude").string();
     const Case cases[] = {
-        {{"inlcude"}, {"[Engine] Include folder not found: " + missing,
-                       "[Engine] No .h, .hpp or .cpp file under the include entries (inlcude); nothing was written"}},
+        {{"inlcude"},
+         {"[Engine] Include folder not found: " + missing,
+          "[Engine] No .h, .hpp or .cpp file under the include entries (inlcude); nothing was written"}},
         {{"docs", ""}, {"[Engine] No .h, .hpp or .cpp file under the include entries (docs, ); nothing was written"}},
     };
     for (const Case& c : cases) {
@@ -370,7 +372,8 @@ TEST(DocEngineWrites, OnlyWrittenFilesAreLoggedAsGenerated) {
 // under their written arguments, with C++ signatures, trailing comments, and links to the right class.
 TEST_F(ParseRun, MiniLibraryDocumentsEveryTypeItDefines) {
     const fs::path project = dir.path() / "mini";
-    fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / "mini", project, fs::copy_options::recursive);
+    fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / "mini", project,
+             fs::copy_options::recursive);
     config.config_path = (project / "mini.quillmark").string();
     config.includes = {"include"};
     config.output = (project / "out").string();
@@ -419,26 +422,36 @@ TEST_F(ParseRun, MiniLibraryDocumentsEveryTypeItDefines) {
     EXPECT_EQ(page("box.html").find("bool operator"), std::string::npos);
 
     // The primary lists its specialisation; the probe in detail inherits from the one in detail2.
-    has("holder.html", "<td><a class=\"page_link hl_member_name\" href=\"holder-bool.html\">holder&lt;bool&gt;</a></td>");
-    has("probe-2.html", "<td>Inherits:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe.html\">probe</a>");
-    has("probe.html", "<td>Inherited By:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe-2.html\">probe</a>");
+    has("holder.html",
+        "<td><a class=\"page_link hl_member_name\" href=\"holder-bool.html\">holder&lt;bool&gt;</a></td>");
+    has("probe-2.html",
+        "<td>Inherits:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe.html\">probe</a>");
+    has("probe.html",
+        "<td>Inherited By:</td>\n            <td>\n              <a class=\"page_link\" "
+        "href=\"probe-2.html\">probe</a>");
     EXPECT_FALSE(fs::exists(out / "vec-3-float.html"));
 }
 
 // Headers that several files include are parsed once; the pages are the very pages of a run without.
 TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
     const fs::path lib = dir.path() / "shared" / "lib";
-    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\n"
-                                              "namespace lib {\n/// The base.\nstruct Base { std::string name; };\n}\n");
+    testsupport::write_file(lib / "common.h",
+                            "#pragma once\n#include <map>\n#include <string>\n"
+                            "namespace lib {\n/// The base.\nstruct Base { std::string name; };\n}\n");
     for (const char* name : {"a", "b", "c"})
-        testsupport::write_file(lib / (std::string(name) + ".h"),
-                                std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nnamespace lib {\n/// ") +
-                                    name + "\nstruct " + name + "_part : Base { std::map<std::string, std::vector<int>> m; };\n"
-                                    "void use(const " + name + "_part& part); ///< Uses it.\n}\n");
+        testsupport::write_file(
+            lib / (std::string(name) + ".h"),
+            std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nnamespace lib {\n/// ") + name +
+                "\nstruct " + name +
+                "_part : Base { std::map<std::string, std::vector<int>> m; };\n"
+                "void use(const " +
+                name + "_part& part); ///< Uses it.\n}\n");
     config.includes = {(dir.path() / "shared").string()};
     auto run = [&](const char* output, bool share) {
-        if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
-        else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+        if (share)
+            unsetenv("QUILLMARK_PARSE_PREAMBLE");
+        else
+            setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
         config.output = (dir.path() / output).string();
         DocEngine engine;
         RecordingLogger run_log;
@@ -454,7 +467,8 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
     for (const auto& entry : fs::directory_iterator(dir.path() / "alone-out")) {
         const std::string name = entry.path().filename().string();
         pages.push_back(name);
-        EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
+        EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path()))
+            << name;
     }
     EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
 }
@@ -463,12 +477,14 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
 // their preamble give theirs up, so the run ends, with the model of a run without preambles.
 TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
     const fs::path lib = dir.path() / "slots";
-    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\nstruct Base { std::string n; };\n");
+    testsupport::write_file(lib / "common.h",
+                            "#pragma once\n#include <map>\n#include <string>\nstruct Base { std::string n; };\n");
     std::vector<std::string> files = {(lib / "common.h").string()};
     for (const char* name : {"a", "b", "c", "d"}) {
         files.push_back((lib / (std::string(name) + ".h")).string());
-        testsupport::write_file(files.back(), std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nstruct ") +
-                                                  name + "_part : Base { std::vector<int> v; };\n");
+        testsupport::write_file(files.back(),
+                                std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nstruct ") + name +
+                                    "_part : Base { std::vector<int> v; };\n");
     }
     ParseOptions options;
     options.include_dirs = {lib.string()};
@@ -484,8 +500,8 @@ TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
         slots.acquire();
         return preamble;
     };
-    const ApiModel shared = parse_all(CppParser(recorder.logger, options), files, recorder.logger, one_slot,
-                                      board.parse_order(), &slots);
+    const ApiModel shared =
+        parse_all(CppParser(recorder.logger, options), files, recorder.logger, one_slot, board.parse_order(), &slots);
     EXPECT_EQ(recorder.texts_starting(Level::Detail, "[Parser] Precompiled ").size(), 1u);
     EXPECT_EQ(shared.parsed_files, alone.parsed_files);
     ASSERT_EQ(shared.classes.size(), alone.classes.size());
@@ -496,7 +512,8 @@ TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
 std::map<std::string, std::string> tree_of(const fs::path& root) {
     std::map<std::string, std::string> out;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) out[fs::relative(entry.path(), root).string()] = testsupport::read_file(entry.path());
+        if (entry.is_regular_file())
+            out[fs::relative(entry.path(), root).string()] = testsupport::read_file(entry.path());
     return out;
 }
 
@@ -512,7 +529,8 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
         std::vector<std::string> guest_lines;  // of the shared run, sorted, shortened
     };
     const std::vector<std::string> inl_trap = {
-        "Not read in the unit of trap/sinks/base_sink-inl.h: trap/sinks/base_sink.h (what it reads names base_sink-inl.h)",
+        "Not read in the unit of trap/sinks/base_sink-inl.h: trap/sinks/base_sink.h (what it reads names "
+        "base_sink-inl.h)",
         "Parsing: trap/common.h (in the unit of trap/sinks/base_sink-inl.h)"};
     const std::vector<std::string> guests = {
         "Not read in the unit of guests/guarded_host.h: guests/reads_guard.h (what it reads names GUARDED_HOST_H)",
@@ -530,8 +548,10 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
         config.version = "1.0";
         std::vector<std::string> guest_lines;
         auto run = [&](const char* output, bool share) {
-            if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
-            else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+            if (share)
+                unsetenv("QUILLMARK_PARSE_PREAMBLE");
+            else
+                setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
             config.output = (project / output).string();
             DocEngine engine;
             RecordingLogger run_log;
@@ -601,7 +621,8 @@ TEST_F(ParseRun, AHostWithErrorsLeavesItsGuestToItsOwnUnit) {
 // Any one of them not written fails the run; the other files are still written and each failure is named.
 TEST_F(ParseRun, AnyFileThatIsNotWrittenFailsTheRun) {
     const fs::path project = dir.path() / "one";
-    testsupport::write_file(project / "include/widget.h", "#pragma once\n/// A widget.\nstruct Widget { int size; };\n");
+    testsupport::write_file(project / "include/widget.h",
+                            "#pragma once\n/// A widget.\nstruct Widget { int size; };\n");
     testsupport::write_file(project / "README.md", "# One\n![logo](logo.png)\n");
     testsupport::write_file(project / "logo.png", "png");
     testsupport::write_file(project / "LICENSE", "terms");

@@ -18,7 +18,9 @@ namespace {
 
 class Publishing : public OutputFixture {
 protected:
-    void write_project(const std::string& relative, const std::string& text) const { write_file(project(relative), text); }
+    void write_project(const std::string& relative, const std::string& text) const {
+        write_file(project(relative), text);
+    }
 };
 
 TEST_F(Publishing, ReadmeArrivesWithItsLocalImages) {
@@ -77,7 +79,8 @@ TEST_F(Publishing, AnImageNamedManyTimesIsCopiedOnce) {
     EXPECT_EQ(read_out("shot.png"), "png");
     const std::string published = read_out("many.md");
     std::size_t rewritten = 0;
-    for (auto at = published.find("![s](shot.png)"); at != std::string::npos; at = published.find("![s](shot.png)", at + 1))
+    for (auto at = published.find("![s](shot.png)"); at != std::string::npos;
+         at = published.find("![s](shot.png)", at + 1))
         ++rewritten;
     EXPECT_EQ(rewritten, 100000u);
     EXPECT_EQ(read_out("README.md"), "![readme](shot.png)\n");
@@ -154,7 +157,8 @@ TEST_F(Publishing, LicenceTextAndPage) {
     write_license(config, logger);
     EXPECT_EQ(read_out("LICENSE.md"), "MIT terms {{ not a template }}\n");
     expect_golden("license.html", read_out("license.html"));
-    EXPECT_EQ(infos(), (std::vector<std::string>{"[Engine] Generated: LICENSE.md", "[Engine] Generated: license.html"}));
+    EXPECT_EQ(infos(),
+              (std::vector<std::string>{"[Engine] Generated: LICENSE.md", "[Engine] Generated: license.html"}));
 
     config.license_name.clear();
     write_license(config, logger);
@@ -193,7 +197,7 @@ TEST_F(Publishing, TopicSlugsMustBePlainFileNames) {
         const char* slug;
         bool plain;
     };
-    const Case cases[] = {{"guide", true},     {"v2.1_notes-x", true}, {".hidden", false}, {"..", false},
+    const Case cases[] = {{"guide", true},      {"v2.1_notes-x", true}, {".hidden", false}, {"..", false},
                           {"../escape", false}, {"a/b", false},         {"a\\b", false},    {"", false},
                           {"sp ace", false},    {"caf\xc3\xa9", false}, {"a.", true}};
     for (const Case& c : cases) EXPECT_EQ(is_plain_file_name(c.slug), c.plain) << c.slug;
@@ -214,7 +218,8 @@ TEST_F(Publishing, LongTopicSlugsAreShortenedLikePageNames) {
     const std::string fits(250, 'a');  // with ".html", exactly the longest file name
     const std::string longer(251, 'b');
     const std::string longest(4000, 'c');
-    config.topics = {{fits, "Fits", "", "", "guide.md"}, {longer, "Longer", "", "", "guide.md"},
+    config.topics = {{fits, "Fits", "", "", "guide.md"},
+                     {longer, "Longer", "", "", "guide.md"},
                      {longest, "Longest", "", "", "guide.md"}};
     EXPECT_TRUE(write_topics(config, logger));
     EXPECT_TRUE(errors().empty());
@@ -230,8 +235,10 @@ TEST_F(Publishing, LongTopicSlugsAreShortenedLikePageNames) {
         EXPECT_LE(page.size(), MAX_FILE_NAME_BYTES);
         EXPECT_TRUE(out_exists(page));
         EXPECT_EQ(read_out(page.substr(0, page.size() - 5) + ".md"), "text");  // the stem the site looks for
-        EXPECT_TRUE(logged("[Engine] Topic '" + config.topics[i].slug + "': the page name is longer than 255 bytes; "
-                           "the page is " + page));
+        EXPECT_TRUE(logged("[Engine] Topic '" + config.topics[i].slug +
+                           "': the page name is longer than 255 bytes; "
+                           "the page is " +
+                           page));
         EXPECT_TRUE(logged("[Engine] Generated: " + page));
     }
     EXPECT_NE(index[1]["href"], index[2]["href"]);
@@ -259,7 +266,8 @@ TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
         "[Engine] Resource outside the source root not copied: " + project("lib/../../secret.png").string(),
         "[Engine] Resource outside the source root not copied: " + project("lib/link.png").string(),
         "[Engine] License source lies outside the source root " + root + ": " + project("lib/../../secret.md").string(),
-        "[Engine] Topic 'linked' source lies outside the source root " + root + ": " + project("lib/linked.md").string(),
+        "[Engine] Topic 'linked' source lies outside the source root " + root + ": " +
+            project("lib/linked.md").string(),
     };
     if (fs::is_regular_file("/etc/hostname"))
         expected.insert(expected.begin() + 1, "[Engine] Resource outside the source root not copied: /etc/hostname");
