@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/json_io.h"
+#include "common/paths.h"
 
 #include <filesystem>
 
@@ -30,9 +31,9 @@ std::string resolve_include_dir(const std::string& config_path, const std::strin
 std::string shown_source_path(const ProjectConfig& config, const std::string& path) {
     if (config.source_tag.empty() || config.source_root.empty()) return path;
     const fs::path root = fs::path(config.source_root).lexically_normal();
-    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..") return path;
-    return relative.generic_string() + " in tag " + config.source_tag;
+    const fs::path normal = fs::path(path).lexically_normal();
+    if (!lies_within(root, normal)) return path;
+    return normal.lexically_relative(root).generic_string() + " in tag " + config.source_tag;
 }
 
 bool save_legacy_config(const ProjectConfig& config, std::string* error, bool keep_existing) {

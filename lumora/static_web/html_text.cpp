@@ -1,7 +1,7 @@
 // Escaping and checking the texts that emitted HTML carries.
 #include "lumora/static_web/html_text.h"
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 
 namespace Lumora {
 
@@ -23,7 +23,9 @@ std::string escape_html_attribute(const std::string& text) {
     return Quillmark::escape_html(text, Quillmark::HtmlQuotes::Double);
 }
 
-std::string escape_html_text(const std::string& text) { return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None); }
+std::string escape_html_text(const std::string& text) {
+    return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None);
+}
 
 std::string safe_url(const std::string& url, bool allow_data) {
     // The scheme as a browser finds it: tabs and line breaks removed, leading blanks and controls ignored.
@@ -34,8 +36,8 @@ std::string safe_url(const std::string& url, bool allow_data) {
     while (start < seen.size() && static_cast<unsigned char>(seen[start]) <= 0x20) ++start;
     if (start == seen.size() || !is_alpha(seen[start])) return url;
     std::size_t end = start + 1;
-    while (end < seen.size() && (is_alpha(seen[end]) || is_digit(seen[end]) || seen[end] == '+' || seen[end] == '-' ||
-                                 seen[end] == '.'))
+    while (end < seen.size() &&
+           (is_alpha(seen[end]) || is_digit(seen[end]) || seen[end] == '+' || seen[end] == '-' || seen[end] == '.'))
         ++end;
     if (end == seen.size() || seen[end] != ':') return url;  // no scheme: a relative URL
     std::string scheme = seen.substr(start, end - start);

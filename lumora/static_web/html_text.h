@@ -7,7 +7,7 @@ namespace Lumora {
 
 // The tag when it is lower-case ASCII letters and digits only, else the fallback.
 std::string choose_tag(const std::string& tag, const std::string& fallback);
-// The common escape (common/html_escape.h) for attribute values: "&", "<", ">" and the double quote as
+// The common escape (common/text_escapes.h) for attribute values: "&", "<", ">" and the double quote as
 // character references.
 std::string escape_html_attribute(const std::string& text);
 // The same for element text: "&", "<" and ">"; quotes stay.

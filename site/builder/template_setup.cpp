@@ -28,8 +28,7 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
     // A template written from a project's configuration must not publish files from elsewhere.
     const fs::path relative(name);
     if (relative.has_root_path()) throw refused_include(name, "the name is absolute");
-    for (const fs::path& part : relative)
-        if (part == "..") throw refused_include(name, "the name holds \"..\"");
+    if (!name_stays_inside(relative)) throw refused_include(name, "the name holds \"..\"");
 
     for (const fs::path& root : {content_dir, folder}) {
         const fs::path candidate = root / relative;
@@ -116,7 +115,7 @@ std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, c
 }
 
 std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
-                                                              const std::string& failure) {
+                                                             const std::string& failure) {
     Templates::Environment env;
     configure_environment(env, content_dir());
     return render_in(env, file, data, failure + ": ");

@@ -1,4 +1,5 @@
-// The one HTML escape of both programs' page writers: reference pages and the framework's emitted HTML.
+// Texts made safe for where they are written: the one HTML escape of both programs' page writers (reference
+// pages and the framework's emitted HTML), and JSON string literals for messages and hand-written JSON.
 #pragma once
 
 #include <string>
@@ -11,5 +12,9 @@ enum class HtmlQuotes { None, Double, Both };
 // "&", "<" and ">" as "&amp;", "&lt;" and "&gt;"; with Double also the double quote as "&quot;", with Both
 // also the single quote as "&#39;". Every other byte stays as it is.
 std::string escape_html(const std::string& text, HtmlQuotes quotes = HtmlQuotes::Both);
+
+// The text as a JSON string literal, the way the JSON library writes a string value; invalid UTF-8 is
+// replaced rather than refused, so a quoted name never stops the message or file it goes into.
+std::string json_quote(const std::string& text);
 
 }  // namespace Quillmark

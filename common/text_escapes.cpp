@@ -1,6 +1,12 @@
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
+
+#include <nlohmann/json.hpp>
 
 namespace Quillmark {
+
+std::string json_quote(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string escape_html(const std::string& text, HtmlQuotes quotes) {
     std::string out;
