@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/json_io.h"
+#include "common/paths.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #include "markdown/markdown.h"
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 #include "markdown/paragraph_cuts.h"
 
 #include <md4c-html.h>

@@ -1,6 +1,6 @@
 // Markdown to HTML for the whole system: MD4C's GitHub dialect, ids on second-level headings, tables of contents,
 // code blocks that the keyboard can reach, and link and image addresses that a browser may follow (safe_url of
-// common/html_escape.h: any other becomes "#"; raw HTML is passed through as written).
+// common/text_escapes.h: any other becomes "#"; raw HTML is passed through as written).
 #pragma once
 
 #include <cstddef>

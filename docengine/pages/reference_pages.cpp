@@ -1,5 +1,6 @@
 #include "docengine/pages/reference_pages.h"
 
+#include "common/paths.h"
 #include "docengine/pages/coverage.h"
 #include "docengine/pages/engine_log.h"
 #include "docengine/pages/output_paths.h"
@@ -364,11 +365,9 @@ std::string header_include_path(const ProjectConfig& config, const std::string& 
     std::string best;
     for (const std::string& entry : roots) {
         if (entry.empty()) continue;
-        fs::path root = fs::path(resolve_include_dir(config.config_path, entry)).lexically_normal();
-        while (!root.has_filename() && root.has_relative_path()) root = root.parent_path();
-        fs::path relative = header.lexically_relative(root);
-        if (relative.empty() || *relative.begin() == "..") continue;
-        std::string text = relative.generic_string();
+        const fs::path root = fs::path(resolve_include_dir(config.config_path, entry)).lexically_normal();
+        if (!lies_within(root, header)) continue;
+        std::string text = header.lexically_relative(root).generic_string();
         if (text.size() > best.size()) best = text;
     }
     return best;

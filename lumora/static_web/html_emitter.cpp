@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 #include "lumora/static_web/html_text.h"
 #include "lumora/static_web/static_web_emitter.h"
 

@@ -1,7 +1,7 @@
 // Escaping the texts that emitted HTML carries.
 #include "lumora/static_web/html_text.h"
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 
 namespace Lumora {
 

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/json_io.h"
+#include "common/paths.h"
 #include "site/builder/builder_files.h"
 
 #include <sys/stat.h>
@@ -30,18 +31,10 @@ std::vector<std::string> folders_of(const std::vector<std::string>& files) {
     return {folders.begin(), folders.end()};
 }
 
-// A name below the target, or "" for the target itself; a record that names anything else is not read.
-bool name_below(const std::string& name) {
-    const fs::path path(name);
-    if (path.has_root_path()) return false;
-    for (const fs::path& part : path)
-        if (part == "..") return false;
-    return true;
-}
-
 bool read_stamp(const json& row, std::string& name, EntryStamp& stamp) {
+    // A name below the target, or "" for the target itself; a record that names anything else is not read.
     if (!row.is_array() || row.size() != 6 || !row[0].is_string() || !row[5].is_boolean() ||
-        !name_below(row[0].get<std::string>()))
+        !name_stays_inside(row[0].get<std::string>()))
         return false;
     for (std::size_t i = 1; i < 5; ++i)
         if (!row[i].is_number_unsigned()) return false;
@@ -115,10 +108,11 @@ bool BatchRecords::load(const fs::path& output, std::string* problem) {
         const json* entries = member("entries");
         batch.key = string_member(entry, "key");
         const std::string bad = "the batch '" + target + "' ";
-        if (target.empty() || !name_below(target)) return pass_over(bad + "does not name a folder of the output");
+        if (target.empty() || !name_stays_inside(target))
+            return pass_over(bad + "does not name a folder of the output");
         if (batch.key.empty() || !files || !entries) return pass_over(bad + "lacks its key, files or entries");
         for (const json& file : *files) {
-            if (!file.is_string() || file.get<std::string>().empty() || !name_below(file.get<std::string>()))
+            if (!file.is_string() || file.get<std::string>().empty() || !name_stays_inside(file.get<std::string>()))
                 return pass_over(bad + "lists a file that is no name inside its folder");
             batch.files.push_back(file.get<std::string>());
         }
@@ -176,7 +170,7 @@ bool BatchRecords::save(std::string* error) const {
     const json record = {{"format", RECORD_FORMAT},
                          {"output", fs::weakly_canonical(output_root, ignored).string()},
                          {"batches", std::move(batches)}};
-    return replace_text_file(record_file, record.dump() + "\n", error);
+    return replace_file_no_follow(record_file, record.dump() + "\n", error);
 }
 
 }  // namespace Quillmark

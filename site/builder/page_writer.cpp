@@ -19,8 +19,8 @@ namespace {
 
 // Longest names first where one ends another, though white space before a name already keeps them apart.
 const std::array<std::string_view, 4> LINK_ATTRIBUTES = {"data-close-href", "data-href", "href", "src"};
-const std::array<std::string_view, 8> KEPT_LINK_FORMS = {"http://", "https://", "//",   "mailto:",
-                                                         "tel:",    "data:",    "#",    "javascript:"};
+const std::array<std::string_view, 8> KEPT_LINK_FORMS = {
+    "http://", "https://", "//", "mailto:", "tel:", "data:", "#", "javascript:"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -98,9 +98,7 @@ std::string read_text_file(const fs::path& path) {
 
 std::optional<fs::path> page_path_below_output(const std::string& relative) {
     const fs::path path(relative);
-    if (relative.empty() || path.has_root_path()) return std::nullopt;
-    for (const fs::path& part : path)
-        if (part == "..") return std::nullopt;
+    if (relative.empty() || !name_stays_inside(path)) return std::nullopt;
     return path.lexically_normal();
 }
 
@@ -188,7 +186,7 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
         const auto depth = std::count(relative.begin(), relative.end(), '/');
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }
-    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text, ec)) return fail(ec.message());
+    if (!replace_file_no_follow(page, document ? rewrite_links(text, prefix) : text, ec)) return fail(ec.message());
     return true;
 }
 

@@ -82,7 +82,9 @@ void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* 
             topic["sections"] = markdown_toc_json(href, read_text_file(*markdown));
     }
     if (license)
-        topics.push_back({{"label", "License"}, {"href", "license.html"}, {"sections", markdown_toc_json("license.html", *license)}});
+        topics.push_back({{"label", "License"},
+                          {"href", "license.html"},
+                          {"sections", markdown_toc_json("license.html", *license)}});
     version["has_topics"] = !topics.empty();
     version["topics"] = std::move(topics);
 
@@ -111,7 +113,8 @@ void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* 
         const json classes = read_version_json(folder, "classes.json", log);
         if (classes.is_object())
             for (const auto& [name, href] : classes.items())
-                types.push_back({{"name", name}, {"href", href.is_string() ? href.get<std::string>() : ""}, {"kind", "class"}});
+                types.push_back(
+                    {{"name", name}, {"href", href.is_string() ? href.get<std::string>() : ""}, {"kind", "class"}});
     }
 
     json groups = json::array();
@@ -145,7 +148,8 @@ void SiteBuilder::render_project_docs(const json& entry, const std::string& url_
 
     if (project.contains("versions") && project["versions"].is_array())
         for (const json& version : project["versions"])
-            publish_version_docs(project, version, url_path, version.is_object() ? string_member(version, "label") : "");
+            publish_version_docs(project, version, url_path,
+                                 version.is_object() ? string_member(version, "label") : "");
 
     const std::string latest = string_member(project, "latest_label");
     // Only a folder this build published: a refused one (no sentinel) is not the newest docs.
@@ -187,7 +191,7 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
                         real_output_place(*target / "api.json") &&
                         replace_with_copy(source / "api.json", *target / "api.json", copy_error);
     if (((no_index && !copied) || (!source.empty() && !own_index)) &&
-        !replace_text_file(*target / "api.json", "[]\n", copy_error))
+        !replace_file_no_follow(*target / "api.json", "[]\n", copy_error))
         log.error("Could not write " + (*target / "api.json").string() + ": " + copy_error.message());
 
     if (config_folder.empty()) {
@@ -249,9 +253,9 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
     const std::string href = "../" + latest_label + "/index.html";
     write_page(link / "index.html",
                "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\">\n"
-               "    <meta http-equiv=\"refresh\" content=\"0; url=" + href + "\">\n    <title>" + latest_label +
-                   "</title>\n  </head>\n  <body>\n    <p><a href=\"" + href + "\">" + latest_label +
-                   "</a></p>\n  </body>\n</html>\n");
+               "    <meta http-equiv=\"refresh\" content=\"0; url=" +
+                   href + "\">\n    <title>" + latest_label + "</title>\n  </head>\n  <body>\n    <p><a href=\"" +
+                   href + "\">" + latest_label + "</a></p>\n  </body>\n</html>\n");
     log.info(where + " is a redirect page to " + latest_label);
 }
 

@@ -1,7 +1,7 @@
 // The template environment of site pages, the shared template data, and rendering one template file.
 #include "site/builder/template_setup.h"
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 #include "common/paths.h"
 #include "markdown/markdown.h"
 #include "site/builder/builder_files.h"
@@ -28,8 +28,7 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
     // A template written from a project's configuration must not publish files from elsewhere.
     const fs::path relative(name);
     if (relative.has_root_path()) throw refused_include(name, "the name is absolute");
-    for (const fs::path& part : relative)
-        if (part == "..") throw refused_include(name, "the name holds \"..\"");
+    if (!name_stays_inside(relative)) throw refused_include(name, "the name holds \"..\"");
 
     for (const fs::path& root : {content_dir, folder}) {
         const fs::path candidate = root / relative;

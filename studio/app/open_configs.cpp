@@ -6,12 +6,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/files.h"
 #include "studio/app/app_paths.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/text_view.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
 
 namespace Quillmark {
 namespace {
@@ -224,7 +224,9 @@ void refresh_open_config_tabs(Configurator& c) {
         Lumora::ListEntry entry;
         entry.id = open.id;
         entry.fields["title"] = open.name;
-        entry.fields["icon"] = open.kind == ConfigKind::Site ? "site" : open.members.size() > 1 ? "project-family" : "project";
+        entry.fields["icon"] = open.kind == ConfigKind::Site ? "site"
+                               : open.members.size() > 1     ? "project-family"
+                                                             : "project";
         if (!open.logo.empty()) entry.fields["logo"] = open.logo;
         entries.push_back(std::move(entry));
     }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/files.h"
 #include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
@@ -12,7 +13,6 @@
 #include "studio/app/selection_records.h"
 #include "studio/app/site_paths.h"
 #include "studio/config/asset_paths.h"
-#include "studio/config/file_replace.h"
 #include "studio/config/list_additions.h"
 #include "studio/config/removals.h"
 #include "studio/config/site_projects.h"
@@ -56,13 +56,15 @@ void show_policy_file(Configurator& c, const std::string& reference) {
 }
 
 void mark_slug(Lumora::VApp& app, const std::string& slug) {
-    mark_field(app, BODY + "/Slug Editor", BODY + "/Slug Reason", slug.empty() || is_valid_slug(slug) ? "" : SLUG_REASON);
+    mark_field(app, BODY + "/Slug Editor", BODY + "/Slug Reason",
+               slug.empty() || is_valid_slug(slug) ? "" : SLUG_REASON);
 }
 
 void open_add_policy_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
     state_of(c).add = AddSetState{};
-    for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, BODY + editor, "");
+    for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"})
+        set_field_text(c.app, BODY + editor, "");
     set_field_text(c.app, FILE_EDITOR, "");
     mark_slug(c.app, "");
     c.app.set_checked(BODY + "/Footer Row/Footer Checkbox", true);
@@ -74,7 +76,8 @@ void name_input(Configurator& c, const std::string& text) {
     const std::string slug = slugify(text);
     set_field_text(c.app, BODY + "/Slug Editor", slug);
     mark_slug(c.app, slug);
-    if (!state_of(c).add.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
+    if (!state_of(c).add.file_edited)
+        set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void slug_input(Configurator& c, const std::string& text) {
@@ -92,7 +95,8 @@ void create_policy(Configurator& c) {
     PolicyEntry entry;
     entry.name = trim_blanks(app.value(BODY + "/Name Editor"));
     entry.slug = trim_blanks(app.value(BODY + "/Slug Editor"));
-    if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}})) return;
+    if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}}))
+        return;
     // The slug names the page the build writes and its footer link: the rule of project slugs.
     if (!is_valid_slug(entry.slug)) {
         show_message(
@@ -118,7 +122,8 @@ void create_policy(Configurator& c) {
         std::error_code ec;
         if (!file->empty() && !fs::exists(fs::symlink_status(*file, ec))) {
             fs::create_directories(fs::path(*file).parent_path(), ec);
-            create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
+            create_file_through_link(*file,
+                                     "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
         }
         state_of(c).selection.index = state_of(c).selection.count;
         return true;
@@ -148,7 +153,8 @@ void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
     std::weak_ptr<Configurator> weak = c;
     show_confirm(c->confirm, "Remove Policy",
                  "Remove policy '" + label + "' from this site?" +
-                     (footer ? " Its footer link goes too; the Markdown file stays on disk." : " The Markdown file stays on disk."),
+                     (footer ? " Its footer link goes too; the Markdown file stays on disk."
+                             : " The Markdown file stays on disk."),
                  "Remove", [weak] {
                      auto self = weak.lock();
                      if (!self) return;
@@ -170,9 +176,9 @@ std::optional<std::string> config_relative_path(const Configurator& c, const std
 void load_policies(Configurator& c, const ordered_json& site) {
     static const ordered_json NO_POLICIES = ordered_json::array();
     auto found = site.find("policies");
-    const ordered_json& shown = fill_item_selector(c.app, state_of(c).selection, c.edits.path,
-                                                   found != site.end() ? *found : NO_POLICIES,
-                                                   {COMBO, {META_FORM, STATUS_BAR, EDITOR, REMOVE}, "name", "Policy"});
+    const ordered_json& shown =
+        fill_item_selector(c.app, state_of(c).selection, c.edits.path, found != site.end() ? *found : NO_POLICIES,
+                           {COMBO, {META_FORM, STATUS_BAR, EDITOR, REMOVE}, "name", "Policy"});
     const bool any = state_of(c).selection.count != 0;
     c.app.set_visible(POLICIES_PANEL_PATH + "/Empty State", !any);
     set_field_text(c.app, META_FORM + "/Name Field", config_value_text(shown, "name"));
@@ -196,8 +202,10 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
         choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, "Policies editor", "policies",
                              value);
     });
-    app.on_input(META_FORM + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
-    app.on_input(META_FORM + "/Title Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
+    app.on_input(META_FORM + "/Name Field",
+                 [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
+    app.on_input(META_FORM + "/Title Field",
+                 [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
     app.on_input(META_FORM + "/File Field", [c](const std::string& text) {
         record_config_edit(c, policy_pointer(*c, "file"), text);
         show_policy_file(*c, text);
@@ -214,12 +222,15 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
         if (c->edits.path.empty()) return;
         const std::string base = open_config_folder(*c);
         std::error_code ec;
-        const std::string start = fs::is_directory(fs::path(base) / "policies", ec) ? (fs::path(base) / "policies").string() : base;
+        const std::string start =
+            fs::is_directory(fs::path(base) / "policies", ec) ? (fs::path(base) / "policies").string() : base;
         std::weak_ptr<Configurator> weak = c;
-        c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file", "Markdown (*.md *.markdown);;All Files (*)",
-                                             start, false},
+        c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file",
+                                             "Markdown (*.md *.markdown);;All Files (*)", start, false},
                          [weak, base](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_file(self->app, state_of(*self).add.file_edited, FILE_EDITOR, base, picked);
+                             if (auto self = weak.lock())
+                                 apply_picked_file(self->app, state_of(*self).add.file_edited, FILE_EDITOR, base,
+                                                   picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})

@@ -48,7 +48,7 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::filesystem::path cwd;                       // empty: the current folder
+    std::filesystem::path cwd;                              // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set, or unset when nullopt
     int time_limit_seconds = 0;  // past it the program is killed and the result says so; 0: no limit
 };
@@ -89,6 +89,21 @@ private:
     bool dropped_ = false;
 };
 
+// While it lives the folder refuses new entries, renames and removals (its files stay writable), for
+// root too.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(std::filesystem::path folder);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::perms mode_;
+    NoPermissionOverride as_user_;
+};
+
 // A folder where a write of more than `limit_bytes` fails part-way: a tmpfs of that size when the
 // process may mount one (root, in a mount namespace of its own), else a file size limit on the process.
 class FullDiskFolder {
@@ -120,8 +135,8 @@ public:
     // Runs git in the repository; fails the current test when git fails.
     std::string git(const std::vector<std::string>& args, const std::string& date = "2024-01-01T12:00:00");
     // Writes the file, commits everything and tags the commit (lightweight) with the given date.
-    void commit_and_tag(const std::string& tag, const std::string& date,
-                        const std::string& file = "", const std::string& text = "");
+    void commit_and_tag(const std::string& tag, const std::string& date, const std::string& file = "",
+                        const std::string& text = "");
 
 private:
     std::filesystem::path dir_;

@@ -1,4 +1,6 @@
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
+
+#include <nlohmann/json.hpp>
 
 namespace Quillmark {
 
@@ -8,6 +10,10 @@ bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+std::string json_quote(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string escape_html(const std::string& text, HtmlQuotes quotes) {
     std::string out;

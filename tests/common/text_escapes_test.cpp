@@ -1,11 +1,14 @@
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
 using Quillmark::escape_html;
 using Quillmark::HtmlQuotes;
+using Quillmark::json_quote;
 using Quillmark::safe_url;
 
 TEST(EscapeHtml, MarkupAlwaysAndTheQuotesAskedFor) {
@@ -17,6 +20,22 @@ TEST(EscapeHtml, MarkupAlwaysAndTheQuotesAskedFor) {
     // An entity already written is escaped again: the text is never taken for markup.
     EXPECT_EQ(escape_html("&amp;", HtmlQuotes::None), "&amp;amp;");
     EXPECT_EQ(escape_html(""), "");
+}
+
+// What the JSON library writes for a string value: quotes, backslashes and control characters escaped, UTF-8
+// kept, and a byte that is no UTF-8 replaced so that the literal still parses.
+TEST(JsonQuote, StringLiteralsAsTheLibraryWritesThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "\"\""},
+        {"plain", "\"plain\""},
+        {"My \"Site\"", "\"My \\\"Site\\\"\""},
+        {"a\\b/c", "\"a\\\\b/c\""},
+        {"line\nnext\ttab\x01", "\"line\\nnext\\ttab\\u0001\""},
+        {"caf\xc3\xa9 \xe2\x80\x94", "\"caf\xc3\xa9 \xe2\x80\x94\""},
+        {"bad \xff byte", "\"bad \xef\xbf\xbd byte\""},
+        {"<b>&</b>", "\"<b>&</b>\""},
+    };
+    for (const auto& [text, literal] : cases) EXPECT_EQ(json_quote(text), literal) << text;
 }
 
 TEST(SafeUrl, LinksAndImagesOnlyFollowSafeAddresses) {
