@@ -1,4 +1,5 @@
-// The one HTML escape of both programs' page writers: reference pages and the framework's emitted HTML.
+// The one HTML escape of both programs' page writers (reference pages and the framework's emitted HTML), and
+// the one check of the link and image addresses that every page writes.
 #pragma once
 
 #include <string>
@@ -11,5 +12,10 @@ enum class HtmlQuotes { None, Double, Both };
 // "&", "<" and ">" as "&amp;", "&lt;" and "&gt;"; with Double also the double quote as "&quot;", with Both
 // also the single quote as "&#39;". Every other byte stays as it is.
 std::string escape_html(const std::string& text, HtmlQuotes quotes = HtmlQuotes::Both);
+
+// A link or image address that a browser may follow: relative URLs, "#" fragments and the schemes http,
+// https and mailto, and for images also data; anything else (javascript: above all) becomes "#". The scheme
+// is read as a browser reads it: tabs and line breaks dropped, leading blanks and control characters passed over.
+std::string safe_url(const std::string& url, bool allow_data);
 
 }  // namespace Quillmark

@@ -1,4 +1,4 @@
-// Texts that go into emitted HTML: tag names, escaping, URLs that may be followed, and the Markdown block.
+// Texts that go into emitted HTML: tag names, escaping, addresses that may be followed, and the Markdown block.
 #pragma once
 
 #include <string>
@@ -13,8 +13,7 @@ std::string escape_html_attribute(const std::string& text);
 // The same for element text: "&", "<" and ">"; quotes stay.
 std::string escape_html_text(const std::string& text);
 
-// A link or image address that a browser may follow: relative URLs, "#" fragments and the schemes http,
-// https and mailto, and for images also data; anything else (javascript: above all) becomes "#".
+// The common check of link and image addresses (common/html_escape.h), for the modules above the emitter.
 std::string safe_url(const std::string& url, bool allow_data);
 
 // Raw Markdown as the text of a <script type="text/markdown"> element. The element must not end early or

@@ -1,8 +1,8 @@
 // The template environment of site pages, the shared template data, and rendering one template file.
 #include "site/builder/template_setup.h"
 
+#include "common/html_escape.h"
 #include "common/paths.h"
-#include "lumora/static_web/html_text.h"
 #include "markdown/markdown.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
@@ -54,7 +54,7 @@ void configure_environment(Templates::Environment& env, const fs::path& content_
 json link_address(const json& value) {
     // The chrome's own check, so that a plain page links to what a chrome page links to.
     if (!value.is_string()) return value;
-    return Lumora::safe_url(value.get<std::string>(), false);
+    return safe_url(value.get<std::string>(), false);
 }
 
 json render_markdown(const json& value) {
@@ -116,7 +116,7 @@ std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, c
 }
 
 std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
-                                                              const std::string& failure) {
+                                                             const std::string& failure) {
     Templates::Environment env;
     configure_environment(env, content_dir());
     return render_in(env, file, data, failure + ": ");
