@@ -362,7 +362,7 @@ TEST(DocEngineWrites, OnlyWrittenFilesAreLoggedAsGenerated) {
         set_output_write_fault(nullptr);
         EXPECT_EQ(run.texts_starting(Level::Info, "[Engine] Generated: "), c.generated);
         if (!c.failing.empty()) {
-            EXPECT_TRUE(run.logged("[Engine] Cannot write " + out + "/LICENSE.md"));
+            EXPECT_TRUE(run.logged("[Engine] Cannot write " + out + "/LICENSE.md: No space left on device"));
         }
     }
 }
