@@ -48,8 +48,8 @@ struct FieldRow {
 };
 using FieldTable = std::vector<FieldRow>;
 
-// Registers the input handler of every row: a checked one through bind_checked_field, any other records
-// its text under its pointer.
+// Registers the input handler of every row: a checked one through bind_checked_field; any other records
+// its text under its pointer (a dialog's row: nowhere) and tells kept.
 void install_field_table(const std::shared_ptr<Configurator>& c, const FieldTable& table);
 // Fills every row's field with the document's value at its pointer (a text as it is, "" for a missing
 // value or null, compact JSON otherwise) and marks the checked ones as their texts are refused or
