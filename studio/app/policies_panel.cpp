@@ -55,38 +55,48 @@ void show_policy_file(Configurator& c, const std::string& reference) {
     if (!file) c.app.set_text_override(editor.status_path, outside_site_message("The policy file", reference));
 }
 
-void mark_slug(Lumora::VApp& app, const std::string& slug) {
-    mark_field(app, BODY + "/Slug Editor", BODY + "/Slug Reason",
-               slug.empty() || is_valid_slug(slug) ? "" : SLUG_REASON);
+// The page name, checked as it is typed and refused again by Create; it follows the name, and the file
+// follows it, until each is typed itself.
+const FieldRow SLUG_ROW = {.field = BODY + "/Slug Editor",
+                           .check =
+                               [](const std::string& text) {
+                                   const std::string slug = trim_blanks(text);
+                                   return slug.empty() || is_valid_slug(slug) ? "" : SLUG_REASON;
+                               },
+                           .reason = BODY + "/Slug Reason",
+                           .kept =
+                               [](const std::shared_ptr<Configurator>& c, const std::string& text) {
+                                   state_of(*c).add.slug_edited = !text.empty();
+                                   // The file follows only a page name that can be used: never to a refused one.
+                                   if (state_of(*c).add.file_edited || !SLUG_ROW.check(text).empty()) return;
+                                   const std::string slug = trim_blanks(text);
+                                   set_field_text(c->app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
+                               }};
+
+void name_input(const std::shared_ptr<Configurator>& c, const std::string& text) {
+    if (state_of(*c).add.slug_edited) return;
+    const std::string slug = slugify(text);
+    set_field_text(c->app, SLUG_ROW.field, slug);
+    mark_checked_field(c->app, SLUG_ROW);
+    if (!state_of(*c).add.file_edited)
+        set_field_text(c->app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
 }
+
+const FieldTable DIALOG_FIELDS = {
+    {.field = BODY + "/Name Editor", .kept = name_input},
+    SLUG_ROW,
+    {.field = BODY + "/Title Editor"},
+    {.field = FILE_EDITOR,
+     .kept = [](const std::shared_ptr<Configurator>& c,
+                const std::string& text) { state_of(*c).add.file_edited = !text.empty(); }},
+};
 
 void open_add_policy_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
     state_of(c).add = AddSetState{};
-    for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"})
-        set_field_text(c.app, BODY + editor, "");
-    set_field_text(c.app, FILE_EDITOR, "");
-    mark_slug(c.app, "");
+    load_field_table(c, DIALOG_FIELDS, ordered_json::object());  // the dialog opens empty
     c.app.set_checked(BODY + "/Footer Row/Footer Checkbox", true);
     c.app.set_visible(ADD_POLICY_DIALOG, true);
-}
-
-void name_input(Configurator& c, const std::string& text) {
-    if (state_of(c).add.slug_edited) return;
-    const std::string slug = slugify(text);
-    set_field_text(c.app, BODY + "/Slug Editor", slug);
-    mark_slug(c.app, slug);
-    if (!state_of(c).add.file_edited)
-        set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
-}
-
-void slug_input(Configurator& c, const std::string& text) {
-    state_of(c).add.slug_edited = !text.empty();
-    mark_slug(c.app, trim_blanks(text));
-    const std::string slug = trim_blanks(text);
-    // The file follows only a page name that can be used: never to a refused one.
-    if (state_of(c).add.file_edited || (!slug.empty() && !is_valid_slug(slug))) return;
-    set_field_text(c.app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void create_policy(Configurator& c) {
@@ -98,7 +108,7 @@ void create_policy(Configurator& c) {
     if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}}))
         return;
     // The slug names the page the build writes and its footer link: the rule of project slugs.
-    if (!is_valid_slug(entry.slug)) {
+    if (!SLUG_ROW.check(entry.slug).empty()) {
         show_message(
             c.message, "Couldn't Add Policy",
             "The page name must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
@@ -214,10 +224,7 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     app.on_click(REMOVE, [c] { remove_shown_policy(c); });
 
     app.set_visible(ADD_POLICY_DIALOG, false);
-    app.on_input(BODY + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
-    app.on_input(BODY + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
-    app.set_visible(BODY + "/Slug Reason", false);
-    app.on_input(FILE_EDITOR, [c](const std::string& text) { state_of(*c).add.file_edited = !text.empty(); });
+    install_field_table(c, DIALOG_FIELDS);
     app.on_click(BODY + "/File Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const std::string base = open_config_folder(*c);

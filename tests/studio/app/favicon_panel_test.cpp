@@ -49,7 +49,8 @@ struct NoGenerator {
     ~NoGenerator() { favicon_hook() = previous; }
 };
 
-const char* WITH_LOGO = R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
+const char* WITH_LOGO =
+    R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
 
 }  // namespace
 
@@ -57,7 +58,7 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     FakeGenerator generator;
     OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
     EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/old.png").string());
-    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));  // no set generated yet
+    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));     // no set generated yet
     s.m.type(SITE_FORM_PATH + "/Title Field", "Pending");  // a pending edit is saved before the file is rewritten
     s.click_box(FROM_LOGO);
     ASSERT_EQ(generator.requests.size(), 1u);
@@ -119,7 +120,8 @@ TEST(FaviconPanel, FromLogoNeedsALogoAndAGenerator) {
 
 TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
     FakeGenerator generator;
-    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})", {{"images/logo.svg", SVG}});
+    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})",
+               {{"images/logo.svg", SVG}});
     EXPECT_TRUE(s.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/logo.svg").string());
     testsupport::write_file(s.dir / "mark.png", "png");
@@ -172,14 +174,53 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     bare.m.type(BACKGROUND, "#123456");
     EXPECT_EQ(generator.requests.size(), before);
 
-    OpenSite themed(R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
-                    {{"l.svg", SVG}});
+    OpenSite themed(
+        R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
+        {{"l.svg", SVG}});
     EXPECT_EQ(themed.m.app.value(BACKGROUND), themed.m.app.themes.at("Light (viravurododazede)").colour("Primary"));
     themed.click_box(FROM_LOGO);
     EXPECT_EQ(generator.requests.back().background, themed.m.app.value(BACKGROUND));
     EXPECT_FALSE(themed.json()["branding"].contains("favicon_background"));  // used, not written
     OpenSite unknown(R"json({"lumora": {"default_theme": "Nowhere (x)"}})json");
     EXPECT_EQ(unknown.m.app.value(BACKGROUND), "#ffffff");
+}
+
+// A logo picked in the Website panel makes the set again from the new logo while From Logo is on, and
+// only then; a failed generation keeps the set's source.
+TEST(FaviconPanel, ANewLogoRegeneratesWhileFromLogoIsOn) {
+    const std::string logo_browse = SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button";
+    struct Case {
+        const char* name;
+        bool from_logo;
+        std::string answer;
+        std::size_t requests;
+        std::string hint;
+    } cases[] = {
+        {"From Logo on", true, "", 1, GENERATED},
+        {"From Logo off", false, "", 0, ""},
+        {"a generation that fails", true, "Could not read x as an image.", 1, "Could not read x as an image."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGenerator generator;
+        generator.answer = c.answer;
+        OpenSite s(c.from_logo ? R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})"
+                               : R"({"branding": {"logo_path": "/images/logo.svg"}})",
+                   {{"images/logo.svg", SVG}});
+        const std::string old_source = favicon_source(*s.m.c);
+        testsupport::write_file(s.dir / "new.svg", SVG);
+        s.m.pick_answers.push_back((s.dir / "new.svg").string());
+        s.m.click(logo_browse);
+        const std::string copy = (s.folder / "images/new.svg").string();
+        ASSERT_EQ(generator.requests.size(), c.requests);
+        if (c.requests) {
+            EXPECT_EQ(generator.requests[0].source_path, copy);
+        }
+        EXPECT_EQ(s.m.text(HINT), c.hint);
+        EXPECT_EQ(favicon_source(*s.m.c), c.requests && c.answer.empty() ? copy : old_source);
+        s.m.advance(30);
+        EXPECT_EQ(s.shown(FAVICON_PREVIEW_ROW_PATH), c.requests && c.answer.empty());
+    }
 }
 
 TEST(FaviconPanel, PreviewsNeedThe32PixelFile) {
