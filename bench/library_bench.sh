@@ -134,8 +134,13 @@ EOF
   sed "s|\"$dir/out\"|\"$dir/out-alone\"|" "$dir/lib.quillmark" >"$dir/alone.quillmark"
   QUILLMARK_PARSE_PREAMBLE=0 "$cli" build "$dir/alone.quillmark" --porcelain >"$dir/alone.log" 2>&1 || true
   same="same"
-  differing="$( (diff -rq "$dir/out" "$dir/out-alone" || true) | wc -l)"
-  [ "$differing" -eq 0 ] || same="$differing differ"
+  # diff names a missing tree only on standard error, so a road that wrote nothing is caught here
+  if [ ! -f "$dir/out/api.json" ] || [ ! -f "$dir/out-alone/api.json" ]; then
+    same="a road wrote no tree"
+  else
+    differing="$( (diff -rq "$dir/out" "$dir/out-alone" 2>&1 || true) | wc -l)"
+    [ "$differing" -eq 0 ] || same="$differing differ"
+  fi
   diff -q <(grep -P '^E\t' "$dir/shared.log" | sort) <(grep -P '^E\t' "$dir/alone.log" | sort) >/dev/null ||
     same+=", Error lines differ"
   [ "$same" = same ] || failed+=" $library"

@@ -2,12 +2,30 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace fs = std::filesystem;
 
 namespace Quillmark {
+
+bool lies_within(const fs::path& root, const fs::path& path) {
+    // Empty when the two are of different forms (one absolute, or another drive); ".." first when the path
+    // lies beside the root or above it.
+    const fs::path relative = path.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+bool name_stays_inside(const fs::path& name) {
+    if (name.has_root_path()) return false;
+    for (const fs::path& part : name)
+        if (part == "..") return false;
+    return true;
+}
+
+fs::path without_trailing_separator(fs::path path) {
+    while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+    return path;
+}
 
 namespace {
 
@@ -15,16 +33,7 @@ std::optional<fs::path> normal_absolute(const fs::path& path) {
     std::error_code ec;
     fs::path absolute = fs::absolute(path, ec);
     if (ec) return std::nullopt;
-    absolute = absolute.lexically_normal();
-    // A trailing separator leaves an empty last element that would never match an element of the other path.
-    while (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
-    return absolute;
-}
-
-bool lies_within(const fs::path& root, const fs::path& path) {
-    auto [root_end, path_end] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
-    (void)path_end;
-    return root_end == root.end();
+    return without_trailing_separator(absolute.lexically_normal());
 }
 
 // Where a path lexically below the root lies with links resolved as far as it exists, as weakly_canonical

@@ -1,10 +1,9 @@
 #include "docengine/engine/parse_run.h"
 
-#include "docengine/engine/preamble_board.h"
+#include "docengine/engine/shared_road.h"
 #include "docengine/engine/system_memory.h"
 #include "docengine/pages/engine_log.h"
-#include "docengine/parser/opening_include.h"
-#include "docengine/parser/shared_includes.h"
+#include "docengine/pages/output_paths.h"
 #include "docengine/parser/system_include_probe.h"
 
 #include <algorithm>
@@ -13,12 +12,12 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -39,9 +38,18 @@ void report(Logger* logger, const std::string& text) {
     if (logger) engine_log(*logger).error(text);
 }
 
-// `ancestors` holds the resolved folders of the current descent, so a link back up ends the walk there.
-void collect_into(const std::string& path, std::vector<std::string>& out, Logger* logger,
-                  std::vector<fs::path>& ancestors) {
+// One walk over the include entries. `ancestors` holds the resolved folders of the current descent, so a
+// link back up ends the walk there; `admit`, when set, is asked about every link that would bring in a source
+// or a folder, and the walk does not follow one it refuses.
+struct SourceWalk {
+    std::vector<std::string>& out;
+    Logger* logger = nullptr;
+    std::function<bool(const std::string&)> admit;
+    std::vector<fs::path> ancestors;
+};
+
+void collect_into(const std::string& path, SourceWalk& walk) {
+    Logger* logger = walk.logger;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return;
@@ -50,14 +58,15 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
         return;
     }
     if (fs::is_regular_file(status)) {
-        if (is_source_file(path)) out.push_back(path);
+        if (is_source_file(path)) walk.out.push_back(path);
         return;
     }
     if (!fs::is_directory(status)) return;
 
     fs::path resolved = fs::canonical(path, ec);
     if (ec) resolved.clear();
-    if (!resolved.empty() && std::find(ancestors.begin(), ancestors.end(), resolved) != ancestors.end()) {
+    if (!resolved.empty() &&
+        std::find(walk.ancestors.begin(), walk.ancestors.end(), resolved) != walk.ancestors.end()) {
         report(logger, "Skipping folder link that loops back: " + path);
         return;
     }
@@ -67,18 +76,22 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
         report(logger, "Cannot read folder " + path + ": " + ec.message());
         return;
     }
-    ancestors.push_back(resolved);
+    walk.ancestors.push_back(resolved);
     for (const fs::directory_iterator end; it != end;) {
         const std::string entry = (fs::path(path) / it->path().filename()).string();
         const fs::file_status entry_status = fs::status(entry, ec);
-        if (entry_status.type() == fs::file_type::not_found) {
-            // Vanished since the listing, or a link to nothing.
+        const bool source = fs::is_regular_file(entry_status) && is_source_file(entry);
+        std::error_code link_error;
+        const bool refused = (source || fs::is_directory(entry_status)) && walk.admit && it->is_symlink(link_error) &&
+                             !walk.admit(entry);
+        if (entry_status.type() == fs::file_type::not_found || refused) {
+            // Vanished since the listing, a link to nothing, or a link that may not be followed.
         } else if (ec) {
             report(logger, "Cannot read " + entry + ": " + ec.message());
-        } else if (fs::is_regular_file(entry_status)) {
-            if (is_source_file(entry)) out.push_back(entry);
+        } else if (source) {
+            walk.out.push_back(entry);
         } else if (fs::is_directory(entry_status)) {
-            collect_into(entry, out, logger, ancestors);
+            collect_into(entry, walk);
         }
         it.increment(ec);
         if (ec) {
@@ -86,57 +99,7 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
             break;
         }
     }
-    ancestors.pop_back();
-}
-
-// For each file, the files that its unit documents too: the first file of the run that its opening include
-// lines bring in besides what its preamble holds, when that file loads the same preamble; that one's, and
-// so on. Each file is the guest of one host at most (the first in the list's order); a host is never a guest.
-std::vector<std::vector<std::size_t>> plan_guests(const std::vector<std::string>& files, const ParseOptions& options,
-                                                  const std::vector<FileIncludes>& lists,
-                                                  const std::vector<SharedIncludes>& sets) {
-    constexpr std::size_t NONE = SharedIncludes::NONE;
-    const std::size_t count = files.size();
-    std::map<std::string, std::size_t> index_of;
-    for (std::size_t i = 0; i < count; ++i) index_of.emplace(fs::path(files[i]).lexically_normal().string(), i);
-    std::map<std::string, std::string> path_of_line;
-    for (const FileIncludes& list : lists)
-        for (const CertainInclude& include : list.includes)
-            if (!include.line.empty()) path_of_line.emplace(include.line, fs::path(include.path).lexically_normal().string());
-    std::vector<std::size_t> set_of(count, NONE);
-    for (std::size_t k = 0; k < sets.size(); ++k)
-        for (std::size_t i : sets[k].holders) set_of[i] = k;
-    std::vector<std::string> folders = options.include_dirs;
-    folders.insert(folders.end(), options.system_include_dirs.begin(), options.system_include_dirs.end());
-
-    std::vector<std::size_t> parent(count, NONE), child(count, NONE);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::set<std::string> held;
-        if (set_of[i] != NONE)
-            for (const std::string& line : sets[set_of[i]].lines)
-                if (const auto found = path_of_line.find(line); found != path_of_line.end()) held.insert(found->second);
-        std::ifstream in(files[i], std::ios::binary);
-        std::ostringstream read;
-        read << in.rdbuf();
-        std::size_t guest = NONE;
-        for (const OpeningInclude& include : opening_includes(read.str()).includes) {
-            const std::string path = resolve_opening_include(files[i], include, folders);
-            if (held.count(path) != 0) continue;
-            if (const auto found = index_of.find(path); found != index_of.end() && found->second != i) guest = found->second;
-            break;
-        }
-        if (guest == NONE || parent[guest] != NONE || set_of[guest] != set_of[i]) continue;
-        parent[guest] = i;
-        child[i] = guest;
-    }
-    std::vector<std::vector<std::size_t>> guests(count);
-    for (std::size_t root = 0; root < count; ++root) {
-        if (parent[root] != NONE) continue;
-        // Each file has one parent at most, so a chain from a root never comes back on itself.
-        for (std::size_t at = child[root]; at != NONE; at = child[at])
-            guests[root].push_back(at);
-    }
-    return guests;
+    walk.ancestors.pop_back();
 }
 
 bool holds_something(const ParseResult& result) {
@@ -146,8 +109,19 @@ bool holds_something(const ParseResult& result) {
 
 }  // namespace
 
-std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger) {
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger, bool* outside) {
     std::vector<std::string> files;
+    bool refused = false;
+    SourceWalk walk{files, &logger, {}, {}};
+    // Headers come from the release: a link that leads out of the source root is not followed.
+    if (config.confine_includes)
+        walk.admit = [&](const std::string& path) {
+            std::error_code ec;
+            const char* what = fs::is_directory(path, ec) ? "Include folder" : "Header";
+            const bool inside = confined_source(config, logger, what, path).has_value();
+            refused = refused || !inside;
+            return inside;
+        };
     for (const auto& entry : config.includes) {
         if (entry.empty()) continue;
         const std::string path = entry.front() == '/' ? entry : resolve_config_relative(config.config_path, entry);
@@ -157,10 +131,12 @@ std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& lo
             logger.error("[Engine] Include folder not found: " + shown_source_path(config, path));
             continue;
         }
-        collect_source_files(path, files, &logger);
+        if (walk.admit && !walk.admit(path)) continue;
+        collect_into(path, walk);
     }
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
+    if (outside) *outside = refused;
     return files;
 }
 
@@ -171,28 +147,13 @@ bool shares_headers() {
 
 ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger) {
     // The compiler is asked for its system folders once per run, and only by a run.
-    ParseOptions options = parse_options(config, detect_system_include_paths());
-    // Every unit would parse the same headers again: those that many files include for certain are parsed
-    // once, and each file that includes all of them loads that parse.
-    if (files.size() < 2 || !shares_headers()) return parse_all(CppParser(logger, options), files, logger);
-    const CppParser plain(logger, options);
-    const IncludeScanSettings scan{options.include_dirs, options.system_include_dirs, options.defines,
-                                   plain.predefined_macros()};
+    const CppParser parser(logger, parse_options(config, detect_system_include_paths()));
+    if (files.size() < 2 || !shares_headers()) return parse_all(parser, files, logger);
     // The preamble builds hold units too: they take slots of the same pool.
     const ParsePoolLimits limits = default_pool_limits();
     UnitSlots slots(limits);
-    const std::vector<FileIncludes> lists = certain_includes(files, scan);
-    std::vector<SharedIncludes> sets = shared_includes(lists);
-    const std::vector<std::vector<std::size_t>> guests = plan_guests(files, options, lists, sets);
-    PreambleBoard board(plain, std::move(sets), files, logger, &slots);
-    options.preamble_for = [&board, &slots](const std::string& file) {
-        // A parse that waits for its preamble holds no unit yet: its slot serves the builds meanwhile.
-        slots.release();
-        std::string preamble = board.preamble_for(file);
-        slots.acquire();
-        return preamble;
-    };
-    return parse_all(CppParser(logger, options), files, logger, limits, board.parse_order(), &slots, &guests);
+    SharedRoad road(parser, files, logger, slots);
+    return parse_all(parser, files, logger, limits, &road, &slots);
 }
 
 ApiModel parse_sources(const ProjectConfig& config, Logger& logger) {
@@ -220,7 +181,8 @@ constexpr std::uint64_t ASSUMED_UNIT_BYTES = 256ull << 20;
 
 }  // namespace
 
-UnitSlots::UnitSlots(const ParsePoolLimits& limits) : limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
+UnitSlots::UnitSlots(const ParsePoolLimits& limits)
+    : limits(limits), allowed(parse_worker_limit(limits, ASSUMED_UNIT_BYTES)) {}
 
 bool UnitSlots::acquire() {
     std::unique_lock<std::mutex> lock(mutex);
@@ -267,7 +229,8 @@ public:
             if (!slots.acquire()) return std::nullopt;
             std::unique_lock<std::mutex> lock(mutex);
             if (!stopped) {
-                const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+                const auto ready =
+                    std::find_if(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
                 if (ready != pending.end()) {
                     const std::size_t index = *ready;
                     pending.erase(ready);
@@ -284,7 +247,8 @@ public:
             slots.release();
             lock.lock();
             changed.wait(lock, [&] {
-                return stopped || std::any_of(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
+                return stopped ||
+                       std::any_of(pending.begin(), pending.end(), [&](std::size_t i) { return !is_held(i); });
             });
         }
     }
@@ -331,84 +295,40 @@ private:
     bool stopped = false;
 };
 
-// What hosts have read for their guests. A guest is handed out once its host is done: it takes the result,
-// or is parsed alone.
-class GuestBoard {
-public:
-    GuestBoard(std::size_t count, const std::vector<std::vector<std::size_t>>* guests)
-        : host_of(count, SharedIncludes::NONE), hosted(count), host_done(count, 0) {
-        if (!guests) return;
-        for (std::size_t host = 0; host < guests->size() && host < count; ++host)
-            for (std::size_t guest : (*guests)[host])
-                if (guest < count) host_of[guest] = host;
-    }
-
-    // Whether `index` is a guest whose host has not finished.
-    bool waits(std::size_t index) {
-        if (host_of[index] == SharedIncludes::NONE) return false;
-        std::lock_guard<std::mutex> lock(mutex);
-        return host_done[host_of[index]] == 0;
-    }
-
-    void put(std::size_t host, const std::vector<std::size_t>& guests, std::vector<std::optional<ParseResult>> results) {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (std::size_t k = 0; k < guests.size() && k < results.size(); ++k) hosted[guests[k]] = std::move(results[k]);
-        host_done[host] = 1;
-    }
-
-    std::optional<ParseResult> take(std::size_t guest) {
-        std::lock_guard<std::mutex> lock(mutex);
-        return std::move(hosted[guest]);
-    }
-
-private:
-    std::vector<std::size_t> host_of;
-    std::mutex mutex;
-    std::vector<std::optional<ParseResult>> hosted;
-    std::vector<char> host_done;
-};
-
 }  // namespace
 
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits, std::vector<std::size_t> order, UnitSlots* slots,
-                   const std::vector<std::vector<std::size_t>>* guests) {
+                   const ParsePoolLimits& limits, SharedRoad* road, UnitSlots* slots) {
     const std::size_t count = files.size();
+    std::vector<std::size_t> order = road ? road->parse_order() : std::vector<std::size_t>();
     if (order.size() != count) {
         order.resize(count);
         for (std::size_t i = 0; i < count; ++i) order[i] = i;
     }
     std::optional<UnitSlots> own_slots;
     if (!slots) slots = &own_slots.emplace(limits);
-    GuestBoard guest_board(count, guests);
-    ParsePool pool(count, *slots, std::move(order), [&guest_board](std::size_t i) { return guest_board.waits(i); });
-    static const std::vector<std::size_t> no_guests;
-    auto guests_of = [&](std::size_t i) -> const std::vector<std::size_t>& {
-        return guests && i < guests->size() ? (*guests)[i] : no_guests;
-    };
+    ParsePool pool(count, *slots, std::move(order),
+                   road ? std::function<bool(std::size_t)>([road](std::size_t i) { return road->waits_for_host(i); })
+                        : std::function<bool(std::size_t)>());
 
-    auto parse_one = [&](std::size_t i, std::uint64_t& unit_bytes) {
+    auto parse_one = [&](std::size_t i) {
         const std::string& path = files[i];
-        const std::vector<std::size_t>& hosted = guests_of(i);
-        std::vector<std::optional<ParseResult>> results;
         // Whatever happens, the guests hear from their host.
         struct Report {
-            GuestBoard& board;
+            SharedRoad* road;
             std::size_t host;
-            const std::vector<std::size_t>& guests;
-            std::vector<std::optional<ParseResult>>& results;
             ParsePool& pool;
+            std::vector<std::optional<ParseResult>> results;
             ~Report() {
-                if (guests.empty()) return;
-                board.put(host, guests, std::move(results));
+                if (!road) return;
+                road->report(host, std::move(results));
                 pool.wake();
             }
-        } report{guest_board, i, hosted, results, pool};
+        } report{road, i, pool, {}};
         try {
-            if (hosted.empty()) return parser.parse_file(path, &unit_bytes);
-            std::vector<std::string> paths;
-            for (std::size_t g : hosted) paths.push_back(files[g]);
-            return parser.parse_file(path, &unit_bytes, paths, results);
+            UnitResult unit = parser.parse_unit(path, road ? road->plan(i) : UnitPlan());
+            report.results = std::move(unit.guests);
+            return std::make_pair(std::move(unit.result), unit.unit_bytes);
         } catch (const std::exception& e) {
             engine_log(logger).error("Parsing " + path + " failed: " + e.what());
         } catch (...) {
@@ -417,17 +337,16 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         ParseResult failed;
         failed.file = path;
         failed.error = "Parse task failed";
-        return failed;
+        return std::make_pair(std::move(failed), std::uint64_t(0));
     };
     auto work = [&] {
         while (const std::optional<std::size_t> i = pool.take()) {
-            std::uint64_t unit_bytes = 0;
             // A guest that its host documented takes that result.
-            if (std::optional<ParseResult> hosted = guest_board.take(*i)) {
+            if (std::optional<ParseResult> hosted = road ? road->hosted_result(*i) : std::nullopt) {
                 pool.done(*i, std::move(*hosted), 0);
                 continue;
             }
-            ParseResult result = parse_one(*i, unit_bytes);
+            auto [result, unit_bytes] = parse_one(*i);
             pool.done(*i, std::move(result), unit_bytes);
         }
     };
@@ -466,7 +385,7 @@ ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& file
         model.parsed_files.push_back(result.file);
     }
     engine_log(logger).info("Parsing complete: " + std::to_string(model.classes.size()) + " classes from " +
-                std::to_string(model.parsed_files.size()) + " files");
+                            std::to_string(model.parsed_files.size()) + " files");
     return model;
 }
 
@@ -474,14 +393,15 @@ ParseOptions parse_options(const ProjectConfig& config, std::vector<std::string>
     ParseOptions options;
     options.defines = config.defines;
     for (const auto* list : {&config.includes, &config.external})
-        for (const std::string& entry : *list) options.include_dirs.push_back(resolve_include_dir(config.config_path, entry));
+        for (const std::string& entry : *list)
+            options.include_dirs.push_back(resolve_include_dir(config.config_path, entry));
     options.system_include_dirs = std::move(system_include_dirs);
     return options;
 }
 
 void collect_source_files(const std::string& path, std::vector<std::string>& out, Logger* logger) {
-    std::vector<fs::path> ancestors;
-    collect_into(path, out, logger, ancestors);
+    SourceWalk walk{out, logger, {}, {}};
+    collect_into(path, walk);
 }
 
 bool is_source_file(const std::string& path) { return has_extension(path, {".h", ".hpp", ".cpp"}); }

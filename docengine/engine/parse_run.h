@@ -16,10 +16,12 @@
 namespace Quillmark {
 
 // The sources of `config.includes`, sorted, each once. An entry that names nothing is an Error naming it.
-std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger);
+// With `config.confine_includes`, an entry or a link under one that leads out of the source root is an Error
+// naming it and is left out; `outside` then says whether any was.
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger, bool* outside = nullptr);
 // Asks the compiler for its system include folders and parses every file. Headers that many files include
-// for certain are precompiled once for the run (SharedPreamble) unless QUILLMARK_PARSE_PREAMBLE is "0": the
-// reference road, one unit per header and no shared work, whose output tree and Error lines the shared road
+// for certain are precompiled once for the run and headers are read in the unit of a header that opens with
+// them (SharedRoad) unless QUILLMARK_PARSE_PREAMBLE is "0": the reference road, one unit per header and no shared work, whose output tree and Error lines the shared road
 // must match byte for byte (bench/library_bench.sh and the engine tests compare the two).
 ApiModel parse_sources(const ProjectConfig& config, const std::vector<std::string>& files, Logger& logger);
 // False when QUILLMARK_PARSE_PREAMBLE is "0".
@@ -63,15 +65,15 @@ private:
     bool stopped = false;
 };
 
+class SharedRoad;
+
 // One task per file on a pool bounded by UnitSlots (`slots`, shared with other units of the run, or slots of
 // its own under `limits`). Results are merged on the calling thread in list order, so the model does not
-// depend on which file finishes first.
-// `order` (indexes into `files`) is the order the files are started in, when it names each file once.
-// `guests`, by file: the files that its unit documents too when it proves them read alike
-// (CppParser::parse_file); each is handed out once its host is done, and one it could not prove is parsed alone.
+// depend on which file finishes first. Without a `road`, each file is parsed in a unit of its own, in list
+// order; with one, the road says the order, each unit's plan, and which files their hosts document.
 ApiModel parse_all(const CppParser& parser, const std::vector<std::string>& files, Logger& logger,
-                   const ParsePoolLimits& limits = default_pool_limits(), std::vector<std::size_t> order = {},
-                   UnitSlots* slots = nullptr, const std::vector<std::vector<std::size_t>>* guests = nullptr);
+                   const ParsePoolLimits& limits = default_pool_limits(), SharedRoad* road = nullptr,
+                   UnitSlots* slots = nullptr);
 
 // The parser settings of a run: the configured defines, the include and external entries as folders, and the
 // system include folders.

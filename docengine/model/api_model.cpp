@@ -8,7 +8,8 @@ std::string function_signature(const FunctionInfo& function) {
         if (i > 0) out += ", ";
         out += function.params[i].type;
     }
-    return out + ")";
+    out += ")";
+    return function.ref_qualifier.empty() ? out : out + " " + function.ref_qualifier;
 }
 
 }  // namespace Quillmark

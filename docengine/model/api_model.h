@@ -31,6 +31,8 @@ struct FunctionInfo {
     // Declared `= delete`: named so that no page shows it as callable.
     bool is_deleted = false;
     std::string template_decl;
+    // "&" or "&&" after the parameter list of a member function; "" for none.
+    std::string ref_qualifier;
 };
 
 struct FieldInfo {
@@ -114,7 +116,8 @@ struct ApiModel {
     std::vector<std::string> parsed_files;
 };
 
-// name(type1, type2): what tells overloads apart; names, defaults and return types take no part.
+// name(type1, type2), then " &" or " &&" of a ref-qualified member: what tells overloads apart; names,
+// defaults, return types and constness take no part.
 std::string function_signature(const FunctionInfo& function);
 
 }  // namespace Quillmark

@@ -1,6 +1,7 @@
 // Section frames and member definition blocks that class and header pages share.
 #include "docengine/pages/comment_text.h"
 #include "docengine/pages/page_writer.h"
+#include "markdown/markdown.h"
 
 namespace Quillmark {
 
@@ -31,8 +32,12 @@ void write_member_block(HtmlWriter& out, const std::string& anchor, const std::s
     out.close_tag("div");
 }
 
-// A deleted function is listed like the others, and reads as what it is.
-std::string deleted_suffix(const FunctionInfo& info) { return info.is_deleted ? " = delete" : ""; }
+// What follows the parameter list: the ref-qualifier, which tells `get() &` from `get() &&`, and "= delete" for a
+// deleted function, which is listed like the others and reads as what it is.
+std::string after_parameters(const FunctionInfo& info) {
+    return (info.ref_qualifier.empty() ? "" : " " + escape_html(info.ref_qualifier)) +
+           (info.is_deleted ? " = delete" : "");
+}
 
 void write_enum_values(HtmlWriter& out, const EnumInfo& info) {
     bool has_value = false;
@@ -125,7 +130,7 @@ void ApiPageWriter::write_function_block(HtmlWriter& out, const FunctionInfo& in
     if (!info.is_constructor && !info.is_destructor && !info.return_type.empty())
         heading += link_type_names(info.return_type, links) + " ";
     heading += name_fragment(escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")" +
-               deleted_suffix(info);
+               after_parameters(info);
     write_member_block(out, anchor, heading, [&] { write_description(out, info.comment, false); });
 }
 
@@ -141,7 +146,7 @@ void ApiPageWriter::write_function_row(HtmlWriter& out, const FunctionInfo& info
     }
     out.open_tag("td");
     out.write_line(member_link(anchor, escape_html(info.name)) + "(" + format_parameters(info.params, links) + ")" +
-                   deleted_suffix(info));
+                   after_parameters(info));
     out.close_tag("td");
     out.close_tag("tr");
 }

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <iterator>
 
@@ -18,7 +19,11 @@ OutputWriteFault& write_fault() {
 
 bool write_faulted(const std::string& path) { return write_fault() && write_fault()(path); }
 
-void report_unwritable(Logger& logger, const std::string& path) { logger.error("Error: Cannot write to output file " + path); }
+// The cause as the system tells it (a full disk: no space left on the device).
+void report_unwritable(Logger& logger, const std::string& path, int cause) {
+    logger.error("Error: Cannot write to output file " + path + ": " +
+                 (cause ? std::generic_category().message(cause) : "the file was not written whole"));
+}
 
 }  // namespace
 
@@ -38,14 +43,15 @@ bool open_page_file(Logger& logger, std::ofstream& file, const std::string& path
         if (write_faulted(path)) file.setstate(std::ios::badbit);  // nothing reaches the file, as on a full disk
         return true;
     }
-    report_unwritable(logger, path);
+    report_unwritable(logger, path, errno);
     return false;
 }
 
 bool close_page_file(Logger& logger, std::ofstream& file, const std::string& path) {
     file.close();
     if (!file.fail()) return true;
-    report_unwritable(logger, path);
+    // A failed write sets errno and a stream in error makes no further calls, so it still tells the cause.
+    report_unwritable(logger, path, write_faulted(path) ? ENOSPC : errno);
     return false;
 }
 
@@ -65,24 +71,33 @@ bool read_whole_file(const std::string& path, std::string& out) {
     }
 }
 
-void set_output_write_fault(OutputWriteFault fault) { write_fault() = std::move(fault); }
-
-bool write_output_file(const fs::path& path, const std::string& text) {
-    if (write_faulted(path.string())) {
-        write_text_file(path, "");
-        return false;
-    }
-    return write_text_file(path, text);
+std::string cannot_write(const fs::path& path, const std::error_code& cause) {
+    return "Cannot write " + path.string() + (cause ? ": " + cause.message() : "");
 }
 
-bool write_json_document(const std::string& output_dir, const std::string& file_name, const ordered_json& document) {
+void set_output_write_fault(OutputWriteFault fault) { write_fault() = std::move(fault); }
+
+bool write_output_file(const fs::path& path, const std::string& text, std::error_code* error) {
+    if (write_faulted(path.string())) {
+        write_text_file(path, "");
+        if (error) *error = std::make_error_code(std::errc::no_space_on_device);
+        return false;
+    }
+    return write_text_file(path, text, error);
+}
+
+bool write_json_document(const std::string& output_dir, const std::string& file_name, const ordered_json& document,
+                         std::error_code* error) {
     std::error_code ec;
     fs::create_directories(output_dir, ec);
-    if (ec) return false;
+    if (ec) {
+        if (error) *error = ec;
+        return false;
+    }
     const fs::path file = fs::path(output_dir) / file_name;
     if (fs::is_symlink(fs::symlink_status(file, ec))) return false;  // never written through
     std::string text = document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
-    return write_output_file(file, text);
+    return write_output_file(file, text, error);
 }
 
 }  // namespace Quillmark

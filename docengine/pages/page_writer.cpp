@@ -22,7 +22,8 @@ void ApiPageWriter::write_page_tail(HtmlWriter& out) const {
     out.close_tag("html");
 }
 
-bool ApiPageWriter::write_api_index(const std::string& output_dir, const std::vector<ApiIndexEntry>& entries) const {
+bool ApiPageWriter::write_api_index(const std::string& output_dir, const std::vector<ApiIndexEntry>& entries,
+                                    std::error_code* error) const {
     ordered_json index = ordered_json::array();
     for (const ApiIndexEntry& entry : entries) {
         ordered_json item = ordered_json::object();
@@ -34,7 +35,7 @@ bool ApiPageWriter::write_api_index(const std::string& output_dir, const std::ve
         if (!entry.group.empty()) item["group"] = entry.group;
         index.push_back(std::move(item));
     }
-    return write_json_document(output_dir, "api.json", index);
+    return write_json_document(output_dir, "api.json", index, error);
 }
 
 }  // namespace Quillmark

@@ -57,13 +57,16 @@ class ApiPageWriter {
 public:
     explicit ApiPageWriter(Logger& logger) : logger(logger) {}
 
-    bool write_api_index(const std::string& output_dir, const std::vector<ApiIndexEntry>& entries) const;
+    // On failure `error`, when given, tells why.
+    bool write_api_index(const std::string& output_dir, const std::vector<ApiIndexEntry>& entries,
+                         std::error_code* error = nullptr) const;
     bool write_class_page(const std::string& path, const ClassInfo& info, const ProjectConfig& config,
                           const ClassPageContext& context) const;
     bool write_header_page(const std::string& path, const HeaderInfo& info, const ProjectConfig& config,
                            const HeaderPageContext& context) const;
     bool write_topic_page(const std::string& path, const TopicConfig& topic, const ProjectConfig& config) const;
-    bool write_topics_index(const std::string& output_dir, const std::vector<TopicConfig>& topics) const;
+    bool write_topics_index(const std::string& output_dir, const std::vector<TopicConfig>& topics,
+                            std::error_code* error = nullptr) const;
     bool write_license_page(const std::string& path, const ProjectConfig& config) const;
 
     // Frame of class and header pages.

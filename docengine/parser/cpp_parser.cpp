@@ -8,8 +8,8 @@
 #include <clang-c/Index.h>
 
 #include <filesystem>
-#include <set>
 #include <memory>
+#include <set>
 #include <system_error>
 #include <type_traits>
 
@@ -41,6 +41,44 @@ MainFile main_file_for(const std::string& path) {
     const std::string absolute = std::filesystem::absolute(path, ec).string();
     if (ec || absolute.find_first_of("\"\n\r") != std::string::npos) return {path, "", false};
     return {absolute + ".quillmark-main.cpp", "#include \"" + absolute + "\"\n", true};
+}
+
+// Where a unit of the header alone ends: after its last token that is not a comment.
+std::pair<unsigned, unsigned> end_of_last_token(CXTranslationUnit unit, const std::string& path) {
+    CXFile file = clang_getFile(unit, path.c_str());
+    std::size_t size = 0;
+    if (!file || !clang_getFileContents(unit, file, &size)) return {1, 1};
+    CXToken* tokens = nullptr;
+    unsigned count = 0;
+    clang_tokenize(unit,
+                   clang_getRange(clang_getLocationForOffset(unit, file, 0),
+                                  clang_getLocationForOffset(unit, file, static_cast<unsigned>(size))),
+                   &tokens, &count);
+    unsigned line = 1, column = 1, last = count;
+    while (last > 0 && clang_getTokenKind(tokens[last - 1]) == CXToken_Comment) --last;
+    if (last > 0)
+        clang_getSpellingLocation(clang_getRangeEnd(clang_getTokenExtent(unit, tokens[last - 1])), nullptr, &line,
+                                  &column, nullptr);
+    if (tokens) clang_disposeTokens(unit, tokens, count);
+    return {line, column};
+}
+
+// An error line as clang formats it; one that clang places in the generated main file (the end of input, where
+// a brace the header opened is still open) names the header, where a unit of the header alone places it.
+std::string error_text(CXTranslationUnit unit, CXDiagnostic diagnostic, const MainFile& main_file,
+                       const std::string& path) {
+    std::string text =
+        to_text(clang_formatDiagnostic(diagnostic, CXDiagnostic_DisplaySourceLocation | CXDiagnostic_DisplayColumn));
+    if (!main_file.in_memory) return text;
+    CXFile file = nullptr;
+    unsigned line = 0, column = 0;
+    clang_getSpellingLocation(clang_getDiagnosticLocation(diagnostic), &file, &line, &column, nullptr);
+    const std::string shown = main_file.name + ":" + std::to_string(line) + ":" + std::to_string(column);
+    if (!file || to_text(clang_getFileName(file)) != main_file.name || text.rfind(shown, 0) != 0) return text;
+    const auto [header_line, header_column] = end_of_last_token(unit, path);
+    CXFile header = clang_getFile(unit, path.c_str());
+    return (header ? to_text(clang_getFileName(header)) : path) + ":" + std::to_string(header_line) + ":" +
+           std::to_string(header_column) + text.substr(shown.size());
 }
 
 // The file's result from its walk.
@@ -111,8 +149,9 @@ std::map<std::string, std::string> CppParser::predefined_macros() const {
     for (const auto& arg : args) argv.push_back(arg.c_str());
     const char* name = "quillmark-predefined.cpp";
     CXUnsavedFile empty{name, "", 0};
-    UnitHandle unit(clang_parseTranslationUnit(index.get(), name, argv.data(), static_cast<int>(argv.size()), &empty, 1,
-                                               CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_Incomplete));
+    UnitHandle unit(
+        clang_parseTranslationUnit(index.get(), name, argv.data(), static_cast<int>(argv.size()), &empty, 1,
+                                   CXTranslationUnit_DetailedPreprocessingRecord | CXTranslationUnit_Incomplete));
     if (unit) clang_visitChildren(clang_getTranslationUnitCursor(unit.get()), note_macro, &macros);
     return macros;
 }
@@ -122,8 +161,16 @@ void CppParser::log(const std::string& text, bool detail) const {
 }
 
 std::vector<std::string> CppParser::compiler_arguments() const {
-    std::vector<std::string> args = {"-x", "c++", "-std=c++17", "-Wdocumentation", "-fparse-all-comments",
-                                     "-DQ_OBJECT=", "-Dsignals=public", "-Dslots=", "-Demit=", "-DQ_DECL_EXPORT=",
+    std::vector<std::string> args = {"-x",
+                                     "c++",
+                                     "-std=c++17",
+                                     "-Wdocumentation",
+                                     "-fparse-all-comments",
+                                     "-DQ_OBJECT=",
+                                     "-Dsignals=public",
+                                     "-Dslots=",
+                                     "-Demit=",
+                                     "-DQ_DECL_EXPORT=",
                                      "-DQ_DECL_IMPORT="};
     for (const auto& define : options.defines) args.push_back("-D" + define);
     for (const auto& directory : options.system_include_dirs) {
@@ -137,33 +184,26 @@ std::vector<std::string> CppParser::compiler_arguments() const {
     return args;
 }
 
-ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_bytes) const {
-    std::vector<std::optional<ParseResult>> none;
-    return parse_file(path, unit_bytes, {}, none);
-}
-
-ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_bytes, const std::vector<std::string>& guests,
-                                  std::vector<std::optional<ParseResult>>& guest_results) const {
-    guest_results.assign(guests.size(), std::nullopt);
-    ParseResult result;
+UnitResult CppParser::parse_unit(const std::string& path, const UnitPlan& plan) const {
+    UnitResult unit_result;
+    unit_result.guests.assign(plan.guests.size(), std::nullopt);
+    ParseResult& result = unit_result.result;
     result.file = path;
-    if (unit_bytes) *unit_bytes = 0;
     log("Parsing: " + path, false);
 
     // What the precompiled preamble declares belongs to other headers, never to the file.
-    const std::string preamble_file = options.preamble_for ? options.preamble_for(path) : std::string();
-    const bool preamble = !preamble_file.empty();
+    const bool preamble = !plan.preamble.empty();
     IndexHandle index(clang_createIndex(preamble ? 1 : 0, 0));
     if (!index) {
         result.error = "Failed to create index";
         log(result.error, false);
-        return result;
+        return unit_result;
     }
 
     std::vector<std::string> args = compiler_arguments();
     if (preamble) {
         args.push_back("-include-pch");
-        args.push_back(preamble_file);
+        args.push_back(plan.preamble);
     }
     std::vector<const char*> argv;
     argv.reserve(args.size());
@@ -185,16 +225,15 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     if (!unit) {
         result.error = "Failed to parse translation unit";
         log(result.error, false);
-        return result;
+        return unit_result;
     }
-    if (unit_bytes) *unit_bytes = unit_memory(unit.get());
+    unit_result.unit_bytes = unit_memory(unit.get());
 
     std::vector<std::string> errors;
     for (unsigned i = 0; i < clang_getNumDiagnostics(unit.get()); ++i) {
         CXDiagnostic diagnostic = clang_getDiagnostic(unit.get(), i);
         if (clang_getDiagnosticSeverity(diagnostic) >= CXDiagnostic_Error)
-            errors.push_back(
-                to_text(clang_formatDiagnostic(diagnostic, CXDiagnostic_DisplaySourceLocation | CXDiagnostic_DisplayColumn)));
+            errors.push_back(error_text(unit.get(), diagnostic, main_file, path));
         clang_disposeDiagnostic(diagnostic);
     }
     for (const auto& text : errors) logger.error("[Parser] " + text + COMPILE_ERROR_HINT);
@@ -203,7 +242,7 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
     if (!file) {
         result.error = "Failed to get CXFile for the target file";
         log(result.error, false);
-        return result;
+        return unit_result;
     }
 
     VisitContext context(logger, file, path);
@@ -214,20 +253,21 @@ ParseResult CppParser::parse_file(const std::string& path, std::uint64_t* unit_b
 
     result = walked(path, context);
     // A unit with errors may owe them to what follows a guest: each guest then reports its own.
-    if (!guests.empty() && !errors.empty()) log("Not read in the unit of " + path + ": its guests (the unit has errors)", true);
-    if (!guests.empty() && errors.empty()) document_guests(unit.get(), path, preamble_file, guests, guest_results);
+    if (!plan.guests.empty() && !errors.empty())
+        log("Not read in the unit of " + path + ": its guests (the unit has errors)", true);
+    if (!plan.guests.empty() && errors.empty()) document_guests(unit.get(), path, plan, unit_result.guests);
     unit.reset();
     index.reset();
     log("Cleanup complete", false);
-    return result;
+    return unit_result;
 }
 
-void CppParser::document_guests(CXTranslationUnit unit, const std::string& host, const std::string& host_preamble,
-                                const std::vector<std::string>& guests,
+void CppParser::document_guests(CXTranslationUnit unit, const std::string& host, const UnitPlan& plan,
                                 std::vector<std::optional<ParseResult>>& results) const {
     std::vector<GuestLink> chain;
     std::string includer = host;
-    for (const std::string& guest : guests) {
+    for (const UnitPlan::Guest& planned : plan.guests) {
+        const std::string& guest = planned.path;
         CXFile file = clang_getFile(unit, includer.c_str());
         std::size_t size = 0;
         const char* text = file ? clang_getFileContents(unit, file, &size) : nullptr;
@@ -244,7 +284,7 @@ void CppParser::document_guests(CXTranslationUnit unit, const std::string& host,
         // A path that no include line can spell is parsed as the main file of its unit, which reads otherwise.
         if (!main_file_for(guest).in_memory) continue;
         // The guest's own unit would begin with its own preamble: only the same one reads the same.
-        if ((options.preamble_for ? options.preamble_for(guest) : std::string()) != host_preamble) {
+        if (plan.guests[k].preamble != plan.preamble) {
             log("Not read in the unit of " + host + ": " + guest + " (it loads another preamble)", true);
             continue;
         }

@@ -37,8 +37,8 @@ bool in_target_file(CXCursor cursor, CXFile target) {
 CXChildVisitResult visit_parameter(CXCursor cursor, CXCursor, CXClientData data) {
     if (clang_getCursorKind(cursor) == CXCursor_ParmDecl) {
         auto& params = *static_cast<std::vector<ParamInfo>*>(data);
-        params.push_back({cursor_spelling(cursor), readable_type(clang_getCursorType(cursor), cursor),
-                          initializer_text(cursor)});
+        params.push_back(
+            {cursor_spelling(cursor), readable_type(clang_getCursorType(cursor), cursor), initializer_text(cursor)});
     }
     return CXChildVisit_Continue;
 }
@@ -89,7 +89,8 @@ bool is_documented_class(VisitContext& context, CXCursor cursor, const std::stri
         return false;
     }
     if (is_forward_declaration(cursor)) {
-        context.log(std::string(indent) + (*indent ? "Skipping nested type: " : "Skipping forward declaration: ") + name);
+        context.log(std::string(indent) + (*indent ? "Skipping nested type: " : "Skipping forward declaration: ") +
+                    name);
         return false;
     }
     return true;
@@ -146,8 +147,8 @@ void extract_class(VisitContext& context, CXCursor cursor, const std::string& sc
     const CXCursorKind kind = clang_getCursorKind(cursor);
     ClassInfo info = described<ClassInfo>(cursor);
     const bool templated = kind == CXCursor_ClassTemplate || kind == CXCursor_ClassTemplatePartialSpecialization;
-    info.is_struct = kind == CXCursor_StructDecl ||
-                     (templated && clang_getTemplateCursorKind(cursor) == CXCursor_StructDecl);
+    info.is_struct =
+        kind == CXCursor_StructDecl || (templated && clang_getTemplateCursorKind(cursor) == CXCursor_StructDecl);
     if (is_specialisation(cursor)) {
         info.name = class_title(cursor);
         info.specialises = class_full_name(clang_getSpecializedCursorTemplate(cursor));
@@ -258,6 +259,12 @@ FunctionInfo extract_function(CXCursor cursor, Access access) {
     }
     function.access = access;
     function.is_deleted = is_deleted_function(cursor);
+    // `T get() const &` and `T get() const && = delete` are two overloads.
+    switch (clang_Type_getCXXRefQualifier(clang_getCursorType(cursor))) {
+    case CXRefQualifier_LValue: function.ref_qualifier = "&"; break;
+    case CXRefQualifier_RValue: function.ref_qualifier = "&&"; break;
+    default: break;
+    }
     if (kind == CXCursor_FunctionTemplate) {
         function.is_template = true;
         function.template_decl = template_prefix(cursor);

@@ -4,6 +4,7 @@
 #include "docengine/parser/token_text.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace Quillmark {
@@ -79,8 +80,7 @@ std::string object_macro_body(CXTranslationUnit unit, CXToken token) {
     if (!contents || !end_file || !clang_File_isEqual(begin_file, end_file) || body >= end || end > size) return {};
     std::string text(contents + body, end - body);
     // A definition goes on over lines that end in "\".
-    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at))
-        text[at] = ' ';
+    for (std::size_t at = text.find('\\'); at != std::string::npos; at = text.find('\\', at)) text[at] = ' ';
     return one_line_source(text);
 }
 
@@ -109,9 +109,12 @@ std::string written_template_arguments(CXCursor cursor) {
         int depth = 0;
         for (unsigned i = name + 1; i < count && contents; ++i) {
             const std::string spelling = to_text(clang_getTokenSpelling(unit, tokens[i]));
-            if (spelling == "<") ++depth;
-            else if (spelling == ">") --depth;
-            else if (spelling == ">>") depth -= 2;
+            if (spelling == "<")
+                ++depth;
+            else if (spelling == ">")
+                --depth;
+            else if (spelling == ">>")
+                depth -= 2;
             if (depth < 0) break;
             const CXSourceRange token_extent = clang_getTokenExtent(unit, tokens[i]);
             CXFile close_file = nullptr;
@@ -136,6 +139,8 @@ std::string written_template_arguments(CXCursor cursor) {
 
 // What a base specifier or type names: an implicit instantiation stands for the template it comes from.
 CXCursor named_declaration(CXCursor declaration) {
+    // Tokens of an implicit instantiation are its template's, which may read `template <...>` too.
+    if (is_implicit_instantiation(declaration)) return clang_getSpecializedCursorTemplate(declaration);
     if (is_class_kind(clang_getCursorKind(declaration)) && is_specialisation(declaration) &&
         clang_getCursorKind(declaration) != CXCursor_ClassTemplatePartialSpecialization &&
         !written_as_specialisation(cursor_tokens(declaration)))
@@ -186,7 +191,8 @@ std::string class_scope_of(CXCursor cursor) {
 std::string namespace_of(CXCursor cursor) {
     std::string path;
     for (CXCursor c = clang_getCursorSemanticParent(cursor);
-         !clang_Cursor_isNull(c) && !clang_isTranslationUnit(clang_getCursorKind(c)) && !clang_isInvalid(clang_getCursorKind(c));
+         !clang_Cursor_isNull(c) && !clang_isTranslationUnit(clang_getCursorKind(c)) &&
+         !clang_isInvalid(clang_getCursorKind(c));
          c = clang_getCursorSemanticParent(c)) {
         if (clang_getCursorKind(c) != CXCursor_Namespace || clang_Cursor_isInlineNamespace(c)) continue;
         const std::string name = cursor_spelling(c);
@@ -208,9 +214,81 @@ std::string class_full_name(CXCursor cursor) {
     return space.empty() ? name : space + "::" + name;
 }
 
+namespace {
+
+// The tokens of a type's text: identifiers and numbers whole, any other character alone; blanks dropped.
+std::vector<std::string> type_tokens(const std::string& text) {
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t') {
+            ++i;
+        } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t end = i;
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
+            tokens.push_back(text.substr(i, end - i));
+            i = end;
+        } else {
+            tokens.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// `spelled` with its names replaced by those at the same places of `written`, when the two differ in names
+// only; else `written`.
+std::string with_written_names(const std::string& spelled, const std::string& written) {
+    const std::vector<std::string> theirs = type_tokens(spelled), ours = type_tokens(written);
+    if (theirs.size() != ours.size()) return written;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+        const bool name = std::isalpha(static_cast<unsigned char>(ours[i][0])) || ours[i][0] == '_';
+        if (ours[i] != theirs[i] &&
+            !(name && (std::isalpha(static_cast<unsigned char>(theirs[i][0])) || theirs[i][0] == '_')))
+            return written;
+    }
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        const std::size_t found = spelled.find(theirs[i], at);
+        out.append(spelled, at, found - at);
+        out += ours[i];
+        at = found + theirs[i].size();
+    }
+    return out + spelled.substr(at);
+}
+
+// libclang spells a partial specialisation's own type from its canonical arguments, where an array bound is
+// named as in whichever template of the unit made that array type first (`T[_Size]` once <type_traits> is
+// read): within a partial specialisation its own type reads with the names its header writes.
+std::string with_written_self(std::string text, CXCursor context, const std::vector<std::vector<std::string>>& names) {
+    for (CXCursor c = context; !clang_Cursor_isNull(c) && !clang_isTranslationUnit(clang_getCursorKind(c)) &&
+                               !clang_isInvalid(clang_getCursorKind(c));
+         c = clang_getCursorSemanticParent(c)) {
+        if (clang_getCursorKind(c) != CXCursor_ClassTemplatePartialSpecialization) continue;
+        std::string self = type_spelling(clang_getCursorType(c));
+        if (self.find("type-parameter-") != std::string::npos) self = name_template_parameters(self, names);
+        const std::string name = cursor_spelling(c);
+        const std::size_t open = self.find(name + "<");
+        const std::string arguments = written_template_arguments(c);
+        if (open == std::string::npos || arguments.empty()) continue;
+        self.erase(0, open);
+        const std::string written = with_written_names(self, name + arguments);
+        if (written == self) continue;
+        for (std::size_t at = text.find(self); at != std::string::npos; at = text.find(self, at + written.size()))
+            text.replace(at, self.size(), written);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::string readable_text(const std::string& text, CXCursor context) {
-    if (text.find("type-parameter-") == std::string::npos) return text;
-    return name_template_parameters(text, template_parameter_names(context));
+    const std::vector<std::vector<std::string>> names = template_parameter_names(context);
+    const std::string named =
+        text.find("type-parameter-") == std::string::npos ? text : name_template_parameters(text, names);
+    return with_written_self(named, context, names);
 }
 
 std::string readable_type(CXType type, CXCursor context) { return readable_text(type_spelling(type), context); }

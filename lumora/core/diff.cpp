@@ -15,15 +15,14 @@ namespace {
 
 // The compared members: all but the six that no consumer redraws for.
 auto compared_members(const RenderProps& p) {
-    return std::tie(p.fill, p.fill_is_gradient, p.border_fill, p.border_is_gradient, p.border_thickness,
-                    p.radius_top_left, p.radius_top_right, p.radius_bottom_left, p.radius_bottom_right, p.text_color,
-                    p.margin_left, p.margin_top, p.margin_right, p.margin_bottom, p.padding_left, p.padding_top,
-                    p.padding_right, p.padding_bottom, p.font_size, p.font_weight, p.layout_direction,
-                    p.layout_align, p.layout_justify, p.layout_scroll, p.spacing, p.grow, p.width, p.height,
-                    p.max_width, p.aspect_ratio, p.opacity, p.collapsed, p.offset_x, p.offset_y, p.rotation,
-                    p.intent, p.overlay, p.secret, p.multiline, p.read_only, p.wrap, p.fit, p.autoplay, p.loop,
-                    p.muted, p.controls, p.placeholder, p.source, p.media_source, p.data, p.href, p.tag,
-                    p.anchor, p.code_background);
+    return std::tie(
+        p.fill, p.fill_is_gradient, p.border_fill, p.border_is_gradient, p.border_thickness, p.radius_top_left,
+        p.radius_top_right, p.radius_bottom_left, p.radius_bottom_right, p.text_color, p.margin_left, p.margin_top,
+        p.margin_right, p.margin_bottom, p.padding_left, p.padding_top, p.padding_right, p.padding_bottom, p.font_size,
+        p.font_weight, p.layout_direction, p.layout_align, p.layout_justify, p.layout_scroll, p.spacing, p.grow,
+        p.width, p.height, p.max_width, p.aspect_ratio, p.opacity, p.collapsed, p.offset_x, p.offset_y, p.rotation,
+        p.intent, p.overlay, p.secret, p.multiline, p.read_only, p.wrap, p.fit, p.autoplay, p.loop, p.muted, p.controls,
+        p.placeholder, p.source, p.media_source, p.data, p.href, p.tag, p.anchor, p.code_background, p.disabled);
 }
 
 RenderNode childless_copy(const RenderNode& node) {

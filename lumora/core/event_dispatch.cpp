@@ -105,6 +105,8 @@ void dispatch_event(VApp& app, const std::string& path, const std::string& event
         dispatch_select(app, path, rest);
     } else if (event == "click") {
         dispatch_click(app, path);
+    } else if (event == "focus") {
+        call_registered(app.focus_handlers, path);
     }
 }
 

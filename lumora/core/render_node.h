@@ -100,6 +100,7 @@ struct RenderProps {
     bool loop = false;
     bool muted = false;
     bool controls = false;
+    bool disabled = false;  // under the state "Disabled" (its own or a parent's): takes no keyboard focus
 
     // Grows sizes while "Mobile" is active, unless the layout gives the size its own Mobile value.
     void apply_mobile_scale(const Strata::SLayer* layer, const StateNames& states, bool is_icon, double icon_factor,

@@ -1,6 +1,7 @@
 // Building a render tree from the resolved layer tree and the application model's state.
 #include "lumora/core/render_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -75,6 +76,7 @@ public:
         }
         props.apply_mobile_scale(layer, *states, node.kind == NodeKind::Icon, app_.mobile_icon_scale,
                                  app_.mobile_font_scale, app_.mobile_size_scale);
+        props.disabled = std::find(states->begin(), states->end(), "Disabled") != states->end();
 
         node.text = props.text;
         if (auto it = app_.text_overrides.find(at); it != app_.text_overrides.end()) node.text = it->second;

@@ -28,6 +28,8 @@ void VApp::on_input(const std::string& path, TextHandler handler) { input_handle
 
 void VApp::on_select(const std::string& path, TextHandler handler) { select_handlers[path] = std::move(handler); }
 
+void VApp::on_focus(const std::string& path, ClickHandler handler) { focus_handlers[path] = std::move(handler); }
+
 void VApp::on_intent(const std::string& intent, IntentHandler handler) {
     intent_handlers[intent] = std::move(handler);
 }

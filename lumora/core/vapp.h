@@ -86,6 +86,9 @@ public:
     std::map<std::string, ComboOptions> combo_options;
     std::map<std::string, std::string> combo_selected;
     std::map<std::string, TextHandler> select_handlers;
+    std::map<std::string, ClickHandler> focus_handlers;  // an editor took the focus
+    // A layer whose first control should take the keyboard focus after the next render; the view empties it.
+    std::string focus_request;
     std::map<std::string, KeyHandler> key_handlers;
     ScanStatusHandler scan_status_handler;
     std::map<std::string, std::set<std::string>> node_states;
@@ -136,6 +139,7 @@ public:
     void on_click(const std::string& path, ClickHandler handler);
     void on_input(const std::string& path, TextHandler handler);
     void on_select(const std::string& path, TextHandler handler);
+    void on_focus(const std::string& path, ClickHandler handler);
     void on_intent(const std::string& intent, IntentHandler handler);
     void on_list_changed(const std::string& list_name, ListObserver observer);
     void on_key(const std::string& keys, KeyHandler handler);
@@ -195,7 +199,7 @@ public:
 };
 
 // The desktop view's report of a user event on a path: "input:<text>", "scan:<text>",
-// "scanstatus:<text>", "select:<value>" or "click".
+// "scanstatus:<text>", "select:<value>", "focus" (an editor took the keyboard focus) or "click".
 void dispatch_event(VApp& app, const std::string& path, const std::string& event);
 
 // The desktop view's report of a shortcut pressed while the focus is on a node (empty path: none): the

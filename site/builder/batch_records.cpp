@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/json_io.h"
+#include "common/paths.h"
 #include "site/builder/builder_files.h"
 
 #include <fcntl.h>
@@ -22,7 +23,7 @@ namespace {
 
 // Raised whenever the record's form changes; a record of another form is not read.
 constexpr int RECORD_FORMAT = 2;
-constexpr const char* MISSING = "is missing";
+constexpr const char* MISSING = "it is missing";
 
 std::uint64_t nanoseconds(const struct timespec& time) {
     return static_cast<std::uint64_t>(time.tv_sec) * 1000000000u + static_cast<std::uint64_t>(time.tv_nsec);
@@ -37,22 +38,14 @@ std::vector<std::string> folders_of(const StampedNames& files) {
     return {folders.begin(), folders.end()};
 }
 
-// A name below the target, or "" for the target itself; a record that names anything else is not read.
-bool name_below(const std::string& name) {
-    const fs::path path(name);
-    if (path.has_root_path()) return false;
-    for (const fs::path& part : path)
-        if (part == "..") return false;
-    return true;
-}
-
 json stamp_row(const std::string& name, const EntryStamp& stamp) {
     return {name, stamp.size, stamp.modified_ns, stamp.changed_ns, stamp.inode, stamp.mode, stamp.folder, stamp.digest};
 }
 
 bool read_stamp(const json& row, std::string& name, EntryStamp& stamp) {
+    // A name below the target, or "" for the target itself; a record that names anything else is not read.
     if (!row.is_array() || row.size() != 8 || !row[0].is_string() || !row[6].is_boolean() || !row[7].is_string() ||
-        !name_below(row[0].get<std::string>()))
+        !name_stays_inside(row[0].get<std::string>()))
         return false;
     for (std::size_t i = 1; i < 6; ++i)
         if (!row[i].is_number_unsigned()) return false;
@@ -82,18 +75,21 @@ bool read_stamps(const json& batch, const char* member, StampedNames& names) {
     return true;
 }
 
-bool read_batch(const json& entry, BatchRecord& batch) {
+// What is wrong with a batch of the record, or the empty text when it reads whole.
+std::string read_batch(const json& entry, BatchRecord& batch) {
     const json* parts = object_member(entry, "parts");
-    if (!parts || parts->empty()) return false;
+    if (!parts || parts->empty()) return "lacks its parts";
     for (const auto& [name, digest] : parts->items()) {
-        if (!digest.is_string()) return false;
+        if (!digest.is_string()) return "holds a part that is no digest";
         batch.parts.emplace_back(name, digest.get<std::string>());
     }
     if (!read_stamps(entry, "sources", batch.sources) || !read_stamps(entry, "written", batch.written) ||
         !read_stamps(entry, "folders", batch.folders))
-        return false;
-    return std::none_of(batch.written.begin(), batch.written.end(),
-                        [](const auto& file) { return file.first.empty() || file.second.folder; });
+        return "lacks its sources, written files or folders, or holds an entry that is not a stamp";
+    if (std::any_of(batch.written.begin(), batch.written.end(),
+                    [](const auto& file) { return file.first.empty() || file.second.folder; }))
+        return "lists a written file that is no name inside its folder";
+    return "";
 }
 
 std::string hex_of(const XXH128_hash_t& hash) {
@@ -226,7 +222,7 @@ void BatchRecords::load() const {
             read_record();
         } catch (const std::exception&) {
             earlier_batches.clear();  // a record that breaks the reader holds nothing
-            load_problem = "cannot be read";
+            load_problem = "it cannot be read";
         }
         lock.lock();
         load_state = Load::Done;
@@ -242,27 +238,57 @@ void BatchRecords::read_record() const {
         load_problem = MISSING;
         return;
     }
-    load_problem = "cannot be read";
     // A copied or moved output is not the folder whose files the record stamped.
     const fs::path real_output = fs::weakly_canonical(output_root, error);
-    if (error) return;
+    if (error) {
+        load_problem = "its output folder cannot be resolved: " + error.message();
+        return;
+    }
+    const std::uintmax_t size = fs::file_size(record_file, error);
+    if (error) {
+        load_problem = "it cannot be read: " + error.message();
+        return;
+    }
+    if (size > MAX_RECORD_BYTES) {
+        load_problem = "it holds " + std::to_string(size) + " bytes, more than a run ever writes; at most " +
+                       std::to_string(MAX_RECORD_BYTES >> 20) + " MiB are read";
+        return;
+    }
     json record;
-    if (read_json_file(record_file, record) != ReadStatus::Ok || !record.is_object()) return;
-    const json* format = record.contains("format") ? &record["format"] : nullptr;
+    std::string detail;
+    switch (read_json_file(record_file, record, &detail)) {
+    case ReadStatus::Ok: break;
+    case ReadStatus::CannotOpen: load_problem = "it cannot be read"; return;
+    case ReadStatus::Invalid: load_problem = "it is not valid JSON: " + detail; return;
+    case ReadStatus::TooDeep: load_problem = detail; return;
+    }
+    const json* format = record.is_object() && record.contains("format") ? &record["format"] : nullptr;
     if (!format || !format->is_number_integer() || format->get<std::int64_t>() != RECORD_FORMAT) {
-        load_problem = "is of another form";
+        load_problem = "its \"format\" is not " + std::to_string(RECORD_FORMAT);
         return;
     }
     if (string_member(record, "output") != real_output.string()) {
-        load_problem = "was made for another folder";
+        load_problem = "it was made for another output folder";
         return;
     }
     const json* batches = object_member(record, "batches");
-    if (!batches) return;
+    if (!batches) {
+        load_problem = "\"batches\" is not an object";
+        return;
+    }
     std::map<std::string, BatchRecord> read;
     for (const auto& [target, entry] : batches->items()) {
         BatchRecord batch;
-        if (target.empty() || !name_below(target) || !entry.is_object() || !read_batch(entry, batch)) return;
+        const std::string bad = "the batch '" + target + "' ";
+        if (target.empty() || !name_stays_inside(target)) {
+            load_problem = bad + "does not name a folder of the output";
+            return;
+        }
+        if (const std::string problem = entry.is_object() ? read_batch(entry, batch) : "is not an object";
+            !problem.empty()) {
+            load_problem = bad + problem;
+            return;
+        }
         read.emplace(target, std::move(batch));
     }
     earlier_batches = std::move(read);
@@ -318,7 +344,7 @@ bool BatchRecords::save(std::string* error) const {
         first = false;
     }
     text += "}}\n";
-    return replace_text_file(record_file, text, error);
+    return replace_file_no_follow(record_file, text, error);
 }
 
 }  // namespace Quillmark

@@ -69,14 +69,17 @@ std::string parts_change(const BatchRecord& earlier, const BatchRecord& now);
 
 class BatchRecords {
 public:
+    // A record larger than this is passed over unread: a run writes some 270 bytes a version file, so this
+    // is room for about a quarter of a million of them.
+    static constexpr std::uintmax_t MAX_RECORD_BYTES = 64u << 20;
     // A new run into the output: nothing read yet, nothing kept.
     void start(const std::filesystem::path& output);
     // Reads the record of the output's last finished run, once, on any thread (the first question reads it
-    // otherwise); a missing or unreadable one, or one made for another folder, holds nothing, so every batch
-    // takes the full road.
+    // otherwise). Without one, every batch takes the full road; so it does when the record cannot be used
+    // (unreadable, too large, of another shape or form, made for another folder).
     void load() const;
-    // Why the record holds nothing ("is missing", "cannot be read", ...); empty when it was read, or when it
-    // is missing and none was `expected`. Waits for load.
+    // Why the record holds nothing ("it is missing", "it is not valid JSON: ...", ...); empty when it was
+    // read, or when it is missing and none was `expected`. Waits for load.
     std::string problem(bool expected = true) const;
     const std::filesystem::path& file() const { return record_file; }
     // What the last run's batch at the target read and wrote; none when it kept no such batch. Waits for load.

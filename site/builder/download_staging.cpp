@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 
 namespace Quillmark {
 
-bool write_generated_sentinel(const fs::path& folder) {
-    return replace_text_file(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT);
+bool write_generated_sentinel(const fs::path& folder, std::error_code& error) {
+    return replace_file_no_follow(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT, error);
 }
 
 bool make_generated_folder(const fs::path& folder, std::error_code& error) {
@@ -20,13 +20,13 @@ bool make_generated_folder(const fs::path& folder, std::error_code& error) {
         note_written(folder / GENERATED_SENTINEL);
         return true;
     }
-    if (entry_exists(folder)) return write_generated_sentinel(folder);
+    if (entry_exists(folder)) return write_generated_sentinel(folder, error);
     fs::create_directories(folder.parent_path(), error);
     if (error) return false;
     const fs::path temp = temporary_name_in(folder.parent_path());
     fs::create_directory(temp, error);
     if (error) return false;
-    const bool written = write_generated_sentinel(temp);
+    const bool written = write_generated_sentinel(temp, error);
     if (written) fs::rename(temp, folder, error);
     if (written && !error) {
         note_written(folder / GENERATED_SENTINEL);
@@ -63,9 +63,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
     std::size_t start = 0;
     while (start < url.size() && (url[start] == '/' || url[start] == '\\')) ++start;
     const fs::path relative = fs::path(url.substr(start)).relative_path().lexically_normal();
-    if (relative.empty() || *relative.begin() != "downloads") return false;
-    for (const fs::path& part : relative)
-        if (part == "..") return false;
+    if (relative.empty() || *relative.begin() != "downloads" || !name_stays_inside(relative)) return false;
     const fs::path below = relative.lexically_relative("downloads");
 
     const fs::path source = fs::path(download_state.source) / below;
@@ -84,15 +82,14 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
         return false;
     }
     if (!make_generated_folder(output_downloads, error)) {
-        log.error("Could not stage " + source.string() + ": " +
-                  (error ? error.message() : "cannot write " + (output_downloads / GENERATED_SENTINEL).string()));
+        log.error("Could not stage " + source.string() + ": " + error.message());
         return false;
     }
     const fs::path target = fs::path(output_path) / relative;
     // A link inside the output's downloads folder must not carry the copy elsewhere.
     if (!confine_real_path(output_downloads, target)) {
-        log.error("Could not stage " + source.string() + ": " + target.string() +
-                  " leads out of " + output_downloads.string());
+        log.error("Could not stage " + source.string() + ": " + target.string() + " leads out of " +
+                  output_downloads.string());
         return false;
     }
     fs::create_directories(target.parent_path(), error);

@@ -54,6 +54,7 @@ void SiteBuilder::reset_downloads() {
     download_state.source = (fs::path(config_dir) / (entry ? string_member(*entry, "src") : "downloads")).string();
     download_state.refusal_logged = false;
     download_state.staged.clear();
+    download_state.manifests.clear();
 
     const fs::path output_downloads = fs::path(output_path) / "downloads";
     if (!entry_exists(output_downloads)) {
@@ -121,8 +122,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         const std::string key = string_member(download, "platform_key");
         if (key.empty() || !staged) continue;
         if (platforms.contains(key)) {
-            log.error("Duplicate platform_key '" + key + "' in project '" + slug +
-                      "' \xe2\x80\x94 keeping the first");
+            log.error("Duplicate platform_key '" + key + "' in project '" + slug + "' \xe2\x80\x94 keeping the first");
             continue;
         }
         // A manifest entry without its digest would let an updater take any file; none is published.
@@ -141,14 +141,23 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
             log.error("Platform downloads for '" + slug + "' span multiple folders; manifest stays in /" + folder);
     }
 
-    const std::string version =
-        project.contains("downloads_version") ? string_member(project, "downloads_version") : string_member(project, "latest_tag");
+    const std::string version = project.contains("downloads_version") ? string_member(project, "downloads_version")
+                                                                      : string_member(project, "latest_tag");
     if (platforms.empty() || version.empty() || folder.empty()) return;
 
     const fs::path output_downloads = fs::path(output_path) / "downloads";
     const fs::path path = fs::path(output_path) / folder / "latest.json";
     if (!confine_real_path(output_downloads, path)) {
         log.error("Update manifest for '" + slug + "' not written: /" + folder + " is not inside /downloads");
+        return;
+    }
+    // One manifest per place: a second project's would offer its release to the first one's updater.
+    const std::string site_path = "/" + folder + "/latest.json";
+    const auto [taken, first] = download_state.manifests.emplace(site_path, slug);
+    if (!first && taken->second != slug) {
+        log.error("Update manifest for '" + slug + "' not written: " + site_path +
+                  " already holds the update manifest of '" + taken->second +
+                  "'; give each project its own downloads folder");
         return;
     }
     if (base.empty()) log.error("No site \"url\" set \xe2\x80\x94 update manifest urls will be relative");
@@ -167,12 +176,12 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    if (error || !replace_text_file(path, text)) {
-        log.error("Could not write " + path.string() + (error ? ": " + error.message() : ""));
+    if (error || !replace_file_no_follow(path, text, error)) {
+        log.error("Could not write " + path.string() + ": " + error.message());
         return;
     }
-    log.info("Update manifest: /" + folder + "/latest.json (v" + version + ", " +
-             std::to_string(platforms.size()) + " platform(s))");
+    log.info("Update manifest: " + site_path + " (v" + version + ", " + std::to_string(platforms.size()) +
+             " platform(s))");
 }
 
 }  // namespace Quillmark

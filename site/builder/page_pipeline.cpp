@@ -1,5 +1,7 @@
 #include "site/builder/page_pipeline.h"
 
+#include "common/paths.h"
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -9,12 +11,7 @@ namespace Quillmark {
 namespace {
 
 // One of the two at or inside the other.
-bool overlaps(const std::string& a, const std::string& b) {
-    const std::string& shorter = a.size() <= b.size() ? a : b;
-    const std::string& longer = a.size() <= b.size() ? b : a;
-    if (longer.compare(0, shorter.size(), shorter) != 0) return false;
-    return longer.size() == shorter.size() || shorter.back() == '/' || longer[shorter.size()] == '/';
-}
+bool overlaps(const std::string& a, const std::string& b) { return lies_within(a, b) || lies_within(b, a); }
 
 }  // namespace
 

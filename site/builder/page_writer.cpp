@@ -98,9 +98,7 @@ std::string read_text_file(const fs::path& path) {
 
 std::optional<fs::path> page_path_below_output(const std::string& relative) {
     const fs::path path(relative);
-    if (relative.empty() || path.has_root_path()) return std::nullopt;
-    for (const fs::path& part : path)
-        if (part == "..") return std::nullopt;
+    if (relative.empty() || !name_stays_inside(path)) return std::nullopt;
     return path.lexically_normal();
 }
 
@@ -182,7 +180,7 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }
     const std::string written = document ? rewrite_links(text, prefix) : text;
-    if (!replace_text_file(page, written)) return fail("the file cannot be written");
+    if (!replace_file_no_follow(page, written, ec)) return fail(ec.message());
     if (digest) *digest = text_digest(written);
     return true;
 }

@@ -214,10 +214,17 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
     // one left by an earlier run is written again (so it stays listed), and so is an index that is gone
     // from the source.
     const bool own_index = !source.empty() && entry_exists(source / "api.json");
-    if (((!entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json")) ||
-         (!source.empty() && !own_index)) &&
-        !replace_text_file(*target / "api.json", "[]\n"))
-        log.error("Could not write " + (*target / "api.json").string());
+    const bool no_index = !entry_exists(*target / "api.json") && !entry_exists(*target / "classes.json");
+    // A version with an index of its own gets it before its other files, never the placeholder: a run killed
+    // while they are copied leaves the version with its real API.
+    std::error_code copy_error;
+    const bool copied = no_index && own_index && confine_real_path(source, source / "api.json") &&
+                        fs::is_regular_file(source / "api.json", copy_error) &&
+                        real_output_place(*target / "api.json") &&
+                        replace_with_copy(source / "api.json", *target / "api.json", copy_error);
+    if (((no_index && !copied) || (!source.empty() && !own_index)) &&
+        !replace_file_no_follow(*target / "api.json", "[]\n", copy_error))
+        log.error("Could not write " + (*target / "api.json").string() + ": " + copy_error.message());
 
     if (config_folder.empty()) {
         log.error("version '" + label + "' has no __config_dir to source files from");

@@ -1,8 +1,8 @@
 // The projects step: every listed project's versions, downloads, fragments, pages, docs and own files.
 #include "common/files.h"
 #include "common/paths.h"
-#include "common/site_scaffold.h"
 #include "common/task_pool.h"
+#include "common/text_escapes.h"
 #include "common/version_catalogue.h"
 #include "site/builder/api_groups.h"
 #include "site/builder/asset_copy.h"

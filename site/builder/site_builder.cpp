@@ -8,6 +8,7 @@
 #include "site/builder/source_paths.h"
 #include "site/pages/site_page_renderer.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -45,6 +46,58 @@ const Step STEPS[] = {
     {"Runtime assets", &SiteBuilder::write_runtime_assets},
 };
 
+// The site configuration's lists and the one shape of element each step reads.
+struct SiteList {
+    const char* pointer;
+    const char* key;  // as the user writes it
+    bool of_texts;
+    const char* element;
+};
+
+const SiteList SITE_LISTS[] = {
+    {"/projects", "projects", false, "a project entry (an object)"},
+    {"/static_files", "static_files", true, "a file name (a text)"},
+    {"/static_dirs", "static_dirs", false, "a folder entry (an object with \"src\")"},
+    {"/content_pages", "content_pages", false, "a page entry (an object)"},
+    {"/policies", "policies", false, "a policy entry (an object)"},
+    {"/socials", "socials", false, "a social link (an object)"},
+    {"/footer_links", "footer_links", false, "a link (an object)"},
+    {"/home/sections", "home.sections", false, "a section (an object)"},
+};
+
+// A value as a line quotes it: its JSON text, cut short when long.
+std::string quoted_value(const json& value) {
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+}
+
+// Each list of another type is emptied and each element of another shape dropped, with a line naming the
+// key and what it must be: left in place, they would be passed over without a word, or fail a page.
+void check_site_lists(json& config, const PrefixedLog& log) {
+    for (const SiteList& list : SITE_LISTS) {
+        const json::json_pointer pointer(list.pointer);
+        if (!config.contains(pointer)) continue;
+        json& value = config[pointer];
+        if (value.is_null()) continue;  // written for none
+        if (!value.is_array()) {
+            log.error("'" + std::string(list.key) + "' must be a list, each element " + list.element + ", not " +
+                      quoted_value(value) + "; it is left out");
+            value = json::array();
+            continue;
+        }
+        json kept = json::array();
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (list.of_texts ? value[i].is_string() : value[i].is_object()) {
+                kept.push_back(std::move(value[i]));
+                continue;
+            }
+            log.error("Skipping '" + std::string(list.key) + "' entry " + std::to_string(i + 1) + ": it must be " +
+                      list.element + ", not " + quoted_value(value[i]));
+        }
+        value = std::move(kept);
+    }
+}
+
 }  // namespace
 
 SiteBuilderOptions::SiteBuilderOptions()
@@ -66,7 +119,34 @@ SiteBuilderOptions::SiteBuilderOptions()
     }
 }
 
-SiteBuilder::SiteBuilder() = default;
+SiteBuilder::SiteBuilder() {
+    run_log.set_sink([this](const std::string& text, Logger::Level level) { pass_on(text, level); });
+}
+
+void SiteBuilder::pass_on(const std::string& text, Logger::Level level) {
+    // A full disk fails every write the same way; one line tells it, the rest are counted.
+    static const std::string NO_ROOM[] = {std::generic_category().message(ENOSPC),
+                                          std::generic_category().message(EDQUOT)};
+    if (level == Logger::Level::Error) {
+        const std::lock_guard<std::mutex> lock(unsaid_guard);
+        for (const std::string& cause : NO_ROOM)
+            if (text.size() > cause.size() + 2 &&
+                text.compare(text.size() - cause.size() - 2, std::string::npos, ": " + cause) == 0 &&
+                unsaid_failures[cause]++ > 0)
+                return;
+    }
+    caller_log.log(text, level);
+}
+
+void SiteBuilder::sum_up_unsaid_failures() {
+    std::map<std::string, std::size_t> counts;
+    {
+        const std::lock_guard<std::mutex> lock(unsaid_guard);
+        counts.swap(unsaid_failures);
+    }
+    for (const auto& [cause, count] : counts)
+        if (count > 1) log.error(cause + ": " + std::to_string(count - 1) + " more file(s) could not be written");
+}
 SiteBuilder::~SiteBuilder() = default;
 
 bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
@@ -111,6 +191,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
             log.error("'output' must be a text in " + path);
         }
     }
+    check_site_lists(config, log);
     load_projects();
     return true;
 }
@@ -175,6 +256,7 @@ void SiteBuilder::build() {
     // Last, so that each file is recorded as the run leaves it.
     if (std::string error; !batch_records.save(&error))
         log.detail("Could not keep the record of this run, so the next one renders every version file: " + error);
+    sum_up_unsaid_failures();
     log.info("Build complete.");
 }
 

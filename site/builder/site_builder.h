@@ -69,6 +69,8 @@ struct DownloadsState {
     bool writable = false;         // whether this run may write the output's downloads folder
     bool refusal_logged = false;   // a refusal to stage is logged once per run
     std::set<std::string> staged;  // the URLs staged so far
+    // The update manifests written so far, by site path, with the slug of the project each belongs to.
+    std::map<std::string, std::string> manifests;
 };
 
 class SiteBuilder {
@@ -87,7 +89,7 @@ public:
     // Every line of the site build starts with it.
     static constexpr const char* LOG_PREFIX = "[Site] ";
 
-    Logger& logger() { return run_log; }
+    Logger& logger() { return caller_log; }
     // Whether the last `build` was refused because another run holds the output folder.
     bool output_was_busy() const { return output_busy; }
     std::string output_dir() const { return output_path; }
@@ -299,6 +301,13 @@ private:
     bool earlier_run = false;
     bool first_batch_due = false;
 
+    // The run's lines reach the caller's log (`logger`) through `pass_on`: of the errors of writes that
+    // failed for want of space, only the first goes on, the others are counted and summed up at the end.
+    Logger caller_log;
+    std::mutex unsaid_guard;
+    std::map<std::string, std::size_t> unsaid_failures;  // by cause
+    void pass_on(const std::string& text, Logger::Level level);
+    void sum_up_unsaid_failures();
     Logger run_log;
     PrefixedLog log{run_log, LOG_PREFIX};
     // What the log had counted when this run began: a builder may run more than once.

@@ -25,7 +25,7 @@ std::optional<std::filesystem::path> existing_source(const std::filesystem::path
 // Why the build may not write into the output folder, or empty when it may: the output is the file-system
 // root, the home folder, the site folder or one of its ancestors, lies inside a folder the build copies
 // (the site's images, css, scripts or favicon) or inside a project's versions folder, holds a versions
-// folder, or holds a project's source root. `projects` is the loaded configuration's list.
+// folder, or holds or lies inside a project's source root. `projects` is the loaded configuration's list.
 std::string output_folder_problem(const std::filesystem::path& output, const std::filesystem::path& site_folder,
                                   const json& projects, const std::string& home);
 

@@ -2,7 +2,7 @@
 #include "site/builder/template_setup.h"
 
 #include "common/paths.h"
-#include "lumora/static_web/html_text.h"
+#include "common/text_escapes.h"
 #include "markdown/markdown.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
@@ -29,8 +29,7 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
     // A template written from a project's configuration must not publish files from elsewhere.
     const fs::path relative(name);
     if (relative.has_root_path()) throw refused_include(name, "the name is absolute");
-    for (const fs::path& part : relative)
-        if (part == "..") throw refused_include(name, "the name holds \"..\"");
+    if (!name_stays_inside(relative)) throw refused_include(name, "the name holds \"..\"");
 
     for (const fs::path* root : {&content_dir, &folder}) {
         const fs::path candidate = *root / relative;
@@ -60,7 +59,7 @@ void configure_environment(Templates::Environment& env, const fs::path& content_
 json link_address(const json& value) {
     // The chrome's own check, so that a plain page links to what a chrome page links to.
     if (!value.is_string()) return value;
-    return Lumora::safe_url(value.get<std::string>(), false);
+    return safe_url(value.get<std::string>(), false);
 }
 
 json render_markdown(const json& value) {

@@ -27,7 +27,7 @@ Templates::Template resolve_template_include(Templates::Environment& env, const 
 // The HTML of a Markdown text; the empty text for any other value.
 json render_markdown(const json& value);
 
-// A link address as the chrome writes it (Lumora::safe_url, no data): a script or data address becomes "#";
+// A link address as the chrome writes it (safe_url, no data): a script or data address becomes "#";
 // a value that is not a text is returned as it is.
 json link_address(const json& value);
 

@@ -146,8 +146,9 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
     pages.prepare = [this, batch, source, target] {
         if (batch->first)
             if (const std::string problem = batch_records.problem(earlier_run); !problem.empty())
-                batch->record_line = "Every version folder is rendered in full: " + batch_records.file().string() +
-                                     ", the record of the last run, " + problem;
+                batch->record_line = "Passing over " + batch_records.file().string() +
+                                     ", the record of the last run: " + problem +
+                                     "; every version folder is rendered again";
         fs::recursive_directory_iterator walk(source, batch->walk_error), end;
         for (; !batch->walk_error && walk != end; walk.increment(batch->walk_error)) batch->listing.push_back(*walk);
         batch->outcomes.resize(batch->listing.size());

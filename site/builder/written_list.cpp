@@ -57,7 +57,8 @@ void SiteBuilder::retire_earlier_files(std::set<std::string> written) {
     // A name with a line break cannot be listed; such a file is left alone by later runs.
     for (const std::string& path : written)
         if (path.find_first_of("\r\n") == std::string::npos) text += path + "\n";
-    if (!replace_text_file(list, text)) log.error("Could not write " + list.string());
+    if (std::error_code error; !replace_file_no_follow(list, text, error))
+        log.error("Could not write " + list.string() + ": " + error.message());
 }
 
 bool SiteBuilder::remove_earlier_file(const std::string& relative) {

@@ -27,7 +27,8 @@ struct OpenConfig;
 struct UnsavedGuard {
     std::string display_name;
     std::function<bool()> dirty;
-    std::function<bool()> save;  // writes the editor's text; false when it could not
+    std::function<bool()> save;    // writes the editor's text; false when it could not
+    std::function<void()> revert;  // the editor shows its file again, clean
 };
 
 // One configurator frame (site or project): its paths, panel tabs, view and loaders.
@@ -64,6 +65,7 @@ struct OpenConfig {
     ConfigKind kind = ConfigKind::Unknown;
     std::vector<ConfigMember> members;
     std::string logo;
+    std::string panel_tab;  // the panel it showed when it was left; empty: the frame's first
 };
 
 // Field edits waiting to be written, keyed by JSON pointer.
@@ -73,6 +75,7 @@ struct EditState {
     std::map<std::string, std::string> config_edits;
     std::map<std::string, std::string> source_edits;
     std::int32_t revision = 0;
+    std::uint32_t loads = 0;       // frames filled from the file, counted
     std::string reported_failure;  // the last "Couldn't Save" shown, so a failure is reported once
     std::string kept_reason;       // why the pending edits could not be written last time; empty once written
 };
@@ -98,12 +101,14 @@ struct BuildState {
     bool running = false;
     std::string log;         // the site build's output as shown
     std::string output_dir;  // from the site build's "O" line
+    std::size_t errors = 0;  // "E" lines of the site build
 };
 
 struct ProjectState {
     std::uint64_t member_index = 0;
     std::string active_member_tab;
     std::string build_log;
+    std::size_t build_errors = 0;  // "E" lines of the project build
     std::uint64_t pending_count = 0;
     std::string source_path;
     std::vector<VersionRowUi> version_rows;
@@ -163,9 +168,16 @@ void show_save_question(const ConfirmDialog& dialog, const std::string& title, c
                         const std::string& save_label, std::function<void()> save, std::function<void()> discard);
 // "The <name> has unsaved changes. <consequence>": the question asked before an editor's text is lost.
 std::string unsaved_changes_text(const std::string& name, const std::string& consequence);
-// "Discard changes?" with that question; Discard runs the continuation.
-void confirm_discard(const ConfirmDialog& dialog, const std::string& name, const std::string& consequence,
-                     std::function<void()> discard);
+// "Discard changes?" with the text and the answers Save, Discard and Cancel. Save runs `save` and, when that
+// wrote everything, `then`; Discard runs `discard` (the text is gone), then `then`; Cancel changes nothing.
+void ask_save_or_discard(const ConfirmDialog& dialog, const std::string& text, std::function<bool()> save,
+                         std::function<void()> discard, std::function<void()> then);
+// The same question about one file editor, or `then` at once when the editor holds nothing unsaved. A
+// Save that cannot write says so and leaves the text as it is.
+void ask_about_editor(const Configurator& c, const UnsavedGuard& editor, const std::string& consequence,
+                      std::function<void()> then);
+// The frame's guard of that name; null when there is none.
+const UnsavedGuard* frame_guard(const Shell& frame, const std::string& name);
 // The text override and the editor value of a path, set together.
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text);
 void activate_panel_tab(Lumora::VApp& app, Shell& frame, const std::string& tab_name);

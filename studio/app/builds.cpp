@@ -30,11 +30,12 @@ using Append = void (*)(Configurator&, const std::string&);
 // Porcelain lines are a kind letter, a tab and the text. Only the site panel reads "O" (its output
 // folder, given output_dir); other letters and other shapes are shown whole.
 void read_porcelain_line(Configurator& c, const std::string& line, const std::string& advanced_checkbox,
-                         std::string* output_dir, Append append) {
+                         std::string* output_dir, std::size_t& errors, Append append) {
     const char kind = line.size() >= 2 && line[1] == '\t' ? line[0] : '\0';
     if (kind == 'O' && output_dir) {
         *output_dir = line.substr(2);
     } else if (kind == 'I' || kind == 'E') {
+        if (kind == 'E') ++errors;
         append(c, line.substr(2));
     } else if (kind == 'A') {
         if (c.app.is_checked(advanced_checkbox)) append(c, line.substr(2));
@@ -43,10 +44,32 @@ void read_porcelain_line(Configurator& c, const std::string& line, const std::st
     }
 }
 
-void end_log(Configurator& c, Append append, const std::string& prefix, int code) {
+// A run that logged errors says so at its end, however it exited: the site build goes on past a project
+// it had to leave out. Under the log, a result line in the error colour says it too.
+void end_log(Configurator& c, Append append, const std::string& prefix, int code, std::size_t errors,
+             const std::string& result_path) {
     if (code == -1) append(c, prefix + " Error: quillmark-cli did not run (" + cli_not_run_reason() + ").");
+    const std::string counted = std::to_string(errors) + (errors == 1 ? " error" : " errors");
     append(c, "");
-    append(c, code == 0 ? "=== Build Complete ===" : "=== Build Failed ===");
+    append(c, code != 0 ? "=== Build Failed ==="
+              : errors  ? "=== Build Complete, " + counted + " ==="
+                        : "=== Build Complete ===");
+    std::string result;
+    if (code != 0)
+        result = errors ? "Failed with " + counted + "." : "Failed.";
+    else if (errors)
+        result = "Finished with " + counted + ": the lines above say what was left out.";
+    c.app.set_text_override(result_path, result);
+    c.app.set_visible(result_path, !result.empty());
+}
+
+// A new run starts with an empty log, no errors and no result line.
+void start_log(Configurator& c, std::string& log, std::size_t& errors, const std::string& editor,
+               const std::string& result) {
+    log.clear();
+    errors = 0;
+    c.app.set_text_override(editor, "");
+    c.app.set_visible(result, false);
 }
 
 void open_folder(Configurator& c, const fs::path& folder, const std::string& what) {
@@ -111,15 +134,15 @@ void set_project_build_busy(Configurator& c, bool busy) {
 }
 
 void on_build_output_line(Configurator& c, const std::string& line) {
-    read_porcelain_line(c, line, SITE_ADVANCED_CHECKBOX, &c.build.output_dir, append_build_log);
+    read_porcelain_line(c, line, SITE_ADVANCED_CHECKBOX, &c.build.output_dir, c.build.errors, append_build_log);
 }
 
 void on_project_build_output_line(Configurator& c, const std::string& line) {
-    read_porcelain_line(c, line, PROJECT_ADVANCED_CHECKBOX, nullptr, append_project_build_log);
+    read_porcelain_line(c, line, PROJECT_ADVANCED_CHECKBOX, nullptr, c.project.build_errors, append_project_build_log);
 }
 
 void on_site_build_exit(Configurator& c, int code) {
-    end_log(c, append_build_log, "[Site]", code);
+    end_log(c, append_build_log, "[Site]", code, c.build.errors, SITE_BUILD_RESULT);
     c.build.running = false;
     set_site_build_busy(c, false);
     // A listing that ended during this build left the project button Disabled: give it its state back.
@@ -127,7 +150,7 @@ void on_site_build_exit(Configurator& c, int code) {
 }
 
 void on_project_build_exit(const std::shared_ptr<Configurator>& c, int code) {
-    end_log(*c, append_project_build_log, "[Build]", code);
+    end_log(*c, append_project_build_log, "[Build]", code, c->project.build_errors, PROJECT_BUILD_RESULT);
     c->build.running = false;
     set_site_build_busy(*c, false);
     // The project button stays Disabled until the listing below counts the pending versions again.
@@ -140,9 +163,8 @@ void run_site_build(const std::shared_ptr<Configurator>& c) {
     save_pending_edits(*c);
     c->build.running = true;
     set_site_build_busy(*c, true);
-    c->build.log.clear();
+    start_log(*c, c->build.log, c->build.errors, SITE_OUTPUT_EDITOR, SITE_BUILD_RESULT);
     c->build.output_dir.clear();
-    c->app.set_text_override(SITE_OUTPUT_EDITOR, "");
     const std::string path = c->current.path;
     if (c->app.is_checked(SITE_ADVANCED_CHECKBOX)) append_build_log(*c, "[Site] Config: " + path);
     std::weak_ptr<Configurator> weak = c;
@@ -163,8 +185,7 @@ void run_project_build(const std::shared_ptr<Configurator>& c) {
     save_pending_edits(*c);
     c->build.running = true;
     set_project_build_busy(*c, true);
-    c->project.build_log.clear();
-    c->app.set_text_override(PROJECT_OUTPUT_EDITOR, "");
+    start_log(*c, c->project.build_log, c->project.build_errors, PROJECT_OUTPUT_EDITOR, PROJECT_BUILD_RESULT);
     if (c->app.is_checked(PROJECT_ADVANCED_CHECKBOX)) append_project_build_log(*c, "[Build] Config: " + path);
     std::weak_ptr<Configurator> weak = c;
     c->app.run_process(
@@ -185,11 +206,13 @@ void open_project_versions_folder(Configurator& c) {
 }
 
 void install_site_build_panel(const std::shared_ptr<Configurator>& c) {
+    c->app.set_visible(SITE_BUILD_RESULT, false);
     c->app.on_click(SITE_BUILD_BUTTON, [c] { run_site_build(c); });
     c->app.on_click(SITE_OUTPUT_BUTTON, [c] { open_site_output(*c); });
 }
 
 void install_project_build_panel(const std::shared_ptr<Configurator>& c) {
+    c->app.set_visible(PROJECT_BUILD_RESULT, false);
     set_project_build_busy(*c, true);
     c->app.set_visible(PROJECT_BUILD_PANEL + "/Pending Note", false);
     c->app.on_click(PROJECT_BUILD_BUTTON, [c] { run_project_build(c); });

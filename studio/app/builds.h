@@ -14,12 +14,14 @@ namespace Quillmark {
 inline const std::string SITE_BUILD_PANEL = SITE_FRAME_PATH + "/Editor Panel/Panels/Build Panel";
 inline const std::string SITE_ADVANCED_CHECKBOX = SITE_BUILD_PANEL + "/Advanced Row/Advanced Checkbox";
 inline const std::string SITE_OUTPUT_EDITOR = SITE_BUILD_PANEL + "/Output Editor";
+inline const std::string SITE_BUILD_RESULT = SITE_BUILD_PANEL + "/Result Line";
 inline const std::string SITE_BUILD_BUTTON = SITE_BUILD_PANEL + "/Actions Row/Build Button";
 inline const std::string SITE_OUTPUT_BUTTON = SITE_BUILD_PANEL + "/Actions Row/Output Button";
 
 inline const std::string PROJECT_BUILD_PANEL = PROJECT_FRAME_PATH + "/Editor Panel/Panels/Build Panel";
 inline const std::string PROJECT_ADVANCED_CHECKBOX = PROJECT_BUILD_PANEL + "/Advanced Row/Advanced Checkbox";
 inline const std::string PROJECT_OUTPUT_EDITOR = PROJECT_BUILD_PANEL + "/Output Editor";
+inline const std::string PROJECT_BUILD_RESULT = PROJECT_BUILD_PANEL + "/Result Line";
 inline const std::string PROJECT_BUILD_BUTTON = PROJECT_BUILD_PANEL + "/Build Button";
 inline const std::string PROJECT_OUTPUT_BUTTON = PROJECT_BUILD_PANEL + "/Output Button";
 

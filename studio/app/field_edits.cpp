@@ -5,9 +5,10 @@
 #include <optional>
 
 #include "common/build_manifest.h"
+#include "common/files.h"
 #include "studio/config/config_edit.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
@@ -127,21 +128,56 @@ void record_source_edit(const std::shared_ptr<Configurator>& c, const std::strin
     record(c, &EditState::source_edits, pointer, value);
 }
 
-void withdraw_config_edit(Configurator& c, const std::string& pointer) { c.edits.config_edits.erase(pointer); }
+namespace {
 
-std::string saved_config_text(const Configurator& c, const std::string& pointer) {
-    const std::vector<std::string> tokens = pointer_tokens(pointer);
-    if (c.edits.path.empty() || tokens.empty()) return {};
-    const std::optional<ordered_json> root = read_document(c.edits.path);
-    if (!root) return {};
-    const ordered_json* at = &*root;
-    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (!at->is_object()) return {};
-        auto it = at->find(tokens[i]);
-        if (it == at->end()) return {};
+// The member at the pointer through objects only, as the checked fields' pointers go.
+template <class Json>
+Json* member_at(Json& root, const std::string& pointer) {
+    Json* at = &root;
+    for (const std::string& token : pointer_tokens(pointer)) {
+        if (!at->is_object()) return nullptr;
+        auto it = at->find(token);
+        if (it == at->end()) return nullptr;
         at = &*it;
     }
-    return at->is_object() ? config_value_text(*at, tokens.back()) : std::string();
+    return at;
+}
+
+}  // namespace
+
+std::optional<ordered_json> config_value_at(const Configurator& c, const std::string& pointer) {
+    auto pending = c.edits.config_edits.find(pointer);
+    if (pending != c.edits.config_edits.end()) return ordered_json(pending->second);
+    if (c.edits.path.empty()) return std::nullopt;
+    const std::optional<ordered_json> root = read_document(c.edits.path);
+    const ordered_json* member = root ? member_at(*root, pointer) : nullptr;
+    return member ? std::optional<ordered_json>(*member) : std::nullopt;
+}
+
+void restore_config_value(Configurator& c, const std::string& pointer, const std::optional<ordered_json>& value) {
+    c.edits.config_edits.erase(pointer);
+    save_pending_edits(c);
+    EditState& e = c.edits;
+    if (e.path.empty() || pointer_tokens(pointer).empty()) return;
+    std::optional<ordered_json> root = read_document(e.path);
+    if (!root || !root->is_object()) return;
+    const ordered_json* now = member_at(*root, pointer);
+    if (value ? now && *now == *value : !now) return;
+    ordered_json edited = *root;
+    const ordered_json::json_pointer at(pointer);
+    if (value) {
+        if (!set_pointer_text(edited, pointer, "")) return;  // makes the members on the way
+        edited[at] = *value;
+    } else if (ordered_json* parent = member_at(edited, at.parent_pointer().to_string());
+               parent && parent->is_object()) {
+        parent->erase(pointer_tokens(pointer).back());
+    }
+    if (std::error_code cause; !replace_file_through_link(e.path, config_file_text(edited), &cause)) {
+        report_failure(c, e.path, write_failure_reason(cause));
+        return;
+    }
+    e.raw_text = read_file_bytes(e.path).value_or(config_file_text(edited));
+    if (c.active_frame) set_field_text(c.app, c.active_frame->text_editor_path, e.raw_text);
 }
 
 void save_pending_edits(Configurator& c) {
@@ -160,8 +196,8 @@ void save_pending_edits(Configurator& c) {
         ordered_json edited = *root;
         ensure_format_first(edited);
         for (const auto& [pointer, value] : e.config_edits) set_pointer_text(edited, pointer, value);
-        if (!replace_file(e.path, config_file_text(edited))) {
-            report_failure(c, e.path, "the file or its folder is not writable");
+        if (std::error_code cause; !replace_file_through_link(e.path, config_file_text(edited), &cause)) {
+            report_failure(c, e.path, write_failure_reason(cause));
             return;  // every edit stays pending
         }
         e.config_edits.clear();
@@ -190,8 +226,8 @@ void save_pending_edits(Configurator& c) {
         ensure_format_first(document);
         ordered_json edited = document;
         for (const auto& [pointer, value] : e.source_edits) set_pointer_text(edited, pointer, value);
-        if (!replace_file(manifest, config_file_text(edited))) {
-            report_failure(c, manifest, "the file or its folder is not writable");
+        if (std::error_code cause; !replace_file_through_link(manifest, config_file_text(edited), &cause)) {
+            report_failure(c, manifest, write_failure_reason(cause));
             return;
         }
         e.source_edits.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "studio/app/app_state.h"
@@ -11,10 +12,12 @@ namespace Quillmark {
 
 void record_config_edit(const std::shared_ptr<Configurator>& c, const std::string& pointer, const std::string& value);
 void record_source_edit(const std::shared_ptr<Configurator>& c, const std::string& pointer, const std::string& value);
-// Drops the pending edit at the pointer: its field's text was refused, so the file keeps what it holds.
-void withdraw_config_edit(Configurator& c, const std::string& pointer);
-// The text at the pointer as the configuration file holds it now (empty when missing or unreadable).
-std::string saved_config_text(const Configurator& c, const std::string& pointer);
+// The value at the pointer that the file will hold: the pending edit of the pointer, else the file's value;
+// none when the member is missing or the file unreadable.
+std::optional<ordered_json> config_value_at(const Configurator& c, const std::string& pointer);
+// Puts the value back at the pointer now (none: the member goes), after writing the other pending edits;
+// nothing is written when the file holds it already.
+void restore_config_value(Configurator& c, const std::string& pointer, const std::optional<ordered_json>& value);
 // Writes every pending edit now; an edit that cannot be written stays pending and is reported once.
 void save_pending_edits(Configurator& c);
 

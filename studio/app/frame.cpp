@@ -51,6 +51,7 @@ void show_confirm(const ConfirmDialog& dialog, const std::string& title, const s
     *dialog.pending = std::move(continuation);  // an unanswered earlier question goes unrun
     *dialog.save = nullptr;
     dialog.app->set_visible(dialog.path + "/Body/Actions/Save Button", false);
+    dialog.app->set_node_state(dialog.path + "/Body/Actions/Confirm Button", "Secondary", false);
     dialog.app->set_visible(dialog.path, true);
 }
 
@@ -60,15 +61,47 @@ void show_save_question(const ConfirmDialog& dialog, const std::string& title, c
     dialog.app->set_text_override(dialog.path + "/Body/Actions/Save Button/Label", save_label);
     *dialog.save = std::move(save);
     dialog.app->set_visible(dialog.path + "/Body/Actions/Save Button", true);
+    // Save is the answer Enter gives, and looks it; Discard steps back.
+    dialog.app->set_node_state(dialog.path + "/Body/Actions/Confirm Button", "Secondary", true);
 }
 
 std::string unsaved_changes_text(const std::string& name, const std::string& consequence) {
     return "The " + name + " has unsaved changes. " + consequence;
 }
 
-void confirm_discard(const ConfirmDialog& dialog, const std::string& name, const std::string& consequence,
-                     std::function<void()> discard) {
-    show_confirm(dialog, "Discard changes?", unsaved_changes_text(name, consequence), "Discard", std::move(discard));
+void ask_save_or_discard(const ConfirmDialog& dialog, const std::string& text, std::function<bool()> save,
+                         std::function<void()> discard, std::function<void()> then) {
+    show_save_question(
+        dialog, "Discard changes?", text, "Save",
+        [save = std::move(save), then] {
+            if (save()) then();
+        },
+        [discard = std::move(discard), then] {
+            discard();
+            then();
+        });
+}
+
+void ask_about_editor(const Configurator& c, const UnsavedGuard& editor, const std::string& consequence,
+                      std::function<void()> then) {
+    if (!editor.dirty()) {
+        then();
+        return;
+    }
+    ask_save_or_discard(
+        c.confirm, unsaved_changes_text(editor.display_name, consequence),
+        [message = c.message, editor] {
+            if (editor.save()) return true;
+            show_message(message, "Couldn't Save", "The " + editor.display_name + "'s file could not be written.");
+            return false;
+        },
+        editor.revert, std::move(then));
+}
+
+const UnsavedGuard* frame_guard(const Shell& frame, const std::string& name) {
+    for (const UnsavedGuard& guard : frame.guards)
+        if (guard.display_name == name) return &guard;
+    return nullptr;
 }
 
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text) {
@@ -139,9 +172,12 @@ void install_frames(Configurator& c) {
     c.active_frame = c.site_frame;
     for (const std::shared_ptr<Shell>& frame : {c.site_frame, c.project_frame}) {
         Lumora::VApp& app = c.app;
-        for (const auto& pair : frame->panel_tabs) {
-            const std::string tab = pair.first;
-            app.on_click(frame->sidebar_path + "/" + tab, [&app, frame, tab] { activate_panel_tab(app, *frame, tab); });
+        for (const auto& [tab, panel] : frame->panel_tabs) {
+            // Chosen with the keyboard, the panel's first control takes the focus: the next key edits it.
+            app.on_click(frame->sidebar_path + "/" + tab, [&app, frame, tab, focus = frame->panels_path + "/" + panel] {
+                activate_panel_tab(app, *frame, tab);
+                app.focus_request = focus;
+            });
         }
         activate_panel_tab(app, *frame, frame->panel_tabs.front().first);
     }

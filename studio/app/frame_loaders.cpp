@@ -6,7 +6,7 @@
 #include "studio/app/site_paths.h"
 #include "studio/app/text_view.h"
 #include "studio/config/asset_paths.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 
 namespace Quillmark {
 
@@ -18,6 +18,7 @@ void load_frame_file(Configurator& c, Shell& frame, const std::string& path) {
     e.source_edits.clear();
     e.reported_failure.clear();
     ++e.revision;
+    ++e.loads;
     set_field_text(c.app, frame.text_editor_path, e.raw_text);
     set_text_status(c.app, frame, "Clean", "");
 }

@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 const std::string ADD_BODY = ADD_SECTION_DIALOG + "/Body";
 const std::string ICON_HINT = ADD_BODY + "/Icon Row/Icon Hint";
 const std::string EDITOR_GROUP = EDIT_SECTION_DIALOG + "/Body/Editor Group";
+const std::string SECTION_EDITOR = "Section content editor";
 
 struct Preset {
     const char* button;
@@ -36,6 +37,7 @@ struct HomeSectionTarget {
     std::string type;
     std::string label;  // the name the prompts use
     std::string body;   // a custom section's content fragment
+    std::string title;  // as the list shows it
 };
 
 }  // namespace
@@ -79,18 +81,16 @@ void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string
             if (write_json_file(self->edits.path, root) && self->site_frame->reload) self->site_frame->reload();
         });
     } else if (action == "edit") {
-        open_section_editor(*c, target.body, target.label);
+        open_section_editor(*c, target.body, target.title);
     }
 }
 
 void close_edit_dialog(Configurator& c) {
     Lumora::VApp& app = c.app;
-    if (!file_editor_dirty(app, *state_of(c).editor)) {
-        app.set_visible(EDIT_SECTION_DIALOG, false);
-        return;
-    }
-    show_confirm(c.confirm, "Discard changes?", "This section's content has unsaved changes. Discard them?", "Discard",
-                 [&app] { app.set_visible(EDIT_SECTION_DIALOG, false); });
+    const UnsavedGuard* editor = frame_guard(*c.site_frame, SECTION_EDITOR);
+    const auto hide = [&app] { app.set_visible(EDIT_SECTION_DIALOG, false); };
+    if (!editor) return hide();
+    ask_about_editor(c, *editor, "Closing the editor will discard them.", hide);
 }
 
 void open_add_section_dialog(Configurator& c) {
@@ -162,7 +162,7 @@ void load_home_sections(Configurator& c, const ordered_json& site, const std::st
                 const std::string type = config_value_text(section, "type");
                 Lumora::ListEntry entry;
                 entry.id = "home-" + std::to_string(n);
-                HomeSectionTarget target{type, "", ""};
+                HomeSectionTarget target{type, "", "", ""};
                 if (type == "description") {
                     entry.fields = {{"title", "Website Description"},
                                     {"subtext", "Display the configured description text"},
@@ -176,9 +176,9 @@ void load_home_sections(Configurator& c, const ordered_json& site, const std::st
                     target.label = "Socials";
                 } else if (type == "custom") {
                     const std::string label = config_value_text(section, "label");
-                    entry.fields = {{"title", label.empty() ? "Custom section" : label},
-                                    {"subtext", config_value_text(section, "subtext")},
-                                    {"custom", "1"}};
+                    target.title = label.empty() ? "Custom section" : label;
+                    entry.fields = {
+                        {"title", target.title}, {"subtext", config_value_text(section, "subtext")}, {"custom", "1"}};
                     const std::string icon = resolve_site_asset(site_folder, config_value_text(section, "icon"));
                     if (!icon.empty()) entry.fields["icon"] = icon;
                     target.label = label.empty() ? "this section" : label;
@@ -217,7 +217,7 @@ void install_home_sections(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.set_visible(EDIT_SECTION_DIALOG, false);
     wire_panel_editor(app, *c->site_frame, state_of(*c).editor, EDITOR_GROUP + "/File Status Bar",
-                      EDITOR_GROUP + "/File Editor", "Content file not found", "Section content editor");
+                      EDITOR_GROUP + "/File Editor", "Content file not found", SECTION_EDITOR);
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Done Row/Done Button"})
         app.on_click(EDIT_SECTION_DIALOG + button, [c] { close_edit_dialog(*c); });
 

@@ -37,6 +37,7 @@ const ordered_json& fill_item_selector(Lumora::VApp& app, SetSelection& selectio
     }
     const bool any = !options.empty();
     app.set_options(view.combo_path, std::move(options));
+    app.set_node_state(view.combo_path, "Disabled", !any);  // nothing to choose: Tab passes it
     if (any) app.set_selected(view.combo_path, std::to_string(selection.index));
     for (const std::string& path : view.item_paths) app.set_visible(path, any);
     static const ordered_json NONE = ordered_json::object();
@@ -44,20 +45,21 @@ const ordered_json& fill_item_selector(Lumora::VApp& app, SetSelection& selectio
 }
 
 void choose_selected_item(const std::shared_ptr<Configurator>& c, std::uint64_t& index, std::uint64_t count,
-                          const std::string& combo_path, const std::shared_ptr<Shell>& frame, const FileEditor& editor,
+                          const std::string& combo_path, const std::shared_ptr<Shell>& frame,
                           const std::string& editor_name, const std::string& item_word, const std::string& value) {
     const std::optional<std::uint64_t> chosen = option_position(value);
     if (!chosen || *chosen == index || *chosen >= count) return;
-    if (!file_editor_dirty(c->app, editor)) {
+    const UnsavedGuard* editor = frame_guard(*frame, editor_name);
+    if (!editor || !editor->dirty()) {
         switch_selected_item(*c, index, combo_path, *frame, *chosen);
         return;
     }
-    c->app.set_selected(combo_path, std::to_string(index));
+    c->app.set_selected(combo_path, std::to_string(index));  // until the question is answered
     std::weak_ptr<Configurator> weak = c;
-    confirm_discard(c->confirm, editor_name, "Switching " + item_word + " will discard them.",
-                    [weak, &index, combo_path, frame, chosen = *chosen] {
-                        if (auto self = weak.lock()) switch_selected_item(*self, index, combo_path, *frame, chosen);
-                    });
+    ask_about_editor(*c, *editor, "Switching " + item_word + " will discard them.",
+                     [weak, &index, combo_path, frame, chosen = *chosen] {
+                         if (auto self = weak.lock()) switch_selected_item(*self, index, combo_path, *frame, chosen);
+                     });
 }
 
 }  // namespace Quillmark

@@ -31,11 +31,11 @@ const ordered_json& fill_item_selector(Lumora::VApp& app, SetSelection& selectio
                                        const ordered_json& items, const SelectorView& view);
 
 // The user chose an option: ignored when it is not a position, is shown already or lies past the end.
-// With unsaved text in the editor the combo goes back to the item shown and the user is asked first
-// ("The <editor name> has unsaved changes. Switching <item word> will discard them.").
+// With unsaved text in the frame's editor of that name the combo goes back to the item shown and the user
+// is asked first ("The <editor name> has unsaved changes. Switching <item word> will discard them.").
 // The index lives in the configurator, so the confirmation may keep a reference to it.
 void choose_selected_item(const std::shared_ptr<Configurator>& c, std::uint64_t& index, std::uint64_t count,
-                          const std::string& combo_path, const std::shared_ptr<Shell>& frame, const FileEditor& editor,
+                          const std::string& combo_path, const std::shared_ptr<Shell>& frame,
                           const std::string& editor_name, const std::string& item_word, const std::string& value);
 
 }  // namespace Quillmark

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/files.h"
 #include "studio/app/app_paths.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/text_view.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
 
 namespace Quillmark {
 namespace {
@@ -22,15 +22,25 @@ std::string tab_path(const std::string& id) { return LEFT_TABS_PATH + "/" + id; 
 
 void show_config(Configurator& c, const OpenConfig& record) {
     save_pending_edits(c);
+    // The configuration left keeps its panel: coming back to its tab shows it again.
+    for (OpenConfig& open : c.open_configs)
+        if (!c.current.id.empty() && open.id == c.current.id && c.active_frame)
+            open.panel_tab = c.active_frame->active_tab;
     c.current = record;
     Lumora::VApp& app = c.app;
     const bool site = record.kind == ConfigKind::Site;
     c.active_frame = site ? c.site_frame : c.project_frame;
     app.set_visible(site ? PROJECT_FRAME_PATH : SITE_FRAME_PATH, false);
     app.set_visible(site ? SITE_FRAME_PATH : PROJECT_FRAME_PATH, true);
-    activate_panel_tab(app, *c.active_frame, site ? "Website Tab" : "Project Tab");
+    activate_panel_tab(app, *c.active_frame,
+                       !record.panel_tab.empty() ? record.panel_tab
+                       : site                    ? "Website Tab"
+                                                 : "Project Tab");
     set_view(app, *c.active_frame, "editor");
     if (c.active_frame->show) c.active_frame->show(c.current);
+    // The panel shown takes the keyboard: the next key edits its first field.
+    for (const auto& [tab, panel] : c.active_frame->panel_tabs)
+        if (tab == c.active_frame->active_tab) app.focus_request = c.active_frame->panels_path + "/" + panel;
 }
 
 void activate_config(const std::shared_ptr<Configurator>& c, OpenConfig record) {
@@ -130,7 +140,10 @@ bool ask_before_leaving(const std::shared_ptr<Configurator>& c, const std::strin
             auto self = weak.lock();
             if (self && save_unsaved_work(*self)) continuation();
         },
-        continuation);
+        [weak, continuation] {
+            if (auto self = weak.lock()) discard_unsaved_work(*self);
+            continuation();
+        });
     return true;
 }
 
@@ -211,7 +224,9 @@ void refresh_open_config_tabs(Configurator& c) {
         Lumora::ListEntry entry;
         entry.id = open.id;
         entry.fields["title"] = open.name;
-        entry.fields["icon"] = open.kind == ConfigKind::Site ? "site" : open.members.size() > 1 ? "project-family" : "project";
+        entry.fields["icon"] = open.kind == ConfigKind::Site ? "site"
+                               : open.members.size() > 1     ? "project-family"
+                                                             : "project";
         if (!open.logo.empty()) entry.fields["logo"] = open.logo;
         entries.push_back(std::move(entry));
     }

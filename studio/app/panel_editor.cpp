@@ -14,7 +14,8 @@ void wire_panel_editor(Lumora::VApp& app, Shell& frame, const std::shared_ptr<Fi
     wire_file_editor(app, editor);
     Lumora::VApp* model = &app;
     frame.guards.push_back({guard_name, [model, editor] { return file_editor_dirty(*model, *editor); },
-                            [model, editor] { return save_file_editor(*model, *editor); }});
+                            [model, editor] { return save_file_editor(*model, *editor); },
+                            [model, editor] { load_file_into_editor(*model, *editor, editor->file_path); }});
 }
 
 }  // namespace Quillmark

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "studio/app/app_paths.h"
+
 namespace Quillmark {
 
 void install_shortcuts(const std::shared_ptr<Configurator>& c) {
@@ -13,6 +15,13 @@ void install_shortcuts(const std::shared_ptr<Configurator>& c) {
         const Shell& frame = *c->active_frame;
         if (frame.current_view != "text") return false;
         Lumora::dispatch_event(c->app, frame.text_save_button_path, "click");
+        return true;
+    });
+    // Open a configuration from anywhere, as the home screen's Open button does.
+    c->app.on_key("Ctrl+O", [weak](const std::string&) {
+        auto c = weak.lock();
+        if (!c) return false;
+        Lumora::dispatch_event(c->app, APP_PANE_PATH + "/Home/Open Button", "click");
         return true;
     });
     // The tab's close button reports its list intent; the same intent closes the current one.

@@ -1,9 +1,10 @@
 // Text view.
 #include "studio/app/text_view.h"
 
+#include "common/files.h"
 #include "studio/app/field_edits.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 
 namespace Quillmark {
 namespace {
@@ -25,11 +26,9 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
             if (!c->edits.path.empty() && frame->reload) frame->reload();
             set_view(c->app, *frame, "text");
         };
-        const std::string name = dirty_editor_name(*frame);
-        if (!name.empty()) {
-            confirm_discard(cf.confirm, name, "Switching views will discard them.", go);
-            return;
-        }
+        for (const UnsavedGuard& guard : frame->guards)
+            if (guard.dirty && guard.dirty())
+                return ask_about_editor(cf, guard, "Switching views will discard them.", go);
         go();
         return;
     }
@@ -40,7 +39,16 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
         set_view(c->app, *frame, "editor");
     };
     if (cf.active_frame && text_view_dirty(cf, *cf.active_frame)) {
-        confirm_discard(cf.confirm, "Text view", "Switching to the Editor will discard them.", go);
+        ask_save_or_discard(
+            cf.confirm, unsaved_changes_text("Text view", "Switching to the Editor will discard them."),
+            [weak] {
+                auto c = weak.lock();
+                return c && save_unsaved_work(*c);
+            },
+            [weak] {
+                if (auto c = weak.lock()) discard_unsaved_work(*c);
+            },
+            go);
         return;
     }
     go();
@@ -52,8 +60,9 @@ bool save_text_view(Configurator& c, Shell& frame) {
     if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return false;
     const std::string text = c.app.value(frame.text_editor_path);
     if (!parse_config_text(text)) return false;
-    if (!replace_file(c.edits.path, text)) {
-        show_message(c.message, "Couldn't Save", "Couldn't write " + c.edits.path + ": the file or its folder is not writable.");
+    if (std::error_code cause; !replace_file_through_link(c.edits.path, text, &cause)) {
+        show_message(c.message, "Couldn't Save",
+                     "Couldn't write " + c.edits.path + ": " + write_failure_reason(cause) + ".");
         return false;
     }
     if (frame.reload) frame.reload();
@@ -71,7 +80,8 @@ bool save_unsaved_work(Configurator& c) {
     Shell& frame = *c.active_frame;
     if (text_view_dirty(c, frame)) {
         if (!invalid_json_message(c.app.value(frame.text_editor_path)).empty()) {
-            show_message(c.message, "Couldn't Save", "The Text view holds invalid JSON: correct it, or discard the changes.");
+            show_message(c.message, "Couldn't Save",
+                         "The Text view holds invalid JSON: correct it, or discard the changes.");
             return false;
         }
         if (!save_text_view(c, frame)) return false;
@@ -84,6 +94,20 @@ bool save_unsaved_work(Configurator& c) {
         }
     }
     return true;
+}
+
+void discard_unsaved_work(Configurator& c) {
+    c.edits.config_edits.clear();
+    c.edits.source_edits.clear();
+    c.edits.kept_reason.clear();
+    if (!c.active_frame) return;
+    Shell& frame = *c.active_frame;
+    for (const UnsavedGuard& guard : frame.guards)
+        if (guard.dirty && guard.dirty() && guard.revert) guard.revert();
+    if (text_view_dirty(c, frame)) {
+        set_field_text(c.app, frame.text_editor_path, c.edits.raw_text);
+        set_text_status(c.app, frame, "Clean", "");
+    }
 }
 
 void set_view(Lumora::VApp& app, Shell& frame, const std::string& view) {
@@ -133,7 +157,8 @@ std::string dirty_editor_name(const Shell& frame) {
 // Handlers registered on the model hold the configurator; functions kept inside it hold it weakly.
 void install_text_views(const std::shared_ptr<Configurator>& c) {
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
-        c->app.on_input(frame->text_editor_path, [c, frame](const std::string& text) { update_text_view_status(*c, *frame, text); });
+        c->app.on_input(frame->text_editor_path,
+                        [c, frame](const std::string& text) { update_text_view_status(*c, *frame, text); });
         c->app.on_click(frame->text_save_button_path, [c, frame] { (void)save_text_view(*c, *frame); });
     }
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {

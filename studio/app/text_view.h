@@ -20,6 +20,9 @@ bool save_text_view(Configurator& c, Shell& frame);
 // Writes what the current configuration holds unsaved (field edits, the Text view, the dirty file editors),
 // saying what could not be written; true when nothing is left unsaved.
 bool save_unsaved_work(Configurator& c);
+// Drops it: the edits that could not be written, the Text view's text and the file editors' texts, each
+// editor showing its file again.
+void discard_unsaved_work(Configurator& c);
 
 // "Invalid JSON — line N: detail" for a text the JSON parser refuses, else empty.
 std::string invalid_json_message(const std::string& text);

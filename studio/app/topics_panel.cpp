@@ -47,8 +47,8 @@ const ordered_json& topics_of(const ordered_json& manifest) {
 
 void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string& value) {
     SetSelection& topics = state_of(*c).selection;
-    choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, *state_of(*c).editor,
-                         "Topics editor", "topics", value);
+    choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, "Topics editor", "topics",
+                         value);
 }
 
 void confirm_remove_topic(const std::shared_ptr<Configurator>& c) {

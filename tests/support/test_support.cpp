@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -130,17 +134,28 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return result;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.time_limit_seconds);
+    while (true) {
+        const pid_t done = waitpid(pid, &status, options.time_limit_seconds > 0 ? WNOHANG : 0);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) break;
+        if (done == 0) {
+            if (std::chrono::steady_clock::now() > deadline && !killed) {
+                kill(pid, SIGKILL);
+                killed = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out = read_file(out_path);
     result.err = read_file(err_path);
+    if (killed) result.err += "\n[killed: still running after " + std::to_string(options.time_limit_seconds) + " s]";
     return result;
 }
 
-std::string built_program(const std::string& name) {
-    return (fs::path(QUILLMARK_BIN_DIR_VALUE) / name).string();
-}
+std::string built_program(const std::string& name) { return (fs::path(QUILLMARK_BIN_DIR_VALUE) / name).string(); }
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -228,7 +243,57 @@ NoPermissionOverride::~NoPermissionOverride() {
     if (dropped_) set_effective_override(true);
 }
 
-GitRepo::GitRepo(fs::path dir) : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {
+UnwritableFolder::UnwritableFolder(fs::path folder) : folder_(std::move(folder)) {
+    mode_ = fs::status(folder_).permissions();
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+// Runs before as_user_ gives the override back; the owner may change the mode without it.
+UnwritableFolder::~UnwritableFolder() {
+    std::error_code ec;
+    fs::permissions(folder_, mode_, ec);
+}
+
+namespace {
+
+// Mounts made by the tests stay inside this process: a private mount namespace, made once.
+bool private_mounts() {
+    static const bool ok = unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ok;
+}
+
+}  // namespace
+
+FullDiskFolder::FullDiskFolder(fs::path folder, std::size_t limit_bytes)
+    : folder_(std::move(folder)), limit_(limit_bytes) {
+    fs::create_directories(folder_);
+    const std::string options = "size=" + std::to_string(limit_bytes);
+    mounted_ = geteuid() == 0 && private_mounts() && mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+void FullDiskFolder::arm() {
+    if (mounted_ || armed_) return;
+    std::signal(SIGXFSZ, SIG_IGN);  // the write then fails with EFBIG instead of ending the process
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+    previous_soft_ = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(limit_);
+    armed_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FullDiskFolder::~FullDiskFolder() {
+    if (armed_) {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(previous_soft_);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+}
+
+GitRepo::GitRepo(fs::path dir)
+    : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {
     fs::create_directories(dir_);
     fs::create_directories(home_);
     git({"init", "-q", "-b", "main"});

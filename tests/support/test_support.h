@@ -48,8 +48,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::filesystem::path cwd;                       // empty: the current folder
+    std::filesystem::path cwd;                              // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set, or unset when nullopt
+    int time_limit_seconds = 0;  // past it the program is killed and the result says so; 0: no limit
 };
 
 // Runs a program (argv[0] is a path or is looked up on PATH) and captures both streams apart.
@@ -88,6 +89,44 @@ private:
     bool dropped_ = false;
 };
 
+// While it lives the folder refuses new entries, renames and removals (its files stay writable), for
+// root too.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(std::filesystem::path folder);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::perms mode_;
+    NoPermissionOverride as_user_;
+};
+
+// A folder where a write of more than `limit_bytes` fails part-way: a tmpfs of that size when the
+// process may mount one (root, in a mount namespace of its own), else a file size limit on the process.
+class FullDiskFolder {
+public:
+    FullDiskFolder(std::filesystem::path folder, std::size_t limit_bytes);
+    ~FullDiskFolder();
+    FullDiskFolder(const FullDiskFolder&) = delete;
+    FullDiskFolder& operator=(const FullDiskFolder&) = delete;
+    const std::filesystem::path& path() const { return folder_; }
+    // Whether the folder is a tmpfs, where a write runs out of space as on a full disk (with the system's
+    // own "No space left on device"); else writes past the limit fail as too large.
+    bool mounted() const { return mounted_; }
+    // Arms the limit when it is a process limit (call after the fixture files are written).
+    void arm();
+
+private:
+    std::filesystem::path folder_;
+    std::size_t limit_;
+    bool mounted_ = false;
+    bool armed_ = false;
+    unsigned long long previous_soft_ = 0;
+};
+
 // A git repository made at test time with fixed dates, a private HOME and TZ=UTC.
 class GitRepo {
 public:
@@ -96,8 +135,8 @@ public:
     // Runs git in the repository; fails the current test when git fails.
     std::string git(const std::vector<std::string>& args, const std::string& date = "2024-01-01T12:00:00");
     // Writes the file, commits everything and tags the commit (lightweight) with the given date.
-    void commit_and_tag(const std::string& tag, const std::string& date,
-                        const std::string& file = "", const std::string& text = "");
+    void commit_and_tag(const std::string& tag, const std::string& date, const std::string& file = "",
+                        const std::string& text = "");
 
 private:
     std::filesystem::path dir_;

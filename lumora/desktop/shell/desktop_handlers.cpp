@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -18,9 +19,31 @@
 namespace Lumora {
 namespace {
 
-bool open_url_externally(const std::string& text) {
-    if (!is_openable_url(text)) return false;
-    return QDesktopServices::openUrl(QUrl(QString::fromStdString(text), QUrl::TolerantMode));
+// Where the desktop's opener is a program (xdg-open), its exit status tells whether anything took the
+// address; Qt's own open only tells that the opener started. `failed` runs when nothing opened it.
+void open_url_externally(const std::string& text, std::function<void()> failed) {
+    if (!is_openable_url(text)) return failed();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+        auto* process = new QProcess(QCoreApplication::instance());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process,
+                         [process, failed](int code, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || code != 0) run_guarded("open address", failed);
+                             process->deleteLater();
+                         });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) return;
+            run_guarded("open address", failed);
+            process->deleteLater();
+        });
+        process->start(opener, {QString::fromStdString(text)});
+        return;
+    }
+#endif
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(text), QUrl::TolerantMode))) failed();
 }
 
 void copy_to_clipboard(const std::string& text) {
@@ -56,7 +79,11 @@ bool is_openable_url(const std::string& text) {
 void install_desktop_handlers(VApp& app) {
     VApp* model = &app;
     app.open_url_handler = [model](const std::string& url) {
-        if (!open_url_externally(url) && model->open_url_failed) model->open_url_failed(url);
+        open_url_externally(url, [model, url] {
+            if (!model->open_url_failed) return;
+            model->open_url_failed(url);
+            if (model->on_changed) model->on_changed();  // the answer comes later: the window shows it
+        });
     };
     app.clipboard_handler = [](const std::string& text) { copy_to_clipboard(text); };
     app.save_file_handler = [](const std::string& name, const std::string& extra, const std::string& content,

@@ -11,7 +11,7 @@ namespace Lumora {
 namespace {
 
 struct DialogPaths {
-    std::string dialog, exit_button, status, download, notes, skip, later, current_version, check_button;
+    std::string dialog, exit_button, status, download, notes, skip, later, current_version, update_hint, check_button;
 };
 
 DialogPaths dialog_paths(const std::string& root, const std::string& window) {
@@ -26,6 +26,7 @@ DialogPaths dialog_paths(const std::string& root, const std::string& window) {
     p.later = actions + "/Later Button";
     const std::string section = root + "/" + window + "/Settings Menu/App Settings/Version Section";
     p.current_version = section + "/Current Version";
+    p.update_hint = section + "/Update Hint";
     p.check_button = section + "/Actions/Check Updates Button";
     return p;
 }
@@ -107,6 +108,16 @@ void start_update_check(const std::shared_ptr<UpdateDialog>& dialog, bool intera
 
 }  // namespace
 
+std::string update_hint_text(const UpdateSettings& settings) {
+    if (settings.manifest_url.empty()) return "This build has no update address: it checks for no new releases.";
+    const int interval = update_check_interval_ms(settings.check_hours);
+    if (interval <= 0) return "New releases are checked for shortly after start.";
+    const int hours = interval / 3600000;
+    if (hours == 24) return "New releases are checked for once a day.";
+    if (hours == 168) return "New releases are checked for once a week.";
+    return "New releases are checked for every " + std::to_string(hours) + (hours == 1 ? " hour." : " hours.");
+}
+
 int update_check_interval_ms(int check_hours) {
     if (check_hours <= 0) return 0;
     return std::min(check_hours, MAX_UPDATE_CHECK_HOURS) * 3600000;
@@ -118,6 +129,7 @@ void install_update_dialog(VApp& app, const std::string& root, const std::string
                           app.app_version.empty() ? "Development Build" : "Version " + app.app_version);
     app.set_visible(paths.dialog, false);
     const UpdateSettings settings = read_update_settings(app);
+    app.set_text_override(paths.update_hint, update_hint_text(settings));
     auto dialog = std::make_shared<UpdateDialog>(UpdateDialog{app, paths, settings, {}, {}, false});
     app.on_click(paths.exit_button, [dialog] { dialog->hide(); });
     app.on_click(paths.later, [dialog] { dialog->hide(); });

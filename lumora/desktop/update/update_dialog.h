@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lumora/core/vapp.h"
+#include "lumora/desktop/update/update_checker.h"
 
 namespace Lumora {
 
@@ -20,5 +21,7 @@ void install_update_dialog(VApp& app, const std::string& root, const std::string
 
 // The periodic interval for a check_hours setting, 0 when there are no periodic checks.
 int update_check_interval_ms(int check_hours);
+// What the Application settings say about checks: when they run, or that this build makes none.
+std::string update_hint_text(const UpdateSettings& settings);
 
 }  // namespace Lumora

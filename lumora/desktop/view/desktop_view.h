@@ -173,6 +173,14 @@ public:
     void hover(const std::string& path, bool inside);
     // A dialog that opens puts the focus on its first field, or else on its main button.
     void focus_first_field(QWidget* dialog);
+    // The first control under the layer takes the focus, as Tab gives it; false when it has none.
+    bool focus_first_control(const std::string& path);
+    // The model's focus request, carried out after a render (for the first tree, once the window shows).
+    void take_focus_request();
+    // The first tree's request: given once the window shows and is active, checked every 50 ms.
+    void give_start_focus(std::string path, int tries);
+    // What the dialog's close button does (its Cancel): Escape and a close from the window manager.
+    void close_dialog(const std::string& path);
 
     // Overlays (view_overlay.cpp).
     void show_modal(const RenderNode& node, std::uint64_t parent_serial, int index);

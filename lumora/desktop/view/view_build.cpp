@@ -1,9 +1,10 @@
 // Building the view: the root, one widget and record per node, subtrees and their place in the parent.
 #include <QBoxLayout>
 #include <QPointer>
-#include <algorithm>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
 
 #include "lumora/core/diff.h"
 #include "lumora/desktop/view/desktop_view.h"
@@ -34,6 +35,9 @@ QWidget* DesktopView::build() {
     root_layout->setContentsMargins(0, 0, 0, 0);
     apply_patches(app->render());
     sync_palette();
+    // A focus asked for while the first tree was made is given once the window shows it.
+    if (!app->focus_request.empty()) give_start_focus(std::move(app->focus_request), 40);
+    app->focus_request.clear();
     root->on_resize = [this](int width) {
         for (auto& [path, pair] : modals)
             if (pair.second) pair.second->setGeometry(root->rect());
@@ -50,6 +54,17 @@ QWidget* DesktopView::build() {
     root->on_destroy = [this] { tear_down(); };
     install_keyboard();
     return root;
+}
+
+void DesktopView::give_start_focus(std::string path, int tries) {
+    QTimer::singleShot(50, root, [this, path = std::move(path), tries]() mutable {
+        run_guarded("focus", [&] {
+            if (root->isVisible() && (root->isActiveWindow() || tries <= 1))
+                focus_first_control(path);
+            else if (tries > 1)
+                give_start_focus(std::move(path), tries - 1);
+        });
+    });
 }
 
 void DesktopView::tear_down() {
@@ -189,6 +204,10 @@ QWidget* DesktopView::create_widget(const RenderNode& node, std::uint64_t parent
         if (stored != app->field_values.end() && stored->second != node.text) set_widget_text(*editor, stored->second);
         editor->on_input = [this, path](const std::string& text) {
             dispatch_event(*app, path, "input:" + text);
+            schedule_refresh();
+        };
+        editor->on_focus = [this, path] {
+            dispatch_event(*app, path, "focus");
             schedule_refresh();
         };
         fixed_size_rule(editor, p);

@@ -60,6 +60,8 @@ void DesktopView::sync_palette() {
 
 void DesktopView::click(const std::string& path) {
     dispatch_event(*app, path, "click");
+    // A click of the mouse leaves the focus where the mouse put it; a press of a key moves it on.
+    if (!VBoxWidget::pressed_from_keyboard) app->focus_request.clear();
     apply_render();
 }
 

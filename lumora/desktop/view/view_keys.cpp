@@ -19,6 +19,12 @@ namespace {
 
 bool takes_tab_focus(QWidget* widget) {
     if (!(widget->focusPolicy() & Qt::TabFocus)) return false;
+    // A control the model shows disabled is passed over (the box of a combo or an editor holds the state).
+    for (QWidget* up = widget; up; up = up->parentWidget())
+        if (auto* box = dynamic_cast<VBoxWidget*>(up)) {
+            if (box->props.disabled) return false;
+            break;
+        }
     // A scroll area scrolls with the wheel; only an editable text area is a control.
     if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
         auto* text = qobject_cast<QTextEdit*>(area);
@@ -134,6 +140,11 @@ bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
         if (pair.first == window) dialog_path = path;
     if (window != root->window() && dialog_path.empty()) return false;
 
+    // The focus a screen or question opened with shows its ring once a key is pressed.
+    if (auto* box = dynamic_cast<VBoxWidget*>(&target); box && box->hasFocus() && !box->keyboard_focus) {
+        box->keyboard_focus = true;
+        box->update();
+    }
     const int key = event.key();
     auto* text_area = qobject_cast<QTextEdit*>(&target);
     const bool in_text_area = text_area && !text_area->isReadOnly();
@@ -147,8 +158,7 @@ bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
     }
     if (!dialog_path.empty()) {
         if (key == Qt::Key_Escape && plain_or_shift(event)) {
-            DNode* exit = find_record(dialog_path + "/Titlebar/Exit Button");
-            if (exit && exit->box) press(exit->box);
+            close_dialog(dialog_path);
             return true;
         }
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain_or_shift(event)) {
@@ -165,7 +175,11 @@ bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
         }
     }
     if (event.modifiers() != Qt::ControlModifier) return false;
-    const char* keys = key == Qt::Key_S ? "Ctrl+S" : key == Qt::Key_W ? "Ctrl+W" : key == Qt::Key_Q ? "Ctrl+Q" : nullptr;
+    const char* keys = key == Qt::Key_S   ? "Ctrl+S"
+                       : key == Qt::Key_W ? "Ctrl+W"
+                       : key == Qt::Key_Q ? "Ctrl+Q"
+                       : key == Qt::Key_O ? "Ctrl+O"
+                                          : nullptr;
     // Over a dialog only its own file editor saves; the window's shortcuts wait until it is closed.
     if (!keys || (!dialog_path.empty() && key != Qt::Key_S)) return false;
     if (dispatch_key(*app, keys, path_of_widget(&target))) {
@@ -193,6 +207,28 @@ void DesktopView::hover(const std::string& path, bool inside) {
     app->set_node_state(path, "Hover", inside);
     hovered_path = inside ? path : std::string();
     schedule_refresh();
+}
+
+bool DesktopView::focus_first_control(const std::string& path) {
+    DNode* record = find_record(path);
+    QWidget* top = record ? (record->outer ? record->outer : record->widget) : nullptr;
+    if (!top || !top->isVisible()) return false;
+    std::vector<QWidget*> chain = focus_chain(top);
+    if (chain.empty()) return false;
+    focus_from_keyboard(*chain.front(), Qt::TabFocusReason);
+    bring_into_view(chain.front());
+    return true;
+}
+
+void DesktopView::close_dialog(const std::string& path) {
+    DNode* exit = find_record(path + "/Titlebar/Exit Button");
+    if (exit && exit->box && exit->box->on_click) {
+        press(exit->box);
+        return;
+    }
+    // A dialog without a close button still goes, so the window under it is never left dimmed.
+    app->set_visible(path, false);
+    apply_render();
 }
 
 void DesktopView::focus_first_field(QWidget* dialog) {

@@ -1,15 +1,17 @@
 // Modal dialogs, floating bars and side sheets with their slide animations.
 #include <QBoxLayout>
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMetaObject>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QGraphicsOpacityEffect>
 #include <algorithm>
 
 #include "lumora/core/diff.h"
 #include "lumora/desktop/view/desktop_view.h"
 #include "lumora/desktop/widgets/box_widget.h"
+#include "lumora/desktop/widgets/guard.h"
 #include "lumora/desktop/widgets/label_widgets.h"
 
 namespace Lumora {
@@ -113,6 +115,28 @@ private:
     QPointer<QWidget> window_;
 };
 
+// A dialog window closed from outside (the window manager's close, Alt+F4, a taskbar) stays until the model
+// hides it: the close is turned into the dialog's own close button, so the model and the window agree.
+class CloseAsExit : public QObject {
+public:
+    CloseAsExit(QWidget* dialog, DesktopView& view, std::string path)
+        : QObject(dialog), view_(view), path_(std::move(path)) {
+        dialog->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close) return false;
+        event->ignore();
+        // After the close event has returned: the answer deletes this dialog.
+        QMetaObject::invokeMethod(
+            this, [this] { run_guarded("dialog close", [this] { view_.close_dialog(path_); }); }, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    DesktopView& view_;
+    std::string path_;
+};
+
 }  // namespace
 
 void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial, int index) {
@@ -126,6 +150,7 @@ void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial
 
     auto* dialog = new QWidget(root, Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setAttribute(Qt::WA_TranslucentBackground);
+    new CloseAsExit(dialog, *this, node.path);
     dialog->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -29,6 +29,14 @@ bool has_margins(const RenderProps& p) {
 void DesktopView::apply_render() {
     run_guarded("render", [&] { apply_patches(app->render()); });
     sync_palette();
+    take_focus_request();
+}
+
+void DesktopView::take_focus_request() {
+    if (app->focus_request.empty()) return;
+    const std::string request = std::move(app->focus_request);
+    app->focus_request.clear();
+    focus_first_control(request);
 }
 
 void DesktopView::apply_patches(const PatchList& patches) {

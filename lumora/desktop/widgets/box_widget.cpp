@@ -119,7 +119,9 @@ void VBoxWidget::keyPressEvent(QKeyEvent* event) {
     if (on_click && press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
         auto click = on_click;
+        pressed_from_keyboard = true;
         run_guarded("click", click);
+        pressed_from_keyboard = false;
         return;
     }
     QWidget::keyPressEvent(event);
@@ -158,6 +160,7 @@ void VBoxWidget::paint_focus_ring(QPainter& painter, const std::string& color_te
 void make_keyboard_button(VBoxWidget& box) { box.setFocusPolicy(Qt::TabFocus); }
 
 bool VBoxWidget::keyboard_moving = false;
+bool VBoxWidget::pressed_from_keyboard = false;
 
 void focus_from_keyboard(QWidget& widget, Qt::FocusReason reason) {
     VBoxWidget::keyboard_moving = true;

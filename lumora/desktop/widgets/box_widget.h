@@ -43,6 +43,7 @@ public:
     double opacity = 1.0;
     bool keyboard_focus = false;  // the focus came from the keyboard, not a click or Qt's own move
     static bool keyboard_moving;  // set while focus_from_keyboard moves the focus
+    static bool pressed_from_keyboard;  // set while Space or Enter presses a box
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -133,7 +133,10 @@ bool EditorWidget::eventFilter(QObject* watched, QEvent* event) {
             line_edit->end(false);
         update_label_state(false);
     }
-    if (focus && (watched == line_edit || watched == text_edit)) update();
+    if (focus && (watched == line_edit || watched == text_edit)) {
+        update();
+        if (event->type() == QEvent::FocusIn && on_focus) run_guarded("editor focus", [&] { on_focus(); });
+    }
     return false;
 }
 

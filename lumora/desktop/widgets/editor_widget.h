@@ -30,6 +30,7 @@ public:
     QFont text_font() const;
 
     std::function<void(const std::string& text)> on_input;
+    std::function<void()> on_focus;  // the editor took the keyboard focus
     QLineEdit* line_edit = nullptr;
     QTextEdit* text_edit = nullptr;
     bool multiline = false;

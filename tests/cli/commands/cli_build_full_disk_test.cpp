@@ -49,7 +49,8 @@ TEST(CliBuildFullDisk, AForcedRebuildThatCannotWriteLeavesTheVersionUnvouched) {
         EXPECT_GT(disk.writes, 0);
         EXPECT_FALSE(disk.provenance_seen);  // withdrawn before the first page changed
     }
-    EXPECT_NE(out.find("E\tError: Cannot write to output file " + (p.versions / "1.1/widget.html").string() + "\n"),
+    EXPECT_NE(out.find("E\tError: Cannot write to output file " + (p.versions / "1.1/widget.html").string() +
+                       ": No space left on device\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("E\t[Build] Version 1.1 was not written completely; it gets no .quillmark-built and is not "
@@ -75,7 +76,8 @@ TEST(CliBuildFullDisk, EveryKindOfBuildFailsOnAFullDisk) {
         EXPECT_FALSE(build({p.config.string(), "--porcelain"}, out));
         EXPECT_FALSE(p.vouched("1.1"));
         EXPECT_FALSE(fs::exists(p.versions / "1.0"));
-        EXPECT_EQ(out.find("Version 1.0 from"), std::string::npos) << out;
+        EXPECT_EQ(out.find("I\t[Build] Version 1.0 from"), std::string::npos) << out;
+        EXPECT_NE(out.find("E\t[Build] Version 1.0 from tag 1.0.0 skipped: "), std::string::npos) << out;
 
         EXPECT_FALSE(build({p.config.string(), "--working-tree", "1.2", "--porcelain"}, out));
         EXPECT_FALSE(p.vouched("1.2"));

@@ -1,10 +1,9 @@
 // The engine's source collection and concurrent parse run.
 #include "docengine/engine/doc_engine.h"
 #include "docengine/engine/parse_run.h"
-#include "docengine/engine/preamble_board.h"
+#include "docengine/engine/shared_road.h"
 #include "docengine/pages/page_file.h"
 #include "docengine/pages/reference_pages.h"
-#include "docengine/parser/shared_includes.h"
 #include "tests/support/recording_logger.h"
 #include "tests/support/test_support.h"
 
@@ -29,10 +28,9 @@ TEST(DocEngineFiles, SourceAndHeaderExtensions) {
         bool header;
     };
     const Case cases[] = {
-        {"a.h", true, true},          {"dir/a.hpp", true, true},   {"a.cpp", true, false},
-        {"a.hh", false, true},        {"a.hxx", false, true},      {"a.txt", false, false},
-        {"a.H", false, false},        {"a.CPP", false, false},     {".h", false, false},
-        {"dir.h/file", false, false}, {"a.tar.h", true, true},     {"noext", false, false},
+        {"a.h", true, true},    {"dir/a.hpp", true, true},    {"a.cpp", true, false},  {"a.hh", false, true},
+        {"a.hxx", false, true}, {"a.txt", false, false},      {"a.H", false, false},   {"a.CPP", false, false},
+        {".h", false, false},   {"dir.h/file", false, false}, {"a.tar.h", true, true}, {"noext", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_source_file(c.path), c.source) << c.path;
@@ -43,7 +41,8 @@ TEST(DocEngineFiles, SourceAndHeaderExtensions) {
 TEST(DocEngineFiles, CollectsSourceFilesDepthFirst) {
     testsupport::TempDir dir;
     const fs::path root = dir / "src";
-    for (const char* name : {"a.h", "b.hpp", "c.cpp", "d.hh", "e.hxx", "f.txt", "G.H", ".h", "sub/x.h", "sub/deeper/y.hpp"})
+    for (const char* name :
+         {"a.h", "b.hpp", "c.cpp", "d.hh", "e.hxx", "f.txt", "G.H", ".h", "sub/x.h", "sub/deeper/y.hpp"})
         testsupport::write_file(root / name, "");
     fs::create_symlink(root / "gone.h", root / "dangling.h");
     fs::create_symlink(root / "sub", root / "linked");
@@ -62,11 +61,7 @@ TEST(DocEngineFiles, CollectsSourceFilesDepthFirst) {
         std::vector<std::string> expected;
     };
     const Case single[] = {
-        {r + "/a.h", {r + "/a.h"}},
-        {r + "/f.txt", {}},
-        {r + "/G.H", {}},
-        {r + "/missing", {}},
-        {r + "/dangling.h", {}},
+        {r + "/a.h", {r + "/a.h"}}, {r + "/f.txt", {}}, {r + "/G.H", {}}, {r + "/missing", {}}, {r + "/dangling.h", {}},
     };
     for (const auto& c : single) {
         std::vector<std::string> out;
@@ -92,10 +87,13 @@ TEST(DocEngineFiles, FileSystemErrorsAreReportedAndTheWalkGoesOn) {
     EXPECT_EQ(files, (std::vector<std::string>{(root / "a.h").string(), (root / "sub" / "b.h").string()}));
     const auto errors = recorder.texts(Level::Error);
     EXPECT_EQ(errors.size(), 3u);
-    EXPECT_EQ(recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop1.h").string() + ": ").size(), 1u);
-    EXPECT_EQ(recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop2.h").string() + ": ").size(), 1u);
-    EXPECT_EQ(recorder.texts_starting(Level::Error, "[Engine] Skipping folder link that loops back: " +
-                                                        (root / "sub" / "up").string())
+    EXPECT_EQ(
+        recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop1.h").string() + ": ").size(), 1u);
+    EXPECT_EQ(
+        recorder.texts_starting(Level::Error, "[Engine] Cannot read " + (root / "loop2.h").string() + ": ").size(), 1u);
+    EXPECT_EQ(recorder
+                  .texts_starting(Level::Error,
+                                  "[Engine] Skipping folder link that loops back: " + (root / "sub" / "up").string())
                   .size(),
               1u);
 }
@@ -121,8 +119,9 @@ protected:
     void SetUp() override {
         root = dir.path() / "lib";
         // The first file is the slowest to parse, so later files finish before it.
-        testsupport::write_file(root / "a_heavy.h", "#include <map>\n#include <regex>\n#include <string>\n"
-                                                    "/// Heavy\nstruct Heavy { std::map<std::string, std::regex> m; };\n");
+        testsupport::write_file(root / "a_heavy.h",
+                                "#include <map>\n#include <regex>\n#include <string>\n"
+                                "/// Heavy\nstruct Heavy { std::map<std::string, std::regex> m; };\n");
         testsupport::write_file(root / "b_light.h", "struct Light { int x; };\nstruct Light2 { int y; };\n");
         testsupport::write_file(root / "c_macros.h", "#define ONLY_MACROS 1\nstruct Forward;\n");
         testsupport::write_file(root / "d_broken.h", "struct Broken { Missing m; int n; };\n");
@@ -174,7 +173,8 @@ TEST_F(ParseRun, FailedFilesAreDropped) {
         recorder.logger);
     EXPECT_EQ(header_files(model),
               (std::vector<std::string>{(root / "b_light.h").string(), (root / "nested/e.hpp").string()}));
-    EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] ").back(), "[Engine] Parsing complete: 2 classes from 2 files");
+    EXPECT_EQ(recorder.texts_starting(Level::Info, "[Engine] ").back(),
+              "[Engine] Parsing complete: 2 classes from 2 files");
 }
 
 TEST(ParsePool, WorkersAreBoundedByThreadsAndMemory) {
@@ -223,8 +223,9 @@ TEST_F(ParseRun, AnEmptyBuildFailsAndWritesNothing) {
     };
     const std::string missing = (dir.path() / "inlcude").string();
     const Case cases[] = {
-        {{"inlcude"}, {"[Engine] Include folder not found: " + missing,
-                       "[Engine] No .h, .hpp or .cpp file under the include entries (inlcude); nothing was written"}},
+        {{"inlcude"},
+         {"[Engine] Include folder not found: " + missing,
+          "[Engine] No .h, .hpp or .cpp file under the include entries (inlcude); nothing was written"}},
         {{"docs", ""}, {"[Engine] No .h, .hpp or .cpp file under the include entries (docs, ); nothing was written"}},
     };
     for (const Case& c : cases) {
@@ -242,11 +243,136 @@ TEST_F(ParseRun, AnEmptyBuildFailsAndWritesNothing) {
     }
 }
 
+// Headers come from the release: an include entry, or a link under one, that leads out of the source root
+// fails the version by name before anything is written. Links that stay inside are followed; a legacy
+// configuration keeps its absolute entries.
+TEST(DocEngineConfinement, HeadersOutsideTheSourceRootFailTheRunAndWriteNothing) {
+    testsupport::TempDir dir;
+    const fs::path src = dir / "src";
+    const fs::path outside = dir / "outside";
+    testsupport::write_file(outside / "secret.h", "/// the database password is hunter2\nstruct Secret {};\n");
+    testsupport::write_file(outside / "lib" / "zlib.h", "struct Z {};\n");
+    testsupport::write_file(src / "include" / "a.h", "struct A {};\n");
+    testsupport::write_file(src / "include" / "sub" / "b.h", "struct B {};\n");
+    testsupport::write_file(src / "other" / "c.h", "struct C {};\n");
+    fs::create_symlink(src / "include" / "a.h", src / "include" / "alias.h");       // inside: fine
+    fs::create_directory_symlink(src / "other", src / "include" / "others");        // inside: fine
+    fs::create_symlink(outside / "secret.h", src / "include" / "nested-leak.txt");  // not a source: not asked
+    testsupport::write_file(src / "planted" / "ok.h", "struct Ok {};\n");
+    fs::create_symlink(outside / "secret.h", src / "planted" / "leak.h");
+    fs::create_directory_symlink(outside / "lib", src / "planted" / "ext");
+    fs::create_directory_symlink(outside, src / "linked-out");
+
+    const std::string s = src.string();
+    const std::string o = outside.string();
+    struct Case {
+        std::vector<std::string> includes;
+        std::vector<std::string> errors;  // empty: the run goes ahead
+    };
+    const Case cases[] = {
+        {{s + "/planted"},
+         {"[Engine] Header lies outside the source root " + s + ": " + s + "/planted/leak.h",
+          "[Engine] Include folder lies outside the source root " + s + ": " + s + "/planted/ext"}},
+        {{s + "/include", o + "/lib/zlib.h"},
+         {"[Engine] Header lies outside the source root " + s + ": " + o + "/lib/zlib.h"}},
+        {{s + "/../outside"}, {"[Engine] Include folder lies outside the source root " + s + ": " + s + "/../outside"}},
+        {{s + "/linked-out/secret.h"},
+         {"[Engine] Header lies outside the source root " + s + ": " + s + "/linked-out/secret.h"}},
+        {{s + "/include"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.includes.front());
+        ProjectConfig config;
+        config.config_path = (dir / "site" / ".quillmark-project").string();
+        config.source_root = s;
+        config.confine_includes = true;
+        config.includes = c.includes;
+        config.output = (dir / "out").string();
+        fs::remove_all(dir / "out");
+        DocEngine engine;
+        RecordingLogger run;
+        run.listen_to(engine.logger());
+        bool asked = false;
+        const bool written = engine.generate(config, [&] { return asked = true; });
+        std::vector<std::string> errors = run.texts(Level::Error);
+        std::sort(errors.begin(), errors.end());  // the walk goes in the file system's order
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(written, c.errors.empty());
+        EXPECT_EQ(asked, c.errors.empty()) << "nothing is written after a refusal";
+        EXPECT_EQ(fs::exists(dir / "out" / "api.json"), c.errors.empty());
+    }
+    // The links inside the root were followed.
+    std::vector<std::string> expected = {s + "/include/a.h", s + "/include/alias.h", s + "/include/others/c.h",
+                                         s + "/include/sub/b.h"};
+    ProjectConfig inside;
+    inside.source_root = s;
+    inside.confine_includes = true;
+    inside.includes = {s + "/include"};
+    RecordingLogger recorder;
+    EXPECT_EQ(collect_sources(inside, recorder.logger), expected);
+
+    // A legacy configuration's absolute entries are the user's own: they are read where they are.
+    ProjectConfig legacy;
+    legacy.config_path = (dir / "legacy.quillmark").string();
+    legacy.includes = {o + "/lib/zlib.h", s + "/planted"};
+    bool outside_found = true;
+    EXPECT_EQ(collect_sources(legacy, recorder.logger, &outside_found),
+              (std::vector<std::string>{o + "/lib/zlib.h", s + "/planted/ext/zlib.h", s + "/planted/leak.h",
+                                        s + "/planted/ok.h"}));
+    EXPECT_FALSE(outside_found);
+    EXPECT_TRUE(recorder.texts(Level::Error).empty());
+}
+
+// A file that could not be written is never logged as generated: on a full disk no "Generated" line at all,
+// and with only LICENSE.md failing, every other file's line and not that one.
+TEST(DocEngineWrites, OnlyWrittenFilesAreLoggedAsGenerated) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "include" / "w.h", "/// A widget.\nstruct Widget { int n; };\n");
+    testsupport::write_file(dir / "README.md", "# W\n");
+    testsupport::write_file(dir / "LICENSE", "terms\n");
+    testsupport::write_file(dir / "guide.md", "guide\n");
+    ProjectConfig config;
+    config.config_path = (dir / ".quillmark-project").string();
+    config.includes = {"include"};
+    config.readme = "README.md";
+    config.license = "LICENSE";
+    config.topics = {{"guide", "Guide", "", "", "guide.md"}};
+    config.output = (dir / "out").string();
+    const std::string out = (dir / "out").string();
+    struct Case {
+        std::string failing;  // the file name whose writes fail; empty: every file of the output
+        std::vector<std::string> generated;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"LICENSE.md",
+         {"[Engine] Generated: widget.html", "[Engine] Generated: w.h.html", "[Engine] Generated: api.json",
+          "[Engine] Generated: guide.html", "[Engine] Generated: topics.json", "[Engine] Generated: README.md",
+          "[Engine] Generated: license.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        set_output_write_fault([&](const std::string& path) {
+            return path.rfind(out + "/", 0) == 0 && (c.failing.empty() || fs::path(path).filename() == c.failing);
+        });
+        DocEngine engine;
+        RecordingLogger run;
+        run.listen_to(engine.logger());
+        EXPECT_FALSE(engine.generate(config));
+        set_output_write_fault(nullptr);
+        EXPECT_EQ(run.texts_starting(Level::Info, "[Engine] Generated: "), c.generated);
+        if (!c.failing.empty()) {
+            EXPECT_TRUE(run.logged("[Engine] Cannot write " + out + "/LICENSE.md: No space left on device"));
+        }
+    }
+}
+
 // The small library of tests/fixtures/docengine/mini: every type it defines gets a page, specialisations
 // under their written arguments, with C++ signatures, trailing comments, and links to the right class.
 TEST_F(ParseRun, MiniLibraryDocumentsEveryTypeItDefines) {
     const fs::path project = dir.path() / "mini";
-    fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / "mini", project, fs::copy_options::recursive);
+    fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / "mini", project,
+             fs::copy_options::recursive);
     config.config_path = (project / "mini.quillmark").string();
     config.includes = {"include"};
     config.output = (project / "out").string();
@@ -295,26 +421,36 @@ TEST_F(ParseRun, MiniLibraryDocumentsEveryTypeItDefines) {
     EXPECT_EQ(page("box.html").find("bool operator"), std::string::npos);
 
     // The primary lists its specialisation; the probe in detail inherits from the one in detail2.
-    has("holder.html", "<td><a class=\"page_link hl_member_name\" href=\"holder-bool.html\">holder&lt;bool&gt;</a></td>");
-    has("probe-2.html", "<td>Inherits:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe.html\">probe</a>");
-    has("probe.html", "<td>Inherited By:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe-2.html\">probe</a>");
+    has("holder.html",
+        "<td><a class=\"page_link hl_member_name\" href=\"holder-bool.html\">holder&lt;bool&gt;</a></td>");
+    has("probe-2.html",
+        "<td>Inherits:</td>\n            <td>\n              <a class=\"page_link\" href=\"probe.html\">probe</a>");
+    has("probe.html",
+        "<td>Inherited By:</td>\n            <td>\n              <a class=\"page_link\" "
+        "href=\"probe-2.html\">probe</a>");
     EXPECT_FALSE(fs::exists(out / "vec-3-float.html"));
 }
 
 // Headers that several files include are parsed once; the pages are the very pages of a run without.
 TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
     const fs::path lib = dir.path() / "shared" / "lib";
-    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\n"
-                                              "namespace lib {\n/// The base.\nstruct Base { std::string name; };\n}\n");
+    testsupport::write_file(lib / "common.h",
+                            "#pragma once\n#include <map>\n#include <string>\n"
+                            "namespace lib {\n/// The base.\nstruct Base { std::string name; };\n}\n");
     for (const char* name : {"a", "b", "c"})
-        testsupport::write_file(lib / (std::string(name) + ".h"),
-                                std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nnamespace lib {\n/// ") +
-                                    name + "\nstruct " + name + "_part : Base { std::map<std::string, std::vector<int>> m; };\n"
-                                    "void use(const " + name + "_part& part); ///< Uses it.\n}\n");
+        testsupport::write_file(
+            lib / (std::string(name) + ".h"),
+            std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nnamespace lib {\n/// ") + name +
+                "\nstruct " + name +
+                "_part : Base { std::map<std::string, std::vector<int>> m; };\n"
+                "void use(const " +
+                name + "_part& part); ///< Uses it.\n}\n");
     config.includes = {(dir.path() / "shared").string()};
     auto run = [&](const char* output, bool share) {
-        if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
-        else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+        if (share)
+            unsetenv("QUILLMARK_PARSE_PREAMBLE");
+        else
+            setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
         config.output = (dir.path() / output).string();
         DocEngine engine;
         RecordingLogger run_log;
@@ -330,7 +466,8 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
     for (const auto& entry : fs::directory_iterator(dir.path() / "alone-out")) {
         const std::string name = entry.path().filename().string();
         pages.push_back(name);
-        EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path())) << name;
+        EXPECT_EQ(testsupport::read_file(dir.path() / "shared-out" / name), testsupport::read_file(entry.path()))
+            << name;
     }
     EXPECT_EQ(pages.size(), 9u);  // api.json, four classes, four headers
 }
@@ -339,29 +476,23 @@ TEST_F(ParseRun, SharedHeadersAreParsedOnceWithTheSamePages) {
 // their preamble give theirs up, so the run ends, with the model of a run without preambles.
 TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
     const fs::path lib = dir.path() / "slots";
-    testsupport::write_file(lib / "common.h", "#pragma once\n#include <map>\n#include <string>\nstruct Base { std::string n; };\n");
+    testsupport::write_file(lib / "common.h",
+                            "#pragma once\n#include <map>\n#include <string>\nstruct Base { std::string n; };\n");
     std::vector<std::string> files = {(lib / "common.h").string()};
     for (const char* name : {"a", "b", "c", "d"}) {
         files.push_back((lib / (std::string(name) + ".h")).string());
-        testsupport::write_file(files.back(), std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nstruct ") +
-                                                  name + "_part : Base { std::vector<int> v; };\n");
+        testsupport::write_file(files.back(),
+                                std::string("#pragma once\n#include \"common.h\"\n#include <vector>\nstruct ") + name +
+                                    "_part : Base { std::vector<int> v; };\n");
     }
     ParseOptions options;
     options.include_dirs = {lib.string()};
     const CppParser plain(recorder.logger, options);
     const ApiModel alone = parse_all(plain, files, recorder.logger, {4, 0});
-    const IncludeScanSettings scan{options.include_dirs, {}, {}, plain.predefined_macros()};
     const ParsePoolLimits one_slot{4, 1};
     UnitSlots slots(one_slot);
-    PreambleBoard board(plain, shared_includes(certain_includes(files, scan)), files, recorder.logger, &slots);
-    options.preamble_for = [&](const std::string& file) {
-        slots.release();
-        std::string preamble = board.preamble_for(file);
-        slots.acquire();
-        return preamble;
-    };
-    const ApiModel shared = parse_all(CppParser(recorder.logger, options), files, recorder.logger, one_slot,
-                                      board.parse_order(), &slots);
+    SharedRoad road(plain, files, recorder.logger, slots);
+    const ApiModel shared = parse_all(plain, files, recorder.logger, one_slot, &road, &slots);
     EXPECT_EQ(recorder.texts_starting(Level::Detail, "[Parser] Precompiled ").size(), 1u);
     EXPECT_EQ(shared.parsed_files, alone.parsed_files);
     ASSERT_EQ(shared.classes.size(), alone.classes.size());
@@ -372,7 +503,8 @@ TEST_F(ParseRun, PreambleBuildsTakeTheParsesSlots) {
 std::map<std::string, std::string> tree_of(const fs::path& root) {
     std::map<std::string, std::string> out;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file()) out[fs::relative(entry.path(), root).string()] = testsupport::read_file(entry.path());
+        if (entry.is_regular_file())
+            out[fs::relative(entry.path(), root).string()] = testsupport::read_file(entry.path());
     return out;
 }
 
@@ -381,6 +513,8 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
 // Where a header opens with another's include, the other is documented from its unit unless it would read
 // otherwise there: in guests, a later declaration's comment, the host's guard macro and the host included
 // back leave three to their own units; in inl_trap, the -inl header that its class header includes back.
+// trust holds a partial specialisation for arrays after <type_traits>, whose members libclang may spell
+// with the standard library's names, by what the unit or its preamble made first.
 TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
     struct Case {
         const char* fixture;
@@ -388,14 +522,16 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
         std::vector<std::string> guest_lines;  // of the shared run, sorted, shortened
     };
     const std::vector<std::string> inl_trap = {
-        "Not read in the unit of trap/sinks/base_sink-inl.h: trap/sinks/base_sink.h (what it reads names base_sink-inl.h)",
+        "Not read in the unit of trap/sinks/base_sink-inl.h: trap/sinks/base_sink.h (what it reads names "
+        "base_sink-inl.h)",
         "Parsing: trap/common.h (in the unit of trap/sinks/base_sink-inl.h)"};
     const std::vector<std::string> guests = {
         "Not read in the unit of guests/guarded_host.h: guests/reads_guard.h (what it reads names GUARDED_HOST_H)",
         "Not read in the unit of guests/loop_host.h: guests/loop_guest.h (what it reads names loop_host.h)",
         "Not read in the unit of guests/redeclares.h: guests/declares.h (a later declaration holds a comment)",
         "Parsing: guests/middle.h (in the unit of guests/outer.h)"};
-    for (const Case& c : {Case{"inl_trap", 13, inl_trap}, Case{"mini", 12, {}}, Case{"guests", 18, guests}}) {
+    for (const Case& c :
+         {Case{"inl_trap", 13, inl_trap}, Case{"mini", 12, {}}, Case{"guests", 18, guests}, Case{"trust", 22, {}}}) {
         SCOPED_TRACE(c.fixture);
         const fs::path project = dir.path() / c.fixture;
         fs::copy(fs::path(QUILLMARK_SOURCE_DIR) / "tests" / "fixtures" / "docengine" / c.fixture, project,
@@ -406,8 +542,10 @@ TEST_F(ParseRun, SharedHeadersNeverChangeAPageOfTheFixtures) {
         config.version = "1.0";
         std::vector<std::string> guest_lines;
         auto run = [&](const char* output, bool share) {
-            if (share) unsetenv("QUILLMARK_PARSE_PREAMBLE");
-            else setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
+            if (share)
+                unsetenv("QUILLMARK_PARSE_PREAMBLE");
+            else
+                setenv("QUILLMARK_PARSE_PREAMBLE", "0", 1);
             config.output = (project / output).string();
             DocEngine engine;
             RecordingLogger run_log;
@@ -477,7 +615,8 @@ TEST_F(ParseRun, AHostWithErrorsLeavesItsGuestToItsOwnUnit) {
 // Any one of them not written fails the run; the other files are still written and each failure is named.
 TEST_F(ParseRun, AnyFileThatIsNotWrittenFailsTheRun) {
     const fs::path project = dir.path() / "one";
-    testsupport::write_file(project / "include/widget.h", "#pragma once\n/// A widget.\nstruct Widget { int size; };\n");
+    testsupport::write_file(project / "include/widget.h",
+                            "#pragma once\n/// A widget.\nstruct Widget { int size; };\n");
     testsupport::write_file(project / "README.md", "# One\n![logo](logo.png)\n");
     testsupport::write_file(project / "logo.png", "png");
     testsupport::write_file(project / "LICENSE", "terms");

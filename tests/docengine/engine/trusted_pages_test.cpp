@@ -1,6 +1,6 @@
 // The library of tests/fixtures/docengine/trust, one header per way a reference page could mislead its reader:
-// deleted members, members of anonymous unions, C++ text in comments, specialisation titles, links to
-// specialisations and anchor ids.
+// deleted and ref-qualified members, members of anonymous unions, C++ text in comments, specialisation titles
+// and the names in their members, links to specialisations and template bases, and anchor ids.
 #include "docengine/engine/doc_engine.h"
 #include "tests/support/recording_logger.h"
 #include "tests/support/test_support.h"
@@ -72,26 +72,32 @@ TEST_F(TrustedPages, TheIndexListsEverySpecialisationUnderItsWrittenArguments) {
         return "  {\n    \"name\": \"" + name + "\",\n    \"kind\": \"struct\",\n    \"href\": \"" + href +
                "\",\n    \"header\": \"" + header + "\"\n  },\n";
     };
+    auto klass = [&](const std::string& name, const std::string& href, const std::string& header) {
+        std::string text = entry(name, href, header);
+        return text.replace(text.find("\"struct\""), 8, "\"class\"");
+    };
     auto header = [](const std::string& name, bool last) {
         return "  {\n    \"name\": \"" + name + "\",\n    \"kind\": \"header\",\n    \"href\": \"" + name +
                ".html\"\n  }" + (last ? "\n" : ",\n");
     };
     EXPECT_EQ(page("api.json"),
               "[\n" + entry("box", "box.html", "links.h.html") + entry("box<bool>", "box-bool.html", "links.h.html") +
-                  entry("converter", "converter.html", "titles.h.html") +
+                  klass("cell", "cell.html", "deleted.h.html") + entry("converter", "converter.html", "titles.h.html") +
+                  entry("datum<T[N], I>", "datum-t-n-i.html", "arrays.h.html") +
                   entry("digest<shape<Holder, int, Holder<int>>>", "digest-shape-holder-int-holder-int.html",
                         "titles.h.html") +
                   // A macro that stands for the arguments is replaced by what it writes.
                   entry("digest<trust::shape<Holder, Value, Extra>>", "digest-trust-shape-holder-value-extra.html",
                         "titles.h.html") +
-                  "  {\n    \"name\": \"handle\",\n    \"kind\": \"class\",\n    \"href\": \"handle.html\",\n    "
-                  "\"header\": \"deleted.h.html\"\n  },\n" +
+                  klass("handle", "handle.html", "deleted.h.html") +
+                  klass("json_writer", "json_writer.html", "links.h.html") +
                   entry("store", "store.html", "comments.h.html") + entry("triple", "triple.html", "anonymous.h.html") +
                   entry("truth", "truth.html", "links.h.html") +
                   entry("vec<2, T, Q>", "vec-2-t-q.html", "links.h.html") +
-                  entry("vec<3, T, Q>", "vec-3-t-q.html", "links.h.html") + header("anonymous.h", false) +
-                  header("comments.h", false) + header("deleted.h", false) + header("links.h", false) +
-                  header("titles.h", true) + "]\n");
+                  entry("vec<3, T, Q>", "vec-3-t-q.html", "links.h.html") +
+                  klass("writer_base", "writer_base.html", "links.h.html") + header("anonymous.h", false) +
+                  header("arrays.h", false) + header("comments.h", false) + header("deleted.h", false) +
+                  header("links.h", false) + header("titles.h", true) + "]\n");
     expect_lines("digest-trust-shape-holder-value-extra.html",
                  {"<title>digest&lt;trust::shape&lt;Holder, Value, Extra&gt;&gt; Struct Template - trust 1.0</title>"});
 }
@@ -118,6 +124,21 @@ TEST_F(TrustedPages, DeletedFunctionsReadAsDeleted) {
     expect_lines("deleted.h.html", {"<a class=\"page_link hl_member_name\" href=\"#open\">open</a>(double) = delete\n",
                                     "void <b class=\"hl_member_name\">open</b>(double) = delete\n",
                                     "void <b class=\"hl_member_name\">open</b>(int fd)\n"});
+}
+
+// Overloads that only their ref-qualifiers tell apart keep a row and a card each, with the qualifier and
+// "= delete".
+TEST_F(TrustedPages, RefQualifiedOverloadsKeepTheirRows) {
+    ASSERT_TRUE(generated);
+    expect_lines("cell.html",
+                 {"<a class=\"page_link hl_member_name\" href=\"#get\">get</a>() &amp;\n",
+                  "<a class=\"page_link hl_member_name\" href=\"#get-2\">get</a>() &amp;&amp; = delete\n",
+                  "<a class=\"page_link hl_member_name\" href=\"#operator()\">operator()</a>() &amp;\n",
+                  "<a class=\"page_link hl_member_name\" href=\"#operator()-2\">operator()</a>() &amp;&amp; = "
+                  "delete\n",
+                  "T <b class=\"hl_member_name\">get</b>() &amp;\n",
+                  "T <b class=\"hl_member_name\">get</b>() &amp;&amp; = delete\n", "<p>Not from a temporary.</p>",
+                  "void <b class=\"hl_member_name\">operator()</b>() &amp;&amp; = delete\n"});
 }
 
 // Fields of anonymous unions and structs are the class's own, with their comments; a private one stays out.
@@ -184,6 +205,22 @@ TEST_F(TrustedPages, TypesLinkToTheSpecialisationTheyName) {
          "<a class=\"page_link\" href=\"box-bool.html\">box</a>&lt;bool&gt; flag, <a class=\"page_link\" "
          "href=\"vec-2-t-q.html\">vec</a>&lt;2, int, aligned&gt; where)\n"});
     expect_lines("vec-2-t-q.html", {vec3 + "&lt;3, T, Q&gt; <b class=\"hl_member_name\">widen</b>()\n"});
+}
+
+// A partial specialisation for arrays reads `T[N]` as written, whatever array type <type_traits> made first,
+// and its own type links to its own page; a base that is a class template links to the template's page.
+TEST_F(TrustedPages, SpecialisationsAndTemplateBasesReadAndLinkAsWritten) {
+    ASSERT_TRUE(generated);
+    const std::string self = "<a class=\"page_link\" href=\"datum-t-n-i.html\">datum</a>&lt;T[N], I&gt;";
+    expect_lines("datum-t-n-i.html",
+                 {"<b class=\"hl_member_name\">datum</b>(" + self + " &amp;&amp;)\n",
+                  self + " &amp; <b class=\"hl_member_name\">operator=</b>(const " + self + " &amp;)\n",
+                  "std::extent&lt;T[N]&gt;::value"});
+    expect_absent("datum-t-n-i.html", {"_Size", "href=\"arrays.h.html#"});
+    expect_lines("json_writer.html", {"<td>Inherits:</td>\n            <td>\n              <a class=\"page_link\" "
+                                      "href=\"writer_base.html\">writer_base</a>\n"});
+    expect_lines("writer_base.html", {"<td>Inherited By:</td>\n            <td>\n              <a class=\"page_link\" "
+                                      "href=\"json_writer.html\">json_writer</a>\n"});
 }
 
 // Ids hold no blank: "operator bool" is anchored, and linked, as "operator-bool".

@@ -9,9 +9,17 @@ namespace {
 using namespace testing_support;
 using Level = Logger::Level;
 
-const std::vector<std::string> FIXED_ARGUMENTS = {"-x", "c++", "-std=c++17", "-Wdocumentation", "-fparse-all-comments",
-                                                  "-DQ_OBJECT=", "-Dsignals=public", "-Dslots=", "-Demit=",
-                                                  "-DQ_DECL_EXPORT=", "-DQ_DECL_IMPORT="};
+const std::vector<std::string> FIXED_ARGUMENTS = {"-x",
+                                                  "c++",
+                                                  "-std=c++17",
+                                                  "-Wdocumentation",
+                                                  "-fparse-all-comments",
+                                                  "-DQ_OBJECT=",
+                                                  "-Dsignals=public",
+                                                  "-Dslots=",
+                                                  "-Demit=",
+                                                  "-DQ_DECL_EXPORT=",
+                                                  "-DQ_DECL_IMPORT="};
 
 TEST(CppParser, CompilerArguments) {
     Logger logger;
@@ -20,7 +28,8 @@ TEST(CppParser, CompilerArguments) {
     options.include_dirs = {"/p/include", "/abs/src"};
     options.system_include_dirs = {"/sys/one", "/sys/two"};
     std::vector<std::string> expected = FIXED_ARGUMENTS;
-    for (const char* arg : {"-DA", "-DB=2", "-isystem", "/sys/one", "-isystem", "/sys/two", "-I", "/p/include", "-I", "/abs/src"})
+    for (const char* arg :
+         {"-DA", "-DB=2", "-isystem", "/sys/one", "-isystem", "/sys/two", "-I", "/p/include", "-I", "/abs/src"})
         expected.push_back(arg);
     EXPECT_EQ(CppParser(logger, options).compiler_arguments(), expected);
     EXPECT_EQ(CppParser(logger, {}).compiler_arguments(), FIXED_ARGUMENTS);
@@ -63,6 +72,21 @@ struct Holder {
     expect_same_model_with_bodies(path, {}, result);
 }
 
+// An error that clang places at the end of the unit (a brace the header leaves open) names the header where its
+// last token ends, as a unit of the header alone does; never the unit's generated main file. A trailing
+// comment is no token.
+TEST(CppParser, AnErrorAtTheEndOfTheUnitNamesTheHeader) {
+    testsupport::TempDir dir;
+    const std::string path = (dir / "open_ended.h").string();
+    testsupport::write_file(path, "#pragma once\nstruct open_ended {\n    int x;\n// unfinished\n");
+    RecordingLogger recorder;
+    ASSERT_TRUE(CppParser(recorder.logger, {}).parse_file(path).ok);
+    EXPECT_EQ(recorder.texts(Level::Error),
+              (std::vector<std::string>{
+                  "[Parser] " + path + ":3:11: error: expected '}'" + COMPILE_ERROR_HINT,
+                  "[Parser] " + path + ":3:11: error: expected ';' after struct" + COMPILE_ERROR_HINT}));
+}
+
 // Each header is an included file of its unit, so its own `#pragma once` or guard holds when the library
 // includes it back.
 TEST(CppParser, HeadersThatIncludeEachOtherParseWithoutErrors) {
@@ -74,8 +98,10 @@ TEST(CppParser, HeadersThatIncludeEachOtherParseWithoutErrors) {
     const Case cases[] = {
         {"pragma once", "#pragma once\n#include \"other.h\"\nstruct Mine { Other* other; };\n",
          "#pragma once\n#include \"snippet.h\"\nstruct Mine;\nstruct Other { Mine* mine; };\n"},
-        {"guards", "#ifndef SNIPPET_H\n#define SNIPPET_H\n#include \"other.h\"\nstruct Mine { Other* other; };\n#endif\n",
-         "#ifndef OTHER_H\n#define OTHER_H\n#include \"snippet.h\"\nstruct Mine;\nstruct Other { Mine* mine; };\n#endif\n"},
+        {"guards",
+         "#ifndef SNIPPET_H\n#define SNIPPET_H\n#include \"other.h\"\nstruct Mine { Other* other; };\n#endif\n",
+         "#ifndef OTHER_H\n#define OTHER_H\n#include \"snippet.h\"\nstruct Mine;\nstruct Other { Mine* mine; "
+         "};\n#endif\n"},
     };
     for (const Case& c : cases) {
         const ParsedSnippet parsed = parse_snippet_with(c.header, {{"other.h", c.other}});
@@ -119,7 +145,8 @@ inline void run() { struct Hidden { int h; }; Missing m; }
 TEST(CppParser, InfoLinesOfASuccessfulParse) {
     testsupport::TempDir dir;
     const std::string path = (dir / "shapes.h").string();
-    testsupport::write_file(path, R"(class Shape { public: void draw(); protected: void a(); void b(); private: int c; };
+    testsupport::write_file(path,
+                            R"(class Shape { public: void draw(); protected: void a(); void b(); private: int c; };
 struct Point { int x; struct Inner { int y; }; };
 using Id = int;
 enum E { A };

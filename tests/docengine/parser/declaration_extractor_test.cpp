@@ -15,12 +15,14 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 bool any_mentions(const std::vector<std::string>& lines, const std::string& word) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(word) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(word) != std::string::npos; });
 }
 
 std::vector<std::string> qualified_names(const ParseResult& result) {
     std::vector<std::string> names;
-    for (const auto& info : result.classes) names.push_back(info.scope.empty() ? info.name : info.scope + "::" + info.name);
+    for (const auto& info : result.classes)
+        names.push_back(info.scope.empty() ? info.name : info.scope + "::" + info.name);
     return names;
 }
 
@@ -58,7 +60,7 @@ TEST(DeclarationExtraction, NestedTypesScopesAndAccess) {
     // Outer classes precede their nested ones; namespaces never enter a scope.
     // A nested struct with an empty body is a type of its own.
     EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"Base1", "Base2", "Outer", "Outer::Middle",
-                                                             "Outer::Middle::Inner", "Outer::EmptyNested"}));
+                                                            "Outer::Middle::Inner", "Outer::EmptyNested"}));
     EXPECT_EQ(r.header.classes, (std::vector<std::string>{"Base1", "Base2", "Outer"}));
 
     const ClassInfo* outer = find_class(r, "Outer");
@@ -82,10 +84,11 @@ TEST(DeclarationExtraction, NestedTypesScopesAndAccess) {
     EXPECT_EQ(r.header.file, r.file);
 
     const auto details = parsed.details();
-    for (const char* line : {"[Parser] Class: Outer", "[Parser] Struct: Outer::Middle", "[Parser] Class: Outer::Middle::Inner",
-                             "[Parser]   Base: Base1", "[Parser]   Base: Base2", "[Parser] Struct: Outer::EmptyNested",
-                             "[Parser]   Skipping nested type: Prot", "[Parser]   Skipping nested type: Priv",
-                             "[Parser]   Nested enum: Mode", "[Parser]   Nested alias: Id", "[Parser]   Nested alias: Ptr"})
+    for (const char* line :
+         {"[Parser] Class: Outer", "[Parser] Struct: Outer::Middle", "[Parser] Class: Outer::Middle::Inner",
+          "[Parser]   Base: Base1", "[Parser]   Base: Base2", "[Parser] Struct: Outer::EmptyNested",
+          "[Parser]   Skipping nested type: Prot", "[Parser]   Skipping nested type: Priv",
+          "[Parser]   Nested enum: Mode", "[Parser]   Nested alias: Id", "[Parser]   Nested alias: Ptr"})
         EXPECT_TRUE(contains(details, line)) << line;
     // Private enums and aliases go without a line; unnamed nested types are skipped with an empty name.
     EXPECT_FALSE(any_mentions(details, "Hidden"));
@@ -211,8 +214,7 @@ struct Plain { template <class F> void each(F f); };
     EXPECT_TRUE(box->is_template);
     EXPECT_TRUE(box->is_struct);
     EXPECT_EQ(box->template_decl, "template<typename T, typename A = V<V<T>>>");
-    EXPECT_EQ(box->method_signatures,
-              (std::set<std::string>{"Box()", "Box(int)", "Box(const T &)", "Box(U &&, int)"}));
+    EXPECT_EQ(box->method_signatures, (std::set<std::string>{"Box()", "Box(int)", "Box(const T &)", "Box(U &&, int)"}));
     for (const auto& m : box->methods) {
         EXPECT_EQ(m.name, "Box");
         // A constructor template is still a constructor, without a result type.
@@ -269,8 +271,7 @@ namespace { struct Hidden { int h; }; }
     std::vector<std::string> functions;
     for (const auto& f : r.header.functions) functions.push_back(function_signature(f) + " " + f.comment);
     EXPECT_EQ(functions, (std::vector<std::string>{"first_undocumented(int) /// Defined with a comment",
-                                                   "first_documented(int) /// Declared with a comment",
-                                                   "c_call() "}));
+                                                   "first_documented(int) /// Declared with a comment", "c_call() "}));
     EXPECT_EQ(r.header.function_signatures,
               (std::set<std::string>{"first_undocumented(int)", "first_documented(int)", "c_call()"}));
 
@@ -309,12 +310,12 @@ template <> struct Outer::In<char> { char other; };
 }
 template <> struct std::hash<lib::bigint> { unsigned long operator()(const lib::bigint&) const; };
 )",
-                                                 "specialisations.h");
+                                               "specialisations.h");
     const ParseResult& r = parsed.result;
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(qualified_names(r),
-              (std::vector<std::string>{"formatter", "bigint", "formatter<bigint>", "formatter<T*>", "vec<3, T>", "Outer",
-                                        "Outer::In", "Outer::In<int>", "Outer::In<char>", "hash<lib::bigint>"}));
+    EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"formatter", "bigint", "formatter<bigint>", "formatter<T*>",
+                                                            "vec<3, T>", "Outer", "Outer::In", "Outer::In<int>",
+                                                            "Outer::In<char>", "hash<lib::bigint>"}));
     EXPECT_EQ(r.header.classes, (std::vector<std::string>{"formatter", "bigint", "formatter<bigint>", "formatter<T*>",
                                                           "vec<3, T>", "Outer", "hash<lib::bigint>"}));
 
@@ -420,8 +421,10 @@ void free_call(); /**< Free. */
     // Two classes named probe: the one in detail derives from the one in detail2, not from itself.
     std::vector<std::string> probe_targets;
     for (const ClassInfo& info : r.classes)
-        if (info.name == "probe") probe_targets.push_back(info.namespace_name + ": " + testing::PrintToString(info.base_targets));
-    EXPECT_EQ(probe_targets, (std::vector<std::string>{"mini::detail2: {}", "mini::detail: { \"mini::detail2::probe\" }"}));
+        if (info.name == "probe")
+            probe_targets.push_back(info.namespace_name + ": " + testing::PrintToString(info.base_targets));
+    EXPECT_EQ(probe_targets,
+              (std::vector<std::string>{"mini::detail2: {}", "mini::detail: { \"mini::detail2::probe\" }"}));
 
     const ClassInfo* holder = find_class(r, "Holder");
     ASSERT_TRUE(holder);
@@ -472,8 +475,9 @@ namespace lib {
 struct Mine : FromDep { int b; };
 }
 )",
-                                                    {{"dep.h", "namespace lib { struct FromDep { int a; }; void dep_fn(); "
-                                                               "enum DepEnum { D }; using DepAlias = int; }\n"}});
+                                                    {{"dep.h",
+                                                      "namespace lib { struct FromDep { int a; }; void dep_fn(); "
+                                                      "enum DepEnum { D }; using DepAlias = int; }\n"}});
     const ParseResult& r = parsed.result;
     EXPECT_EQ(qualified_names(r), (std::vector<std::string>{"Mine"}));
     EXPECT_EQ(find_class(r, "Mine")->bases, (std::vector<std::string>{"FromDep"}));
@@ -527,6 +531,9 @@ struct Holder {
     template <class T> void take(T) /* no */ = delete;
     void take(int);
     bool operator==(const Holder&) const;
+    int get() const&;
+    int get() const&& = delete;
+    int& get() &;
     union { int a; struct { int b, c; }; };
     struct { int named_inner; } named;
 protected:
@@ -541,14 +548,22 @@ void kept(int);
     ASSERT_TRUE(r.ok);
     const ClassInfo* holder = find_class(r, "Holder");
     ASSERT_TRUE(holder);
-    const std::pair<const char*, bool> methods[] = {{"Holder(const Holder &)", true}, {"operator=(const Holder &)", true},
-                                                    {"take(T)", true}, {"take(int)", false},
-                                                    {"operator==(const Holder &)", false}};
+    const std::pair<const char*, bool> methods[] = {{"Holder(const Holder &)", true},
+                                                    {"operator=(const Holder &)", true},
+                                                    {"take(T)", true},
+                                                    {"take(int)", false},
+                                                    {"operator==(const Holder &)", false},
+                                                    {"get() &", false},
+                                                    {"get() &&", true}};
     for (const auto& [signature, deleted] : methods) {
         const FunctionInfo* f = find_method(*holder, signature);
         ASSERT_TRUE(f) << signature;
         EXPECT_EQ(f->is_deleted, deleted) << signature;
     }
+    // Ref-qualifiers tell overloads apart; constness does not: the non-const `get() &` is the first one's twin.
+    EXPECT_EQ(std::count_if(holder->methods.begin(), holder->methods.end(),
+                            [](const FunctionInfo& f) { return f.name == "get"; }),
+              2);
     ASSERT_EQ(r.header.functions.size(), 2u);
     EXPECT_TRUE(r.header.functions[0].is_deleted);
     EXPECT_FALSE(r.header.functions[1].is_deleted);

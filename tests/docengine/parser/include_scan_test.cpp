@@ -26,7 +26,8 @@ protected:
             testsupport::write_file(sys / header, "");
         // A library found through a system folder, as a distribution installs it: its own headers there
         // beside each other are system headers to the compiler too.
-        testsupport::write_file(sys / "dist/top.h", "#pragma once\n#include \"inner.h\"\n#include <map>\nnamespace dist { int top(); }\n");
+        testsupport::write_file(sys / "dist/top.h",
+                                "#pragma once\n#include \"inner.h\"\n#include <map>\nnamespace dist { int top(); }\n");
         testsupport::write_file(sys / "dist/inner.h", "#pragma once\n#include <string>\n");
         write("core.h", R"(#ifndef LIB_CORE_H
 #define LIB_CORE_H
@@ -51,15 +52,20 @@ protected:
         write("a.h", "#pragma once\n#include \"core.h\"\n#include <string>\nnamespace lib { int a(); }\n");
         write("b.h", "#pragma once\n#define _USE_MATH_DEFINES\n#include <cmath>\n#include \"a.h\"\n");
         write("c.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"a.h\"\n#endif\n");
-        write("d.h", "#pragma once\n#include \"core.h\"\n#if LIB_VERSION >= 2 && __cplusplus >= 201703L\n#include <map>\n#endif\n");
-        write("e.h", "#pragma once\n#if __has_include(<sysdep/other.h>)\n#include <sysdep/other.h>\n#endif\n"
-                     "#if __has_include(<missing.h>) || defined(FOO)\n#include <string>\n#endif\n");
-        write("f.h", "#pragma once\n#include <dist/top.h>\n#ifdef SOMETHING_ELSE\n#include \"a.h\"\n#endif\n#include <map>\n");
+        write("d.h",
+              "#pragma once\n#include \"core.h\"\n#if LIB_VERSION >= 2 && __cplusplus >= 201703L\n#include "
+              "<map>\n#endif\n");
+        write("e.h",
+              "#pragma once\n#if __has_include(<sysdep/other.h>)\n#include <sysdep/other.h>\n#endif\n"
+              "#if __has_include(<missing.h>) || defined(FOO)\n#include <string>\n#endif\n");
+        write("f.h",
+              "#pragma once\n#include <dist/top.h>\n#ifdef SOMETHING_ELSE\n#include \"a.h\"\n#endif\n#include <map>\n");
         write("g.h", "#pragma once\n#include <map>\nnamespace lib { int g(); }\n#include <string>\n");
         // Include lines only: its includes stand for it.
         write("all.h", "#pragma once\n#include \"d.h\"\n#include \"g.h\"\n");
-        write("os.h", "#pragma once\n#ifdef _WIN32\n#include <windows.h>\n#elif defined(__linux__) && __GNUC__ >= 4\n"
-                      "#include <sysdep/dep.h>\n#endif\n#include <string>\n#ifdef __GLIBC__\n#include <map>\n#endif\n");
+        write("os.h",
+              "#pragma once\n#ifdef _WIN32\n#include <windows.h>\n#elif defined(__linux__) && __GNUC__ >= 4\n"
+              "#include <sysdep/dep.h>\n#endif\n#include <string>\n#ifdef __GLIBC__\n#include <map>\n#endif\n");
         for (const char* name : {"dist/top.h", "dist/inner.h"}) files.push_back((sys / name).string());
         settings.include_dirs = {lib.string(), (sys / "dist").string()};
         settings.system_dirs = {sys.string()};
@@ -73,7 +79,8 @@ protected:
     }
     std::string own(const std::string& name) const { return "\"" + (lib / name).string() + "\""; }
     // The lists of the files written last, one expected list each.
-    void expect_last_lists(const std::vector<FileIncludes>& per_file, const std::vector<std::vector<std::string>>& expected) const {
+    void expect_last_lists(const std::vector<FileIncludes>& per_file,
+                           const std::vector<std::vector<std::string>>& expected) const {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const std::size_t at = files.size() - expected.size() + i;
             EXPECT_EQ(lines_of(per_file[at]), expected[i]) << files[at];
@@ -127,12 +134,15 @@ TEST_F(IncludeScan, ListsWhatEachUnitReadsFirst) {
 // an -inl header that includes its class header only while a macro is undefined stops before the header that
 // defines the macro. Undefining what is undefined sets nothing.
 TEST_F(IncludeScan, NoListedHeaderChangesWhatTheUnitTestedBeforeIt) {
-    write("mode.h", "#pragma once\n#include <string>\n#ifndef LIB_COMPILED\n#define LIB_HEADER_ONLY\n#endif\n"
-                    "namespace lib { int mode(); }\n");
-    write("sink.h", "#pragma once\n#include \"mode.h\"\n#include <vector>\nnamespace lib { struct sink {}; }\n"
-                    "#ifdef LIB_HEADER_ONLY\n#include \"sink-inl.h\"\n#endif\n");
-    write("sink-inl.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"sink.h\"\n#endif\n#include \"mode.h\"\n"
-                        "namespace lib { inline void flush() {} }\n");
+    write("mode.h",
+          "#pragma once\n#include <string>\n#ifndef LIB_COMPILED\n#define LIB_HEADER_ONLY\n#endif\n"
+          "namespace lib { int mode(); }\n");
+    write("sink.h",
+          "#pragma once\n#include \"mode.h\"\n#include <vector>\nnamespace lib { struct sink {}; }\n"
+          "#ifdef LIB_HEADER_ONLY\n#include \"sink-inl.h\"\n#endif\n");
+    write("sink-inl.h",
+          "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"sink.h\"\n#endif\n#include \"mode.h\"\n"
+          "namespace lib { inline void flush() {} }\n");
     write("compiled.h", "#pragma once\n#include <string>\n#undef LIB_HEADER_ONLY\nnamespace lib { int built(); }\n");
     write("compiled-inl.h", "#pragma once\n#ifndef LIB_HEADER_ONLY\n#include \"compiled.h\"\n#endif\n");
     // A diagnostic pragma may change how what follows reads; a message does not.
@@ -152,6 +162,19 @@ TEST_F(IncludeScan, NoListedHeaderChangesWhatTheUnitTestedBeforeIt) {
     expect_last_lists(per_file, expected);
 }
 
+// A system header without a guard that the unit reads again, past other system headers, moves before the unit
+// with them, and what follows is listed too; the list names it once, where the unit first reads it. A macro
+// that a library header between the two reads defines is still defined when the unit reads it again.
+TEST_F(IncludeScan, ASystemHeaderReadAgainMovesWithWhatCameBetween) {
+    write("port.h",
+          "#pragma once\n#include <string>\n#include <vector>\n#include <string>\n#include <map>\n"
+          "namespace lib { int port(); }\n");
+    write("tuning.h", "#pragma once\n#define _LIB_TUNING 1\n");
+    write("tuned.h", "#pragma once\n#include <string>\n#include \"tuning.h\"\n#include <string>\n#include <map>\n");
+    const auto per_file = certain_includes(files, settings);
+    expect_last_lists(per_file, {{"<string>", "<vector>", "<map>"}, {}, {"<string>", own("tuning.h"), "<map>"}});
+}
+
 // A header read once all the same is listed whole: one that gathers others but first includes an unguarded
 // file, and one whose guard macro is defined a few lines in. A guard that a library header comes before may
 // let that header bring the file in again: the file is not read once, and nothing after it is listed.
@@ -159,8 +182,9 @@ TEST_F(IncludeScan, HeadersReadOnceWithoutAPlainGuardAreListedWhole) {
     write("fixes.h", "#include <cmath>\n#ifdef max\n#undef max\n#endif\n");
     write("gather.h", "#include \"fixes.h\"\n#pragma once\n#include \"a.h\"\n#include <map>\n");
     write("user.h", "#pragma once\n#include \"gather.h\"\n#include <vector>\nnamespace lib { int user(); }\n");
-    write("late.h", "#ifndef LIB_LATE_H\n#include <string>\n#define LIB_LATE_VERSION 2\n#define LIB_LATE_H\n"
-                    "namespace lib { int late(); }\n#endif\n");
+    write("late.h",
+          "#ifndef LIB_LATE_H\n#include <string>\n#define LIB_LATE_VERSION 2\n#define LIB_LATE_H\n"
+          "namespace lib { int late(); }\n#endif\n");
     write("late_user.h", "#pragma once\n#include \"late.h\"\n#include <map>\n");
     write("cycle.h", "#ifndef LIB_CYCLE_H\n#include \"g.h\"\n#define LIB_CYCLE_H\n#endif\n");
     write("cycle_user.h", "#pragma once\n#include \"cycle.h\"\n#include <map>\n");
@@ -184,12 +208,13 @@ TEST_F(IncludeScan, HeadersReadOnceWithoutAPlainGuardAreListedWhole) {
 TEST_F(IncludeScan, SettingsAheadOfCodeKeepTheOrderTheUnitReadsThemIn) {
     write("tweak.h", "#pragma once\n#define LIB_TWEAK 1\n");
     write("mutex.h", "#pragma once\n#include <vector>\nnamespace lib { struct mutex {}; }\n");
-    write("common.h", "#pragma once\n#include \"tweak.h\"\n#ifdef LIB_TWEAK\n#endif\nnamespace lib { int common(); }\n");
+    write("common.h",
+          "#pragma once\n#include \"tweak.h\"\n#ifdef LIB_TWEAK\n#endif\nnamespace lib { int common(); }\n");
     write("sink.h", "#pragma once\n#include \"mutex.h\"\n#include \"common.h\"\nnamespace lib { int sink(); }\n");
     const auto per_file = certain_includes(files, settings);
     ASSERT_EQ(per_file.size(), files.size());
-    expect_last_lists(per_file, {{}, {"<vector>"}, {own("tweak.h")},
-                                 {"<vector>", own("mutex.h"), own("tweak.h"), own("common.h")}});
+    expect_last_lists(
+        per_file, {{}, {"<vector>"}, {own("tweak.h")}, {"<vector>", own("mutex.h"), own("tweak.h"), own("common.h")}});
 }
 
 // Each set is how its users' units begin: their library headers in the same order, system headers no later
@@ -241,11 +266,14 @@ TEST_F(IncludeScan, SharedSetsAreHowTheirUsersBegin) {
     auto single = [](const std::string& path, std::vector<CertainInclude> includes) {
         return FileIncludes{path, std::move(includes)};
     };
-    EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<b>", "/b", true}})}).empty());
-    EXPECT_TRUE(shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<a>", "/a", true}})}, 0).empty());
+    EXPECT_TRUE(
+        shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<b>", "/b", true}})}).empty());
+    EXPECT_TRUE(
+        shared_includes({single("/x.h", {{"<a>", "/a", true}}), single("/y.h", {{"<a>", "/a", true}})}, 0).empty());
     // Two files whose library headers come in another order share none of them.
-    const auto crossed = shared_includes({single("/x.h", {{"\"/l/a.h\"", "/l/a.h", false}, {"\"/l/b.h\"", "/l/b.h", false}}),
-                                          single("/y.h", {{"\"/l/b.h\"", "/l/b.h", false}, {"\"/l/a.h\"", "/l/a.h", false}})});
+    const auto crossed =
+        shared_includes({single("/x.h", {{"\"/l/a.h\"", "/l/a.h", false}, {"\"/l/b.h\"", "/l/b.h", false}}),
+                         single("/y.h", {{"\"/l/b.h\"", "/l/b.h", false}, {"\"/l/a.h\"", "/l/a.h", false}})});
     EXPECT_TRUE(crossed.empty());
 }
 

@@ -20,15 +20,17 @@ namespace {
 void describe_function(std::ostream& out, const FunctionInfo& f) {
     out << "  function " << f.name << " -> " << f.return_type << " line " << f.line << " access "
         << static_cast<int>(f.access) << " ctor " << f.is_constructor << " dtor " << f.is_destructor << " static "
-        << f.is_static << " virtual " << f.is_virtual << " template " << f.is_template << " deleted " << f.is_deleted << " [" << f.template_decl
-        << "] comment [" << f.comment << "]\n";
-    for (const ParamInfo& p : f.params) out << "    param " << p.name << " : " << p.type << " = [" << p.default_value << "]\n";
+        << f.is_static << " virtual " << f.is_virtual << " template " << f.is_template << " deleted " << f.is_deleted
+        << " ref [" << f.ref_qualifier << "] [" << f.template_decl << "] comment [" << f.comment << "]\n";
+    for (const ParamInfo& p : f.params)
+        out << "    param " << p.name << " : " << p.type << " = [" << p.default_value << "]\n";
 }
 
 void describe_enum(std::ostream& out, const EnumInfo& e) {
     out << "  enum " << e.name << " line " << e.line << " scoped " << e.is_scoped << " : " << e.underlying_type
         << " comment [" << e.comment << "]\n";
-    for (const EnumValue& v : e.values) out << "    value " << v.name << " = [" << v.value << "] comment [" << v.comment << "]\n";
+    for (const EnumValue& v : e.values)
+        out << "    value " << v.name << " = [" << v.value << "] comment [" << v.comment << "]\n";
 }
 
 void describe_alias(std::ostream& out, const AliasInfo& a) {
@@ -43,7 +45,8 @@ std::string describe_model(const ParseResult& result) {
     out << "file " << result.file << " ok " << result.ok << " error [" << result.error << "]\n";
     for (const ClassInfo& c : result.classes) {
         out << "class " << c.scope << "::" << c.name << " line " << c.line << " struct " << c.is_struct << " template "
-            << c.is_template << " [" << c.template_decl << "] header " << c.header << " comment [" << c.comment << "]\n";
+            << c.is_template << " [" << c.template_decl << "] header " << c.header << " comment [" << c.comment
+            << "]\n";
         for (const std::string& base : c.bases) out << "  base " << base << "\n";
         for (const FunctionInfo& f : c.methods) describe_function(out, f);
         for (const FieldInfo& f : c.fields)
@@ -69,7 +72,8 @@ void expect_same_model_with_bodies(const std::string& path, const ParseOptions& 
     ParseOptions with_bodies = options;
     with_bodies.skip_function_bodies = false;
     const ParseResult full = CppParser(silent, with_bodies).parse_file(path);
-    EXPECT_EQ(describe_model(skipped), describe_model(full)) << "skipping function bodies changed the model of " << path;
+    EXPECT_EQ(describe_model(skipped), describe_model(full))
+        << "skipping function bodies changed the model of " << path;
 }
 
 namespace {
@@ -101,7 +105,8 @@ ParsedSnippet parse_snippet(const std::string& source, const std::string& file_n
     return parse_in_folder(source, file_name, {});
 }
 
-ParsedSnippet parse_snippet_with(const std::string& source, const std::vector<std::pair<std::string, std::string>>& others) {
+ParsedSnippet parse_snippet_with(const std::string& source,
+                                 const std::vector<std::pair<std::string, std::string>>& others) {
     return parse_in_folder(source, "snippet.h", others);
 }
 

@@ -45,7 +45,8 @@ template <class T> T make(const Base& base); ///< Makes one.
     RecordingLogger recorder;
     const CppParser plain(recorder.logger, options);
     const std::string common = "\"" + (lib / "common.h").string() + "\"";
-    auto preamble = SharedPreamble::build(plain, {"<string>", common, "<no_such_header.h>", "<vector>"}, recorder.logger);
+    auto preamble =
+        SharedPreamble::build(plain, {"<string>", common, "<no_such_header.h>", "<vector>"}, recorder.logger);
     ASSERT_TRUE(preamble);
     // The lines end before one that does not compile, so that each file that names it still reports it, and
     // what follows is not read in another order.
@@ -57,12 +58,11 @@ template <class T> T make(const Base& base); ///< Makes one.
     EXPECT_TRUE(fs::exists(preamble->file()));
 
     const std::string widget = (lib / "widget.h").string();
-    ParseOptions loading = options;
-    const std::string pch = preamble->file();
-    loading.preamble_for = [&](const std::string& file) { return file == widget ? pch : std::string(); };
     RecordingLogger quiet;
     const ParseResult alone = CppParser(quiet.logger, options).parse_file(widget);
-    const ParseResult after = CppParser(quiet.logger, loading).parse_file(widget);
+    UnitPlan loading;
+    loading.preamble = preamble->file();
+    const ParseResult after = CppParser(quiet.logger, options).parse_unit(widget, loading).result;
     ASSERT_TRUE(after.ok);
     EXPECT_EQ(describe_model(after), describe_model(alone));
     ASSERT_EQ(after.classes.size(), 1u);

@@ -70,6 +70,7 @@ TEST_F(AssetCopy, StaticFilesStayInsideTheOutputFolder) {
     builder.copy_static_files();
     EXPECT_EQ(files_below(out()), (std::vector<std::string>{"robots.txt", "sub/a.txt"}));
     EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[Site] Skipping 'static_files' entry 4: it must be a file name (a text), not 5",
                             "[Site] File not found: " + (site() / "missing.txt").string(),
                             "[Site] Static file refused: ../x would be written outside the output folder",
                             "[Site] Static file refused: sub/../../x would be written outside the output folder"}));
@@ -107,13 +108,19 @@ TEST_F(AssetCopy, StaticDirsWithTheirDestinations) {
                            "[Site] Downloads come from static_dirs entry \"dl\". A downloads/ folder beside the site "
                            "config works without an entry.",
                            "[Site] Static dirs: 3 files"}));
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "[Site] static_dirs entry \"other\" skipped: downloads are copied from " + (site() / "dl").string(),
-                            "[Site] static_dir source not found: " + (site() / "gone").string(),
-                            "[Site] static_dirs entry \"assets-src\" refused: its destination ../escape lies outside the output folder",
-                            "[Site] static_dirs entry \"../shared\" refused: its destination ../shared lies outside the output folder",
-                            "[Site] static_dirs entry \"assets-src\" refused: 'dest' must be a text",
-                            "[Site] static_dirs entry refused: 'src' must be a text, in {\"src\":true}"}));
+    EXPECT_EQ(
+        errors(),
+        (std::vector<std::string>{
+            "[Site] Skipping 'static_dirs' entry 12: it must be a folder entry (an object with \"src\"), "
+            "not \"not an object\"",
+            "[Site] static_dirs entry refused: 'src' must name a folder, in {\"dest\":\"x\"}",
+            "[Site] static_dirs entry refused: 'src' must name a folder, in {\"src\":\"\"}",
+            "[Site] static_dirs entry \"other\" skipped: downloads are copied from " + (site() / "dl").string(),
+            "[Site] static_dir source not found: " + (site() / "gone").string(),
+            "[Site] static_dirs entry \"assets-src\" refused: its destination ../escape lies outside the output folder",
+            "[Site] static_dirs entry \"../shared\" refused: its destination ../shared lies outside the output folder",
+            "[Site] static_dirs entry \"assets-src\" refused: 'dest' must be a text",
+            "[Site] static_dirs entry refused: 'src' must be a text, in {\"src\":true}"}));
     EXPECT_FALSE(fs::exists(dir / "site/escape"));
 }
 

@@ -86,7 +86,7 @@ TEST(BatchRecords, ABatchReadsBackAsItWasKept) {
     fs::rename(out, dir / "moved");
     BatchRecords moved;
     moved.start(dir / "moved");
-    EXPECT_EQ(moved.problem(), "was made for another folder");
+    EXPECT_EQ(moved.problem(), "it was made for another output folder");
     EXPECT_FALSE(moved.earlier(dir / "moved/a/docs/1.0"));
 }
 

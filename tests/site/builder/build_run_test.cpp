@@ -2,6 +2,7 @@
 // stop it.
 #include "builder_fixture.h"
 
+#include "common/provenance.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
 
@@ -140,6 +141,38 @@ TEST_F(BuildRun, GeneratedFoldersAppearWithTheirSentinel) {
     Quillmark::remove_generated_folder(out(), out() / "a/docs/1.0", error);
     EXPECT_FALSE(error) << error.message();
     EXPECT_FALSE(fs::exists(out() / "a/docs/1.0"));
+}
+
+// On a full disk every write fails the same way: the first failure names its file and the cause, the others
+// are counted in one line at the end of the run.
+TEST_F(BuildRun, AFullDiskIsToldOnceWithItsCause) {
+    const int pages = 120;
+    const fs::path version = site() / "acme/versions/1.0";
+    fs::create_directories(version);
+    ASSERT_TRUE(Quillmark::write_provenance(version, {"1.0.0", "abc", "2024-01-02", "Jan 2, 2024", false}));
+    for (int i = 0; i < pages; ++i)
+        file("site/acme/versions/1.0/p" + std::to_string(i) + ".html", std::string(1000, 'p'));
+    file("site/acme/.quillmark-project", json({{"format", 1}, {"slug", "acme"}}).dump());
+    testsupport::FullDiskFolder disk(out(), 32 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (not root)";
+    ASSERT_TRUE(load({{"projects", json::array({{{"config", "acme/.quillmark-project"}}})}}));
+    builder.build();
+
+    const std::string cause = "No space left on device";
+    std::vector<std::string> told;
+    for (const std::string& line : errors())
+        if (line.find(cause) != std::string::npos) told.push_back(line);
+    ASSERT_EQ(told.size(), 2u) << testing::PrintToString(errors());
+    EXPECT_EQ(told[0].rfind("[Site] Could not ", 0), 0u) << told[0];
+    EXPECT_EQ(told[0].substr(told[0].size() - cause.size() - 2), ": " + cause);
+    const std::string more = "[Site] " + cause + ": ";
+    ASSERT_EQ(told[1].rfind(more, 0), 0u) << told[1];
+    // Every page that is not there is one of the failures told or counted.
+    int missing = 0;
+    for (int i = 0; i < pages; ++i) missing += !fs::exists(out() / ("acme/docs/1.0/p" + std::to_string(i) + ".html"));
+    EXPECT_GT(missing, pages / 2);
+    EXPECT_GE(std::stoi(told[1].substr(more.size())) + 1, missing);
+    EXPECT_EQ(told[1].substr(told[1].find(' ', more.size())), " more file(s) could not be written");
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ protected:
 };
 
 TEST_F(ContentPages, NothingToRender) {
+    // What is not a page is named once, when the configuration is loaded (ProjectEntries.SiteListsOfTheWrongShape).
     for (const json& pages : {json(nullptr), json("about"), json::array(), json::array({3, "x", json::object()})}) {
-        log.lines.clear();
         build(pages);
+        log.lines.clear();
+        builder.render_content_pages();
         EXPECT_EQ(lines(), std::vector<std::string>{}) << pages.dump();
     }
     ASSERT_TRUE(load(json::object()));

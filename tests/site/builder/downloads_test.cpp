@@ -181,6 +181,36 @@ TEST_F(UpdateManifest, DownloadsThatAreNotListed) {
     EXPECT_TRUE(log.lines.empty());
 }
 
+// Two projects whose platform files share a folder: the first one's manifest stays, the second is refused by
+// name; a project with a folder of its own still gets its manifest.
+TEST_F(UpdateManifest, OneManifestPerFolderAndRun) {
+    file("site/out/downloads/tool/tool-win.exe", "tool");
+    ASSERT_TRUE(load({{"url", "https://ex.org"}}));
+    json app = project(two_platforms());
+    builder.write_update_manifest(app, "app");
+    const std::string first = read_file(manifest());
+    json other = project(json::array({{{"url", "/downloads/app-mac.dmg"}, {"platform_key", "macos"}}}));
+    other["slug"] = "other";
+    other["latest_tag"] = "9.0.0";
+    builder.write_update_manifest(other, "other");
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"[Site] Update manifest for 'other' not written: /downloads/latest.json "
+                                       "already holds the update manifest of 'app'; give each project its "
+                                       "own downloads folder"});
+    EXPECT_EQ(read_file(manifest()), first);
+    json tool = project(json::array({{{"url", "/downloads/tool/tool-win.exe"}, {"platform_key", "windows"}}}));
+    tool["slug"] = "tool";
+    builder.write_update_manifest(tool, "tool");
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_EQ(json::parse(read_file(out() / "downloads/tool/latest.json"))["platforms"].size(), 1u);
+    // The next run starts afresh: the first project to write the place is the one that keeps it.
+    log.lines.clear();
+    ASSERT_TRUE(load({{"url", "https://ex.org"}}));
+    builder.write_update_manifest(other, "other");
+    EXPECT_TRUE(errors().empty());
+    EXPECT_EQ(json::parse(read_file(manifest()))["version"], "9.0.0");
+}
+
 class ResetDownloads : public SiteTest {
 protected:
     fs::path downloads() { return out() / "downloads"; }

@@ -125,9 +125,11 @@ TEST_F(Menus, HomeSectionsInConfigurationOrder) {
     EXPECT_EQ(builder.home_page_sections()[3].html, "");
     EXPECT_EQ(builder.home_page_sections()[4].kind, HomeSectionKind::Custom);
     EXPECT_EQ(builder.slots()["home_head"], "<slot><h1><h2>");
-    EXPECT_EQ(errors(), (std::vector<std::string>{"[Site] Home: unknown section type 'banner'",
-                                                  "[Site] Home section fragment not found: " +
-                                                      (site() / "missing.html").string()}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[Site] Skipping 'home.sections' entry 6: it must be a section (an "
+                            "object), not \"not an object\"",
+                            "[Site] Home: unknown section type 'banner'",
+                            "[Site] Home section fragment not found: " + (site() / "missing.html").string()}));
     EXPECT_EQ(infos().back(), "[Site] Home: 5 sections");
 }
 

@@ -152,7 +152,7 @@ TEST_F(PageWriter, FailuresAreReportedNotThrown) {
                                 0),
               0u)
         << failures[0];
-    EXPECT_EQ(failures[1], "[Site] Could not write page " + (out() / "folder.html").string() + ": the file cannot be written");
+    EXPECT_EQ(failures[1], "[Site] Could not write page " + (out() / "folder.html").string() + ": Is a directory");
 }
 
 // A write that fails part-way (a full disk) leaves the page as the last whole write left it, and nothing beside it.
@@ -165,7 +165,7 @@ TEST_F(PageWriter, AFailedWriteKeepsTheEarlierPage) {
     EXPECT_EQ(read_file(out() / "docs/index.html"), "<html>earlier</html>");
     EXPECT_EQ(files_below(out()), std::vector<std::string>{"docs/index.html"});
     EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not write page " + (out() / "docs/index.html").string() +
-                                                 ": the file cannot be written"});
+                                                 ": File too large"});
 
     // A link to another page of the output is replaced by the page; the other page stays as it was.
     ASSERT_TRUE(builder.write_page(out() / "other.html", "other"));

@@ -27,9 +27,11 @@ protected:
 };
 
 TEST_F(Policies, NothingToRender) {
+    // What is not a policy is named once, when the configuration is loaded (ProjectEntries.SiteListsOfTheWrongShape).
     for (const json& policies : {json(nullptr), json("privacy"), json::array(), json::array({3, "x"})}) {
+        ASSERT_TRUE(load({{"policies", policies}}));
         log.lines.clear();
-        build(policies);
+        builder.render_policies();
         EXPECT_EQ(lines(), std::vector<std::string>{}) << policies.dump();
     }
     EXPECT_FALSE(fs::exists(out()));

@@ -63,32 +63,81 @@ TEST_F(ProjectEntries, ProjectConfigurationsAreMergedOrDroppedWithOneLine) {
                         {{"config", "list/.quillmark-project"}},
                         {{"config", 7}},
                         {{"slug", "plain"}},
-                        "not an object"}}}));
+                        "not an object",
+                        {{"config", "./lib/../lib/.quillmark-project"}, {"name", "Again"}}}}}));
     const std::string s = site().string();
     const std::vector<std::string> expected = {
+        "[Site] Skipping 'projects' entry 10: it must be a project entry (an object), not \"not an object\"",
         "[Site] Project config not found: " + s + "/missing/.quillmark-project",
         "[Site] Invalid project config " + s + "/bad/.quillmark-project: ",
         "[Site] Skipping project config " + s +
-            "/new/.quillmark-project: declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)",
-        "[Site] Skipping project config " + s + "/zero/.quillmark-project: declares format 0; this Quillmark reads up to format 1",
+            "/new/.quillmark-project: declares format 2; this Quillmark reads up to format 1 (update Quillmark to open "
+            "it)",
+        "[Site] Skipping project config " + s +
+            "/zero/.quillmark-project: declares format 0; this Quillmark reads up to format 1",
         "[Site] Skipping project config " + s +
             "/text/.quillmark-project: 'format' must be an integer (this Quillmark reads up to format 1)",
         "[Site] Skipping project config " + s + "/list/.quillmark-project: not a JSON object",
         "[Site] Skipping project entry: 'config' must be a text, not 7",
+        // The same project listed again: only the first listing stays.
+        "[Site] Skipping project entry: " + s + "/lib/.quillmark-project is listed in 'projects' already",
     };
     std::vector<std::string> logged = errors();
     ASSERT_EQ(logged.size(), expected.size());
     // The reader's own message follows the path of the unparsable file.
-    EXPECT_EQ(logged[1].rfind(expected[1] + "[json.exception.parse_error", 0), 0u) << logged[1];
-    logged[1] = expected[1];
+    EXPECT_EQ(logged[2].rfind(expected[2] + "[json.exception.parse_error", 0), 0u) << logged[2];
+    logged[2] = expected[2];
     EXPECT_EQ(logged, expected);
 
-    ASSERT_EQ(projects().size(), 3u);
+    ASSERT_EQ(projects().size(), 2u);
     const json lib = {{"__config_dir", s + "/lib"}, {"format", 1},     {"name", "Short"},
                       {"slug", "lib"},              {"tagline", "t"}, {"url_path", "lib"}};
     EXPECT_EQ(projects()[0], lib);
     EXPECT_EQ(projects()[1], json({{"slug", "plain"}, {"url_path", "plain"}}));
-    EXPECT_EQ(projects()[2], "not an object");
+}
+
+// A list key of the site configuration of another type, or an element of another shape, is named by its key
+// with what it must be, and left out; null stands for none.
+TEST_F(ProjectEntries, SiteListsOfTheWrongShape) {
+    struct Case {
+        json config;
+        std::vector<std::string> errors;
+        const char* pointer;
+        json kept;
+    };
+    const Case cases[] = {
+        {{{"projects", "x"}},
+         {"[Site] 'projects' must be a list, each element a project entry (an object), not \"x\"; it is left out"},
+         "/projects",
+         json::array()},
+        {{{"static_dirs", {"str", 7, {{"src", "a"}}}}},
+         {"[Site] Skipping 'static_dirs' entry 1: it must be a folder entry (an object with \"src\"), not \"str\"",
+          "[Site] Skipping 'static_dirs' entry 2: it must be a folder entry (an object with \"src\"), not 7"},
+         "/static_dirs",
+         json::array({{{"src", "a"}}})},
+        {{{"static_files", {{"a", std::string(80, 'b')}}}},
+         {"[Site] 'static_files' must be a list, each element a file name (a text), not {\"a\":\"" +
+          std::string(51, 'b') + "...; it is left out"},
+         "/static_files",
+         json::array()},
+        {{{"home", {{"sections", {{"type", "projects"}}}}}},
+         {"[Site] 'home.sections' must be a list, each element a section (an object), not {\"type\":\"projects\"}; it "
+          "is left out"},
+         "/home/sections",
+         json::array()},
+        {{{"socials", {{{"label", "L"}}, {"L"}}}, {"footer_links", {true}}},
+         {"[Site] Skipping 'socials' entry 2: it must be a social link (an object), not [\"L\"]",
+          "[Site] Skipping 'footer_links' entry 1: it must be a link (an object), not true"},
+         "/socials",
+         json::array({{{"label", "L"}}})},
+        {{{"projects", nullptr}, {"home", "x"}}, {}, "/projects", nullptr},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        ASSERT_TRUE(load(c.config));
+        EXPECT_EQ(errors(), c.errors) << c.config.dump();
+        EXPECT_EQ(builder.site_config()[json::json_pointer(c.pointer)], c.kept) << c.config.dump();
+    }
 }
 
 TEST_F(ProjectEntries, FamiliesParentsAndPagePaths) {

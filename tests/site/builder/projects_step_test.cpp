@@ -3,7 +3,14 @@
 #include "builder_fixture.h"
 #include "tests/support/recording_logger.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "common/provenance.h"
 #include "site/builder/project_docs.h"
@@ -134,8 +141,9 @@ TEST_F(ProjectsStep, FamilyIndexAndMembers) {
 }
 
 TEST_F(ProjectsStep, SkippedEntriesAreNotCounted) {
-    ASSERT_TRUE(load({{"projects", json::array({{{"slug", "loose"}}, "text"})}}));
+    ASSERT_TRUE(load({{"projects", json::array({{{"slug", "loose"}}})}}));
     json projects = builder.site_config()["projects"];
+    projects.push_back("text");
     projects.push_back({{"__config_dir", site().string()}, {"slug", ""}});
     builder.render_project_entries(projects);
     EXPECT_EQ(lines(), (std::vector<std::string>{"[Site] Project missing 'slug'", "[Site] Projects: 0 rendered"}));
@@ -360,6 +368,40 @@ TEST_F(VersionDocs, MissingSourcesAndOlderGenerators) {
     EXPECT_EQ(files_below(docs() / "2.9"), (std::vector<std::string>{".quillmark-generated", "api.json"}));
     EXPECT_EQ(read_file(docs() / "2.9/api.json"), "[]\n");
     EXPECT_EQ(read_file(docs() / "3.0/old.html"), "<script>marked.parse(text)</script>");
+}
+
+// A first run killed while a version's files are being copied: the version already holds its own API index,
+// never the placeholder. The run is held at that moment by pages of the newer version whose Markdown is a
+// pipe no one writes, which takes every thread of the page pipeline before the older version's files.
+TEST_F(VersionDocs, AKilledFirstRunLeavesTheRealApiIndex) {
+    built("2.0", "2.0.0");
+    ASSERT_EQ(::mkfifo((site() / "acme/versions/2.0/wait").c_str(), 0600), 0);
+    for (int i = 0; i < 256; ++i) {
+        vfile("2.0", "p" + std::to_string(i) + ".html", "page");
+        fs::create_symlink("wait", site() / "acme/versions/2.0" / ("p" + std::to_string(i) + ".md"));
+    }
+    built("1.0", "1.0.0");
+    const std::string index = R"([{"name": "a.h", "kind": "header", "href": "a.html"}])";
+    vfile("1.0", "api.json", index);
+    vfile("1.0", "a.html", "a");
+    ASSERT_TRUE(load_acme());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        builder.render_projects();
+        ::_exit(0);
+    }
+    const fs::path api = docs() / "1.0/api.json";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(api) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string written = fs::exists(api) ? read_file(api) : "(none)";
+    const bool page_written = fs::exists(docs() / "1.0/a.html");
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(written, index);
+    EXPECT_FALSE(page_written);  // the moment was inside the run, before the version's other files
 }
 
 TEST_F(VersionDocs, FolderWithoutSentinelIsLeftAlone) {

@@ -193,7 +193,9 @@ TEST_F(Rebuild, AFolderRenderedInFullSaysWhy) {
           "[Site] acme/docs/1.0 is rendered in full: the page data \"site\" changed"}},
         {"the record",
          [this] { fs::remove(out() / BATCH_RECORD); },
-         {"[Site] Every version folder is rendered in full: " + record + ", the record of the last run, is missing"}},
+         {"[Site] Passing over " + record +
+          ", the record of the last run: it is missing; every version folder is "
+          "rendered again"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,6 +344,79 @@ TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
          },
          0},
     });
+}
+
+// A record that cannot be used, whatever its shape, costs one full render with a warning naming it, never the
+// build; the output is a clean build's.
+TEST_F(Rebuild, UnusableRecordsArePassedOverWithAWarning) {
+    ASSERT_TRUE(run()) << failure;
+    const auto clean = tree_listing(out(), out() / BATCH_RECORD);
+    const std::string record = read_file(out() / BATCH_RECORD);
+    const json parsed = json::parse(record);
+    const std::string first_batch = parsed["batches"].begin().key();
+    auto with = [&parsed](const std::function<void(json&)>& change) {
+        json copy = parsed;
+        change(copy);
+        return copy.dump();
+    };
+    auto batch_with = [&with, &first_batch](const char* key, json value) {
+        return with([&](json& r) { r["batches"][first_batch][key] = value; });
+    };
+    auto first_row = [&with, &first_batch](std::size_t column, json value) {
+        return with([&](json& r) { r["batches"][first_batch]["written"][0][column] = value; });
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"\"format\" a string", with([](json& r) { r["format"] = "1"; })},
+        {"\"format\" null", with([](json& r) { r["format"] = nullptr; })},
+        {"\"format\" 1.5", with([](json& r) { r["format"] = 1.5; })},
+        {"\"format\" of a newer form", with([](json& r) { r["format"] = 3; })},
+        {"\"format\" of the older form", with([](json& r) { r["format"] = 1; })},
+        {"\"format\" missing", with([](json& r) { r.erase("format"); })},
+        {"\"output\" a number", with([](json& r) { r["output"] = 7; })},
+        {"\"batches\" an array", with([](json& r) { r["batches"] = json::array(); })},
+        {"a batch a number", with([&](json& r) { r["batches"][first_batch] = 5; })},
+        {"a batch's parts a number", batch_with("parts", 5)},
+        {"a part's digest a number", with([&](json& r) { r["batches"][first_batch]["parts"]["program"] = 5; })},
+        {"a batch's written files an object", batch_with("written", json::object())},
+        {"a written file a number", batch_with("written", json::array({1}))},
+        {"sources null", batch_with("sources", nullptr)},
+        {"folders missing", with([&](json& r) { r["batches"][first_batch].erase("folders"); })},
+        {"a row of seven", with([&](json& r) { r["batches"][first_batch]["written"][0].erase(7); })},
+        {"a row's name a number", first_row(0, 3)},
+        {"a written file named above its folder", first_row(0, "../x.html")},
+        {"a size negative", first_row(1, -1)},
+        {"a time a string", first_row(2, "now")},
+        {"a folder flag a number", first_row(6, 1)},
+        {"a written file that is a folder", first_row(6, true)},
+        {"a digest a number", first_row(7, 7)},
+        {"an array", "[" + record + "]"},
+        {"a text", "\"record\""},
+        {"truncated", record.substr(0, record.size() / 2)},
+        {"empty", ""},
+        {"nested too deeply", std::string(600, '[') + std::string(600, ']')},
+        // Valid but for its size: passed over unread.
+        {"far larger than any run writes", record + std::string(BatchRecords::MAX_RECORD_BYTES, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::write_file(out() / BATCH_RECORD, c.text);
+        log.lines.clear();
+        ASSERT_TRUE(run()) << failure;
+        EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+        const auto warnings =
+            log.texts_starting(Level::Detail, "[Site] Passing over " + (out() / BATCH_RECORD).string());
+        EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(tree_changes(clean, tree_listing(out(), out() / BATCH_RECORD)), std::vector<std::string>{});
+    }
+    // The run after it wrote a usable record again.
+    log.lines.clear();
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 2u);
+    EXPECT_TRUE(log.texts(Level::Detail).empty());
 }
 
 }  // namespace

@@ -24,6 +24,17 @@ protected:
     SiteTemplates() { options.templates_dir = SHIPPED_TEMPLATES; }
 };
 
+// A "projects" that is not a list is named once; every page renders as for a site without projects.
+TEST_F(SiteTemplates, ProjectsOfTheWrongShapeAreNamedAndEveryPageRenders) {
+    ASSERT_TRUE(load({{"title", "T"}, {"projects", "x"}}));
+    builder.build();
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[Site] 'projects' must be a list, each element a project entry (an object), not \"x\"; it "
+                            "is left out",
+                            RENDERER_FAILED}));
+    EXPECT_TRUE(fs::exists(out() / "404.html"));
+}
+
 TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
     file("site/fragments/about.html", "<p>We write libraries.</p>");
     file("site/fragments/side.html", "<a href=\"/legal.html\">Legal</a>");
@@ -49,7 +60,9 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
                       {"policies", {{{"slug", "privacy"}, {"file", "legal/privacy.md"}, {"title", "Privacy"}}}}}));
     builder.build();
     // The fixture's framework folder is empty: no renderer, so every page keeps the plain chrome.
-    EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
+    EXPECT_EQ(errors(), (std::vector<std::string>{"[Site] Skipping 'projects' entry 3: it must be a project entry (an "
+                                                  "object), not \"not an object\"",
+                                                  RENDERER_FAILED}));
     // Steps 14, 15 and 16 in their order, between the home sections and the end of the run.
     const auto all = lines();
     const auto home = std::find(all.begin(), all.end(), "[Site] Home: no sections configured");

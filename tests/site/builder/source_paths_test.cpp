@@ -56,6 +56,7 @@ TEST(SourcePaths, OutputOverWhatTheBuildReadsHasAReason) {
     fs::create_directories(repo / "src");
     fs::create_directory_symlink("/", dir / "root-link");
     fs::create_directory_symlink(project / "versions", dir / "versions-link");
+    fs::create_directory_symlink(repo, dir / "repo-link");
     const json projects = json::array({
         {{"slug", "lib"}, {"__config_dir", project.string()}, {"build", {{"source_path", "../../../repo"}}}},
         {{"slug", "inline"}},
@@ -80,10 +81,13 @@ TEST(SourcePaths, OutputOverWhatTheBuildReadsHasAReason) {
         {dir / "versions-link/2.0", "it lies inside the versions folder " + (project / "versions").string()},
         {project, "it holds the versions folder " + (project / "versions").string()},
         {repo, "it holds the source root " + repo.string()},
-        // Beside or below what the build reads is fine, a source root's own output folder too.
+        {repo / "src/o", "it lies inside the source root " + repo.string()},
+        {repo / "site-output", "it lies inside the source root " + repo.string()},
+        {dir / "repo-link/o", "it lies inside the source root " + repo.string()},
+        // Beside what the build reads is fine.
         {site / "output", ""},
         {dir / "public", ""},
-        {repo / "site-output", ""},
+        {dir / "repo-output", ""},
         {project / "out", ""},
     };
     for (const Case& c : cases)

@@ -85,7 +85,8 @@ TEST_F(WebManifest, AnUnwritableManifestIsReported) {
     ASSERT_TRUE(load({{"title", "T"}}));
     fs::create_directories(out() / "site.webmanifest");
     builder.write_webmanifest();
-    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not write " + (out() / "site.webmanifest").string()});
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Could not write " + (out() / "site.webmanifest").string() +
+                                                 ": Is a directory"});
 }
 
 TEST_F(WebManifest, ALinkOutOfTheOutputIsRefused) {

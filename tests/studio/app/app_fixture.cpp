@@ -1,5 +1,7 @@
 #include "app_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "studio/app/build_app.h"
@@ -62,7 +64,12 @@ void AppModel::click(const std::string& path) { Lumora::dispatch_event(app, path
 void AppModel::type(const std::string& path, const std::string& text) { Lumora::dispatch_event(app, path, "input:" + text); }
 
 void AppModel::intent(const std::string& list, const std::string& id, const std::string& action) {
-    auto handler = app.intent_handlers.at(list);
+    auto found = app.intent_handlers.find(list);
+    if (found == app.intent_handlers.end() || !found->second) {
+        ADD_FAILURE() << "no intent handler for the list " << list;
+        return;
+    }
+    auto handler = found->second;
     handler(list, id, action);
 }
 

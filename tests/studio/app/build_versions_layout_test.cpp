@@ -24,11 +24,13 @@ TEST(BuildVersionsLayout, PathsWithTheirKinds) {
                                  {SITE_BUILD_PANEL, NodeKind::Box, ""},
                                  {SITE_ADVANCED_CHECKBOX, NodeKind::CheckBox, ""},
                                  {SITE_OUTPUT_EDITOR, NodeKind::Editor, ""},
+                                 {SITE_BUILD_RESULT, NodeKind::Text, ""},
                                  {SITE_BUILD_BUTTON, NodeKind::Button, ""},
                                  {SITE_OUTPUT_BUTTON, NodeKind::Button, ""},
                                  {PROJECT_BUILD_PANEL, NodeKind::Box, ""},
                                  {PROJECT_ADVANCED_CHECKBOX, NodeKind::CheckBox, ""},
                                  {PROJECT_OUTPUT_EDITOR, NodeKind::Editor, ""},
+                                 {PROJECT_BUILD_RESULT, NodeKind::Text, ""},
                                  {PROJECT_BUILD_BUTTON, NodeKind::Button, ""},
                                  {PROJECT_BUILD_BUTTON + "/Label", NodeKind::Text, ""},
                                  {PROJECT_BUILD_PANEL + "/Pending Note", NodeKind::Text, ""},
@@ -47,6 +49,7 @@ TEST(BuildVersionsLayout, PathsWithTheirKinds) {
         EXPECT_TRUE(props.read_only);
         EXPECT_TRUE(props.multiline);
         EXPECT_EQ(props.font_family, "monospace");
+        EXPECT_TRUE(props.wrap);  // a long line is read whole
     }
 }
 

@@ -26,6 +26,7 @@ struct Offscreen {
     testsupport::RunOptions options;
 
     Offscreen() {
+        options.time_limit_seconds = 60;  // a run left waiting fails its test, long before CTest's limit
         fs::create_directories(dir / "config");
         fs::create_directories(dir / "runtime");
         fs::permissions(dir / "runtime", fs::perms::owner_all);

@@ -56,7 +56,9 @@ TEST(Builds, PorcelainLinesAsEachPanelShowsThem) {
             }
             const std::optional<std::string>& shown = site ? c.site : c.project;
             std::string expected = c.advanced ? (site ? "[Site] Config: " + b.site : "[Build] Config: " + b.project) + "\n" : "";
-            expected += "before\n" + (shown ? *shown + "\n" : "") + "after\n\n=== Build Complete ===";
+            const bool error = c.line.rfind("E\t", 0) == 0;
+            expected += "before\n" + (shown ? *shown + "\n" : "") + "after\n\n=== Build Complete" +
+                        (error ? ", 1 error ===" : " ===");
             b.answer({"I\tbefore", c.line, "I\tafter"}, 0);
             const std::string& log = site ? b.m.c->build.log : b.m.c->project.build_log;
             EXPECT_EQ(log, expected);
@@ -76,11 +78,26 @@ TEST(Builds, HowARunEndsInTheLog) {
         int code;
         std::vector<std::string> lines;
         std::string site_log, project_log;
+        std::string result;  // the line under the log; empty: hidden
     } cases[] = {
-        {1, {}, "=== Build Failed ===", "=== Build Failed ==="},
-        {0, {}, "=== Build Complete ===", "=== Build Complete ==="},
-        {-1, {}, "[Site] " + NOT_RUN + "\n\n=== Build Failed ===", "[Build] " + NOT_RUN + "\n\n=== Build Failed ==="},
-        {2, {"E\tError: bad config"}, "Error: bad config\n\n=== Build Failed ===", "Error: bad config\n\n=== Build Failed ==="},
+        {1, {}, "=== Build Failed ===", "=== Build Failed ===", "Failed."},
+        {0, {}, "=== Build Complete ===", "=== Build Complete ===", ""},
+        {-1,
+         {},
+         "[Site] " + NOT_RUN + "\n\n=== Build Failed ===",
+         "[Build] " + NOT_RUN + "\n\n=== Build Failed ===",
+         "Failed."},
+        {2,
+         {"E\tError: bad config"},
+         "Error: bad config\n\n=== Build Failed ===",
+         "Error: bad config\n\n=== Build Failed ===",
+         "Failed with 1 error."},
+        // A run that went on past its errors ends with their count.
+        {0,
+         {"E\t[Site] Project skipped: bad slug", "I\tok", "E\tsecond"},
+         "[Site] Project skipped: bad slug\nok\nsecond\n\n=== Build Complete, 2 errors ===",
+         "[Site] Project skipped: bad slug\nok\nsecond\n\n=== Build Complete, 2 errors ===",
+         "Finished with 2 errors: the lines above say what was left out."},
     };
     apptest::BuildBench b;
     for (const Case& c : cases) {
@@ -90,6 +107,10 @@ TEST(Builds, HowARunEndsInTheLog) {
         EXPECT_EQ(b.last().argv, (std::vector<std::string>{"quillmark-cli", "site", "build", b.site, "--porcelain"}));
         b.answer(c.lines, c.code);
         EXPECT_EQ(b.m.text(SITE_OUTPUT_EDITOR), c.site_log);
+        EXPECT_EQ(b.m.hidden(SITE_BUILD_RESULT), c.result.empty());
+        if (!c.result.empty()) {
+            EXPECT_EQ(b.m.text(SITE_BUILD_RESULT), c.result);
+        }
         EXPECT_FALSE(b.m.c->build.running);
         EXPECT_FALSE(b.m.has_state(SITE_BUILD_BUTTON, "Disabled"));
 
@@ -98,6 +119,7 @@ TEST(Builds, HowARunEndsInTheLog) {
         EXPECT_EQ(b.last().argv, (std::vector<std::string>{"quillmark-cli", "build", b.project, "--porcelain"}));
         b.answer(c.lines, c.code);
         EXPECT_EQ(b.m.text(PROJECT_OUTPUT_EDITOR), c.project_log);
+        EXPECT_EQ(b.m.hidden(PROJECT_BUILD_RESULT), c.result.empty());
         EXPECT_FALSE(b.m.c->build.running);
         // The listing after every project build; the button waits for it.
         EXPECT_EQ(b.last().argv, (std::vector<std::string>{"quillmark-cli", "versions", b.project, "--porcelain"}));

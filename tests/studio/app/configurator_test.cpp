@@ -132,6 +132,30 @@ TEST(OpenConfigs, OpeningShowsTheFrameAndATab) {
     EXPECT_EQ(m.c->current.id, "config-2");
 }
 
+// Each open configuration comes back on the panel it showed when it was left; a newly opened one starts
+// on its frame's first panel.
+TEST(OpenConfigs, SwitchingTabsReturnsToTheirLastPanels) {
+    Files f;
+    testsupport::write_file(f.dir / "other/.quillmark-project", R"({"slug": "other"})");
+    apptest::AppModel m;
+    open_config(m.c, f.site);
+    m.click(SITE_SIDEBAR + "/Policies Tab");
+    open_config(m.c, f.project);
+    EXPECT_EQ(m.c->project_frame->active_tab, "Project Tab");
+    m.click(PROJECT_SIDEBAR + "/Versions Tab");
+    m.intent("leftTabs", "config-1", "activate");
+    EXPECT_EQ(m.c->site_frame->active_tab, "Policies Tab");
+    EXPECT_FALSE(m.hidden(SITE_PANELS + "/Policies Panel"));
+    EXPECT_TRUE(m.hidden(SITE_PANELS + "/Website Panel"));
+    open_config(m.c, (f.dir / "other/.quillmark-project").string());
+    EXPECT_EQ(m.c->project_frame->active_tab, "Project Tab");
+    m.intent("leftTabs", "config-2", "activate");
+    EXPECT_EQ(m.c->project_frame->active_tab, "Versions Tab");
+    EXPECT_FALSE(m.hidden(PROJECT_PANELS + "/Versions Panel"));
+    open_config(m.c, f.site);  // opened again from the home screen: the same
+    EXPECT_EQ(m.c->site_frame->active_tab, "Policies Tab");
+}
+
 TEST(OpenConfigs, RefusedFilesSaySo) {
     Files f;
     struct Case {

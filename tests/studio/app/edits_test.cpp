@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app_fixture.h"
@@ -133,6 +134,26 @@ TEST(FieldEdits, AnUnwritableConfigurationIsReportedOnceAndKeepsItsEdits) {
     save_pending_edits(*s.m.c);
     EXPECT_NE(s.file().find("\"kept\""), std::string::npos);
     EXPECT_NE(s.file().find("\"still\""), std::string::npos);
+}
+
+// A configuration on a full disk: the message names the cause, and the edit stays.
+TEST(FieldEdits, AFullDiskIsNamedAsTheCause) {
+    OpenSite s;
+    const std::string config = s.file();
+    const fs::path folder = fs::path(s.path).parent_path();
+    testsupport::FullDiskFolder disk(folder, 16 * 1024);  // over the site's folder, which it hides
+    if (!disk.mounted()) GTEST_SKIP() << "a small tmpfs cannot be mounted here (not root)";
+    testsupport::write_file(s.path, config);
+    std::ofstream(folder / "filler") << std::string(64 * 1024, 'f');  // cut short where the disk is full
+    record_config_edit(s.m.c, "/title", "kept");
+    s.m.advance(500);
+    EXPECT_EQ(s.m.text("App/Message Dialog/Body/Message"),
+              "Couldn't write " + s.path +
+                  ": no space left on device. Your changes are kept and saved again with the next edit.");
+    EXPECT_EQ(s.file(), config);
+    fs::remove(folder / "filler");
+    save_pending_edits(*s.m.c);
+    EXPECT_NE(s.file().find("\"kept\""), std::string::npos);
 }
 
 TEST(TextView, StatusFollowsTheText) {

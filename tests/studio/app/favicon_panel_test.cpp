@@ -2,7 +2,9 @@
 // inputs that regenerate, and generations in the background whose late answers are dropped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -47,7 +49,8 @@ struct NoGenerator {
     ~NoGenerator() { favicon_hook() = previous; }
 };
 
-const char* WITH_LOGO = R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
+const char* WITH_LOGO =
+    R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
 
 }  // namespace
 
@@ -55,7 +58,7 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     FakeGenerator generator;
     OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
     EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/old.png").string());
-    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));  // no set generated yet
+    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));     // no set generated yet
     s.m.type(SITE_FORM_PATH + "/Title Field", "Pending");  // a pending edit is saved before the file is rewritten
     s.click_box(FROM_LOGO);
     ASSERT_EQ(generator.requests.size(), 1u);
@@ -117,7 +120,8 @@ TEST(FaviconPanel, FromLogoNeedsALogoAndAGenerator) {
 
 TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
     FakeGenerator generator;
-    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})", {{"images/logo.svg", SVG}});
+    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})",
+               {{"images/logo.svg", SVG}});
     EXPECT_TRUE(s.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/logo.svg").string());
     testsupport::write_file(s.dir / "mark.png", "png");
@@ -141,8 +145,12 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
         std::string typed;
         bool recorded;
         std::optional<std::string> regenerated_on;
-    } cases[] = {{"#AABBCC", true, "#AABBCC"}, {"#aabbcc", true, "#aabbcc"}, {"#abc", false, theme},
-                 {"red", false, std::nullopt}, {"#GGHHII", false, std::nullopt}, {"", true, ""}};
+    } cases[] = {{"#AABBCC", true, "#AABBCC"},
+                 {"#aabbcc", true, "#aabbcc"},
+                 {"#abc", false, theme},
+                 {"red", false, std::nullopt},
+                 {"#GGHHII", false, std::nullopt},
+                 {"", true, std::nullopt}};  // empty is the theme's colour, which the set was made on just now
     for (const Case& c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
         const std::size_t before = generator.requests.size();
@@ -166,8 +174,9 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     bare.m.type(BACKGROUND, "#123456");
     EXPECT_EQ(generator.requests.size(), before);
 
-    OpenSite themed(R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
-                    {{"l.svg", SVG}});
+    OpenSite themed(
+        R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
+        {{"l.svg", SVG}});
     EXPECT_EQ(themed.m.app.value(BACKGROUND), themed.m.app.themes.at("Light (viravurododazede)").colour("Primary"));
     themed.click_box(FROM_LOGO);
     EXPECT_EQ(generator.requests.back().background, themed.m.app.value(BACKGROUND));
@@ -176,12 +185,62 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     EXPECT_EQ(unknown.m.app.value(BACKGROUND), "#ffffff");
 }
 
+// A logo picked in the Website panel makes the set again from the new logo while From Logo is on, and
+// only then; a failed generation keeps the set's source.
+TEST(FaviconPanel, ANewLogoRegeneratesWhileFromLogoIsOn) {
+    const std::string logo_browse = SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button";
+    struct Case {
+        const char* name;
+        bool from_logo;
+        std::string answer;
+        std::size_t requests;
+        std::string hint;
+    } cases[] = {
+        {"From Logo on", true, "", 1, GENERATED},
+        {"From Logo off", false, "", 0, ""},
+        {"a generation that fails", true, "Could not read x as an image.", 1, "Could not read x as an image."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGenerator generator;
+        generator.answer = c.answer;
+        OpenSite s(c.from_logo ? R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})"
+                               : R"({"branding": {"logo_path": "/images/logo.svg"}})",
+                   {{"images/logo.svg", SVG}});
+        const std::string old_source = favicon_source(*s.m.c);
+        testsupport::write_file(s.dir / "new.svg", SVG);
+        s.m.pick_answers.push_back((s.dir / "new.svg").string());
+        s.m.click(logo_browse);
+        const std::string copy = (s.folder / "images/new.svg").string();
+        ASSERT_EQ(generator.requests.size(), c.requests);
+        if (c.requests) {
+            EXPECT_EQ(generator.requests[0].source_path, copy);
+        }
+        EXPECT_EQ(s.m.text(HINT), c.hint);
+        EXPECT_EQ(favicon_source(*s.m.c), c.requests && c.answer.empty() ? copy : old_source);
+        s.m.advance(30);
+        EXPECT_EQ(s.shown(FAVICON_PREVIEW_ROW_PATH), c.requests && c.answer.empty());
+    }
+}
+
 TEST(FaviconPanel, PreviewsNeedThe32PixelFile) {
     OpenSite s(R"({})", {{"favicon/favicon-16x16.png", "png"}});
     EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));
     OpenSite made(R"({})", {{"favicon/favicon-32x32.png", "png"}});
     EXPECT_TRUE(made.shown(FAVICON_PREVIEW_ROW_PATH));
 }
+
+namespace {
+
+// A wait on the generator's worker, at most five seconds: a fault makes the test fail, never hang.
+bool wait_briefly(std::condition_variable& changed, std::unique_lock<std::mutex>& lock,
+                  const std::function<bool()>& done, const char* what) {
+    if (changed.wait_for(lock, std::chrono::seconds(5), done)) return true;
+    ADD_FAILURE() << "waited five seconds for " << what;
+    return false;
+}
+
+}  // namespace
 
 // With a post hook the generator runs on a worker: typing goes on while it works, and an answer that
 // arrives after its site was closed changes nothing.
@@ -196,7 +255,8 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
         std::unique_lock<std::mutex> lock(mutex);
         ++started;
         changed.notify_all();
-        changed.wait(lock, [&] { return release; });
+        wait_briefly(
+            changed, lock, [&] { return release; }, "the test to release the generator");
         return std::string();
     };
     {
@@ -212,7 +272,8 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
         s.m.type(SITE_FORM_PATH + "/Title Field", "Typed on");
         {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return started == 1; });
+            wait_briefly(
+                changed, lock, [&] { return started == 1; }, "the first generation to start");
         }
         s.click_box(FROM_LOGO);  // a third generation waits behind them
         s.m.intent("leftTabs", s.m.c->current.id, "close");
@@ -220,7 +281,8 @@ TEST(FaviconPanel, SlowGenerationsRunInTheBackground) {
             std::unique_lock<std::mutex> lock(mutex);
             release = true;
             changed.notify_all();
-            changed.wait(lock, [&] { return posted.size() == 3; });
+            wait_briefly(
+                changed, lock, [&] { return posted.size() == 3; }, "three answers");
         }
         for (auto& run : posted) run();
         EXPECT_EQ(s.m.text(HINT), "Generating the favicon set\u2026");  // every answer dropped
@@ -268,7 +330,8 @@ TEST(FaviconPanel, AnOvertakenAnswerNeverWins) {
         c.act(s);
         {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return posted.size() == c.generations; });
+            wait_briefly(
+                changed, lock, [&] { return posted.size() == c.generations; }, "every answer");
         }
         for (auto& run : posted) run();
         s.m.advance(500);

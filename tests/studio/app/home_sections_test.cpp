@@ -71,11 +71,13 @@ TEST(HomeSections, MovesAndRemovals) {
     EXPECT_EQ(s.text(), before);
 
     s.m.intent("homeSections", "home-5", "remove");
-    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "Remove 'this section' from the home page? Its content fragment stays on disk.");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+              "Remove 'this section' from the home page? Its content fragment stays on disk.");
     s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_EQ(s.text(), before);
     s.m.intent("homeSections", "home-0", "remove");
-    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "Remove 'Website Description' from the home page? You can add it back later.");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+              "Remove 'Website Description' from the home page? You can add it back later.");
     s.m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(types(s), (std::vector<std::string>{"custom", "projects", "head", "-", "custom"}));
 
@@ -105,7 +107,8 @@ TEST(HomeSections, CustomSectionsGetTheirOwnFragments) {
     s.m.type(ADD + "/Label Editor", "News");
     s.m.click(ADD + "/Actions/Create Button");
     ordered_json section = s.json()["home"]["sections"][0];
-    EXPECT_EQ(section.dump(), R"({"type":"custom","id":"news","label":"News","body":"/content-fragments/news_home.html"})");
+    EXPECT_EQ(section.dump(),
+              R"({"type":"custom","id":"news","label":"News","body":"/content-fragments/news_home.html"})");
     EXPECT_EQ(s.file("content-fragments/news_home.html"),
               "<section>\n  <div class=\"section_content slim\">\n    <p>New custom section \u2014 edit "
               "content-fragments/news_home.html.</p>\n  </div>\n</section>\n");
@@ -143,13 +146,14 @@ TEST(HomeSections, TheEditDialogAsksBeforeDroppingText) {
     s.m.intent("homeSections", "home-0", "edit");  // a built-in block has nothing to edit
     EXPECT_TRUE(s.m.hidden(EDIT));
     s.m.intent("homeSections", "home-5", "edit");
-    EXPECT_EQ(s.m.text(EDIT + "/Titlebar/Title"), "Edit: this section");
+    EXPECT_EQ(s.m.text(EDIT + "/Titlebar/Title"), "Edit: Custom section");  // as the list names it
     EXPECT_EQ(s.m.text(EDIT + "/Body/Editor Group/File Status Bar/Status Message"), "Content file not found");
     s.m.intent("homeSections", "home-1", "edit");
     EXPECT_EQ(s.m.app.value(EDITOR), "<p>Hi</p>\n");
     s.m.type(EDITOR, "<p>Hi there</p>\n");
     s.m.click(EDIT + "/Titlebar/Exit Button");
-    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "This section's content has unsaved changes. Discard them?");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+              "The Section content editor has unsaved changes. Closing the editor will discard them.");
     s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
     EXPECT_TRUE(s.shown(EDIT));
     // The frame's guard names the editor too.
@@ -161,6 +165,25 @@ TEST(HomeSections, TheEditDialogAsksBeforeDroppingText) {
     EXPECT_EQ(s.file("content-fragments/intro_home.html"), "<p>Hi there</p>\n");
     s.m.click(EDIT + "/Body/Done Row/Done Button");
     EXPECT_TRUE(s.m.hidden(EDIT));
+}
+
+// The Edit dialog's question is the shared one: Save writes the fragment and closes, Discard shows the
+// file again and closes.
+TEST(HomeSections, TheEditDialogsQuestionSavesOrDiscards) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Save" : "Discard");
+        OpenSite s(SECTIONS, {{"content-fragments/intro_home.html", "<p>Hi</p>\n"}});
+        s.m.intent("homeSections", "home-1", "edit");
+        s.m.type(EDITOR, "<p>Changed</p>\n");
+        s.m.click(EDIT + "/Body/Done Row/Done Button");
+        EXPECT_EQ(s.m.text(CONFIRM + "/Titlebar/Title"), "Discard changes?");
+        ASSERT_TRUE(s.shown(CONFIRM + "/Body/Actions/Save Button"));
+        s.m.click(CONFIRM + (save ? "/Body/Actions/Save Button" : "/Body/Actions/Confirm Button"));
+        EXPECT_TRUE(s.m.hidden(EDIT));
+        const std::string kept = save ? "<p>Changed</p>\n" : "<p>Hi</p>\n";
+        EXPECT_EQ(s.file("content-fragments/intro_home.html"), kept);
+        EXPECT_EQ(s.m.app.value(EDITOR), kept);
+    }
 }
 
 TEST(HomeSections, AFragmentOutsideTheSiteIsNotOpened) {

@@ -36,6 +36,7 @@ const std::vector<PathCase>& addressed_paths() {
         {M + "/Appearance Settings/Appearance Tabs/Theme Tab", NodeKind::Button, ""},
         {M + "/Appearance Settings/Theme Bar/Manage Theme Directories Button", NodeKind::Button, ""},
         {M + "/App Settings/Version Section/Current Version", NodeKind::Text, ""},
+        {M + "/App Settings/Version Section/Update Hint", NodeKind::Text, ""},
         {M + "/App Settings/Version Section/Actions/Check Updates Button", NodeKind::Button, ""},
         {D, NodeKind::Box, ""},
         {D + "/Titlebar/Exit Button", NodeKind::Button, ""},

@@ -96,6 +96,7 @@ TEST(PoliciesPanel, ASiteWithoutPoliciesShowsWhatToDo) {
     OpenSite s(R"({"policies": {"not": "a list"}})");
     EXPECT_TRUE(s.m.app.combo_options.at(COMBO).empty());
     EXPECT_EQ(s.m.app.value(COMBO), "");
+    EXPECT_TRUE(s.m.has_state(COMBO, "Disabled"));  // nothing to choose: the keyboard passes it
     for (const std::string& path : {META, EDITOR, REMOVE, POLICIES_PANEL_PATH + "/File Status Bar"})
         EXPECT_TRUE(s.m.hidden(path)) << path;
     EXPECT_TRUE(s.shown(POLICIES_PANEL_PATH + "/Empty State"));
@@ -145,9 +146,12 @@ TEST(PoliciesPanel, CreateChecksItsSlugItsFileAndTheSiteTitle) {
         std::string message;  // empty: added
     } cases[] = {
         {"", "Terms", "terms", "", ""},
-        {"Docs", "Terms", "Terms", "", "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
-        {"Docs", "Terms", "../terms", "", "Slug must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
-        {"Docs", "Terms", "terms", "../../terms.md", "The policy file \"../../terms.md\" leads outside the site folder, so it is not opened."},
+        {"Docs", "Terms", "Terms", "",
+         "The page name must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
+        {"Docs", "Terms", "../terms", "",
+         "The page name must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\")."},
+        {"Docs", "Terms", "terms", "../../terms.md",
+         "The policy file \"../../terms.md\" leads outside the site folder, so it is not opened."},
         {"Docs", "Again", "privacy", "", "Policy 'privacy' already exists."},
     };
     for (const Case& c : cases) {

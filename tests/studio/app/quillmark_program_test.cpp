@@ -31,6 +31,7 @@ struct Program {
     testsupport::RunOptions options;
 
     Program() {
+        options.time_limit_seconds = 60;  // a run left waiting fails its test, long before CTest's limit
         fs::create_directories(dir / "config");
         fs::create_directories(dir / "runtime");
         fs::permissions(dir / "runtime", fs::perms::owner_all);

@@ -1,5 +1,6 @@
 // The configurator's shortcuts as the desktop view reports them: Ctrl+S saves the Text view, or the file
-// editor that holds the focus; Ctrl+W closes the current configuration as its tab's close button does.
+// editor that holds the focus; Ctrl+W closes the current configuration as its tab's close button does;
+// Ctrl+O opens one; a sidebar entry puts the focus on its panel.
 #include <gtest/gtest.h>
 
 #include "site_fixture.h"
@@ -48,4 +49,22 @@ TEST(Shortcuts, CtrlWClosesTheCurrentConfigurationThroughItsTab) {
     EXPECT_TRUE(s.m.c->current.id.empty());
     EXPECT_TRUE(s.m.c->open_configs.empty());
     EXPECT_FALSE(Lumora::dispatch_key(s.m.app, "Ctrl+W", ""));  // nothing open
+}
+
+TEST(Shortcuts, CtrlOAsksForAConfigurationToOpenFromAnywhere) {
+    OpenSite s(SITE, FILES);
+    s.m.pick_answers.push_back(s.path);  // the one already open: its tab is selected again
+    EXPECT_TRUE(Lumora::dispatch_key(s.m.app, "Ctrl+O", POLICIES_PANEL_PATH + "/File Editor"));
+    ASSERT_EQ(s.m.picks.size(), 1u);
+    EXPECT_EQ(s.m.picks.back().title, "Open Configuration");
+    EXPECT_EQ(s.m.c->open_configs.size(), 1u);
+}
+
+// A sidebar entry asks for its panel's first control to take the focus (the view gives it when the
+// keyboard chose the entry).
+TEST(Shortcuts, ASidebarEntryAsksForTheFocusOnItsPanel) {
+    OpenSite s(SITE, FILES);
+    EXPECT_EQ(s.m.app.focus_request, WEBSITE_PANEL_PATH);  // an opened configuration: its panel's first field
+    s.m.click(s.m.c->site_frame->sidebar_path + "/Policies Tab");
+    EXPECT_EQ(s.m.app.focus_request, SITE_PANELS_PATH + "/Policies Panel");
 }

@@ -18,6 +18,7 @@ testsupport::RunResult run_quillmark(const testsupport::TempDir& dir, const fs::
     fs::create_directories(dir / "home/runtime");
     fs::permissions(dir / "home/runtime", fs::perms::owner_all);
     testsupport::RunOptions options;
+    options.time_limit_seconds = 60;  // a run left waiting fails its test, long before CTest's limit
     options.env["QT_QPA_PLATFORM"] = "offscreen";
     options.env["HOME"] = (dir / "home").string();
     options.env["XDG_CONFIG_HOME"] = (dir / "home/config").string();

@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
 #include "common/site_scaffold.h"
+#include "configurator_view.h"
 #include "lumora/desktop/view/desktop_view.h"
 #include "lumora/desktop/widgets/box_widget.h"
 #include "lumora/desktop/widgets/media_paths.h"
@@ -37,6 +38,10 @@ const char* const DIALOGS[] = {"Theme Directories Dialog", "Update Dialog", "New
                                "Edit Section Dialog", "Add Section Dialog", "Add Social Dialog", "Message Dialog",
                                "Confirm Dialog", "Add Project Dialog", "Add Topic Dialog", "Add Dependency Dialog",
                                "Promote Dialog", "Add Fact Dialog", "Add Download Dialog"};
+
+// Screens that must fit the window's width from 800 px up.
+const std::vector<std::string> ACROSS = {"project Versions Panel", "project Project Panel", "site Website Panel",
+                                         "site Build Panel", "project Build Panel"};
 
 bool inside_scroll_content(QWidget* parent) {
     auto* area = parent->parentWidget() ? qobject_cast<QAbstractScrollArea*>(parent->parentWidget()) : nullptr;
@@ -99,22 +104,13 @@ private:
     QWidget* top_;
 };
 
-class WindowSizes : public testing::Test {
+class WindowSizes : public apptest::ConfiguratorView {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m.loaded);
-        const std::string assets = std::string(QUILLMARK_SOURCE_DIR) + "/assets";
-        Lumora::set_icon_dirs({assets + "/app/icons", assets + "/lumora/icons"});
-        view = new Lumora::DesktopView(m.app);
-        root = view->build();
+        ConfiguratorView::SetUp();
         root->setMinimumSize(1, 1);
         shots = QString::fromStdString(QUILLMARK_SIZE_SHOTS);
         QDir().mkpath(shots);
-    }
-    void TearDown() override {
-        delete root;
-        QApplication::processEvents();
-        Lumora::set_icon_dirs({});
     }
 
     void settle() {
@@ -149,6 +145,11 @@ protected:
                 check.faults.push_back("the dialog is " + std::to_string(window->width()) + "x" +
                                        std::to_string(window->height()));
             const std::string at = name + " at " + std::to_string(size.width) + "x" + std::to_string(size.height);
+            // From 800 px up these fit across: their texts wrap and their columns give way.
+            if (size.width >= 800 && std::find(ACROSS.begin(), ACROSS.end(), name) != ACROSS.end())
+                for (QScrollArea* area : window->findChildren<QScrollArea*>())
+                    if (area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
+                        ADD_FAILURE() << at << ": scrolls sideways by " << area->horizontalScrollBar()->maximum() << " px";
             for (const std::string& fault : check.faults) ADD_FAILURE() << at << ": " << fault;
             save_shot(name, asked, window);
         }
@@ -165,9 +166,6 @@ protected:
         image.save(shots + "/" + file);
     }
 
-    apptest::AppModel m;
-    Lumora::DesktopView* view = nullptr;
-    QWidget* root = nullptr;
     QString shots;
 };
 

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -158,6 +160,35 @@ TEST(DesktopHandlers, OnlyWebMailAndFileAddressesOpen) {
                  {"file:///tmp/site/index.html", true}, {"javascript:alert(1)", false}, {"smb://host/share", false},
                  {"quillmark://x", false},          {"", false}};
     for (const Case& c : cases) EXPECT_EQ(is_openable_url(c.url), c.openable) << c.url;
+}
+
+// The desktop's opener answers whether anything took the address; when nothing did, the model is told,
+// so the program can say so. Stand-in openers on PATH answer as xdg-open does (0 opened, 3 no program).
+TEST(DesktopHandlers, AnAddressNothingOpensIsReported) {
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QByteArray path = qgetenv("PATH");
+    for (const int code : {3, 0}) {
+        SCOPED_TRACE(code);
+        QFile opener(bin.filePath("xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write(QByteArray("#!/bin/sh\nexit ") + QByteArray::number(code) + "\n");
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        VApp app;
+        install_desktop_handlers(app);
+        std::vector<std::string> failed;
+        app.open_url_failed = [&failed](const std::string& url) { failed.push_back(url); };
+        app.open_url_handler("file:///tmp/versions");
+        QElapsedTimer waited;
+        waited.start();
+        // The opener's answer comes back on the event loop, within a few seconds.
+        while (failed.empty() && waited.elapsed() < (code ? 5000 : 500))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        qputenv("PATH", path);
+        EXPECT_EQ(failed, code ? std::vector<std::string>{"file:///tmp/versions"} : std::vector<std::string>{});
+    }
 }
 
 TEST(RunDesktop, InstalledAssetsBesideTheExecutable) {

@@ -180,6 +180,8 @@ TEST(UpdateDialog, Timers) {
     };
     for (const Case& c : cases) {
         Harness h(c.hours);
+        const std::string hint = h.app.text_overrides.at(SECTION + "/Update Hint");
+        EXPECT_EQ(hint.find("once a day") != std::string::npos, std::string(c.hours) == "24") << hint;
         std::vector<int> armed;
         for (const auto& t : h.timers) armed.push_back(t.first);
         EXPECT_EQ(armed, c.armed) << c.hours;
@@ -203,6 +205,9 @@ TEST(UpdateDialog, OffWithoutAManifestAddress) {
     EXPECT_FALSE(app.hidden_paths.count(CHECK));
     EXPECT_TRUE(app.hidden_paths.count(DIALOG));
     EXPECT_EQ(timers, 0);
+    // The settings do not promise checks that never run.
+    EXPECT_EQ(app.text_overrides.at(SECTION + "/Update Hint"),
+              "This build has no update address: it checks for no new releases.");
     EXPECT_FALSE(app.click_handlers.count(SKIP));
     // Asked for, the check says why it cannot run.
     app.click_handlers.at(CHECK)();

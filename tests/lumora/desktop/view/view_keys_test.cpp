@@ -200,6 +200,58 @@ TEST_F(ViewKeys, ShortcutsGoToTheModelAndCtrlQToTheTitleBarsCloseButton) {
     EXPECT_FALSE(root->isVisible());
 }
 
+// A field's owner learns when it takes the focus, so it knows the value the user starts from.
+TEST_F(ViewKeys, AnEditorTellsTheModelWhenItTakesTheFocus) {
+    int focused_name = 0;
+    load(FORM, "Form", [&](VApp& model) { model.on_focus("Form/Left/Name", [&] { ++focused_name; }); });
+    show(500, 300);
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    if (QWidget* first = QApplication::focusWidget()) first->clearFocus();
+    key(Qt::Key_Tab);  // First
+    EXPECT_EQ(focused_name, 0);
+    key(Qt::Key_Tab);  // Name
+    EXPECT_EQ(focused_name, 1);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focused_name, 2);
+}
+
+// A button whose handler asks for the focus elsewhere moves it there when the keyboard pressed it, and a
+// control the model shows disabled is passed over by Tab.
+TEST_F(ViewKeys, APressFromTheKeyboardMovesTheFocusWhereTheModelAsksAndDisabledControlsAreSkipped) {
+    const char* layout = R"(Shell << Lumora/Row:
+  Side << Lumora/Column:
+    Entry << Lumora/Button:
+      Text: "Entry"
+    Off << Lumora/Button:
+      Text: "Off"
+  Panel << Lumora/Column:
+    Heading << Lumora/Text:
+      Text: "Panel"
+    Field << Lumora/Text Field
+)";
+    load(layout, "Shell", [&](VApp& model) {
+        model.on_click("Shell/Side/Entry", [&model] { model.focus_request = "Shell/Panel"; });
+        model.on_click("Shell/Side/Off", [this] { log.push_back("off"); });
+        model.set_node_state("Shell/Side/Off", "Disabled", true);
+    });
+    show(500, 300);
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    auto& entry = record("Shell/Side/Entry");
+    QTest::mouseClick(entry.box, Qt::LeftButton);
+    qttest::pump(5);
+    EXPECT_NE(focused(), "Field");  // a click leaves the focus where the mouse put it
+    focus_from_keyboard(*entry.box, Qt::TabFocusReason);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Field");  // past the disabled button
+    focus_from_keyboard(*entry.box, Qt::TabFocusReason);
+    key(Qt::Key_Return);
+    EXPECT_EQ(focused(), "Field");
+    EXPECT_TRUE(log.empty());
+}
+
 TEST_F(ViewKeys, HoverStateFollowsThePointerAndGoesWithItsControl) {
     load(FORM, "Form");
     show(500, 300);
