@@ -99,7 +99,9 @@ bool BatchRecords::load(const fs::path& output, std::string* problem) {
     const json* batches = object_member(record, "batches");
     if (!batches) return pass_over("\"batches\" is not an object");
     std::map<std::string, Batch> read;
-    for (const auto& [target, entry] : batches->items()) {
+    for (const auto& item : batches->items()) {
+        const std::string& target = item.key();
+        const json& entry = item.value();
         Batch batch;
         auto member = [&entry](const char* key) {
             return entry.is_object() && entry.contains(key) && entry[key].is_array() ? &entry[key] : nullptr;
