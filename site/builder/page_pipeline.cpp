@@ -27,6 +27,7 @@ struct PagePipeline::Running {
     PageBatch batch;
     std::string folder;
     Segment* segment = nullptr;
+    std::size_t order = 0;
     std::atomic<std::size_t> runs_left{0};
 };
 
@@ -56,6 +57,7 @@ void PagePipeline::submit(PageBatch batch) {
         batch_done.wait(lock, [this] { return unfinished < 2 * threads; });
         segments.back().complete = true;
         running->segment = &segments.emplace_back();
+        running->order = submitted++;
         segments.emplace_back();
         ++unfinished;
         folders.push_back(running->folder);
@@ -69,9 +71,11 @@ void PagePipeline::submit(PageBatch batch) {
 }
 
 void PagePipeline::dispatch(const std::shared_ptr<Running>& running, std::size_t count) {
-    if (count == 0) {
-        complete(*running, running->batch.close());
-        return;
+    // The batches' tasks are queued in the order the batches were submitted, whichever prepare ends first,
+    // so a batch's files never start before those of the batches before it.
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        next_turn.wait(lock, [&] { return dispatched == running->order; });
     }
     // Runs of a few tasks each, so that one slow file does not hold a whole share of the batch.
     const std::size_t size = std::max<std::size_t>(1, (count + 2 * threads - 1) / (2 * threads));
@@ -83,6 +87,12 @@ void PagePipeline::dispatch(const std::shared_ptr<Running>& running, std::size_t
             if (--running->runs_left == 0) complete(*running, running->batch.close());
         });
     }
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++dispatched;
+    }
+    next_turn.notify_all();
+    if (count == 0) complete(*running, running->batch.close());
 }
 
 void PagePipeline::complete(Running& running, LogLines lines) {

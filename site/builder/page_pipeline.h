@@ -74,7 +74,8 @@ private:
     // path itself is not resolved.
     std::string resolved(const std::filesystem::path& path, bool follow_link = true);
     void stage(const std::string& text, Logger::Level level);
-    // Hands the batch's tasks to the pool in runs, or completes it when it has none.
+    // Hands the batch's tasks to the pool in runs once every batch before it has, or completes it when it
+    // has none.
     void dispatch(const std::shared_ptr<Running>& running, std::size_t count);
     void complete(Running& running, LogLines lines);
     // Logs the complete segments at the front; the caller holds the mutex.
@@ -86,6 +87,10 @@ private:
     std::condition_variable batch_done;
     std::deque<Segment> segments;  // the last one is the open segment of the run's own lines
     std::size_t unfinished = 0;
+    // Batches submitted, and those whose tasks are queued: the next to queue its tasks is `dispatched`.
+    std::size_t submitted = 0;
+    std::size_t dispatched = 0;
+    std::condition_variable next_turn;
     std::vector<std::string> folders;  // of the unfinished batches, resolved; one entry per batch
     RealPlaces places;
     std::size_t threads;
