@@ -46,10 +46,9 @@ std::string default_background(const Lumora::VApp& app, const ordered_json& root
         if (theme != lumora->end() && theme->is_string()) key = theme->get<std::string>();
     }
     std::string colour;
-    if (auto it = app.themes.find(key); it != app.themes.end()) colour = it->second.colour("Primary");
+    if (const Lumora::ThemeData* theme = app.theme(key)) colour = theme->colour("Primary");
     return colour.empty() ? "#ffffff" : colour;
 }
-
 
 // Starts one generation of the newest settings; its answer is dropped once a later action overtakes it.
 void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
@@ -182,9 +181,10 @@ void load_favicon_section(Configurator& c, const ordered_json& root, const std::
     const bool from_logo = branding.is_object() && branding.contains("favicon_from_logo") &&
                            branding["favicon_from_logo"].is_boolean() && branding["favicon_from_logo"].get<bool>();
     app.set_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox", from_logo);
-    state_of(c).favicon_source =
-        from_logo ? logo
-                  : existing_site_file(site_folder, config_value_text(branding, "favicon_source"), "The favicon source", favicon_refusal);
+    state_of(c).favicon_source = from_logo
+                                     ? logo
+                                     : existing_site_file(site_folder, config_value_text(branding, "favicon_source"),
+                                                          "The favicon source", favicon_refusal);
 
     std::string background = config_value_text(branding, "favicon_background");
     state_of(c).favicon_default_background = default_background(app, root);
@@ -227,14 +227,15 @@ void start_generation(const std::shared_ptr<Configurator>& c, const std::string&
     const std::string id = c->current.id, path = c->edits.path;
     std::weak_ptr<Configurator> weak = c;
     state_of(*c).favicon_jobs.run(c->app.post_handler, generator, std::move(request),
-                             [weak, id, path, serial, done = std::move(done)](const std::string& message) {
-                                 auto self = weak.lock();
-                                 if (!self || self->current.id != id || self->edits.path != path) return;
-                                 if (state_of(*self).favicon_serial != serial) return;  // overtaken by a later action
-                                 state_of(*self).favicon_pending_source.clear();
-                                 state_of(*self).favicon_pending_done = nullptr;
-                                 done(message);
-                             });
+                                  [weak, id, path, serial, done = std::move(done)](const std::string& message) {
+                                      auto self = weak.lock();
+                                      if (!self || self->current.id != id || self->edits.path != path) return;
+                                      if (state_of(*self).favicon_serial != serial)
+                                          return;  // overtaken by a later action
+                                      state_of(*self).favicon_pending_source.clear();
+                                      state_of(*self).favicon_pending_done = nullptr;
+                                      done(message);
+                                  });
 }
 
 }  // namespace

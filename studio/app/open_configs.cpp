@@ -40,7 +40,7 @@ void show_config(Configurator& c, const OpenConfig& record) {
     if (c.active_frame->show) c.active_frame->show(c.current);
     // The panel shown takes the keyboard: the next key edits its first field.
     for (const auto& [tab, panel] : c.active_frame->panel_tabs)
-        if (tab == c.active_frame->active_tab) app.focus_request = c.active_frame->panels_path + "/" + panel;
+        if (tab == c.active_frame->active_tab) app.request_focus(c.active_frame->panels_path + "/" + panel);
 }
 
 void activate_config(const std::shared_ptr<Configurator>& c, OpenConfig record) {
@@ -224,7 +224,9 @@ void refresh_open_config_tabs(Configurator& c) {
         Lumora::ListEntry entry;
         entry.id = open.id;
         entry.fields["title"] = open.name;
-        entry.fields["icon"] = open.kind == ConfigKind::Site ? "site" : open.members.size() > 1 ? "project-family" : "project";
+        entry.fields["icon"] = open.kind == ConfigKind::Site ? "site"
+                               : open.members.size() > 1     ? "project-family"
+                                                             : "project";
         if (!open.logo.empty()) entry.fields["logo"] = open.logo;
         entries.push_back(std::move(entry));
     }

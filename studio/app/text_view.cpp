@@ -56,7 +56,7 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
 }  // namespace
 
 bool save_text_view(Configurator& c, Shell& frame) {
-    if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return false;
+    if (c.app.has_state(frame.text_save_button_path, "Disabled") || c.edits.path.empty()) return false;
     const std::string text = c.app.value(frame.text_editor_path);
     if (!parse_config_text(text)) return false;
     if (std::error_code cause; !replace_file(c.edits.path, text, &cause)) {
@@ -79,7 +79,8 @@ bool save_unsaved_work(Configurator& c) {
     Shell& frame = *c.active_frame;
     if (text_view_dirty(c, frame)) {
         if (!invalid_json_message(c.app.value(frame.text_editor_path)).empty()) {
-            show_message(c.message, "Couldn't Save", "The Text view holds invalid JSON: correct it, or discard the changes.");
+            show_message(c.message, "Couldn't Save",
+                         "The Text view holds invalid JSON: correct it, or discard the changes.");
             return false;
         }
         if (!save_text_view(c, frame)) return false;
@@ -155,7 +156,8 @@ std::string dirty_editor_name(const Shell& frame) {
 // Handlers registered on the model hold the configurator; functions kept inside it hold it weakly.
 void install_text_views(const std::shared_ptr<Configurator>& c) {
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {
-        c->app.on_input(frame->text_editor_path, [c, frame](const std::string& text) { update_text_view_status(*c, *frame, text); });
+        c->app.on_input(frame->text_editor_path,
+                        [c, frame](const std::string& text) { update_text_view_status(*c, *frame, text); });
         c->app.on_click(frame->text_save_button_path, [c, frame] { (void)save_text_view(*c, *frame); });
     }
     for (const std::shared_ptr<Shell>& frame : {c->site_frame, c->project_frame}) {

@@ -88,7 +88,8 @@ void mark_logo_heights(Lumora::VApp& app) {
 }
 
 void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer) {
-    c->app.on_input(SITE_FORM_PATH + "/" + field, [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
+    c->app.on_input(SITE_FORM_PATH + "/" + field,
+                    [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
 }
 
 }  // namespace
@@ -98,20 +99,18 @@ void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height
     const std::string logo_path = tab_path + "/Logo";
     app.set_visible(logo_path, !logo.empty() && height > 0);
     app.set_source(logo_path, logo);
-    if (height > 0)
-        app.height_overrides[logo_path] = height;
-    else
-        app.height_overrides.erase(logo_path);
+    app.set_height_override(logo_path, height > 0 ? std::optional<double>(height) : std::nullopt);
     app.set_visible(tab_path + "/Text", !text.empty());
     app.set_text_override(tab_path + "/Text", text);
 }
 
 std::string load_website_panel(Configurator& c, const ordered_json& site, const std::string& site_folder) {
     Lumora::VApp& app = c.app;
-    for (const auto& [field, key] : SITE_FIELDS) set_field_text(app, SITE_FORM_PATH + "/" + field, config_value_text(site, key));
+    for (const auto& [field, key] : SITE_FIELDS)
+        set_field_text(app, SITE_FORM_PATH + "/" + field, config_value_text(site, key));
     const ordered_json branding = site.contains("branding") ? site["branding"] : ordered_json::object();
-    PreviewState loaded{"", config_value_text(branding, "logo_height"), config_value_text(branding, "logo_height_mobile"),
-                        config_value_text(branding, "tab_text")};
+    PreviewState loaded{"", config_value_text(branding, "logo_height"),
+                        config_value_text(branding, "logo_height_mobile"), config_value_text(branding, "tab_text")};
     set_field_text(app, height_field_path(HEIGHT_FIELD), loaded.desktop_height);
     set_field_text(app, height_field_path(MOBILE_HEIGHT_FIELD), loaded.mobile_height);
     set_field_text(app, TAB_TEXT_FIELD, loaded.tab_text);

@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// The text a query points at (a model's override, a selection), or "<none>" when it points at none.
+inline std::string text_or_none(const std::string* text) { return text ? *text : std::string("<none>"); }
+
 // A private folder under the system's temporary folder, removed with everything in it at destruction.
 class TempDir {
 public:
@@ -48,7 +51,7 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::filesystem::path cwd;                       // empty: the current folder
+    std::filesystem::path cwd;                              // empty: the current folder
     std::map<std::string, std::optional<std::string>> env;  // set, or unset when nullopt
     int time_limit_seconds = 0;  // past it the program is killed and the result says so; 0: no limit
 };
@@ -120,8 +123,8 @@ public:
     // Runs git in the repository; fails the current test when git fails.
     std::string git(const std::vector<std::string>& args, const std::string& date = "2024-01-01T12:00:00");
     // Writes the file, commits everything and tags the commit (lightweight) with the given date.
-    void commit_and_tag(const std::string& tag, const std::string& date,
-                        const std::string& file = "", const std::string& text = "");
+    void commit_and_tag(const std::string& tag, const std::string& date, const std::string& file = "",
+                        const std::string& text = "");
 
 private:
     std::filesystem::path dir_;

@@ -67,19 +67,20 @@ bool plain_or_shift(const QKeyEvent& event) {
 // The view's filter on the application's events: key presses meant for its windows.
 class KeyRules : public QObject {
 public:
-    KeyRules(DesktopView& view, QObject* parent) : QObject(parent), view_(view) {}
+    using Rule = std::function<bool(QWidget& target, const QKeyEvent& event)>;
+    KeyRules(Rule rule, QObject* parent) : QObject(parent), rule_(std::move(rule)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* target = qobject_cast<QWidget*>(watched);
         if (!target) return false;
         bool handled = false;
-        run_guarded("key", [&] { handled = view_.handle_key(*target, *static_cast<QKeyEvent*>(event)); });
+        run_guarded("key", [&] { handled = rule_(*target, *static_cast<QKeyEvent*>(event)); });
         return handled;
     }
 
 private:
-    DesktopView& view_;
+    Rule rule_;
 };
 
 }  // namespace
@@ -117,10 +118,13 @@ bool move_focus(QWidget* top, bool forward) {
     return true;
 }
 
-void DesktopView::install_keyboard() { qApp->installEventFilter(new KeyRules(*this, root)); }
+void DesktopView::install_keyboard() {
+    qApp->installEventFilter(
+        new KeyRules([this](QWidget& target, const QKeyEvent& event) { return handle_key(target, event); }, root));
+}
 
-std::string DesktopView::path_of_widget(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget())
+std::string DesktopView::path_of_widget(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
         for (const auto& [path, record] : nodes)
             if (record.widget == w || record.outer == w) return path;
     return {};

@@ -11,6 +11,7 @@
 #include "site_fixture.h"
 #include "studio/app/favicon_panel.h"
 #include "studio/config/favicon_hook.h"
+#include "tests/support/test_support.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;
@@ -49,7 +50,8 @@ struct NoGenerator {
     ~NoGenerator() { favicon_hook() = previous; }
 };
 
-const char* WITH_LOGO = R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
+const char* WITH_LOGO =
+    R"({"title": "T", "branding": {"logo_path": "/images/logo.svg", "favicon_source": "/images/old.png"}})";
 
 }  // namespace
 
@@ -57,7 +59,7 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     FakeGenerator generator;
     OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
     EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/old.png").string());
-    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));  // no set generated yet
+    EXPECT_TRUE(s.m.hidden(FAVICON_PREVIEW_ROW_PATH));     // no set generated yet
     s.m.type(SITE_FORM_PATH + "/Title Field", "Pending");  // a pending edit is saved before the file is rewritten
     s.click_box(FROM_LOGO);
     ASSERT_EQ(generator.requests.size(), 1u);
@@ -72,7 +74,8 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     EXPECT_EQ(s.m.app.value(SITE_FRAME_PATH + "/Text Panel/Text Editor"), s.text());
     s.m.advance(30);
     EXPECT_TRUE(s.shown(FAVICON_PREVIEW_ROW_PATH));
-    EXPECT_EQ(s.m.app.source_overrides.at(SMALL), (s.folder / "favicon/favicon-16x16.png").string());
+    EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(SMALL)),
+              (s.folder / "favicon/favicon-16x16.png").string());
 
     s.click_box(FROM_LOGO);  // off: the key goes, the files and previews stay
     config = s.json();
@@ -119,7 +122,8 @@ TEST(FaviconPanel, FromLogoNeedsALogoAndAGenerator) {
 
 TEST(FaviconPanel, APickedSourceTakesOverFromTheLogo) {
     FakeGenerator generator;
-    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})", {{"images/logo.svg", SVG}});
+    OpenSite s(R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})",
+               {{"images/logo.svg", SVG}});
     EXPECT_TRUE(s.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_EQ(favicon_source(*s.m.c), (s.folder / "images/logo.svg").string());
     testsupport::write_file(s.dir / "mark.png", "png");
@@ -138,7 +142,7 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
     // A refused colour withdraws its edit; the set is made again on the colour the file keeps (here the
     // theme's) when a withdrawn one had been used.
-    const std::string theme = s.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
+    const std::string theme = s.m.app.themes().at("Dark (viravurododazede)").colour("Primary");
     struct Case {
         std::string typed;
         bool recorded;
@@ -165,16 +169,17 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     OpenSite bare(R"({"branding": {"favicon_from_logo": true, "favicon_source": "/missing.png"}})");
     EXPECT_TRUE(bare.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_TRUE(favicon_source(*bare.m.c).empty());
-    const std::string primary = bare.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
+    const std::string primary = bare.m.app.themes().at("Dark (viravurododazede)").colour("Primary");
     ASSERT_FALSE(primary.empty());
     EXPECT_EQ(bare.m.app.value(BACKGROUND), primary);
     const std::size_t before = generator.requests.size();
     bare.m.type(BACKGROUND, "#123456");
     EXPECT_EQ(generator.requests.size(), before);
 
-    OpenSite themed(R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
-                    {{"l.svg", SVG}});
-    EXPECT_EQ(themed.m.app.value(BACKGROUND), themed.m.app.themes.at("Light (viravurododazede)").colour("Primary"));
+    OpenSite themed(
+        R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
+        {{"l.svg", SVG}});
+    EXPECT_EQ(themed.m.app.value(BACKGROUND), themed.m.app.themes().at("Light (viravurododazede)").colour("Primary"));
     themed.click_box(FROM_LOGO);
     EXPECT_EQ(generator.requests.back().background, themed.m.app.value(BACKGROUND));
     EXPECT_FALSE(themed.json()["branding"].contains("favicon_background"));  // used, not written
@@ -301,7 +306,8 @@ TEST(FaviconPanel, AnOvertakenAnswerNeverWins) {
         EXPECT_EQ(s.json()["branding"]["favicon_background"], c.icon);
         if (c.from_logo) {
             EXPECT_EQ(s.m.text(HINT), GENERATED);
-            EXPECT_EQ(s.m.app.source_overrides.at(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image"),
+            EXPECT_EQ(testsupport::text_or_none(
+                          s.m.app.source_override(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image")),
                       (s.folder / "favicon/favicon-32x32.png").string());
         }
         s.m.app.post_handler = nullptr;

@@ -1,10 +1,10 @@
 // The keyboard and the pointer: focus in reading order, the focus ring, the dialogs' Escape and Enter,
 // the window's shortcuts and the hover state.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "lumora/desktop/widgets/box_widget.h"
 #include "lumora/desktop/widgets/editor_widget.h"
@@ -150,8 +150,8 @@ TEST_F(ViewKeys, EscapeClosesADialogAsItsCloseButtonAndEnterPressesItsMainButton
         model.on_click(dialog + "/Body/Actions/OK Button", [this] { log.push_back("ok"); });
     });
     show(600, 400);
-    ASSERT_EQ(view->modals.count("Host/Ask"), 1u);
-    QWidget* dialog = view->modals["Host/Ask"].first;
+    ASSERT_EQ(view->dialogs().count("Host/Ask"), 1u);
+    QWidget* dialog = view->dialogs().at("Host/Ask").first;
     EXPECT_EQ(focused(dialog), "Name");  // a dialog opens on its first field
 
     key(Qt::Key_Return, Qt::NoModifier, dialog);
@@ -166,7 +166,7 @@ TEST_F(ViewKeys, EscapeClosesADialogAsItsCloseButtonAndEnterPressesItsMainButton
     key(Qt::Key_Escape, Qt::NoModifier, dialog);
     EXPECT_EQ(log, (std::vector<std::string>{"ok", "cancel", "exit"}));
     qttest::pump(10);
-    EXPECT_EQ(view->modals.count("Host/Ask"), 0u);
+    EXPECT_EQ(view->dialogs().count("Host/Ask"), 0u);
 }
 
 TEST_F(ViewKeys, ShortcutsGoToTheModelAndCtrlQToTheTitleBarsCloseButton) {
@@ -232,7 +232,7 @@ TEST_F(ViewKeys, APressFromTheKeyboardMovesTheFocusWhereTheModelAsksAndDisabledC
     Field << Lumora/Text Field
 )";
     load(layout, "Shell", [&](VApp& model) {
-        model.on_click("Shell/Side/Entry", [&model] { model.focus_request = "Shell/Panel"; });
+        model.on_click("Shell/Side/Entry", [&model] { model.request_focus("Shell/Panel"); });
         model.on_click("Shell/Side/Off", [this] { log.push_back("off"); });
         model.set_node_state("Shell/Side/Off", "Disabled", true);
     });
@@ -258,17 +258,17 @@ TEST_F(ViewKeys, HoverStateFollowsThePointerAndGoesWithItsControl) {
     auto& first = record("Form/Left/First");
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(first.box, &enter);
-    EXPECT_TRUE(app->node_states["Form/Left/First"].count("Hover"));
+    EXPECT_TRUE(app->has_state("Form/Left/First", "Hover"));
     QEnterEvent other(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(record("Form/Right/Last").box, &other);
-    EXPECT_FALSE(app->node_states["Form/Left/First"].count("Hover"));
-    EXPECT_TRUE(app->node_states["Form/Right/Last"].count("Hover"));
+    EXPECT_FALSE(app->has_state("Form/Left/First", "Hover"));
+    EXPECT_TRUE(app->has_state("Form/Right/Last", "Hover"));
     // Action Button declares a hover fill: the render shows it.
-    const QColor hover = parse_color(app->themes[app->active_theme].colour("Secondary"));
+    const QColor hover = parse_color(app->theme(app->active_theme())->colour("Secondary"));
     ASSERT_TRUE(qttest::wait_until([&] { return parse_color(record("Form/Right/Last").box->props.fill) == hover; }));
     app->set_visible("Form/Right", false);
     view->apply_render();
-    EXPECT_FALSE(app->node_states["Form/Right/Last"].count("Hover"));
+    EXPECT_FALSE(app->has_state("Form/Right/Last", "Hover"));
 }
 
 TEST_F(ViewKeys, AFieldLeftAloneShowsTheStartOfItsText) {
