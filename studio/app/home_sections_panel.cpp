@@ -60,10 +60,6 @@ void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string
     const std::size_t position = static_cast<std::size_t>(*at);
     const HomeSectionTarget target = found->second;
     if (action == "up" || action == "down") {
-        if (c->app.has_state(
-                HOME_LAYOUT_PATH + "/Section List/" + id + (action == "up" ? "/Up Button" : "/Down Button"),
-                "Disabled"))
-            return;
         save_pending_edits(*c);
         if (move_home_section(c->edits.path, position, action == "up" ? -1 : 1) && c->site_frame->reload)
             c->site_frame->reload();

@@ -48,7 +48,7 @@ TEST(SayWhy, TheEndsOfTheSectionListAreDisabled) {
     EXPECT_FALSE(s.m.has_state(SECTIONS + "home-2/Up Button", "Disabled"));
     EXPECT_TRUE(s.m.has_state(SECTIONS + "home-3/Down Button", "Disabled"));
     const std::string before = s.text();
-    s.m.intent("homeSections", "home-1", "up");  // disabled: nothing moves, not even past the unlisted one
+    s.click_box(SECTIONS + "home-1/Up Button");  // disabled: nothing moves, not even past the unlisted one
     EXPECT_EQ(s.text(), before);
     s.m.intent("homeSections", "home-3", "up");
     EXPECT_TRUE(s.m.has_state(SECTIONS + "home-3/Down Button", "Disabled"));  // projects is last now
