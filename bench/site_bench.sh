@@ -6,7 +6,10 @@
 # time) for each, the bytes of the generated stylesheet beside the pages written, and where the site
 # build spends its CPU time (perf samples with call stacks, each counted in the innermost part it falls
 # in). Any failed run fails the bench.
-# Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3), PROJECTS, VERSIONS, CLASSES.
+# Last, a rebuild with nothing changed against a clean build in alternated rounds (rebuild_rounds below).
+# With --rebuild only the site is generated and the rounds run: no Hugo, no perf.
+# Environment: QUILLMARK_BUILD_DIR (default build/), BENCH_RUNS (default 3), PROJECTS, VERSIONS, CLASSES,
+# and for the rounds BENCH_ROUNDS, BENCH_QUIET_LOAD, BENCH_QUIET_WAIT.
 # Hugo and perf come from Debian's hugo and linux-perf packages, installed here when missing; nothing
 # else uses them.
 set -euo pipefail
@@ -14,11 +17,13 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUILLMARK_BUILD_DIR:-$root/build}"
 runs="${BENCH_RUNS:-3}"
 cli="$build/bin/quillmark-cli"
+rebuild_only=""
+[ "${1:-}" = --rebuild ] && rebuild_only=1
 
 [ -x /usr/bin/time ] || { echo "site_bench: GNU time is missing (scripts/install-deps installs it)" >&2; exit 1; }
 missing=()
-command -v hugo >/dev/null 2>&1 || missing+=(hugo)
-command -v perf >/dev/null 2>&1 || missing+=(linux-perf)
+[ -n "$rebuild_only" ] || command -v hugo >/dev/null 2>&1 || missing+=(hugo)
+[ -n "$rebuild_only" ] || command -v perf >/dev/null 2>&1 || missing+=(linux-perf)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
@@ -55,6 +60,71 @@ best() {
   done
   sort -n "$work/runs.$label" | head -1 > "$work/best.$label"
 }
+
+# The rebuild with nothing changed against a clean build of the same site, in BENCH_ROUNDS (default 7)
+# alternated rounds, a clean build into an emptied output (emptied untimed) and then a rebuild over it, so
+# that both meet the same load; the ratio is taken round by round and the median reported. Before each
+# round it waits up to BENCH_QUIET_WAIT seconds (default 120) for the one-minute load average to fall to
+# BENCH_QUIET_LOAD (default a quarter of the hardware threads), and each round's figures are printed with
+# the load average it started at. Last, the files a rebuild writes anew (newer than a mark set before it;
+# the downloads are staged afresh by every run).
+load_average() { cut -d' ' -f1 /proc/loadavg; }
+wait_for_quiet() {
+  local quiet="${BENCH_QUIET_LOAD:-$(( $(nproc) / 4 > 0 ? $(nproc) / 4 : 1 ))}" waited=0
+  while awk -v now="$(load_average)" -v quiet="$quiet" 'BEGIN { exit !(now > quiet) }' &&
+        [ "$waited" -lt "${BENCH_QUIET_WAIT:-120}" ]; do
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+# timed_site_build <label>: one site build, its wall seconds in $elapsed; a failure stops the bench (it runs
+# in this shell, so its exit is the script's).
+timed_site_build() {
+  local start="$EPOCHREALTIME"
+  if ! "$cli" site build "$site/.quillmark-site" --porcelain > "$work/$1.log" 2>&1; then
+    echo "site_bench: $1 failed:" >&2
+    tail -20 "$work/$1.log" >&2
+    exit 1
+  fi
+  elapsed=$(awk -v start="$start" -v end="$EPOCHREALTIME" 'BEGIN { printf "%.3f", end - start }')
+}
+rebuild_rounds() {
+  local rounds="${BENCH_ROUNDS:-7}" i load clean
+  echo "rebuild with nothing changed against a clean build, $rounds alternated rounds:"
+  rm -rf "$site/output"
+  timed_site_build warm-up  # untimed: the page cache and the record are as in every round after it
+  : > "$work/rounds"
+  for ((i = 1; i <= rounds; i++)); do
+    wait_for_quiet
+    load=$(load_average)
+    rm -rf "$site/output"
+    timed_site_build clean
+    clean="$elapsed"
+    timed_site_build rebuild
+    echo "$clean $elapsed $load" >> "$work/rounds"
+    awk -v i="$i" -v c="$clean" -v r="$elapsed" -v l="$load" \
+      'BEGIN { printf "  round %d: clean %.3f s, rebuild %.3f s (%.2fx), load average %s\n", i, c, r, r / c, l }'
+  done
+  touch "$work/mark"
+  sleep 1
+  timed_site_build rebuild
+  local rewritten total
+  rewritten=$(find "$site/output" -type f -newer "$work/mark" | wc -l)
+  total=$(find "$site/output" -type f | wc -l)
+  sort -n -k1,1 "$work/rounds" | awk '{ c[NR] = $1 } END { print c[int((NR + 1) / 2)] }' > "$work/median.clean"
+  sort -n -k2,2 "$work/rounds" | awk '{ r[NR] = $2 } END { print r[int((NR + 1) / 2)] }' > "$work/median.rebuild"
+  awk '{ print $2 / $1, $3 }' "$work/rounds" | sort -n | awk -v c="$(cat "$work/median.clean")" \
+    -v r="$(cat "$work/median.rebuild")" -v rewritten="$rewritten" -v total="$total" '
+    { ratio[NR] = $1; if (NR == 1 || $2 < low) low = $2; if (NR == 1 || $2 > high) high = $2 }
+    END {
+      printf "rebuild with nothing changed: %.3f s against a clean build'"'"'s %.3f s, %.2fx (median of %d rounds'"'"' ratios, %.2f to %.2f; load average %s to %s); %d of %d files written anew\n",
+             r, c, ratio[int((NR + 1) / 2)], NR, ratio[1], ratio[NR], low, high, rewritten, total
+    }'
+}
+if [ -n "$rebuild_only" ]; then
+  rebuild_rounds
+  exit 0
+fi
 
 # Clean builds: a rebuild into the last run's output leaves its unchanged version folders alone.
 fresh="$site/output"
@@ -273,25 +343,5 @@ sidebar_weight "bench site" "$site/output"
 library_page_weight
 stylesheet_at_projects
 
-# A rebuild with nothing changed against a clean build of the same site, best wall time of BENCH_RUNS runs
-# each, and the files the rebuild wrote anew (newer than a mark set before it; the downloads are staged
-# afresh by every run).
-rebuild_time() {  # rebuild_time clean|rebuild: prints the fastest run's seconds
-  local i
-  for ((i = 0; i < runs; i++)); do
-    [ "$1" = rebuild ] || rm -rf "$site/output"
-    /usr/bin/time -f '%e' -o "$work/time.$1" "$cli" site build "$site/.quillmark-site" --porcelain > "$work/$1.log" 2>&1 ||
-      { echo "site_bench: $1 failed:" >&2; tail -20 "$work/$1.log" >&2; exit 1; }
-    cat "$work/time.$1"
-  done | sort -n | head -1
-}
-clean_s=$(rebuild_time clean)
-rebuild_s=$(rebuild_time rebuild)
-touch "$work/mark"
-sleep 1
-"$cli" site build "$site/.quillmark-site" --porcelain > "$work/rebuild.log" 2>&1
-rewritten=$(find "$site/output" -type f -newer "$work/mark" | wc -l)
-total=$(find "$site/output" -type f | wc -l)
-echo "rebuild with nothing changed: ${rebuild_s} s against a clean build's ${clean_s} s" \
-     "($(awk -v r="$rebuild_s" -v c="$clean_s" 'BEGIN { printf "%.2f", (c > 0 ? r / c : 0) }')x);" \
-     "$rewritten of $total files written anew"
+echo
+rebuild_rounds

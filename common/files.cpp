@@ -1,7 +1,10 @@
 #include "common/files.h"
 
+#include "common/paths.h"
+
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Quillmark {
@@ -97,6 +101,13 @@ std::vector<WriteJournal*>& open_journals() {
     return journals;
 }
 
+// Whether an element is a temporary name: what lies there or below is not in place yet.
+bool holds_temporary_name(const std::filesystem::path& relative) {
+    for (const std::filesystem::path& part : relative)
+        if (part.string().rfind(STALE_WRITE_PREFIX, 0) == 0) return true;
+    return false;
+}
+
 std::filesystem::path normal_absolute(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::absolute(path, ignored).lexically_normal();
@@ -141,7 +152,7 @@ std::filesystem::path temporary_name_in(const std::filesystem::path& folder) {
     return folder / (prefix + std::to_string(counter++));
 }
 
-bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::error_code& error) {
+bool replace_file_no_follow(const std::filesystem::path& path, const std::string& text, std::error_code& error) {
     error.clear();
     if (already_holds(path, text, -1, 0, nullptr) ||
         replace_through_temporary(
@@ -152,9 +163,9 @@ bool replace_text_file(const std::filesystem::path& path, const std::string& tex
     return false;
 }
 
-bool replace_text_file(const std::filesystem::path& path, const std::string& text, std::string* error) {
+bool replace_file_no_follow(const std::filesystem::path& path, const std::string& text, std::string* error) {
     std::error_code reason;
-    if (replace_text_file(path, text, reason)) return true;
+    if (replace_file_no_follow(path, text, reason)) return true;
     if (error) *error = "cannot write " + path.string() + ": " + reason.message();
     return false;
 }
@@ -193,6 +204,127 @@ bool replace_with_copy(const std::filesystem::path& source, const std::filesyste
     return ok;
 }
 
+namespace {
+
+// The temporaries of a save are named after the file, so that the next save of it finds what a killed one left.
+std::string save_prefix(const std::filesystem::path& target) { return "." + target.filename().string() + ".tmp-"; }
+
+// A name in the target's folder that no other writer of this process or another picks at the same time.
+std::filesystem::path save_temporary_name(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = save_prefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return target.parent_path() / name;
+}
+
+// The process that a temporary name "<prefix><pid>-<n>" belongs to, or 0 when the rest is not of that form.
+long save_owner(const std::string& rest) {
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 9 || dash + 1 == rest.size()) return 0;
+    long pid = 0;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i == dash) continue;
+        if (rest[i] < '0' || rest[i] > '9') return 0;
+        if (i < dash) pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid;
+}
+
+// What a save killed before its rename left beside the target: removed once the process that made it is gone.
+void remove_abandoned_temporaries(const std::filesystem::path& target) {
+    const std::string prefix = save_prefix(target);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = save_owner(name.substr(prefix.size()));
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code type_ec;
+        if (it->symlink_status(type_ec).type() == std::filesystem::file_type::regular) ::unlink(it->path().c_str());
+    }
+}
+
+// The file that a write of the path lands in: the path itself, or where its symbolic link points.
+std::optional<std::filesystem::path> write_target(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) return path;
+    std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return std::nullopt;
+    return real;
+}
+
+bool save_file(const std::filesystem::path& path, const std::string& bytes, bool may_replace, std::error_code* error) {
+    auto fail = [error](std::error_code cause) {
+        if (error) *error = cause;
+        return false;
+    };
+    auto failed = [&fail] { return fail(last_error()); };
+    auto target = write_target(path);
+    if (!target) return fail(std::make_error_code(std::errc::no_such_file_or_directory));  // a link gone wrong
+    if (target->filename().empty()) return fail(std::make_error_code(std::errc::is_a_directory));
+
+    struct stat existing {};
+    bool exists = ::stat(target->c_str(), &existing) == 0;
+    if (exists && !may_replace) return fail(std::make_error_code(std::errc::file_exists));
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(
+            std::make_error_code(S_ISDIR(existing.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument));
+    // The rename would replace a file that its permissions protect from this process; refuse as a
+    // write into it would be refused.
+    if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return failed();
+    remove_abandoned_temporaries(*target);
+
+    std::filesystem::path temp;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = save_temporary_name(*target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return failed();
+    }
+    if (fd < 0) return fail(std::make_error_code(std::errc::file_exists));
+
+    // Each step's errno is taken when it fails, before a later call can change it.
+    std::error_code cause;
+    auto step = [&cause](bool done) {
+        if (!done && !cause) cause = last_error();
+        return done;
+    };
+    bool ok = step(write_all(fd, bytes.data(), bytes.size()));
+    if (ok && exists) {
+        // Owner first (allowed only to root or where it changes nothing), since it may clear mode bits.
+        (void)!::fchown(fd, existing.st_uid, existing.st_gid);
+        ok = step(::fchmod(fd, existing.st_mode & 07777) == 0);
+    }
+    // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
+    if (ok) ok = step(::fdatasync(fd) == 0);
+    ok = step(::close(fd) == 0) && ok;
+    if (ok) {
+        if (may_replace) {
+            ok = step(::rename(temp.c_str(), target->c_str()) == 0);
+        } else {
+            // link() refuses an existing name, so a file that appeared meanwhile is never replaced.
+            ok = step(::link(temp.c_str(), target->c_str()) == 0);
+        }
+    }
+    if (!ok || !may_replace) ::unlink(temp.c_str());
+    return ok || fail(cause);
+}
+
+}  // namespace
+
+bool replace_file_through_link(const std::filesystem::path& path, const std::string& bytes, std::error_code* error) {
+    return save_file(path, bytes, true, error);
+}
+
+bool create_file_through_link(const std::filesystem::path& path, const std::string& bytes, std::error_code* error) {
+    return save_file(path, bytes, false, error);
+}
+
+void remove_abandoned_saves(const std::filesystem::path& path) {
+    if (const auto target = write_target(path); target && !target->filename().empty())
+        remove_abandoned_temporaries(*target);
+}
+
 int remove_stale_writes(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     int count = 0;
@@ -202,7 +334,8 @@ int remove_stale_writes(const std::filesystem::path& folder) {
         std::error_code ignored;
         const auto type = walk->symlink_status(ignored).type();
         if (type == fs::file_type::directory) walk.disable_recursion_pending();
-        if ((type == fs::file_type::regular || type == fs::file_type::directory) && fs::remove_all(walk->path(), ignored) > 0)
+        if ((type == fs::file_type::regular || type == fs::file_type::directory) &&
+            fs::remove_all(walk->path(), ignored) > 0)
             ++count;
     }
     return count;
@@ -224,19 +357,26 @@ std::set<std::string> WriteJournal::paths() const {
     return written;
 }
 
-void note_written(const std::filesystem::path& path) {
+void note_written(const std::filesystem::path& path) { note_written(path, {""}); }
+
+void note_written(const std::filesystem::path& folder, const std::vector<std::string>& names) {
+    {
+        const std::lock_guard<std::mutex> lock(journals_guard);
+        if (open_journals().empty()) return;
+    }
+    // Outside the lock, so that threads noting at once wait only for the insertions.
+    const std::filesystem::path absolute = normal_absolute(folder);
     const std::lock_guard<std::mutex> lock(journals_guard);
-    if (open_journals().empty()) return;
-    const std::filesystem::path absolute = normal_absolute(path);
     for (WriteJournal* journal : open_journals()) {
-        const std::filesystem::path relative = absolute.lexically_relative(journal->root);
-        if (relative.empty() || relative == ".") continue;
-        bool below = true;
-        for (const std::filesystem::path& part : relative)
-            if (part == ".." || part.string().rfind(STALE_WRITE_PREFIX, 0) == 0) below = false;
-        if (!below) continue;
+        if (!lies_within(journal->root, absolute)) continue;
+        const std::filesystem::path base = absolute.lexically_relative(journal->root);
         const std::lock_guard<std::mutex> entry(journal->guard);
-        journal->written.insert(relative.generic_string());
+        for (const std::string& name : names) {
+            if (!name_stays_inside(name)) continue;
+            const std::filesystem::path relative = name.empty() ? base : (base / name).lexically_normal();
+            if (relative == "." || holds_temporary_name(relative)) continue;
+            journal->written.insert(relative.generic_string());
+        }
     }
 }
 

@@ -9,14 +9,11 @@
 namespace Quillmark {
 
 template <class Json>
-ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return ReadStatus::CannotOpen;
+ReadStatus parse_json_text(const std::string& text, const std::string& file, Json& out, std::string* error) {
     try {
-        // Read whole and scanned first: a value nested past the limit is never built.
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Scanned first: a value nested past the limit is never built.
         if (!json_depth_within_limit(text)) {
-            if (error) *error = json_too_deep_message(path.string());
+            if (error) *error = json_too_deep_message(file);
             return ReadStatus::TooDeep;
         }
         std::istringstream stream(text);
@@ -26,6 +23,20 @@ ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::str
         return ReadStatus::Invalid;
     }
     return ReadStatus::Ok;
+}
+
+template <class Json>
+ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return ReadStatus::CannotOpen;
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return ReadStatus::Invalid;
+    }
+    return parse_json_text(text, path.string(), out, error);
 }
 
 template <class Json>
@@ -53,6 +64,8 @@ const Json* object_member(const Json& object, const std::string& key) {
 
 template ReadStatus read_json_file(const std::filesystem::path&, json&, std::string*);
 template ReadStatus read_json_file(const std::filesystem::path&, ordered_json&, std::string*);
+template ReadStatus parse_json_text(const std::string&, const std::string&, json&, std::string*);
+template ReadStatus parse_json_text(const std::string&, const std::string&, ordered_json&, std::string*);
 template std::string string_member(const json&, const std::string&);
 template std::string string_member(const ordered_json&, const std::string&);
 template bool bool_member(const json&, const std::string&);

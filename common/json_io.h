@@ -19,6 +19,10 @@ enum class ReadStatus { Ok, CannotOpen, Invalid, TooDeep };
 // than MAX_JSON_DEPTH levels deep) the whole message, naming the file.
 template <class Json>
 ReadStatus read_json_file(const std::filesystem::path& path, Json& out, std::string* error = nullptr);
+// The same on a file's text already read whole (never CannotOpen); `file` is the name the TooDeep message
+// gives.
+template <class Json>
+ReadStatus parse_json_text(const std::string& text, const std::string& file, Json& out, std::string* error = nullptr);
 
 // Members of objects whose type may be wrong: a missing member or one of another type counts as absent.
 template <class Json>

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/json_io.h"
+#include "common/paths.h"
 
 #include <filesystem>
 
@@ -30,8 +31,13 @@ std::string resolve_include_dir(const std::string& config_path, const std::strin
 std::string shown_source_path(const ProjectConfig& config, const std::string& path) {
     if (config.source_tag.empty() || config.source_root.empty()) return path;
     const fs::path root = fs::path(config.source_root).lexically_normal();
-    const fs::path relative = fs::path(path).lexically_normal().lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..") return path;
+    const fs::path normal = fs::path(path).lexically_normal();
+    const fs::path relative = normal.lexically_relative(root);
+    if (relative.empty()) return path;
+    // The snapshot's private holder is as temporary as the snapshot: a path into it is shown as it climbs out.
+    const fs::path holder = root.parent_path();
+    const fs::path from_holder = normal.lexically_relative(holder);
+    if (*relative.begin() == ".." && (from_holder.empty() || *from_holder.begin() == "..")) return path;
     return relative.generic_string() + " in tag " + config.source_tag;
 }
 

@@ -40,10 +40,15 @@ struct ProjectConfig {
     // The tag whose snapshot `source_root` is, on a build from a tag; empty otherwise. The snapshot's folder is
     // temporary: messages name a source path as the manifest writes it, and the tag.
     std::string source_tag;
+    // Set by the project loader: every include entry, and every header or folder that a link under one leads
+    // to, must lie inside the source root. A legacy configuration, written on the user's own machine, keeps
+    // its absolute entries.
+    bool confine_includes = false;
 };
 
 // A configured source path as its message shows it: on a build from a tag, relative to the snapshot, followed
-// by " in tag " and the tag ("inlcude/mini in tag 1.2.0"); else the path itself.
+// by " in tag " and the tag ("inlcude/mini in tag 1.2.0", "../secret.h in tag 1.2.0" for one that climbs out
+// into the snapshot's temporary holder); else the path itself.
 std::string shown_source_path(const ProjectConfig& config, const std::string& path);
 
 // A configured path made usable from any working folder: relative paths hang off the configuration's folder.

@@ -1,18 +1,12 @@
 #include "common/site_scaffold.h"
 
-#include "common/json_io.h"
-#include "common/provenance.h"
-
 #include "common/files.h"
+#include "common/provenance.h"
+#include "common/text_escapes.h"
 
 namespace fs = std::filesystem;
 
 namespace Quillmark {
-
-std::string json_quote(const std::string& text) {
-    // Invalid UTF-8 is replaced rather than refused, so a title never aborts the scaffold.
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 namespace {
 

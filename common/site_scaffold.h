@@ -9,7 +9,4 @@ namespace Quillmark {
 // Refuses to touch a folder that already holds a .quillmark-site.
 bool scaffold_site(const std::filesystem::path& folder, const std::string& title, std::string* error = nullptr);
 
-// The text as a JSON string literal, the way the JSON library writes a string value.
-std::string json_quote(const std::string& text);
-
 }  // namespace Quillmark

@@ -1,6 +1,8 @@
 #include "common/task_pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -37,6 +39,33 @@ void TaskPool::submit(std::function<void()> task) {
         queue.push_back(std::move(task));
     }
     wake.notify_one();
+}
+
+void TaskPool::run_all(const std::vector<std::function<void()>>& tasks) {
+    // A helper that starts once every task is taken, even after this returned, touches only this.
+    struct Shared {
+        const std::vector<std::function<void()>>* tasks = nullptr;
+        std::size_t count = 0;
+        std::atomic<std::size_t> next{0};
+        std::mutex mutex;
+        std::condition_variable all_done;
+        std::size_t done = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->tasks = &tasks;
+    shared->count = tasks.size();
+    const auto take = [](Shared& state) {
+        for (std::size_t i = state.next++; i < state.count; i = state.next++) {
+            (*state.tasks)[i]();
+            const std::lock_guard<std::mutex> lock(state.mutex);
+            if (++state.done == state.count) state.all_done.notify_all();
+        }
+    };
+    for (std::size_t i = 1; i < std::min(tasks.size(), threads.size() + 1); ++i)
+        submit([shared, take] { take(*shared); });
+    take(*shared);
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->all_done.wait(lock, [&] { return shared->done == shared->count; });
 }
 
 void TaskPool::work() {

@@ -26,6 +26,9 @@ public:
 
     // Queues the task; tasks start in the order queued. A task must not throw.
     void submit(std::function<void()> task);
+    // Runs every task, on the pool's threads and the calling one, and returns once all have run. The caller
+    // itself takes each task that no thread has started yet, so it never waits behind tasks queued before.
+    void run_all(const std::vector<std::function<void()>>& tasks);
 
 private:
     void work();

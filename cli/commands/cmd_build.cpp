@@ -42,6 +42,8 @@ bool generate_version(DocEngine& engine, const ProjectConfig& config, const fs::
         sink("[Build] Version " + label + " was not written completely; it gets no " + PROVENANCE_FILE_NAME +
                  " and is not published",
              Logger::Level::Error);
+    else if (!written)
+        sink("[Build] Version " + label + " failed; nothing was written for it", Logger::Level::Error);
     return written;
 }
 
@@ -246,8 +248,15 @@ bool build_from_tags(const std::string& path, const json& config, const fs::path
     std::optional<FolderLock> lock;
     if (!lock_versions_folder(config_dir, lock, sink)) return false;
     remove_stale_snapshots(runner, repository, sink);
-    for (const auto& record : selected)
-        if (!build_version_from_tag(path, config, config_dir, source_root, record, runner, sink)) return false;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        if (build_version_from_tag(path, config, config_dir, source_root, selected[i], runner, sink)) continue;
+        // The run stops here; what it leaves pending is named, so a failure never hides the versions after it.
+        for (std::size_t later = i + 1; later < selected.size(); ++later)
+            sink("[Build] Version " + selected[later].label + " from tag " + selected[later].tag +
+                     " skipped: the build stops at the first version that fails (" + selected[i].label + ")",
+                 Logger::Level::Error);
+        return false;
+    }
     sink("[Build] Build complete.", Logger::Level::Info);
     return true;
 }
@@ -267,14 +276,9 @@ bool cmd_build(const std::vector<std::string>& args) {
 
     std::string error;
     switch (path_state(path, &error)) {
-    case PathState::Missing:
-        sink("Error: Configuration file not found: " + path, Logger::Level::Error);
-        return false;
-    case PathState::Unknown:
-        sink("Error: Cannot access " + path + ": " + error, Logger::Level::Error);
-        return false;
-    case PathState::Present:
-        break;
+    case PathState::Missing: sink("Error: Configuration file not found: " + path, Logger::Level::Error); return false;
+    case PathState::Unknown: sink("Error: Cannot access " + path + ": " + error, Logger::Level::Error); return false;
+    case PathState::Present: break;
     }
 
     // The file is read once: its kind, its check and the build of every version take this document.
@@ -295,8 +299,7 @@ bool cmd_build(const std::vector<std::string>& args) {
             return false;
         }
         return build_legacy(path, porcelain, sink);
-    case ConfigKind::Project:
-        break;
+    case ConfigKind::Project: break;
     }
 
     if (!porcelain) print_banner();

@@ -34,7 +34,9 @@ bool all_readable(const std::vector<std::string>& files, Logger& log) {
 
 bool DocEngine::generate(const ProjectConfig& config, const std::function<bool()>& before_writing) {
     if (!output_folder_usable(log, config)) return false;
-    const std::vector<std::string> files = collect_sources(config, log);
+    bool outside = false;
+    const std::vector<std::string> files = collect_sources(config, log, &outside);
+    if (outside) return false;  // each header or folder was named; a version never documents another's files
     if (files.empty()) {
         std::string entries;
         for (const std::string& entry : config.includes)

@@ -3,6 +3,7 @@
 #include "docengine/engine/shared_road.h"
 #include "docengine/engine/system_memory.h"
 #include "docengine/pages/engine_log.h"
+#include "docengine/pages/output_paths.h"
 #include "docengine/parser/system_include_probe.h"
 
 #include <algorithm>
@@ -37,9 +38,18 @@ void report(Logger* logger, const std::string& text) {
     if (logger) engine_log(*logger).error(text);
 }
 
-// `ancestors` holds the resolved folders of the current descent, so a link back up ends the walk there.
-void collect_into(const std::string& path, std::vector<std::string>& out, Logger* logger,
-                  std::vector<fs::path>& ancestors) {
+// One walk over the include entries. `ancestors` holds the resolved folders of the current descent, so a
+// link back up ends the walk there; `admit`, when set, is asked about every link that would bring in a source
+// or a folder, and the walk does not follow one it refuses.
+struct SourceWalk {
+    std::vector<std::string>& out;
+    Logger* logger = nullptr;
+    std::function<bool(const std::string&)> admit;
+    std::vector<fs::path> ancestors;
+};
+
+void collect_into(const std::string& path, SourceWalk& walk) {
+    Logger* logger = walk.logger;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return;
@@ -48,14 +58,15 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
         return;
     }
     if (fs::is_regular_file(status)) {
-        if (is_source_file(path)) out.push_back(path);
+        if (is_source_file(path)) walk.out.push_back(path);
         return;
     }
     if (!fs::is_directory(status)) return;
 
     fs::path resolved = fs::canonical(path, ec);
     if (ec) resolved.clear();
-    if (!resolved.empty() && std::find(ancestors.begin(), ancestors.end(), resolved) != ancestors.end()) {
+    if (!resolved.empty() &&
+        std::find(walk.ancestors.begin(), walk.ancestors.end(), resolved) != walk.ancestors.end()) {
         report(logger, "Skipping folder link that loops back: " + path);
         return;
     }
@@ -65,18 +76,22 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
         report(logger, "Cannot read folder " + path + ": " + ec.message());
         return;
     }
-    ancestors.push_back(resolved);
+    walk.ancestors.push_back(resolved);
     for (const fs::directory_iterator end; it != end;) {
         const std::string entry = (fs::path(path) / it->path().filename()).string();
         const fs::file_status entry_status = fs::status(entry, ec);
-        if (entry_status.type() == fs::file_type::not_found) {
-            // Vanished since the listing, or a link to nothing.
+        const bool source = fs::is_regular_file(entry_status) && is_source_file(entry);
+        std::error_code link_error;
+        const bool refused = (source || fs::is_directory(entry_status)) && walk.admit && it->is_symlink(link_error) &&
+                             !walk.admit(entry);
+        if (entry_status.type() == fs::file_type::not_found || refused) {
+            // Vanished since the listing, a link to nothing, or a link that may not be followed.
         } else if (ec) {
             report(logger, "Cannot read " + entry + ": " + ec.message());
-        } else if (fs::is_regular_file(entry_status)) {
-            if (is_source_file(entry)) out.push_back(entry);
+        } else if (source) {
+            walk.out.push_back(entry);
         } else if (fs::is_directory(entry_status)) {
-            collect_into(entry, out, logger, ancestors);
+            collect_into(entry, walk);
         }
         it.increment(ec);
         if (ec) {
@@ -84,7 +99,7 @@ void collect_into(const std::string& path, std::vector<std::string>& out, Logger
             break;
         }
     }
-    ancestors.pop_back();
+    walk.ancestors.pop_back();
 }
 
 bool holds_something(const ParseResult& result) {
@@ -94,8 +109,19 @@ bool holds_something(const ParseResult& result) {
 
 }  // namespace
 
-std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger) {
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger, bool* outside) {
     std::vector<std::string> files;
+    bool refused = false;
+    SourceWalk walk{files, &logger, {}, {}};
+    // Headers come from the release: a link that leads out of the source root is not followed.
+    if (config.confine_includes)
+        walk.admit = [&](const std::string& path) {
+            std::error_code ec;
+            const char* what = fs::is_directory(path, ec) ? "Include folder" : "Header";
+            const bool inside = confined_source(config, logger, what, path).has_value();
+            refused = refused || !inside;
+            return inside;
+        };
     for (const auto& entry : config.includes) {
         if (entry.empty()) continue;
         const std::string path = entry.front() == '/' ? entry : resolve_config_relative(config.config_path, entry);
@@ -105,10 +131,12 @@ std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& lo
             logger.error("[Engine] Include folder not found: " + shown_source_path(config, path));
             continue;
         }
-        collect_source_files(path, files, &logger);
+        if (walk.admit && !walk.admit(path)) continue;
+        collect_into(path, walk);
     }
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
+    if (outside) *outside = refused;
     return files;
 }
 
@@ -372,8 +400,8 @@ ParseOptions parse_options(const ProjectConfig& config, std::vector<std::string>
 }
 
 void collect_source_files(const std::string& path, std::vector<std::string>& out, Logger* logger) {
-    std::vector<fs::path> ancestors;
-    collect_into(path, out, logger, ancestors);
+    SourceWalk walk{out, logger, {}, {}};
+    collect_into(path, walk);
 }
 
 bool is_source_file(const std::string& path) { return has_extension(path, {".h", ".hpp", ".cpp"}); }

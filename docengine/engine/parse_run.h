@@ -16,7 +16,9 @@
 namespace Quillmark {
 
 // The sources of `config.includes`, sorted, each once. An entry that names nothing is an Error naming it.
-std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger);
+// With `config.confine_includes`, an entry or a link under one that leads out of the source root is an Error
+// naming it and is left out; `outside` then says whether any was.
+std::vector<std::string> collect_sources(const ProjectConfig& config, Logger& logger, bool* outside = nullptr);
 // Asks the compiler for its system include folders and parses every file. Headers that many files include
 // for certain are precompiled once for the run and headers are read in the unit of a header that opens with
 // them (SharedRoad) unless QUILLMARK_PARSE_PREAMBLE is "0": the reference road, one unit per header and no shared work, whose output tree and Error lines the shared road

@@ -49,7 +49,8 @@ std::string version_folder_problem(const fs::path& versions, const fs::path& fol
     if (fs::is_symlink(fs::symlink_status(folder, ec)))
         return "Version folder " + folder.string() + " is a symbolic link; nothing is written through it";
     if (!confine_real_path(versions, folder))
-        return "Version folder " + folder.string() + " leads outside " + versions.string() + "; nothing is written there";
+        return "Version folder " + folder.string() + " leads outside " + versions.string() +
+               "; nothing is written there";
     return {};
 }
 
@@ -123,10 +124,12 @@ bool load_project_config(Logger& logger, const std::string& config_path, const j
     for (auto& entry : loaded.external) entry = resolve(entry);
     loaded.readme = resolve(string_member(build, "readme"));
     loaded.license = resolve(string_member(build, "license"));
-    if (auto groups = build.find("api_groups"); groups != build.end()) loaded.api_groups = read_api_groups(*groups, resolve);
+    if (auto groups = build.find("api_groups"); groups != build.end())
+        loaded.api_groups = read_api_groups(*groups, resolve);
     loaded.topics = read_topics(build, resolve);
     loaded.output = (versions / version).string();
     loaded.source_root = root_folder;
+    loaded.confine_includes = true;
     out = std::move(loaded);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "docengine/pages/comment_html.h"
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // Indenting line writer for generated pages, and the two escapes every page text goes through.
 #pragma once
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 
 #include <cstdint>
 #include <ostream>
@@ -9,7 +9,7 @@
 
 namespace Quillmark {
 
-// escape_html (common/html_escape.h) writes the five characters that end or open markup as entities.
+// escape_html (common/text_escapes.h) writes the five characters that end or open markup as entities.
 
 // Pages are templates of the site build: openers of expressions, statements, comments and line statements
 // are written as expressions that render them literally, so text can never become template code.

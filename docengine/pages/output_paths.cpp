@@ -15,7 +15,8 @@ fs::path source_root_folder(const ProjectConfig& config) {
     std::string root = resolve_config_relative(config.config_path, config.source_root);
     if (!root.empty()) return root;
     std::error_code ec;
-    fs::path base = config.config_path.empty() ? fs::current_path(ec) : fs::absolute(config.config_path, ec).parent_path();
+    fs::path base =
+        config.config_path.empty() ? fs::current_path(ec) : fs::absolute(config.config_path, ec).parent_path();
     return base;
 }
 
@@ -39,7 +40,12 @@ std::optional<fs::path> confined_source(const ProjectConfig& config, Logger& log
                                         const std::string& path) {
     fs::path root = source_root_folder(config);
     auto confined = confine_real_path(root, path);
-    if (!confined) engine_log(logger).error(what + " lies outside the source root " + root.string() + ": " + path);
+    if (confined) return confined;
+    // A tag's snapshot is a temporary folder: the path is named as the manifest writes it, with the tag.
+    if (config.source_tag.empty())
+        engine_log(logger).error(what + " lies outside the source root " + root.string() + ": " + path);
+    else
+        engine_log(logger).error(what + " lies outside the source root: " + shown_source_path(config, path));
     return confined;
 }
 

@@ -17,7 +17,8 @@ bool write_readme(const ProjectConfig& config, Logger& logger, CopiedResources* 
     const std::string output = output_folder(config);
     if (!create_output_folder(logger, output)) return false;
     const std::string source = resolve_config_relative(config.config_path, config.readme);
-    if (!confined_source(config, logger, "README source", source)) return true;
+    // A README that leads out of the source root fails the version, as an unreadable one does.
+    if (!confined_source(config, logger, "README source", source)) return false;
     SourceState state = check_source(logger, "README source", source);
     if (state == SourceState::Missing) engine_log(logger).error("README source not found: " + source);
     if (state != SourceState::Present) return state == SourceState::Missing;
@@ -31,10 +32,12 @@ bool write_readme(const ProjectConfig& config, Logger& logger, CopiedResources* 
     std::string published = copy_markdown_resources(logger, text, source, output, source_root_folder(config), copied);
     const fs::path target = fs::path(output) / "README.md";
     std::error_code cause;
-    const bool written = write_output_file(target, published, &cause);
-    if (!written) engine_log(logger).error(cannot_write(target, cause));
+    if (!write_output_file(target, published, &cause)) {
+        engine_log(logger).error(cannot_write(target, cause));
+        return false;
+    }
     engine_log(logger).info("Generated: README.md");
-    return written;
+    return true;
 }
 
 bool write_license(const ProjectConfig& config, Logger& logger) {
@@ -42,7 +45,7 @@ bool write_license(const ProjectConfig& config, Logger& logger) {
     const std::string output = output_folder(config);
     if (!create_output_folder(logger, output)) return false;
     const std::string source = resolve_config_relative(config.config_path, config.license);
-    if (!confined_source(config, logger, "License source", source)) return true;
+    if (!confined_source(config, logger, "License source", source)) return false;
     std::string text;
     if (!read_whole_file(source, text)) {
         engine_log(logger).error("License source not found: " + source);
@@ -51,14 +54,16 @@ bool write_license(const ProjectConfig& config, Logger& logger) {
     const fs::path target = fs::path(output) / "LICENSE.md";
     std::error_code cause;
     bool written = write_output_file(target, text, &cause);
-    if (!written) engine_log(logger).error(cannot_write(target, cause));
-    engine_log(logger).info("Generated: LICENSE.md");
+    if (written)
+        engine_log(logger).info("Generated: LICENSE.md");
+    else
+        engine_log(logger).error(cannot_write(target, cause));
     const fs::path page = fs::path(output) / "license.html";
     if (is_generated_page(page)) {
         engine_log(logger).error("License page skipped: license.html is the reference page of a class or header");
         return written;
     }
-    written = ApiPageWriter(logger).write_license_page(page.string(), config) && written;
+    if (!ApiPageWriter(logger).write_license_page(page.string(), config)) return false;
     engine_log(logger).info("Generated: license.html");
     return written;
 }

@@ -1,5 +1,6 @@
 #include "docengine/pages/reference_pages.h"
 
+#include "common/paths.h"
 #include "docengine/pages/coverage.h"
 #include "docengine/pages/engine_log.h"
 #include "docengine/pages/output_paths.h"
@@ -101,7 +102,7 @@ public:
         const std::string first = fitted_page_name(wanted);
         if (first != wanted)
             engine_log(logger).detail(std::string(kind) + " " + owner + ": the page name is longer than " +
-                          std::to_string(MAX_FILE_NAME_BYTES) + " bytes; the page is " + first);
+                                      std::to_string(MAX_FILE_NAME_BYTES) + " bytes; the page is " + first);
         auto [it, inserted] = owners.emplace(first, owner);
         if (inserted) return first;
         const std::string stem = wanted.substr(0, wanted.size() - std::string_view(".html").size());
@@ -110,7 +111,7 @@ public:
             page = fitted_page_name(stem + "-" + std::to_string(n) + ".html");
         owners.emplace(page, owner);
         engine_log(logger).info(std::string(kind) + " " + it->second + " and " + owner + " would share the page " +
-                    first + "; the second gets " + page);
+                                first + "; the second gets " + page);
         return page;
     }
 
@@ -128,10 +129,10 @@ typename Map::mapped_type found_or_empty(const Map& map, const typename Map::key
 
 // Everything the pages of one run are written from, settled before the first page is written.
 struct ReferencePlan {
-    std::vector<ClassInfo> classes;  // by name
-    std::vector<std::string> class_pages;  // the page of each class, in the same order
-    std::vector<HeaderEntry> headers;  // by include path, named and grouped
-    std::map<std::string, std::string> header_pages;  // HeaderInfo.file -> page
+    std::vector<ClassInfo> classes;                               // by name
+    std::vector<std::string> class_pages;                         // the page of each class, in the same order
+    std::vector<HeaderEntry> headers;                             // by include path, named and grouped
+    std::map<std::string, std::string> header_pages;              // HeaderInfo.file -> page
     std::map<std::string, std::vector<std::string>> group_paths;  // HeaderInfo.file -> group path
     LinkMap links;
     SpecialisationIndex specialisation_links;
@@ -200,7 +201,7 @@ void assign_groups(std::vector<HeaderEntry>& entries, const ProjectConfig& confi
         if (!find_api_group(config.api_groups, config.config_path, normal, entry.group_path, entry.group_rank)) {
             entry.group_path = {"Other"};
             engine_log(logger).info("Warning: no group in build.api_groups lists " + entry.sort_key() +
-                        ", so the API sidebar lists it under \"Other\"");
+                                    ", so the API sidebar lists it under \"Other\"");
         }
     }
 }
@@ -248,8 +249,8 @@ void link_pages(ReferencePlan& plan, bool grouped) {
     }
 }
 
-// Every page is logged as generated, also one that could not be written (its writer has said so). False
-// when a page was not written.
+// Each page written is logged as generated; one that could not be written is not (its writer has said so).
+// False when a page was not written.
 bool write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, const ApiPageWriter& writer,
                        const std::string& output, Logger& logger) {
     bool written = true;
@@ -266,8 +267,10 @@ bool write_class_pages(const ReferencePlan& plan, const ProjectConfig& config, c
         context.specialisations = found_or_empty(plan.specialisations, whole_class_name(info));
         context.nested = found_or_empty(plan.nested_by_scope, {info.header, qualified_class_name(info)});
         const std::string& page = plan.class_pages[c];
-        written = writer.write_class_page(output + "/" + page, info, config, context) && written;
-        engine_log(logger).info("Generated: " + page);
+        if (writer.write_class_page(output + "/" + page, info, config, context))
+            engine_log(logger).info("Generated: " + page);
+        else
+            written = false;
     }
     return written;
 }
@@ -289,8 +292,10 @@ bool write_header_pages(const ReferencePlan& plan, const ProjectConfig& config, 
             if (found != plan.top_level_classes.end())
                 context.classes.insert(context.classes.end(), found->second.begin(), found->second.end());
         }
-        written = writer.write_header_page(output + "/" + entry.page, *entry.header, config, context) && written;
-        engine_log(logger).info("Generated: " + entry.page);
+        if (writer.write_header_page(output + "/" + entry.page, *entry.header, config, context))
+            engine_log(logger).info("Generated: " + entry.page);
+        else
+            written = false;
     }
     return written;
 }
@@ -323,12 +328,15 @@ std::vector<ApiIndexEntry> api_index_entries(const ReferencePlan& plan) {
     return index;
 }
 
-bool write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output, Logger& logger) {
+bool write_api_index(const ReferencePlan& plan, const ApiPageWriter& writer, const std::string& output,
+                     Logger& logger) {
     std::error_code cause;
-    const bool written = writer.write_api_index(output, api_index_entries(plan), &cause);
-    if (!written) engine_log(logger).error(cannot_write(fs::path(output) / "api.json", cause));
+    if (!writer.write_api_index(output, api_index_entries(plan), &cause)) {
+        engine_log(logger).error(cannot_write(fs::path(output) / "api.json", cause));
+        return false;
+    }
     engine_log(logger).info("Generated: api.json");
-    return written;
+    return true;
 }
 
 void log_doc_coverage(const ReferencePlan& plan, Logger& logger) {
@@ -357,11 +365,9 @@ std::string header_include_path(const ProjectConfig& config, const std::string& 
     std::string best;
     for (const std::string& entry : roots) {
         if (entry.empty()) continue;
-        fs::path root = fs::path(resolve_include_dir(config.config_path, entry)).lexically_normal();
-        while (!root.has_filename() && root.has_relative_path()) root = root.parent_path();
-        fs::path relative = header.lexically_relative(root);
-        if (relative.empty() || *relative.begin() == "..") continue;
-        std::string text = relative.generic_string();
+        const fs::path root = fs::path(resolve_include_dir(config.config_path, entry)).lexically_normal();
+        if (!lies_within(root, header)) continue;
+        std::string text = header.lexically_relative(root).generic_string();
         if (text.size() > best.size()) best = text;
     }
     return best;

@@ -15,8 +15,8 @@ namespace Quillmark {
 bool is_plain_file_name(const std::string& name) {
     if (name.empty() || name.front() == '.') return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '_' || c == '-';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                  c == '-';
         if (!ok) return false;
     }
     return true;
@@ -49,7 +49,7 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
         // The slug names files in the output folder: anything that could name another folder is refused.
         if (!is_plain_file_name(topic.slug)) {
             engine_log(logger).error("Topic '" + topic.slug +
-                         "' skipped: its slug must be a plain file name (letters, digits, '.', '_', '-')");
+                                     "' skipped: its slug must be a plain file name (letters, digits, '.', '_', '-')");
             continue;
         }
         // A slug too long for a file name is shortened the way class page names are; the index links the
@@ -57,7 +57,7 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
         const std::string page_name = fitted_page_name(topic.slug + ".html");
         if (page_name != topic.slug + ".html") {
             engine_log(logger).detail("Topic '" + topic.slug + "': the page name is longer than " +
-                          std::to_string(MAX_FILE_NAME_BYTES) + " bytes; the page is " + page_name);
+                                      std::to_string(MAX_FILE_NAME_BYTES) + " bytes; the page is " + page_name);
         }
         const std::string stem = page_name.substr(0, page_name.size() - std::string(".html").size());
         // Earlier generated pages are pruned before the reference is written, so a marked page here is a
@@ -65,12 +65,14 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
         const fs::path page = fs::path(output) / page_name;
         if (is_generated_page(page)) {
             engine_log(logger).error("Topic '" + topic.slug + "' skipped: " + page.filename().string() +
-                         " is the reference page of a class or header");
+                                     " is the reference page of a class or header");
             continue;
         }
         const std::string source = resolve_config_relative(config.config_path, topic.source);
         const std::string what = "Topic '" + topic.slug + "' source";
-        if (confined_source(config, logger, what, source)) {
+        if (!confined_source(config, logger, what, source)) {
+            written = false;  // the version fails, as with an unreadable source
+        } else {
             SourceState state = check_source(logger, what, source);
             if (state == SourceState::Present) {
                 std::string text;
@@ -93,15 +95,17 @@ bool write_topics(const ProjectConfig& config, Logger& logger, CopiedResources* 
                 continue;
             }
         }
-        written = page_writer.write_topic_page(page.string(), topic, config) && written;
-        engine_log(logger).info("Generated: " + page_name);
+        if (page_writer.write_topic_page(page.string(), topic, config))
+            engine_log(logger).info("Generated: " + page_name);
+        else
+            written = false;
         topic.slug = stem;
         published.push_back(std::move(topic));
     }
 
     if (std::error_code cause; !page_writer.write_topics_index(output, published, &cause)) {
         engine_log(logger).error(cannot_write(fs::path(output) / "topics.json", cause));
-        written = false;
+        return false;
     }
     engine_log(logger).info("Generated: topics.json");
     return written;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "common/text_escapes.h"
 #include "lumora/static_web/html_text.h"
 #include "lumora/static_web/static_web_emitter.h"
 
@@ -68,8 +69,8 @@ void StaticWebEmitter::emit_named(const RenderNode& node, const std::string& nam
         if (!svg.empty())
             put(out, {"<span class=\"", cls, hidden, "\">", svg, "</span>\n"});
         else
-            put(out, {"<img class=\"", cls, hidden, "\" src=\"", escape_html_attribute(safe_url(p.media_source, true)),
-                      "\" alt=\"\">\n"});
+            put(out, {"<img class=\"", cls, hidden, "\" src=\"",
+                      escape_html_attribute(Quillmark::safe_url(p.media_source, true)), "\" alt=\"\">\n"});
         break;
     }
     case NodeKind::Video: {
@@ -100,7 +101,7 @@ void StaticWebEmitter::emit_named(const RenderNode& node, const std::string& nam
         const std::string tag = node.kind == NodeKind::Link ? "a" : choose_tag(p.tag, "div");
         put(out, {"<", tag, " class=\"", cls, hidden, "\"", id});
         if (node.kind == NodeKind::Link && !p.href.empty())
-            put(out, {" href=\"", escape_html_attribute(safe_url(p.href, false)), "\""});
+            put(out, {" href=\"", escape_html_attribute(Quillmark::safe_url(p.href, false)), "\""});
         if (node.kind == NodeKind::Button || node.kind == NodeKind::CheckBox) {
             put(out, {" data-ul=\"", escape_html_attribute(node.path), "\""});
             if (p.intent == "dialog:close")

@@ -1,13 +1,12 @@
-// Escaping and checking the texts that emitted HTML carries.
+// Escaping the texts that emitted HTML carries.
 #include "lumora/static_web/html_text.h"
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 
 namespace Lumora {
 
 namespace {
 
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -23,27 +22,11 @@ std::string escape_html_attribute(const std::string& text) {
     return Quillmark::escape_html(text, Quillmark::HtmlQuotes::Double);
 }
 
-std::string escape_html_text(const std::string& text) { return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None); }
-
-std::string safe_url(const std::string& url, bool allow_data) {
-    // The scheme as a browser finds it: tabs and line breaks removed, leading blanks and controls ignored.
-    std::string seen;
-    for (char c : url)
-        if (c != '\t' && c != '\n' && c != '\r') seen += c;
-    std::size_t start = 0;
-    while (start < seen.size() && static_cast<unsigned char>(seen[start]) <= 0x20) ++start;
-    if (start == seen.size() || !is_alpha(seen[start])) return url;
-    std::size_t end = start + 1;
-    while (end < seen.size() && (is_alpha(seen[end]) || is_digit(seen[end]) || seen[end] == '+' || seen[end] == '-' ||
-                                 seen[end] == '.'))
-        ++end;
-    if (end == seen.size() || seen[end] != ':') return url;  // no scheme: a relative URL
-    std::string scheme = seen.substr(start, end - start);
-    for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (scheme == "http" || scheme == "https" || scheme == "mailto" || (allow_data && scheme == "data")) return url;
-    return "#";
+std::string escape_html_text(const std::string& text) {
+    return Quillmark::escape_html(text, Quillmark::HtmlQuotes::None);
 }
+
+std::string safe_url(const std::string& url, bool allow_data) { return Quillmark::safe_url(url, allow_data); }
 
 std::string script_block_text(const std::string& markdown) {
     std::string out;

@@ -1,4 +1,4 @@
-// Texts that go into emitted HTML: tag names, escaping, URLs that may be followed, and the Markdown block.
+// Texts that go into emitted HTML: tag names, escaping, addresses that may be followed, and the Markdown block.
 #pragma once
 
 #include <string>
@@ -7,14 +7,13 @@ namespace Lumora {
 
 // The tag when it is lower-case ASCII letters and digits only, else the fallback.
 std::string choose_tag(const std::string& tag, const std::string& fallback);
-// The common escape (common/html_escape.h) for attribute values: "&", "<", ">" and the double quote as
+// The common escape (common/text_escapes.h) for attribute values: "&", "<", ">" and the double quote as
 // character references.
 std::string escape_html_attribute(const std::string& text);
 // The same for element text: "&", "<" and ">"; quotes stay.
 std::string escape_html_text(const std::string& text);
 
-// A link or image address that a browser may follow: relative URLs, "#" fragments and the schemes http,
-// https and mailto, and for images also data; anything else (javascript: above all) becomes "#".
+// The common check of link and image addresses (common/text_escapes.h), for the modules above the emitter.
 std::string safe_url(const std::string& url, bool allow_data);
 
 // Raw Markdown as the text of a <script type="text/markdown"> element. The element must not end early or

@@ -44,7 +44,8 @@ int copy_files(const fs::path& source, const std::function<fs::path(const fs::pa
         if (allow && !allow(target)) continue;
         fs::create_directories(target.parent_path());
         std::error_code error;
-        if (!replace_with_copy(file, target, error)) throw fs::filesystem_error("cannot copy file", file, target, error);
+        if (!replace_with_copy(file, target, error))
+            throw fs::filesystem_error("cannot copy file", file, target, error);
         ++count;
     }
     return count;
@@ -68,7 +69,8 @@ std::optional<fs::path> site_folder(const std::string& site, const std::string& 
 int copy_tree(const fs::path& source, const fs::path& destination, const PrefixedLog* links_out,
               const CopyTargetCheck& allow) {
     if (!fs::is_directory(source)) return -1;
-    return copy_files(source, [&](const fs::path& relative) { return destination / relative; }, links_out, allow);
+    return copy_files(
+        source, [&](const fs::path& relative) { return destination / relative; }, links_out, allow);
 }
 
 std::optional<fs::path> static_dir_destination(const json& entry) {
@@ -81,9 +83,7 @@ std::optional<fs::path> static_dir_destination(const json& entry) {
         break;
     }
     if (entry.contains("src") && !entry["src"].is_string()) return std::nullopt;
-    fs::path destination = fs::path(text).relative_path().lexically_normal();
-    if (!destination.has_filename() && destination.has_relative_path()) destination = destination.parent_path();
-    return destination;
+    return without_trailing_separator(fs::path(text).relative_path().lexically_normal());
 }
 
 std::optional<std::string> static_dir_type_refusal(const json& entry) {
@@ -103,11 +103,14 @@ fs::path SiteBuilder::stamped_asset_path(const fs::path& destination) const {
 
 int SiteBuilder::copy_stamped(const fs::path& source, const fs::path& destination, bool keep_vendor_names,
                               bool site_owned) {
-    return copy_files(source, [&](const fs::path& relative) {
-        const fs::path target = destination / relative;
-        if (keep_vendor_names && relative.generic_string().rfind("vendor/", 0) == 0) return target;
-        return stamped_asset_path(target);
-    }, site_owned ? &log : nullptr, inside_output());
+    return copy_files(
+        source,
+        [&](const fs::path& relative) {
+            const fs::path target = destination / relative;
+            if (keep_vendor_names && relative.generic_string().rfind("vendor/", 0) == 0) return target;
+            return stamped_asset_path(target);
+        },
+        site_owned ? &log : nullptr, inside_output());
 }
 
 void SiteBuilder::copy_framework() {

@@ -18,7 +18,7 @@ void SiteBuilder::render_content_pages() {
         return;
     }
     Templates::Environment env;
-    configure_environment(env, content_dir());
+    configure_environment(env, content_dir(), real_folder(content_dir()).value_or(fs::path()));
     int count = 0;
     for (const json& entry : config["content_pages"]) {
         if (!entry.is_object()) continue;
@@ -45,8 +45,8 @@ void SiteBuilder::render_content_pages() {
             PageTab tab;
             if (data.contains("page_tab")) {
                 const json& page_tab = data["page_tab"];
-                tab = page_brand(string_member(page_tab, "name"), string_member(page_tab, "icon"),
-                                 "/" + slug + ".html", string_member(page_tab, "close_href"));
+                tab = page_brand(string_member(page_tab, "name"), string_member(page_tab, "icon"), "/" + slug + ".html",
+                                 string_member(page_tab, "close_href"));
             }
             data["ul"] = page_chrome(renderer->render_titlebar(tab),
                                      renderer->render_content_page(string_member(data["page"], "body_html"),

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 namespace Quillmark {
 
 bool write_generated_sentinel(const fs::path& folder, std::error_code& error) {
-    return replace_text_file(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT, error);
+    return replace_file_no_follow(folder / GENERATED_SENTINEL, GENERATED_SENTINEL_TEXT, error);
 }
 
 bool make_generated_folder(const fs::path& folder, std::error_code& error) {
@@ -63,9 +63,7 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
     std::size_t start = 0;
     while (start < url.size() && (url[start] == '/' || url[start] == '\\')) ++start;
     const fs::path relative = fs::path(url.substr(start)).relative_path().lexically_normal();
-    if (relative.empty() || *relative.begin() != "downloads") return false;
-    for (const fs::path& part : relative)
-        if (part == "..") return false;
+    if (relative.empty() || *relative.begin() != "downloads" || !name_stays_inside(relative)) return false;
     const fs::path below = relative.lexically_relative("downloads");
 
     const fs::path source = fs::path(download_state.source) / below;
@@ -90,8 +88,8 @@ bool SiteBuilder::stage_downloads(const std::string& url) {
     const fs::path target = fs::path(output_path) / relative;
     // A link inside the output's downloads folder must not carry the copy elsewhere.
     if (!confine_real_path(output_downloads, target)) {
-        log.error("Could not stage " + source.string() + ": " + target.string() +
-                  " leads out of " + output_downloads.string());
+        log.error("Could not stage " + source.string() + ": " + target.string() + " leads out of " +
+                  output_downloads.string());
         return false;
     }
     fs::create_directories(target.parent_path(), error);

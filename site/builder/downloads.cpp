@@ -122,8 +122,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
         const std::string key = string_member(download, "platform_key");
         if (key.empty() || !staged) continue;
         if (platforms.contains(key)) {
-            log.error("Duplicate platform_key '" + key + "' in project '" + slug +
-                      "' \xe2\x80\x94 keeping the first");
+            log.error("Duplicate platform_key '" + key + "' in project '" + slug + "' \xe2\x80\x94 keeping the first");
             continue;
         }
         // A manifest entry without its digest would let an updater take any file; none is published.
@@ -142,8 +141,8 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
             log.error("Platform downloads for '" + slug + "' span multiple folders; manifest stays in /" + folder);
     }
 
-    const std::string version =
-        project.contains("downloads_version") ? string_member(project, "downloads_version") : string_member(project, "latest_tag");
+    const std::string version = project.contains("downloads_version") ? string_member(project, "downloads_version")
+                                                                      : string_member(project, "latest_tag");
     if (platforms.empty() || version.empty() || folder.empty()) return;
 
     const fs::path output_downloads = fs::path(output_path) / "downloads";
@@ -177,7 +176,7 @@ void SiteBuilder::write_update_manifest(json& project, const std::string& page_p
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     const std::string text = manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    if (error || !replace_text_file(path, text, error)) {
+    if (error || !replace_file_no_follow(path, text, error)) {
         log.error("Could not write " + path.string() + ": " + error.message());
         return;
     }

@@ -1,5 +1,7 @@
 #include "site/builder/page_pipeline.h"
 
+#include "common/paths.h"
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -8,22 +10,18 @@ namespace Quillmark {
 
 namespace {
 
-// The path with links resolved as far as it exists, "/"-separated.
-std::string resolved(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
-    return (error ? path.lexically_normal() : real).generic_string();
-}
-
 // One of the two at or inside the other.
-bool overlaps(const std::string& a, const std::string& b) {
-    const std::string& shorter = a.size() <= b.size() ? a : b;
-    const std::string& longer = a.size() <= b.size() ? b : a;
-    if (longer.compare(0, shorter.size(), shorter) != 0) return false;
-    return longer.size() == shorter.size() || shorter.back() == '/' || longer[shorter.size()] == '/';
-}
+bool overlaps(const std::string& a, const std::string& b) { return lies_within(a, b) || lies_within(b, a); }
 
 }  // namespace
+
+std::string PagePipeline::resolved(const std::filesystem::path& path, bool follow_link) {
+    const std::filesystem::path normal = path.lexically_normal();
+    if (!follow_link && normal.has_parent_path() && normal.has_filename())
+        return resolved(normal.parent_path()) + "/" + normal.filename().generic_string();
+    const auto real = places.of(normal);
+    return (real ? *real : normal).generic_string();
+}
 
 struct PagePipeline::Running {
     PageBatch batch;
@@ -63,7 +61,14 @@ void PagePipeline::submit(PageBatch batch) {
         folders.push_back(running->folder);
         flush();
     }
-    const std::size_t count = running->batch.count;
+    if (running->batch.prepare) {
+        pool.submit([this, running] { dispatch(running, running->batch.prepare()); });
+        return;
+    }
+    dispatch(running, running->batch.count);
+}
+
+void PagePipeline::dispatch(const std::shared_ptr<Running>& running, std::size_t count) {
     if (count == 0) {
         complete(*running, running->batch.close());
         return;
@@ -92,12 +97,19 @@ void PagePipeline::complete(Running& running, LogLines lines) {
     batch_done.notify_all();
 }
 
-void PagePipeline::settle(const std::filesystem::path& path) {
-    const std::string at = resolved(path);
+void PagePipeline::settle(const std::filesystem::path& path, bool follow_link) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (folders.empty()) return;
+    }
+    const std::string at = resolved(path, follow_link);
+    const auto clear = [&] {
+        return std::none_of(folders.begin(), folders.end(),
+                            [&](const std::string& folder) { return overlaps(folder, at); });
+    };
     std::unique_lock<std::mutex> lock(mutex);
-    if (std::none_of(folders.begin(), folders.end(), [&](const std::string& folder) { return overlaps(folder, at); }))
-        return;
-    batch_done.wait(lock, [this] { return unfinished == 0; });
+    if (clear()) return;
+    batch_done.wait(lock, clear);
     flush();
 }
 

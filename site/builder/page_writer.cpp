@@ -19,8 +19,8 @@ namespace {
 
 // Longest names first where one ends another, though white space before a name already keeps them apart.
 const std::array<std::string_view, 4> LINK_ATTRIBUTES = {"data-close-href", "data-href", "href", "src"};
-const std::array<std::string_view, 8> KEPT_LINK_FORMS = {"http://", "https://", "//",   "mailto:",
-                                                         "tel:",    "data:",    "#",    "javascript:"};
+const std::array<std::string_view, 8> KEPT_LINK_FORMS = {
+    "http://", "https://", "//", "mailto:", "tel:", "data:", "#", "javascript:"};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -98,9 +98,7 @@ std::string read_text_file(const fs::path& path) {
 
 std::optional<fs::path> page_path_below_output(const std::string& relative) {
     const fs::path path(relative);
-    if (relative.empty() || path.has_root_path()) return std::nullopt;
-    for (const fs::path& part : path)
-        if (part == "..") return std::nullopt;
+    if (relative.empty() || !name_stays_inside(path)) return std::nullopt;
     return path.lexically_normal();
 }
 
@@ -113,15 +111,7 @@ std::optional<fs::path> SiteBuilder::output_page_path(const std::string& relativ
     return fs::path(output_path) / *path;
 }
 
-std::optional<fs::path> SiteBuilder::real_folder(const fs::path& folder) const {
-    const std::lock_guard<std::mutex> lock(real_folders_guard);
-    if (const auto found = real_folders.find(folder); found != real_folders.end()) return found->second;
-    std::error_code error;
-    const fs::path real = fs::weakly_canonical(folder, error);
-    if (error) return std::nullopt;
-    real_folders.emplace(folder, real);
-    return real;
-}
+std::optional<fs::path> SiteBuilder::real_folder(const fs::path& folder) const { return real_folders.of(folder); }
 
 std::optional<fs::path> SiteBuilder::real_output_place(const fs::path& target) const {
     if (!confine_to_root(output_path, target)) return std::nullopt;
@@ -157,7 +147,8 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text) {
     return write_page(page, text, log);
 }
 
-bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to) const {
+bool SiteBuilder::write_page(const fs::path& page, const std::string& text, const PrefixedLog& to,
+                             std::string* digest) const {
     // Also refuses a link inside the output folder that leads out of it.
     const auto real_page = real_output_place(page);
     if (!real_page) {
@@ -188,7 +179,9 @@ bool SiteBuilder::write_page(const fs::path& page, const std::string& text, cons
         const auto depth = std::count(relative.begin(), relative.end(), '/');
         for (std::ptrdiff_t level = 0; level < depth; ++level) prefix += "../";
     }
-    if (!replace_text_file(page, document ? rewrite_links(text, prefix) : text, ec)) return fail(ec.message());
+    const std::string written = document ? rewrite_links(text, prefix) : text;
+    if (!replace_file_no_follow(page, written, ec)) return fail(ec.message());
+    if (digest) *digest = text_digest(written);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // The policy pages: each a Markdown file beside the site configuration, rendered through a body template
 // and a wrapper.
-#include "site/builder/site_builder.h"
 #include "site/builder/page_writer.h"
+#include "site/builder/site_builder.h"
 #include "site/builder/source_paths.h"
 #include "site/builder/template_setup.h"
 #include "site/pages/site_page_renderer.h"
@@ -20,7 +20,8 @@ const char* const DEFAULT_POLICY_ICON = "/images/policies.svg";
 // stores it) names the site once.
 std::string without_site_suffix(const std::string& title, const std::string& site_title) {
     const std::string suffix = " - " + site_title;
-    if (site_title.empty() || title.size() <= suffix.size() || title.compare(title.size() - suffix.size(), suffix.size(), suffix) != 0)
+    if (site_title.empty() || title.size() <= suffix.size() ||
+        title.compare(title.size() - suffix.size(), suffix.size(), suffix) != 0)
         return title;
     return title.substr(0, title.size() - suffix.size());
 }
@@ -41,7 +42,7 @@ void SiteBuilder::render_policies() {
         return;
     }
     Templates::Environment env;
-    configure_environment(env, content_dir());
+    configure_environment(env, content_dir(), real_folder(content_dir()).value_or(fs::path()));
     int count = 0;
     for (const json& entry : config["policies"]) {
         if (!entry.is_object()) continue;
@@ -73,7 +74,9 @@ void SiteBuilder::render_policies() {
         if (!body) continue;
 
         json data = template_data();
-        data["page"] = {{"slug", slug}, {"title", without_site_suffix(title, string_member(config, "title"))}, {"body_html", *body}};
+        data["page"] = {{"slug", slug},
+                        {"title", without_site_suffix(title, string_member(config, "title"))},
+                        {"body_html", *body}};
         data["policy"] = policy;
         if (renderer) {
             const PageTab tab =

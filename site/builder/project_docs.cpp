@@ -8,12 +8,15 @@
 #include "site/builder/api_groups.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/downloads.h"
+#include "site/builder/page_pipeline.h"
 #include "site/builder/page_writer.h"
 #include "site/builder/site_builder.h"
 #include "site/pages/site_page_renderer.h"
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -34,8 +37,8 @@ json type_item(const json& entry) {
             {"kind", string_member(entry, "kind") == "struct" ? "struct" : "class"}};
 }
 
-json read_version_json(const fs::path& folder, const char* name, const PrefixedLog* log) {
-    const auto file = version_file(folder, name, log);
+json read_version_json(const fs::path& folder, const fs::path& real, const char* name, const PrefixedLog* log) {
+    const auto file = version_file(folder, real, name, log);
     return file ? read_json_or_null(*file) : json(nullptr);
 }
 
@@ -55,8 +58,14 @@ json markdown_toc_json(const std::string& page_href, const std::string& markdown
 }
 
 std::optional<fs::path> version_file(const fs::path& folder, const fs::path& relative, const PrefixedLog* log) {
+    return version_file(folder, fs::path(), relative, log);
+}
+
+std::optional<fs::path> version_file(const fs::path& folder, const fs::path& real_folder, const fs::path& relative,
+                                     const PrefixedLog* log) {
     const fs::path file = folder / relative;
-    if (confine_real_path(folder, file)) return file;
+    if (real_folder.empty() ? confine_real_path(folder, file) : confine_real_path(folder, real_folder, file))
+        return file;
     if (log)
         log->error("Skipping " + file.string() +
                    (confine_to_root(folder, file) ? ": a symbolic link that leads out of " : ": it lies outside ") +
@@ -64,25 +73,31 @@ std::optional<fs::path> version_file(const fs::path& folder, const fs::path& rel
     return std::nullopt;
 }
 
-void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* log) {
+void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* log, fs::path real) {
+    // Resolved once for every file the folder offers (when it cannot be, each file tries on its own).
+    std::error_code error;
+    if (real.empty()) real = fs::weakly_canonical(folder, error);
+    if (error) real.clear();
     std::optional<std::string> license;
     if (entry_exists(folder / "LICENSE.md"))
-        if (const auto file = version_file(folder, "LICENSE.md", log)) license = read_text_file(*file);
+        if (const auto file = version_file(folder, real, "LICENSE.md", log)) license = read_text_file(*file);
     if (license) version["license_md"] = *license;
 
-    json topics = read_version_json(folder, "topics.json", log);
+    json topics = read_version_json(folder, real, "topics.json", log);
     if (!topics.is_array()) topics = json::array();
     for (json& topic : topics) {
         if (!topic.is_object()) continue;
         const std::string href = string_member(topic, "href");
         if (href.empty()) continue;
-        const auto markdown = version_file(folder, fs::path(href).replace_extension(".md"), log);
+        const auto markdown = version_file(folder, real, fs::path(href).replace_extension(".md"), log);
         std::error_code error;
         if (markdown && fs::is_regular_file(*markdown, error))
             topic["sections"] = markdown_toc_json(href, read_text_file(*markdown));
     }
     if (license)
-        topics.push_back({{"label", "License"}, {"href", "license.html"}, {"sections", markdown_toc_json("license.html", *license)}});
+        topics.push_back({{"label", "License"},
+                          {"href", "license.html"},
+                          {"sections", markdown_toc_json("license.html", *license)}});
     version["has_topics"] = !topics.empty();
     version["topics"] = std::move(topics);
 
@@ -90,7 +105,7 @@ void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* 
     json types = json::array();
     std::vector<std::vector<std::string>> group_paths;
     std::map<std::string, std::size_t> index;
-    const json api = read_version_json(folder, "api.json", log);
+    const json api = read_version_json(folder, real, "api.json", log);
     if (api.is_array()) {
         for (const json& entry : api) {
             if (!entry.is_object() || string_member(entry, "kind") != "header") continue;
@@ -108,10 +123,11 @@ void add_version_docs(json& version, const fs::path& folder, const PrefixedLog* 
                 types.push_back(type_item(entry));
         }
     } else {
-        const json classes = read_version_json(folder, "classes.json", log);
+        const json classes = read_version_json(folder, real, "classes.json", log);
         if (classes.is_object())
             for (const auto& [name, href] : classes.items())
-                types.push_back({{"name", name}, {"href", href.is_string() ? href.get<std::string>() : ""}, {"kind", "class"}});
+                types.push_back(
+                    {{"name", name}, {"href", href.is_string() ? href.get<std::string>() : ""}, {"kind", "class"}});
     }
 
     json groups = json::array();
@@ -132,11 +148,30 @@ void SiteBuilder::render_project_docs(const json& entry, const std::string& url_
     json project = entry;
     const fs::path config_folder = string_member(project, "__config_dir");
     if (project.contains("versions") && project["versions"].is_array()) {
+        // The version folders are read at once, on the pipeline's threads and this one; their lines are
+        // logged in the versions' order.
+        std::vector<std::function<void()>> reads;
+        std::vector<LogLines> lines(project["versions"].size());
+        std::size_t index = 0;
         for (json& version : project["versions"]) {
             const std::string label = version.is_object() ? string_member(version, "label") : "";
+            LogLines& said = lines[index++];
             if (label.empty()) continue;
-            add_version_docs(version, config_folder / "versions" / label, &log);
+            const fs::path folder = config_folder / "versions" / label;
+            reads.push_back([&version, &said, folder, real = real_folder(folder).value_or(fs::path())] {
+                Logger recorder;
+                recorder.set_sink(
+                    [&said](const std::string& text, Logger::Level level) { said.emplace_back(text, level); });
+                const PrefixedLog to(recorder, LOG_PREFIX);
+                add_version_docs(version, folder, &to, real);
+            });
         }
+        if (pipeline)
+            pipeline->run_all(reads);
+        else
+            for (const auto& read : reads) read();
+        for (const LogLines& said : lines)
+            for (const auto& [text, level] : said) log.logger().log(text, level);
         project["has_topics"] = any_version_has(project["versions"], "has_topics");
         project["has_api"] = any_version_has(project["versions"], "has_api");
     }
@@ -145,7 +180,8 @@ void SiteBuilder::render_project_docs(const json& entry, const std::string& url_
 
     if (project.contains("versions") && project["versions"].is_array())
         for (const json& version : project["versions"])
-            publish_version_docs(project, version, url_path, version.is_object() ? string_member(version, "label") : "");
+            publish_version_docs(project, version, url_path,
+                                 version.is_object() ? string_member(version, "label") : "");
 
     const std::string latest = string_member(project, "latest_label");
     // Only a folder this build published: a refused one (no sentinel) is not the newest docs.
@@ -187,7 +223,7 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
                         real_output_place(*target / "api.json") &&
                         replace_with_copy(source / "api.json", *target / "api.json", copy_error);
     if (((no_index && !copied) || (!source.empty() && !own_index)) &&
-        !replace_text_file(*target / "api.json", "[]\n", copy_error))
+        !replace_file_no_follow(*target / "api.json", "[]\n", copy_error))
         log.error("Could not write " + (*target / "api.json").string() + ": " + copy_error.message());
 
     if (config_folder.empty()) {
@@ -217,7 +253,8 @@ void SiteBuilder::publish_version_docs(const json& project, const json& version,
 void SiteBuilder::link_latest_docs(const std::string& url_path, const std::string& latest_label) {
     const std::string where = url_path + "/docs/latest";
     const fs::path link = fs::path(output_path) / url_path / "docs" / "latest";
-    settle(link);
+    // The link itself is replaced, never written through.
+    settle(link, false);
     std::error_code error;
     // What an earlier run made here is replaced only inside the output, and a link only by itself.
     if (!copy_target_inside_output(link.parent_path(), log)) return;
@@ -249,9 +286,9 @@ void SiteBuilder::link_latest_docs(const std::string& url_path, const std::strin
     const std::string href = "../" + latest_label + "/index.html";
     write_page(link / "index.html",
                "<!DOCTYPE html>\n<html lang=\"en\">\n  <head>\n    <meta charset=\"utf-8\">\n"
-               "    <meta http-equiv=\"refresh\" content=\"0; url=" + href + "\">\n    <title>" + latest_label +
-                   "</title>\n  </head>\n  <body>\n    <p><a href=\"" + href + "\">" + latest_label +
-                   "</a></p>\n  </body>\n</html>\n");
+               "    <meta http-equiv=\"refresh\" content=\"0; url=" +
+                   href + "\">\n    <title>" + latest_label + "</title>\n  </head>\n  <body>\n    <p><a href=\"" +
+                   href + "\">" + latest_label + "</a></p>\n  </body>\n</html>\n");
     log.info(where + " is a redirect page to " + latest_label);
 }
 

@@ -3,7 +3,7 @@
 
 #include "common/config_files.h"
 #include "common/project_config.h"
-#include "common/site_scaffold.h"
+#include "common/text_escapes.h"
 #include "site/builder/site_builder.h"
 
 #include <filesystem>
@@ -17,10 +17,10 @@ json project_entry_json(const json& entry) {
     json summary = json::object();
     const auto family_label = entry.find("family_label");
     summary["label"] = family_label != entry.end() && family_label->is_string() ? family_label->get<std::string>()
-                                                                                 : string_member(entry, "name");
+                                                                                : string_member(entry, "name");
     const auto url_path = entry.find("url_path");
-    summary["url_path"] = url_path != entry.end() && url_path->is_string() ? url_path->get<std::string>()
-                                                                           : string_member(entry, "slug");
+    summary["url_path"] =
+        url_path != entry.end() && url_path->is_string() ? url_path->get<std::string>() : string_member(entry, "slug");
     for (const char* key : {"name", "tagline", "logo"}) {
         std::string value = string_member(entry, key);
         if (!value.empty()) summary[key] = value;
@@ -64,9 +64,10 @@ const char* const SLUG_RULE = "a slug must not be \".\" or \"..\" or hold \"/\",
 
 // Keys the builder sets on a project entry for itself; a configuration's own value is never read.
 const char* const BUILDER_KEYS[] = {
-    "__config_dir", "parent", "family", "is_family_index",
-    "body_html", "extra_head_html", "sidebar_top_html", "sidebar_bottom_html", "readme_md",
-    "latest_label", "latest_tag", "latest_date", "downloads_version", "has_topics", "has_api",
+    "__config_dir",      "parent",          "family",           "is_family_index",
+    "body_html",         "extra_head_html", "sidebar_top_html", "sidebar_bottom_html",
+    "readme_md",         "latest_label",    "latest_tag",       "latest_date",
+    "downloads_version", "has_topics",      "has_api",
 };
 
 // Removes those keys from an entry read from `where`, with one error for each.
@@ -92,9 +93,10 @@ void SiteBuilder::load_projects() {
     json merged = json::array();
     std::set<fs::path> listed;  // the configurations named so far, links resolved
     for (json entry : config["projects"]) {
-        drop_builder_keys(entry, "Project entry " + json_quote(entry.is_object() ? string_member(entry, "slug") : "") +
-                                     " of " + config_path,
-                          log);
+        drop_builder_keys(
+            entry,
+            "Project entry " + json_quote(entry.is_object() ? string_member(entry, "slug") : "") + " of " + config_path,
+            log);
         if (!entry.is_object() || !entry.contains("config")) {
             merged.push_back(std::move(entry));
             continue;
@@ -117,23 +119,14 @@ void SiteBuilder::load_projects() {
         json project;
         std::string error;
         switch (read_config_file(path, project, &error)) {
-        case ConfigRead::CannotOpen:
-            log.error("Project config not found: " + path.string());
-            continue;
-        case ConfigRead::Invalid:
-            log.error("Invalid project config " + path.string() + ": " + error);
-            continue;
-        case ConfigRead::TooDeep:
-            log.error(error);
-            continue;
-        case ConfigRead::FormatRefused:
-            log.error("Skipping project config " + path.string() + ": " + error);
-            continue;
+        case ConfigRead::CannotOpen: log.error("Project config not found: " + path.string()); continue;
+        case ConfigRead::Invalid: log.error("Invalid project config " + path.string() + ": " + error); continue;
+        case ConfigRead::TooDeep: log.error(error); continue;
+        case ConfigRead::FormatRefused: log.error("Skipping project config " + path.string() + ": " + error); continue;
         case ConfigRead::NotObject:
             log.error("Skipping project config " + path.string() + ": not a JSON object");
             continue;
-        case ConfigRead::Ok:
-            break;
+        case ConfigRead::Ok: break;
         }
         drop_builder_keys(project, "Project config " + path.string(), log);
         project["__config_dir"] = path.parent_path().string();
@@ -163,7 +156,8 @@ void SiteBuilder::load_projects() {
             // Written into file names and links as it is: a slug of other characters ("geom kit") is refused.
             const char* refused = nullptr;
             for (const char* key : {"slug", "parent_slug"})
-                if (!refused && !string_member(entry, key).empty() && !is_valid_slug(string_member(entry, key))) refused = key;
+                if (!refused && !string_member(entry, key).empty() && !is_valid_slug(string_member(entry, key)))
+                    refused = key;
             if (refused) {
                 const std::string name = string_member(entry, "name");
                 log.error("Skipping project " + json_quote(name.empty() ? slug : name) + ": its " + refused + " " +
@@ -191,8 +185,7 @@ void SiteBuilder::load_projects() {
                                {"logo", string_member(head, "logo")}};
             break;
         }
-        if (!entry.contains("parent"))
-            log.error("Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
+        if (!entry.contains("parent")) log.error("Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
     }
 
     // Families: only an entry without parent_slug can head one.

@@ -1,8 +1,8 @@
 // The projects step: every listed project's versions, downloads, fragments, pages, docs and own files.
 #include "common/files.h"
 #include "common/paths.h"
-#include "common/site_scaffold.h"
 #include "common/task_pool.h"
+#include "common/text_escapes.h"
 #include "common/version_catalogue.h"
 #include "site/builder/api_groups.h"
 #include "site/builder/asset_copy.h"
@@ -62,7 +62,8 @@ std::optional<fs::path> SiteBuilder::output_subpath(const std::string& relative,
         return std::nullopt;
     }
     const fs::path path = (fs::path(output_path) / *outer / *inner).lexically_normal();
-    if (!confine_real_path(output_path, path)) {
+    const auto real_output = real_folder(output_path);
+    if (!real_output || !confine_real_path(output_path, *real_output, path)) {
         log.error("Refusing path outside the output folder: " + json_quote(relative) + " leads out through a link");
         return std::nullopt;
     }
@@ -88,6 +89,8 @@ void SiteBuilder::render_project_entries(const json& projects) {
     } staging{*this};
     pipeline = &pages;
     log = PrefixedLog(pages.run_lines(), LOG_PREFIX);
+    // Read while the first project's pages are rendered; the first batch to ask waits for it.
+    pages.post([this] { batch_records.load(); });
 
     int count = 0;
     // The entries are read, never changed: each project works on its own copy.
@@ -116,12 +119,12 @@ bool SiteBuilder::render_project(const json& entry) {
     json project = entry;
     for (const char* key : {"versions", "latest_version", "default_version"}) {
         if (!project.contains(key)) continue;
-        log.detail("Project '" + slug + "': \"" + key +
-                   "\" is ignored: published versions derive from built output.");
+        log.detail("Project '" + slug + "': \"" + key + "\" is ignored: published versions derive from built output.");
         project.erase(key);
     }
 
-    const std::vector<BuiltVersion> built = without_linked_folders(scan_built_versions(config_folder), config_folder, log);
+    const std::vector<BuiltVersion> built =
+        without_linked_folders(scan_built_versions(config_folder), config_folder, log);
     const auto published = published_versions(built, read_versions_excluded(project));
     project["versions"] = versions_json(published, version_statuses(published, read_versions_supported(project)));
     const LatestVersion latest = latest_published_version(published);
@@ -136,9 +139,11 @@ bool SiteBuilder::render_project(const json& entry) {
     data["project"].erase("__config_dir");
 
     std::string readme;
-    if (!latest.label.empty())
-        if (const auto file = version_file(config_folder / "versions" / latest.label, "README.md", &log))
+    if (!latest.label.empty()) {
+        const fs::path folder = config_folder / "versions" / latest.label;
+        if (const auto file = version_file(folder, real_folder(folder).value_or(fs::path()), "README.md", &log))
             readme = read_text_file(*file);
+    }
     if (only_blanks(readme)) readme.clear();
     project["readme_md"] = readme;
     data["project"]["readme_md"] = readme;
@@ -152,8 +157,9 @@ bool SiteBuilder::render_project(const json& entry) {
     }
     if (body && entry_exists(*body)) project["body_html"] = render_fragment(*body, data);
 
-    const std::pair<const char*, const char*> fragments[] = {
-        {"extra_head", "extra_head_html"}, {"sidebar_top", "sidebar_top_html"}, {"sidebar_bottom", "sidebar_bottom_html"}};
+    const std::pair<const char*, const char*> fragments[] = {{"extra_head", "extra_head_html"},
+                                                             {"sidebar_top", "sidebar_top_html"},
+                                                             {"sidebar_bottom", "sidebar_bottom_html"}};
     for (const auto& [key, html_key] : fragments) {
         if (!string_key(entry, key)) continue;
         const auto path = existing_source(config_folder, entry[key].get<std::string>(), "project fragment",
@@ -196,7 +202,8 @@ bool SiteBuilder::render_project(const json& entry) {
             std::error_code error;
             fs::create_directories(target->parent_path(), error);
             if (!error) replace_with_copy(source, *target, error);
-            if (error) log.error("Could not copy " + source.string() + " to " + target->string() + ": " + error.message());
+            if (error)
+                log.error("Could not copy " + source.string() + " to " + target->string() + ": " + error.message());
         }
     }
 
@@ -214,7 +221,8 @@ bool SiteBuilder::render_project(const json& entry) {
             if (!target) continue;
             const fs::path source = config_folder / src;
             settle(*target);
-            if (copy_tree(source, *target, nullptr, inside_output()) < 0) log.error("Project static_dir not found: " + source.string());
+            if (copy_tree(source, *target, nullptr, inside_output()) < 0)
+                log.error("Project static_dir not found: " + source.string());
         }
     }
     return true;

@@ -1,5 +1,5 @@
-#include "site/builder/site_builder.h"
 #include "site/builder/builder_files.h"
+#include "site/builder/site_builder.h"
 
 #include "common/files.h"
 
@@ -42,8 +42,9 @@ void SiteBuilder::setup_renderer() {
     // The layout language's diagnostics on the page components reach this run's log, not standard output.
     renderer = std::make_unique<SitePageRenderer>([this](const std::string& message) { log.detail(message); });
     if (!renderer->init(framework_dir, pages.string(), images.string(), output_path, configured_theme(config))) {
-        log.error("framework/page styles failed to load — pages will emit without their Universal "
-                  "Lumora chrome.");
+        log.error(
+            "framework/page styles failed to load — pages will emit without their Universal "
+            "Lumora chrome.");
         renderer.reset();
         return;
     }
@@ -88,7 +89,7 @@ void SiteBuilder::write_runtime_assets() {
     const fs::path stylesheet = css / ("ul_" + stamp + ".css");
     std::error_code error;
     if (copy_target_inside_output(stylesheet, log) &&
-        !replace_text_file(stylesheet, RUNTIME_BANNER + renderer->stylesheet(), error))
+        !replace_file_no_follow(stylesheet, RUNTIME_BANNER + renderer->stylesheet(), error))
         log.error("Could not write " + stylesheet.string() + ": " + error.message());
     const fs::path site_css = css / ("ul_site_" + stamp + ".css");
     if (copy_target_inside_output(site_css, log))
@@ -96,7 +97,8 @@ void SiteBuilder::write_runtime_assets() {
     fs::path scripts = fs::path(output_path) / "scripts";
     if (!make_folder(scripts, log)) return;
     const fs::path shell = scripts / ("ul_shell_" + stamp + ".js");
-    if (copy_target_inside_output(shell, log)) copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_shell.js", shell);
+    if (copy_target_inside_output(shell, log))
+        copy_runtime_asset(fs::path(templates_dir) / "site/pages/ul_shell.js", shell);
     log.info("Wrote /css/ul_" + stamp + ".css + structural CSS + behavior JS");
 }
 

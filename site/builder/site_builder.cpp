@@ -101,7 +101,8 @@ void check_site_lists(json& config, const PrefixedLog& log) {
 }  // namespace
 
 SiteBuilderOptions::SiteBuilderOptions()
-    : templates_dir(QUILLMARK_DEFAULT_TEMPLATES_DIR), framework_dir(QUILLMARK_DEFAULT_FRAMEWORK_DIR),
+    : templates_dir(QUILLMARK_DEFAULT_TEMPLATES_DIR),
+      framework_dir(QUILLMARK_DEFAULT_FRAMEWORK_DIR),
       make_directory_link([](const fs::path& target, const fs::path& link, std::error_code& error) {
           fs::create_directory_symlink(target, link, error);
       }) {
@@ -157,6 +158,7 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
     output_path.clear();
     home_path = std::move(options.home_dir);
     templates_print.reset();
+    program_print.reset();
     stamp = local_date("%Y%m%d");
     make_directory_link = std::move(options.make_directory_link);
     file_digest = std::move(options.file_digest);
@@ -169,24 +171,15 @@ bool SiteBuilder::load(const std::string& path, SiteBuilderOptions options) {
 
     std::string detail;
     switch (read_config_file(path, config, &detail)) {
-    case ConfigRead::CannotOpen:
-        log.error("Could not open site config: " + path);
-        return false;
-    case ConfigRead::Invalid:
-        log.error("Invalid site config JSON: " + detail);
-        return false;
-    case ConfigRead::TooDeep:
-        log.error(detail);
-        return false;
-    case ConfigRead::FormatRefused:
-        log.error(path + " " + detail);
-        return false;
+    case ConfigRead::CannotOpen: log.error("Could not open site config: " + path); return false;
+    case ConfigRead::Invalid: log.error("Invalid site config JSON: " + detail); return false;
+    case ConfigRead::TooDeep: log.error(detail); return false;
+    case ConfigRead::FormatRefused: log.error(path + " " + detail); return false;
     case ConfigRead::NotObject:
         // Anything but an object cannot name an output folder or projects; refuse it at once.
         log.error(path + " is not a JSON object");
         return false;
-    case ConfigRead::Ok:
-        break;
+    case ConfigRead::Ok: break;
     }
     if (config.contains("output")) {
         const json& output = config["output"];
@@ -230,17 +223,18 @@ void SiteBuilder::build() {
     const FolderLock lock(output_path);
     output_busy = lock.busy();
     if (!lock.held()) {
-        log.error("Refusing output folder " + output_path + ": " +
-                  (lock.busy() ? busy_folder_text(lock, "site build") + "; run again once it has finished"
-                               : lock.problem()));
+        log.error(
+            "Refusing output folder " + output_path + ": " +
+            (lock.busy() ? busy_folder_text(lock, "site build") + "; run again once it has finished" : lock.problem()));
         return;
     }
     const WriteJournal journal(output_path);
+    errors_before_run = run_log.errors_logged();
     real_folders.clear();
-    if (std::string problem; !batch_records.load(output_path, &problem))
-        log.detail("Passing over " + (fs::path(output_path) / BATCH_RECORD).string() +
-                   ", the record of the last run: " + problem + "; every version folder is rendered again");
+    batch_records.start(output_path);
     unchanged_batches = 0;
+    earlier_run = entry_exists(fs::path(output_path) / WRITTEN_LIST);
+    first_batch_due = true;
     log.info("Templates: " + templates_dir);
     log.info("Output:    " + output_path);
     log.info("Stamp:     " + stamp);

@@ -8,9 +8,11 @@
 #include "common/files.h"
 #include "common/json_io.h"
 #include "common/logger.h"
+#include "common/paths.h"
 #include "site/builder/batch_records.h"
 #include "site/pages/page_records.h"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -63,10 +65,10 @@ struct SiteBuilderOptions {
 
 // The output's downloads folder during a run, settled by the downloads reset (step 4).
 struct DownloadsState {
-    std::string source;             // the downloads source folder
-    bool writable = false;          // whether this run may write the output's downloads folder
-    bool refusal_logged = false;    // a refusal to stage is logged once per run
-    std::set<std::string> staged;   // the URLs staged so far
+    std::string source;            // the downloads source folder
+    bool writable = false;         // whether this run may write the output's downloads folder
+    bool refusal_logged = false;   // a refusal to stage is logged once per run
+    std::set<std::string> staged;  // the URLs staged so far
     // The update manifests written so far, by site path, with the slug of the project each belongs to.
     std::map<std::string, std::string> manifests;
 };
@@ -127,8 +129,8 @@ public:
     // --- Template data and rendering ---
     // What every page template receives, built afresh from the current state.
     json template_data() const;
-    json page_chrome(const std::string& titlebar_html, const std::string& page_html,
-                     const std::string& doc_open_html, const std::string& doc_close_html) const;
+    json page_chrome(const std::string& titlebar_html, const std::string& page_html, const std::string& doc_open_html,
+                     const std::string& doc_close_html) const;
     // The tab of a page in the titlebar; an image that the renderer can show as a themed icon becomes its icon.
     PageTab page_brand(const std::string& label, const std::string& icon, const std::string& href,
                        const std::string& close_href) const;
@@ -185,8 +187,10 @@ private:
                                          const json& data, const std::string& failure);
     static std::optional<std::string> render_in(Templates::Environment& env, const std::filesystem::path& file,
                                                 const json& data, const std::string& failure, const PrefixedLog& to);
-    // write_page with its lines going to `to`; safe on several threads at once.
-    bool write_page(const std::filesystem::path& page, const std::string& text, const PrefixedLog& to) const;
+    // write_page with its lines going to `to`, and the digest of what the page holds into `digest` when given;
+    // safe on several threads at once.
+    bool write_page(const std::filesystem::path& page, const std::string& text, const PrefixedLog& to,
+                    std::string* digest = nullptr) const;
     // A fragment named by the site configuration, inside the site folder; `what` names it in a refusal.
     std::string render_site_fragment(const std::string& path, const json& data, const std::string& what,
                                      const std::string& missing);
@@ -222,7 +226,14 @@ private:
     // One file of that listing, its lines to `to`; true for a page of the older generator.
     bool publish_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
                               const std::filesystem::path& target, Templates::Environment& env, json& data,
-                              const PrefixedLog& to) const;
+                              const PrefixedLog& to, std::string* page_digest = nullptr) const;
+    struct FileOutcome;
+    // After one file of that listing is published: the digest of its source into `read` (the stamp the
+    // listing took) and the stamp of what was written into the outcome, for the record; a page's digest is
+    // that of its text, a copy's its source's.
+    static void stamp_version_file(const std::filesystem::directory_entry& item, const std::filesystem::path& source,
+                                   const std::filesystem::path& target, const std::string& page_digest,
+                                   EntryStamp& read, FileOutcome& outcome);
     // The output folder joined with below (when given) and a relative text from a configuration; nothing
     // (after one "[Site]" error naming the text) when the text is empty or rooted, the join climbs out with
     // "..", or it leads out through a link.
@@ -257,21 +268,38 @@ private:
     PagePipeline* pipeline = nullptr;
     // The real places of the folders pages and copies went to this run, each resolved once.
     std::optional<std::filesystem::path> real_folder(const std::filesystem::path& folder) const;
-    mutable std::mutex real_folders_guard;
-    mutable std::map<std::filesystem::path, std::filesystem::path> real_folders;
+    mutable RealPlaces real_folders;
     // Before the run reads or writes at the path while version files are written on the pipeline: waits
     // for those that could touch it (PagePipeline::settle).
-    void settle(const std::filesystem::path& path) const;
-    // The key of a batch of version files: the program, the templates, the batch's source listing with every
-    // entry's stamp, its target and its page data. Empty when the batch must take the full road (a link or
-    // an unreadable entry in its folder, an unreadable program or templates folder).
-    std::string version_batch_key(const std::filesystem::path& source, const std::filesystem::path& target,
-                                  const std::vector<std::filesystem::directory_entry>& listing, const json& data);
-    // Of the run: the templates' part of every batch key (taken once), and the records of the last run and
-    // this one.
-    std::optional<std::string> templates_print;
+    void settle(const std::filesystem::path& path, bool follow_link = true) const;
+    // What a batch of version files is made from, into `now`: its parts (the program, the templates, its
+    // source and target folders, each member of its page data) and its source listing with every entry's
+    // stamp. Nothing when `now` holds them; otherwise why the batch must take the full road and cannot be
+    // recorded (a link or an unreadable entry in its folder, an unreadable program or templates folder).
+    std::optional<std::string> version_batch_inputs(const std::filesystem::path& source,
+                                                    const std::filesystem::path& target,
+                                                    const std::vector<std::filesystem::directory_entry>& listing,
+                                                    const json& data, BatchRecord& now);
+    // Nothing when the last run recorded the batch with the same parts and sources and its files and folders
+    // stand as that run left them (their stamps now into `now`); otherwise why it takes the full road, or
+    // the empty text when the run's one line about the record says it.
+    std::optional<std::string> version_batch_change(const std::filesystem::path& source,
+                                                    const std::filesystem::path& target, BatchRecord& now) const;
+    // The program's and the templates' parts of every batch (each taken once a run, on whichever thread asks
+    // first), or none with the reason in `why`.
+    std::optional<std::string> program_part(std::string& why);
+    std::optional<std::string> templates_part(std::string& why);
+    // Of the run: those two parts (the templates' with why there is none), the records of the last run and this
+    // one, and the batches left alone.
+    std::mutex templates_guard;
+    std::optional<std::string> program_print;
+    std::optional<std::pair<std::string, std::string>> templates_print;
     BatchRecords batch_records;
-    std::size_t unchanged_batches = 0;
+    std::atomic<std::size_t> unchanged_batches{0};
+    // Whether an earlier run finished in the output (its written list is there), so that a missing record
+    // is worth a line, and whether the run's first batch, which says so, is still to come.
+    bool earlier_run = false;
+    bool first_batch_due = false;
 
     // The run's lines reach the caller's log (`logger`) through `pass_on`: of the errors of writes that
     // failed for want of space, only the first goes on, the others are counted and summed up at the end.
@@ -282,6 +310,8 @@ private:
     void sum_up_unsaid_failures();
     Logger run_log;
     PrefixedLog log{run_log, LOG_PREFIX};
+    // What the log had counted when this run began: a builder may run more than once.
+    std::int64_t errors_before_run = 0;
 };
 
 }  // namespace Quillmark

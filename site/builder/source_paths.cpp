@@ -2,7 +2,7 @@
 
 #include "common/config_files.h"
 #include "common/paths.h"
-#include "common/site_scaffold.h"
+#include "common/text_escapes.h"
 #include "site/builder/builder_files.h"
 
 namespace fs = std::filesystem;
@@ -17,11 +17,6 @@ struct Place {
     fs::path real;
 };
 
-fs::path without_trailing_separator(fs::path path) {
-    while (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
-    return path;
-}
-
 Place place_of(const fs::path& path) {
     std::error_code error;
     const fs::path start = path.empty() ? fs::path(".") : path;
@@ -32,17 +27,9 @@ Place place_of(const fs::path& path) {
     return place;
 }
 
-bool below(const fs::path& outer, const fs::path& inner) {
-    auto outer_it = outer.begin();
-    auto inner_it = inner.begin();
-    for (; outer_it != outer.end(); ++outer_it, ++inner_it)
-        if (inner_it == inner.end() || *outer_it != *inner_it) return false;
-    return true;
-}
-
 // Whether inner is outer or lies below it, by name or by where the links lead.
 bool encloses(const Place& outer, const Place& inner) {
-    return below(outer.lexical, inner.lexical) || below(outer.real, inner.real);
+    return lies_within(outer.lexical, inner.lexical) || lies_within(outer.real, inner.real);
 }
 
 bool is_root(const Place& place) { return !place.lexical.has_relative_path() || !place.real.has_relative_path(); }

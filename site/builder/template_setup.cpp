@@ -2,7 +2,7 @@
 #include "site/builder/template_setup.h"
 
 #include "common/paths.h"
-#include "lumora/static_web/html_text.h"
+#include "common/text_escapes.h"
 #include "markdown/markdown.h"
 #include "site/builder/builder_files.h"
 #include "site/builder/site_builder.h"
@@ -24,28 +24,33 @@ Templates::Error refused_include(const std::string& name, const std::string& why
 }  // namespace
 
 Templates::Template resolve_template_include(Templates::Environment& env, const fs::path& content_dir,
-                                             const fs::path& folder, const std::string& name) {
+                                             const fs::path& folder, const std::string& name,
+                                             const fs::path& real_content_dir) {
     // A template written from a project's configuration must not publish files from elsewhere.
     const fs::path relative(name);
     if (relative.has_root_path()) throw refused_include(name, "the name is absolute");
-    for (const fs::path& part : relative)
-        if (part == "..") throw refused_include(name, "the name holds \"..\"");
+    if (!name_stays_inside(relative)) throw refused_include(name, "the name holds \"..\"");
 
-    for (const fs::path& root : {content_dir, folder}) {
-        const fs::path candidate = root / relative;
+    for (const fs::path* root : {&content_dir, &folder}) {
+        const fs::path candidate = *root / relative;
         if (!entry_exists(candidate)) continue;
-        if (!confine_real_path(root, candidate))
-            throw refused_include(name, candidate.string() + " leads out of " + root.string());
+        const bool known_root = root == &content_dir && !real_content_dir.empty();
+        if (!(known_root ? confine_real_path(*root, real_content_dir, candidate) : confine_real_path(*root, candidate)))
+            throw refused_include(name, candidate.string() + " leads out of " + root->string());
         return env.parse_template(candidate);
     }
     if (name == OPTIONAL_HEAD) return env.parse("");
     return env.parse_template(folder / relative);  // fails with the engine's file error
 }
 
-void configure_environment(Templates::Environment& env, const fs::path& content_dir) {
+void configure_environment(Templates::Environment& env, const fs::path& content_dir, fs::path real_content_dir) {
     env.set_search_included_templates_in_files(false);
-    env.set_include_callback([&env, content_dir](const fs::path& folder, const std::string& name) {
-        return resolve_template_include(env, content_dir, folder, name);
+    // Resolved once for every include of the environment's pages.
+    std::error_code error;
+    if (real_content_dir.empty()) real_content_dir = fs::weakly_canonical(content_dir, error);
+    if (error) real_content_dir.clear();
+    env.set_include_callback([&env, content_dir, real_content_dir](const fs::path& folder, const std::string& name) {
+        return resolve_template_include(env, content_dir, folder, name, real_content_dir);
     });
     env.add_callback("render_markdown", 1, [](Templates::Arguments& args) { return render_markdown(*args[0]); });
     env.add_callback("safe_url", 1, [](Templates::Arguments& args) { return link_address(*args[0]); });
@@ -54,7 +59,7 @@ void configure_environment(Templates::Environment& env, const fs::path& content_
 json link_address(const json& value) {
     // The chrome's own check, so that a plain page links to what a chrome page links to.
     if (!value.is_string()) return value;
-    return Lumora::safe_url(value.get<std::string>(), false);
+    return safe_url(value.get<std::string>(), false);
 }
 
 json render_markdown(const json& value) {
@@ -116,9 +121,9 @@ std::optional<std::string> SiteBuilder::render_in(Templates::Environment& env, c
 }
 
 std::optional<std::string> SiteBuilder::render_template_file(const fs::path& file, const json& data,
-                                                              const std::string& failure) {
+                                                             const std::string& failure) {
     Templates::Environment env;
-    configure_environment(env, content_dir());
+    configure_environment(env, content_dir(), real_folder(content_dir()).value_or(fs::path()));
     return render_in(env, file, data, failure + ": ");
 }
 

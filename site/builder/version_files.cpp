@@ -15,8 +15,9 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <string_view>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,23 +29,58 @@ namespace {
 
 const char* const OLD_GENERATOR_MARK = "marked.parse(";
 
-// What one file of the listing gave: its lines, whether its page came from the older generator, and the
-// text of an exception that ended it.
-struct FileOutcome {
+// The lines that say why version folders are rendered in full (the record's, in the run's first batch, then
+// the folder's), before the folder's own lines.
+LogLines with_full_road_lines(LogLines lines, const std::string& record_line, const std::string& folder,
+                              const std::string& why) {
+    const std::string prefix = SiteBuilder::LOG_PREFIX;
+    if (!why.empty())
+        lines.insert(lines.begin(), {prefix + folder + " is rendered in full: " + why, Logger::Level::Detail});
+    if (!record_line.empty()) lines.insert(lines.begin(), {prefix + record_line, Logger::Level::Detail});
+    return lines;
+}
+
+}  // namespace
+
+// What one file of the listing gave: its lines, whether its page came from the older generator, the text of
+// an exception that ended it, and for the record what it wrote, or that its source changed while it was read.
+struct SiteBuilder::FileOutcome {
     LogLines lines;
     bool old_generator = false;
     bool failed = false;
     std::string failure;
+    std::optional<EntryStamp> written;
+    bool unsettled = false;
 };
 
-}  // namespace
+void SiteBuilder::stamp_version_file(const fs::directory_entry& item, const fs::path& source, const fs::path& target,
+                                     const std::string& page_digest, EntryStamp& read, FileOutcome& outcome) {
+    if (read.folder) return;
+    // The stamp is taken again after the bytes: a source that changed since the listing, or while its digest
+    // was taken, leaves the batch out of the record.
+    auto again = file_with_digest(item.path());
+    if (!again || again->size != read.size || again->modified_ns != read.modified_ns ||
+        again->changed_ns != read.changed_ns || again->inode != read.inode || again->mode != read.mode) {
+        outcome.unsettled = true;
+        return;
+    }
+    read.digest = std::move(again->digest);
+    if (item.path().filename() == PROVENANCE_FILE_NAME) return;
+    outcome.written = entry_stamp(target / item.path().lexically_relative(source));
+    if (!outcome.written || outcome.written->folder) {
+        outcome.unsettled = true;
+        return;
+    }
+    outcome.written->digest = page_digest.empty() ? read.digest : page_digest;
+}
 
-void SiteBuilder::settle(const fs::path& path) const {
-    if (pipeline) pipeline->settle(path);
+void SiteBuilder::settle(const fs::path& path, bool follow_link) const {
+    if (pipeline) pipeline->settle(path, follow_link);
 }
 
 bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs::path& source, const fs::path& target,
-                                       Templates::Environment& env, json& data, const PrefixedLog& to) const {
+                                       Templates::Environment& env, json& data, const PrefixedLog& to,
+                                       std::string* page_digest) const {
     const fs::path& file = item.path();
     std::error_code status_error;
     if (item.is_symlink(status_error) && !confine_real_path(source, file)) {
@@ -72,50 +108,11 @@ bool SiteBuilder::publish_version_file(const fs::directory_entry& item, const fs
     data["markdown"] = read_text_file(markdown);
     const auto text = render_in(env, file, data, "version file render failed (" + file.filename().string() + "): ", to);
     if (!text) return false;
-    write_page(destination, *text, to);
+    write_page(destination, *text, to, page_digest);
     // Looked for in every page, which is mostly chrome: a searcher that skips ahead.
     static const std::string_view mark = OLD_GENERATOR_MARK;
     static const std::boyer_moore_horspool_searcher searcher(mark.begin(), mark.end());
     return std::search(text->begin(), text->end(), searcher) != text->end();
-}
-
-std::string SiteBuilder::version_batch_key(const fs::path& source, const fs::path& target,
-                                           const std::vector<fs::directory_entry>& listing, const json& data) {
-    if (!templates_print) {
-        // Includes resolve in the content folder or beside the including page; links leading out are refused.
-        std::string print = "templates " + content_dir().string() + "\n";
-        std::error_code error;
-        fs::recursive_directory_iterator walk(content_dir(), error), end;
-        bool whole = true;
-        for (; !error && whole && walk != end; walk.increment(error)) {
-            const auto stamp = entry_stamp(walk->path(), true);
-            print += walk->path().lexically_relative(content_dir()).generic_string() + " " + stamp_text(stamp);
-            if (walk->is_symlink(error)) {
-                // The walk does not enter a linked folder, so what it holds would go unseen.
-                whole = stamp && !stamp->folder;
-                print += " -> " + fs::read_symlink(walk->path(), error).string();
-            }
-            print += "\n";
-        }
-        templates_print = error || !whole ? "" : print;
-    }
-    const auto program = entry_stamp(executable_path(), true);
-    if (templates_print->empty() || !program) return "";
-    std::string text = "quillmark " QUILLMARK_VERSION " " + stamp_text(program) + "\n" + *templates_print;
-    text += "source " + source.string() + "\ntarget " + target.string() + "\n";
-    for (const fs::directory_entry& item : listing) {
-        // What a link leads to can change without the link; such a folder is rendered every run.
-        std::error_code error;
-        const auto stamp = entry_stamp(item.path());
-        if (item.is_symlink(error) || error || !stamp) return "";
-        text += item.path().lexically_relative(source).generic_string() + " " + stamp_text(stamp) + "\n";
-    }
-    try {
-        text += "data " + data.dump() + "\n";
-    } catch (const std::exception&) {
-        return "";  // a text that is not UTF-8; its page renders as ever
-    }
-    return sha256_text(text);
 }
 
 void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& target, json data,
@@ -125,62 +122,95 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
         std::vector<FileOutcome> outcomes;
         json data;
         fs::path content;
+        fs::path real_content;
         std::error_code walk_error;
+        // What this run reads and writes, kept when the batch is clean; none when it cannot be kept.
+        std::optional<BatchRecord> record;
+        // Why the batch is rendered in full; empty when that needs no line.
+        std::string full_road;
+        // In the run's first batch: why every batch is, when the record of the last run holds nothing.
+        std::string record_line;
+        bool first = false;
     };
     auto batch = std::make_shared<Batch>();
-    fs::recursive_directory_iterator walk(source, batch->walk_error), end;
-    for (; !batch->walk_error && walk != end; walk.increment(batch->walk_error)) batch->listing.push_back(*walk);
-    // A batch whose inputs are those of the last run's, and whose files still stand as it left them, is
-    // already written: only its files are noted.
-    const std::string key = batch->walk_error ? "" : version_batch_key(source, target, batch->listing, data);
-    if (!key.empty() && real_output_place(target / GENERATED_SENTINEL)) {
-        if (auto files = batch_records.unchanged(target, key)) {
-            for (const std::string& file : *files) note_written(target / file);
-            batch_records.keep(target, key, std::move(*files));
-            ++unchanged_batches;
-            return;
-        }
-    }
-    batch->outcomes.resize(batch->listing.size());
     batch->data = std::move(data);
     batch->content = content_dir();
+    batch->real_content = real_folder(batch->content).value_or(fs::path());
+    batch->first = std::exchange(first_batch_due, false);
 
     PageBatch pages;
     pages.folder = target;
-    pages.count = batch->listing.size();
+    // The listing and the comparison with the last run run on the pipeline's threads too: a batch whose
+    // inputs are those of the last run's, and whose files still stand as it left them, is already written,
+    // and only its files are noted.
+    pages.prepare = [this, batch, source, target] {
+        if (batch->first)
+            if (const std::string problem = batch_records.problem(earlier_run); !problem.empty())
+                batch->record_line = "Passing over " + batch_records.file().string() +
+                                     ", the record of the last run: " + problem +
+                                     "; every version folder is rendered again";
+        fs::recursive_directory_iterator walk(source, batch->walk_error), end;
+        for (; !batch->walk_error && walk != end; walk.increment(batch->walk_error)) batch->listing.push_back(*walk);
+        batch->outcomes.resize(batch->listing.size());
+        if (batch->walk_error) return batch->listing.size();  // the full road, which logs why
+        BatchRecord now;
+        std::optional<std::string> change = version_batch_inputs(source, target, batch->listing, batch->data, now);
+        if (!change) {
+            change = version_batch_change(source, target, now);
+            if (!change) {
+                std::vector<std::string> files;
+                for (const auto& [name, stamp] : now.written) files.push_back(name);
+                note_written(target, files);
+                batch_records.keep(target, now);
+                ++unchanged_batches;
+                return std::size_t{0};
+            }
+            batch->record = std::move(now);
+        }
+        batch->full_road = std::move(*change);
+        return batch->listing.size();
+    };
     // Each run of files renders with a template environment and a copy of the page data of its own.
     pages.run = [this, batch, source, target](std::size_t first, std::size_t last) {
         Templates::Environment env;
-        configure_environment(env, batch->content);
+        configure_environment(env, batch->content, batch->real_content);
         json data = batch->data;
         for (std::size_t i = first; i < last; ++i) {
             FileOutcome& outcome = batch->outcomes[i];
             Logger recorder;
-            recorder.set_sink([&outcome](const std::string& text, Logger::Level level) {
-                outcome.lines.emplace_back(text, level);
-            });
+            recorder.set_sink(
+                [&outcome](const std::string& text, Logger::Level level) { outcome.lines.emplace_back(text, level); });
             const PrefixedLog to(recorder, LOG_PREFIX);
             try {
-                outcome.old_generator = publish_version_file(batch->listing[i], source, target, env, data, to);
+                std::string page_digest;
+                outcome.old_generator =
+                    publish_version_file(batch->listing[i], source, target, env, data, to, &page_digest);
+                if (batch->record)
+                    stamp_version_file(batch->listing[i], source, target, page_digest, batch->record->sources[i].second,
+                                       outcome);
             } catch (const std::exception& e) {
                 outcome.failed = true;
                 outcome.failure = e.what();
             }
         }
     };
-    pages.close = [this, batch, source, target, slug, where, key] {
+    // The folder as its line names it: below the output folder.
+    const std::string shown = target.lexically_relative(output_path).generic_string();
+    pages.close = [this, batch, source, target, slug, where, shown] {
         const std::string prefix = LOG_PREFIX;
         LogLines lines;
         bool old_generator = false;
+        bool settled = true;
         for (FileOutcome& outcome : batch->outcomes) {
             for (auto& line : outcome.lines) lines.push_back(std::move(line));
             // A failure ends the version's files where a walk one file at a time would have ended, with the
             // projects step's line for a project that failed.
             if (outcome.failed) {
                 lines.emplace_back(prefix + "Project '" + slug + "': " + outcome.failure, Logger::Level::Error);
-                return lines;
+                return with_full_road_lines(std::move(lines), batch->record_line, shown, batch->full_road);
             }
             old_generator = old_generator || outcome.old_generator;
+            settled = settled && !outcome.unsettled;
         }
         if (batch->walk_error)
             lines.emplace_back(prefix + "Could not read " + source.string() + ": " + batch->walk_error.message(),
@@ -190,15 +220,17 @@ void SiteBuilder::publish_version_files(const fs::path& source, const fs::path& 
                                    ": built by an older Quillmark that renders Markdown in the browser, so its topics "
                                    "and descriptions will be blank. Rebuild this version to fix it.",
                                Logger::Level::Error);
-        // A batch that said nothing wrote every file of its folder; one with any line takes the full road again.
-        if (lines.empty() && !key.empty()) {
-            std::vector<std::string> files;
-            for (const fs::directory_entry& item : batch->listing)
-                if (item.is_regular_file() && item.path().filename() != PROVENANCE_FILE_NAME)
-                    files.push_back(item.path().lexically_relative(source).generic_string());
-            batch_records.keep(target, key, std::move(files));
+        // A batch that said nothing wrote every file of its folder; one with any line takes the full road again,
+        // and so does one whose sources changed while it read them.
+        if (lines.empty() && settled && batch->record) {
+            for (std::size_t i = 0; i < batch->outcomes.size(); ++i) {
+                FileOutcome& outcome = batch->outcomes[i];
+                if (outcome.written)
+                    batch->record->written.emplace_back(batch->record->sources[i].first, std::move(*outcome.written));
+            }
+            batch_records.keep(target, *batch->record);
         }
-        return lines;
+        return with_full_road_lines(std::move(lines), batch->record_line, shown, batch->full_road);
     };
 
     if (pipeline) {

@@ -54,7 +54,7 @@ void SiteBuilder::write_webmanifest() {
     const fs::path path = fs::path(output_path) / "site.webmanifest";
     if (!copy_target_inside_output(path, log)) return;
     std::error_code error;
-    if (!replace_text_file(path, manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error))
+    if (!replace_file_no_follow(path, manifest.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error))
         log.error("Could not write " + path.string() + ": " + error.message());
 }
 

@@ -37,7 +37,7 @@ std::set<std::string> read_list(const fs::path& file) {
 void SiteBuilder::retire_earlier_files(std::set<std::string> written) {
     const fs::path list = fs::path(output_path) / WRITTEN_LIST;
     const std::set<std::string> earlier = read_list(list);
-    if (run_log.errors_logged() > 0) {
+    if (run_log.errors_logged() > errors_before_run) {
         // A run with errors may have left out what it meant to write: nothing goes, and the earlier list
         // stays in the new one so that a later run still knows those files.
         written.insert(earlier.begin(), earlier.end());
@@ -50,13 +50,14 @@ void SiteBuilder::retire_earlier_files(std::set<std::string> written) {
         int removed = 0;
         for (const std::string& relative : gone)
             if (remove_earlier_file(relative)) ++removed;
-        if (removed > 0) log.info("Removed " + std::to_string(removed) + " file(s) an earlier run wrote and this one did not");
+        if (removed > 0)
+            log.info("Removed " + std::to_string(removed) + " file(s) an earlier run wrote and this one did not");
     }
     std::string text = std::string(LIST_HEADING) + "\n";
     // A name with a line break cannot be listed; such a file is left alone by later runs.
     for (const std::string& path : written)
         if (path.find_first_of("\r\n") == std::string::npos) text += path + "\n";
-    if (std::error_code error; !replace_text_file(list, text, error))
+    if (std::error_code error; !replace_file_no_follow(list, text, error))
         log.error("Could not write " + list.string() + ": " + error.message());
 }
 

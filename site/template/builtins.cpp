@@ -1,7 +1,7 @@
 // Built-in functions over values, and the printed form of a value.
 #include "site/template/builtins.h"
 
-#include "common/html_escape.h"
+#include "common/text_escapes.h"
 
 #include <array>
 #include <charconv>

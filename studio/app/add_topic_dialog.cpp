@@ -1,6 +1,7 @@
 // The Add Topic dialog: a topic appended to the source-root manifest, with its Markdown file started.
 #include <filesystem>
 
+#include "common/files.h"
 #include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
@@ -8,7 +9,6 @@
 #include "studio/app/readme_license_panels.h"
 #include "studio/app/selected_items.h"
 #include "studio/app/topics_panel.h"
-#include "studio/config/file_replace.h"
 #include "studio/config/list_additions.h"
 #include "studio/config/text_helpers.h"
 
@@ -107,7 +107,7 @@ void create_topic(Configurator& c) {
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(file, ec))) {
             fs::create_directories(fs::path(file).parent_path(), ec);
-            create_file(fs::path(file), "# " + title + "\n");  // an existing file is never touched
+            create_file_through_link(fs::path(file), "# " + title + "\n");  // an existing file is never touched
         }
         show_added_topic_next(c);
         return true;

@@ -21,8 +21,8 @@
 #include "studio/app/project_panel.h"
 #include "studio/app/projects_panel.h"
 #include "studio/app/readme_license_panels.h"
-#include "studio/app/site_loader.h"
 #include "studio/app/shortcuts.h"
+#include "studio/app/site_loader.h"
 #include "studio/app/socials_panel.h"
 #include "studio/app/source_panel.h"
 #include "studio/app/text_view.h"
@@ -44,7 +44,6 @@ std::shared_ptr<Configurator> build_configurator(Lumora::VApp& app) {
     }
     install_website_panel(c);
     install_policies_panel(c);
-    install_branding_fields(c);
     install_favicon_section(c);
     install_site_loader(c);
     install_text_views(c);

@@ -13,7 +13,6 @@
 #include "studio/app/text_view.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
 #include "studio/config/project_families.h"
 #include "studio/config/text_helpers.h"
 
@@ -99,7 +98,8 @@ void create_project(const std::shared_ptr<Configurator>& c) {
     request.name = trim_blanks(c->app.value(NAME_EDITOR));
     request.slug = trim_blanks(c->app.value(SLUG_EDITOR));
     request.tagline = trim_blanks(c->app.value(TAGLINE_EDITOR));
-    if (required_field_missing(c->message, "Couldn't Add Project", {{request.name, "name"}, {request.slug, "slug"}})) return;
+    if (required_field_missing(c->message, "Couldn't Add Project", {{request.name, "name"}, {request.slug, "slug"}}))
+        return;
     const bool member = !add_project_of(*c).parent_slug.empty();
     std::string site;
     if (member) {

@@ -1,7 +1,6 @@
 // Favicon section.
 #include "studio/app/favicon_panel.h"
 
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,7 +14,7 @@
 #include "studio/app/website_panel.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_edit.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
@@ -35,6 +34,18 @@ struct FaviconState {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const std::string HINT = FAVICON_PICKER_PATH + "/Hint";
+const std::string FROM_LOGO = FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox";
+const std::string BACKGROUND = FAVICON_PICKER_PATH + "/Background Row/Background Field";
+const std::string BACKGROUND_REASON = FAVICON_PICKER_PATH + "/Background Row/Background Reason";
+const char* const PREVIEW_IMAGES[] = {"/Large Cell/Tile/Image", "/Medium Cell/Tile/Image", "/Small Cell/Tile/Image"};
+const char* const PREVIEW_FILES[] = {"android-chrome-512x512.png", "favicon-32x32.png", "favicon-16x16.png"};
+// What the favicon generator takes as a source: the picked images but GIF.
+const std::string FAVICON_SOURCE_FILTER = "Images (*.svg *.png *.jpg *.jpeg *.webp)";
+const std::string FAVICON_GENERATED = "Generated into favicon/ (ships with the next build).";
+
 FaviconState& state_of(Configurator& c) { return c.states.get<FaviconState>(); }
 
 // A theme's "Primary" colour, else white.
@@ -50,20 +61,100 @@ std::string default_background(const Lumora::VApp& app, const ordered_json& root
     return colour.empty() ? "#ffffff" : colour;
 }
 
+// A favicon action that makes nothing (From Logo turned off, a site loaded): earlier answers are dropped.
+void overtake_favicon_generation(Configurator& c) {
+    FaviconState& site = state_of(c);
+    ++site.favicon_serial;
+    site.favicon_pending_source.clear();
+    site.favicon_pending_done = nullptr;
+}
+
+void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
+    app.set_text_override(HINT, text);
+    app.set_visible(HINT, !text.empty());
+}
+
+void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder) {
+    const fs::path folder = fs::path(site_folder) / "favicon";
+    std::error_code ec;
+    const bool present = fs::exists(folder / "favicon-32x32.png", ec);
+    app.set_visible(FAVICON_PREVIEW_ROW_PATH, present);
+    for (std::size_t i = 0; i < 3; ++i)
+        app.set_source(FAVICON_PREVIEW_ROW_PATH + PREVIEW_IMAGES[i],
+                       present ? (folder / PREVIEW_FILES[i]).string() : "");
+}
+
+// Drops the previews at once and shows them again 30 ms later, read from the rewritten files.
+void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std::string& site_folder) {
+    for (const char* image : PREVIEW_IMAGES) c->app.set_source(FAVICON_PREVIEW_ROW_PATH + image, "");
+    std::weak_ptr<Configurator> weak = c;
+    c->app.after(30, [weak, site_folder] {
+        auto self = weak.lock();
+        if (self && !self->edits.path.empty() && open_config_folder(*self) == site_folder)
+            show_favicon_previews(self->app, site_folder);
+    });
+}
+
+// Writes "favicon_from_logo" (on: true, and "favicon_source" goes; off: removed) straight into the file.
+void save_favicon_from_logo(Configurator& c, bool on) {
+    if (c.edits.path.empty()) return;
+    save_pending_edits(c);
+    ordered_json root;
+    if (!read_config_root(c.edits.path, root, nullptr)) return;  // also a root that is not an object
+    ordered_json* branding = existing_object(root, "branding");
+    if (root.contains("branding") && !branding) return;  // a "branding" of another kind is left alone
+    ensure_format_first(root);
+    if (on) {
+        ordered_json& block = object_member_for_edit(root, "branding");
+        block["favicon_from_logo"] = true;
+        block.erase("favicon_source");
+    } else if (ordered_json* block = existing_object(root, "branding")) {
+        block->erase("favicon_from_logo");
+    }
+    if (!write_json_file(c.edits.path, root)) return;
+    c.edits.raw_text = read_file_bytes(c.edits.path).value_or(config_file_text(root));
+    set_field_text(c.app, c.site_frame->text_editor_path, c.edits.raw_text);
+}
+
 // Starts one generation of the newest settings; its answer is dropped once a later action overtakes it.
 void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
-                      std::function<void(const std::string&)> done);
+                      std::function<void(const std::string&)> done) {
+    const std::uint64_t serial = ++state_of(*c).favicon_serial;
+    const FaviconGenerator generator = favicon_hook();
+    if (!generator) {
+        state_of(*c).favicon_pending_source.clear();
+        state_of(*c).favicon_pending_done = nullptr;
+        done("Favicon generation is unavailable in this build.");
+        return;
+    }
+    FaviconRequest request{source, (fs::path(site_folder) / "favicon").string(), state_of(*c).favicon_background};
+    if (c->app.post_handler) show_favicon_hint(c->app, "Generating the favicon set\u2026");
+    // The answer belongs to the configuration open now: a tab id is never reused, so a site closed and
+    // opened again in the meantime does not take it either.
+    const std::string id = c->current.id, path = c->edits.path;
+    std::weak_ptr<Configurator> weak = c;
+    state_of(*c).favicon_jobs.run(c->app.post_handler, generator, std::move(request),
+                                  [weak, id, path, serial, done = std::move(done)](const std::string& message) {
+                                      auto self = weak.lock();
+                                      if (!self || self->current.id != id || self->edits.path != path) return;
+                                      if (state_of(*self).favicon_serial != serial)
+                                          return;  // overtaken by a later action
+                                      state_of(*self).favicon_pending_source.clear();
+                                      state_of(*self).favicon_pending_done = nullptr;
+                                      done(message);
+                                  });
+}
 
-namespace fs = std::filesystem;
-
-const std::string HINT = FAVICON_PICKER_PATH + "/Hint";
-const std::string FROM_LOGO = FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox";
-const std::string BACKGROUND = FAVICON_PICKER_PATH + "/Background Row/Background Field";
-const std::string BACKGROUND_REASON = FAVICON_PICKER_PATH + "/Background Row/Background Reason";
-const char* const PREVIEW_IMAGES[] = {"/Large Cell/Tile/Image", "/Medium Cell/Tile/Image", "/Small Cell/Tile/Image"};
-const char* const PREVIEW_FILES[] = {"android-chrome-512x512.png", "favicon-32x32.png", "favicon-16x16.png"};
-// What the favicon generator takes as a source: the picked images but GIF.
-const std::string FAVICON_SOURCE_FILTER = "Images (*.svg *.png *.jpg *.jpeg *.webp)";
+// Generates the site's set from the source on the current background; done gets "" or the message to
+// show, on the user-interface thread, unless the site is no longer the one open by then or a later
+// favicon action overtook it. The source and answer stay pending until then: a background typed
+// meanwhile makes the set again from that source and answers through the same done.
+void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::string& site_folder,
+                            const std::string& source, std::function<void(const std::string&)> done) {
+    state_of(*c).favicon_pending_source = source;
+    state_of(*c).favicon_pending_done = done;
+    start_generation(c, site_folder, source, std::move(done));
+}
 
 void copy_picked_favicon_source(const std::shared_ptr<Configurator>& c, const std::string& picked) {
     if (picked.empty() || c->edits.path.empty()) return;
@@ -125,6 +216,21 @@ void click_from_logo(const std::shared_ptr<Configurator>& c) {
     });
 }
 
+// A new logo makes the set again while From Logo is on.
+void regenerate_from_new_logo(const std::shared_ptr<Configurator>& c, const std::string& logo) {
+    if (!c->app.is_checked(FROM_LOGO)) return;
+    const std::string site_folder = open_config_folder(*c);
+    std::weak_ptr<Configurator> weak = c;
+    generate_site_favicons(c, site_folder, logo, [weak, site_folder, logo](const std::string& message) {
+        auto self = weak.lock();
+        if (!self) return;
+        show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
+        if (!message.empty()) return;
+        state_of(*self).favicon_source = logo;
+        refresh_favicon_previews(self, site_folder);
+    });
+}
+
 // Makes the set again on the current background: from the source still on its way (which it then
 // settles), else from the settled one.
 void regenerate_on_background(const std::shared_ptr<Configurator>& c) {
@@ -144,33 +250,25 @@ void regenerate_on_background(const std::shared_ptr<Configurator>& c) {
     });
 }
 
-std::string background_refusal(const std::string& text) {
-    return text.empty() || is_hex_colour(text) ? "" : COLOUR_REASON;
-}
-
-// The background checked field; the set is made again on the colour the file keeps, when that changed.
-CheckedField background_field(const std::shared_ptr<Configurator>& c) {
-    std::weak_ptr<Configurator> weak = c;
-    return CheckedField{BACKGROUND, BACKGROUND_REASON, "/branding/favicon_background", background_refusal,
-                        [weak](const std::string& kept) {
-                            auto self = weak.lock();
-                            if (!self) return;
-                            FaviconState& state = state_of(*self);
-                            const std::string colour = kept.empty() ? state.favicon_default_background : kept;
-                            if (colour == state.favicon_background) return;
-                            state.favicon_background = colour;
-                            regenerate_on_background(self);
-                        }};
-}
+// The background, a checked field shown as the theme's colour while the file names none; the set is made
+// again on the colour the file keeps, when that changed.
+const FieldTable FIELDS = {
+    {.field = BACKGROUND,
+     .pointer = "/branding/favicon_background",
+     .check = [](const std::string& text) { return text.empty() || is_hex_colour(text) ? "" : COLOUR_REASON; },
+     .reason = BACKGROUND_REASON,
+     .kept =
+         [](const std::shared_ptr<Configurator>& c, const std::string& kept) {
+             FaviconState& state = state_of(*c);
+             const std::string colour = kept.empty() ? state.favicon_default_background : kept;
+             if (colour == state.favicon_background) return;
+             state.favicon_background = colour;
+             regenerate_on_background(c);
+         },
+     .when_empty = [](Configurator& c) { return state_of(c).favicon_default_background; }},
+};
 
 }  // namespace
-
-void overtake_favicon_generation(Configurator& c) {
-    FaviconState& site = state_of(c);
-    ++site.favicon_serial;
-    site.favicon_pending_source.clear();
-    site.favicon_pending_done = nullptr;
-}
 
 void load_favicon_section(Configurator& c, const ordered_json& root, const std::string& site_folder,
                           const std::string& logo) {
@@ -180,114 +278,22 @@ void load_favicon_section(Configurator& c, const ordered_json& root, const std::
 
     const bool from_logo = branding.is_object() && branding.contains("favicon_from_logo") &&
                            branding["favicon_from_logo"].is_boolean() && branding["favicon_from_logo"].get<bool>();
-    app.set_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox", from_logo);
+    app.set_checked(FROM_LOGO, from_logo);
     state_of(c).favicon_source = from_logo
                                      ? logo
                                      : existing_site_file(site_folder, config_value_text(branding, "favicon_source"),
                                                           "The favicon source", favicon_refusal);
 
-    std::string background = config_value_text(branding, "favicon_background");
     state_of(c).favicon_default_background = default_background(app, root);
-    if (background.empty()) background = state_of(c).favicon_default_background;
-    state_of(c).favicon_background = background;
-    set_field_text(app, FAVICON_PICKER_PATH + "/Background Row/Background Field", background);
+    load_field_table(c, FIELDS, root);
+    state_of(c).favicon_background = app.value(BACKGROUND);
     show_favicon_hint(app, favicon_refusal);
     show_favicon_previews(app, site_folder);
-    mark_favicon_background(app);
     overtake_favicon_generation(c);
 }
 
 const std::string& favicon_source(Configurator& c) { return state_of(c).favicon_source; }
 const std::string& favicon_background(Configurator& c) { return state_of(c).favicon_background; }
-void set_favicon_source(Configurator& c, const std::string& source) { state_of(c).favicon_source = source; }
-
-void generate_site_favicons(const std::shared_ptr<Configurator>& c, const std::string& site_folder,
-                            const std::string& source, std::function<void(const std::string&)> done) {
-    state_of(*c).favicon_pending_source = source;
-    state_of(*c).favicon_pending_done = done;
-    start_generation(c, site_folder, source, std::move(done));
-}
-
-namespace {
-
-void start_generation(const std::shared_ptr<Configurator>& c, const std::string& site_folder, const std::string& source,
-                      std::function<void(const std::string&)> done) {
-    const std::uint64_t serial = ++state_of(*c).favicon_serial;
-    const FaviconGenerator generator = favicon_hook();
-    if (!generator) {
-        state_of(*c).favicon_pending_source.clear();
-        state_of(*c).favicon_pending_done = nullptr;
-        done("Favicon generation is unavailable in this build.");
-        return;
-    }
-    FaviconRequest request{source, (fs::path(site_folder) / "favicon").string(), state_of(*c).favicon_background};
-    if (c->app.post_handler) show_favicon_hint(c->app, "Generating the favicon set\u2026");
-    // The answer belongs to the configuration open now: a tab id is never reused, so a site closed and
-    // opened again in the meantime does not take it either.
-    const std::string id = c->current.id, path = c->edits.path;
-    std::weak_ptr<Configurator> weak = c;
-    state_of(*c).favicon_jobs.run(c->app.post_handler, generator, std::move(request),
-                                  [weak, id, path, serial, done = std::move(done)](const std::string& message) {
-                                      auto self = weak.lock();
-                                      if (!self || self->current.id != id || self->edits.path != path) return;
-                                      if (state_of(*self).favicon_serial != serial)
-                                          return;  // overtaken by a later action
-                                      state_of(*self).favicon_pending_source.clear();
-                                      state_of(*self).favicon_pending_done = nullptr;
-                                      done(message);
-                                  });
-}
-
-}  // namespace
-
-void show_favicon_hint(Lumora::VApp& app, const std::string& text) {
-    app.set_text_override(HINT, text);
-    app.set_visible(HINT, !text.empty());
-}
-
-void mark_favicon_background(Lumora::VApp& app) {
-    mark_field(app, BACKGROUND, BACKGROUND_REASON, background_refusal(app.value(BACKGROUND)));
-}
-
-void show_favicon_previews(Lumora::VApp& app, const std::string& site_folder) {
-    const fs::path folder = fs::path(site_folder) / "favicon";
-    std::error_code ec;
-    const bool present = fs::exists(folder / "favicon-32x32.png", ec);
-    app.set_visible(FAVICON_PREVIEW_ROW_PATH, present);
-    for (std::size_t i = 0; i < 3; ++i)
-        app.set_source(FAVICON_PREVIEW_ROW_PATH + PREVIEW_IMAGES[i],
-                       present ? (folder / PREVIEW_FILES[i]).string() : "");
-}
-
-void refresh_favicon_previews(const std::shared_ptr<Configurator>& c, const std::string& site_folder) {
-    for (const char* image : PREVIEW_IMAGES) c->app.set_source(FAVICON_PREVIEW_ROW_PATH + image, "");
-    std::weak_ptr<Configurator> weak = c;
-    c->app.after(30, [weak, site_folder] {
-        auto self = weak.lock();
-        if (self && !self->edits.path.empty() && open_config_folder(*self) == site_folder)
-            show_favicon_previews(self->app, site_folder);
-    });
-}
-
-void save_favicon_from_logo(Configurator& c, bool on) {
-    if (c.edits.path.empty()) return;
-    save_pending_edits(c);
-    ordered_json root;
-    if (!read_config_root(c.edits.path, root, nullptr)) return;  // also a root that is not an object
-    ordered_json* branding = existing_object(root, "branding");
-    if (root.contains("branding") && !branding) return;  // a "branding" of another kind is left alone
-    ensure_format_first(root);
-    if (on) {
-        ordered_json& block = object_member_for_edit(root, "branding");
-        block["favicon_from_logo"] = true;
-        block.erase("favicon_source");
-    } else if (ordered_json* block = existing_object(root, "branding")) {
-        block->erase("favicon_from_logo");
-    }
-    if (!write_json_file(c.edits.path, root)) return;
-    c.edits.raw_text = read_file_bytes(c.edits.path).value_or(config_file_text(root));
-    set_field_text(c.app, c.site_frame->text_editor_path, c.edits.raw_text);
-}
 
 void install_favicon_section(const std::shared_ptr<Configurator>& c) {
     c->app.on_click(FAVICON_PICKER_PATH + "/Controls Row/Browse Button", [c] {
@@ -302,7 +308,8 @@ void install_favicon_section(const std::shared_ptr<Configurator>& c) {
         });
     });
     c->app.on_click(FROM_LOGO, [c] { click_from_logo(c); });
-    bind_checked_field(c, background_field(c));
+    install_field_table(c, FIELDS);
+    on_site_logo_changed(*c, regenerate_from_new_logo);
 }
 
 }  // namespace Quillmark

@@ -1,4 +1,4 @@
-// Checked fields.
+// Field tables and checked fields.
 #include "studio/app/field_checks.h"
 
 #include <cctype>
@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "studio/app/field_edits.h"
+#include "studio/config/text_helpers.h"
 
 namespace Quillmark {
 
@@ -16,7 +17,8 @@ bool is_hex_colour(const std::string& text) {
     return true;
 }
 
-void mark_field(Lumora::VApp& app, const std::string& field_path, const std::string& reason_path, const std::string& reason) {
+void mark_field(Lumora::VApp& app, const std::string& field_path, const std::string& reason_path,
+                const std::string& reason) {
     app.set_node_state(field_path, "Invalid", !reason.empty());
     app.set_text_override(reason_path, reason);
     app.set_visible(reason_path, !reason.empty());
@@ -40,36 +42,79 @@ void take_baseline(Configurator& c, const std::string& pointer) {
         Baseline{c.edits.path, c.edits.loads, config_value_at(c, pointer)};
 }
 
+// The text of the value at the pointer (its tokens plain keys), read through objects as config_value_text
+// reads a key.
+std::string value_text_at(const ordered_json& document, const std::string& pointer) {
+    const ordered_json* container = &document;
+    std::size_t from = 1;  // past the pointer's leading "/"
+    for (std::size_t slash; (slash = pointer.find('/', from)) != std::string::npos; from = slash + 1) {
+        if (!container->is_object()) return "";
+        auto member = container->find(pointer.substr(from, slash - from));
+        if (member == container->end()) return "";
+        container = &*member;
+    }
+    return config_value_text(*container, pointer.substr(from));
+}
+
 }  // namespace
 
-void bind_checked_field(const std::shared_ptr<Configurator>& c, const CheckedField& field) {
-    c->app.set_visible(field.reason, false);
-    c->app.on_focus(field.field, [c, pointer = field.pointer] { take_baseline(*c, pointer); });
-    c->app.on_input(field.field, [c, field](const std::string& text) {
+void bind_checked_field(const std::shared_ptr<Configurator>& c, const FieldRow& row) {
+    c->app.set_visible(row.reason, false);
+    if (row.pointer.empty()) {
+        c->app.on_input(row.field, [c, row](const std::string& text) {
+            mark_field(c->app, row.field, row.reason, row.check(text));
+            if (row.kept) row.kept(c, text);
+        });
+        return;
+    }
+    c->app.on_focus(row.field, [c, pointer = row.pointer] { take_baseline(*c, pointer); });
+    c->app.on_input(row.field, [c, row](const std::string& text) {
         std::map<std::string, Baseline>& baselines = c->states.get<CheckedFieldsState>().baselines;
-        auto start = baselines.find(field.pointer);
+        auto start = baselines.find(row.pointer);
         if (start == baselines.end() || start->second.config != c->edits.path || start->second.load != c->edits.loads) {
-            take_baseline(*c, field.pointer);
-            start = baselines.find(field.pointer);
+            take_baseline(*c, row.pointer);
+            start = baselines.find(row.pointer);
         }
-        const std::string reason = field.refusal(text);
-        mark_field(c->app, field.field, field.reason, reason);
+        const std::string reason = row.check(text);
+        mark_field(c->app, row.field, row.reason, reason);
         std::string kept = text;
         if (reason.empty()) {
-            record_config_edit(c, field.pointer, text);
+            record_config_edit(c, row.pointer, text);
         } else {
             const std::optional<ordered_json>& value = start->second.value;
-            restore_config_value(*c, field.pointer, value);
+            restore_config_value(*c, row.pointer, value);
             kept = value && value->is_string()  ? value->get<std::string>()
                    : value && !value->is_null() ? value->dump()
                                                 : "";
         }
-        if (field.kept) field.kept(kept);
+        if (row.kept) row.kept(c, kept);
     });
 }
 
-void mark_checked_field(Lumora::VApp& app, const CheckedField& field) {
-    mark_field(app, field.field, field.reason, field.refusal(app.value(field.field)));
+void mark_checked_field(Lumora::VApp& app, const FieldRow& row) {
+    mark_field(app, row.field, row.reason, row.check(app.value(row.field)));
+}
+
+void install_field_table(const std::shared_ptr<Configurator>& c, const FieldTable& table) {
+    for (const FieldRow& row : table) {
+        if (row.check) {
+            bind_checked_field(c, row);
+        } else if (!row.pointer.empty() || row.kept) {
+            c->app.on_input(row.field, [c, row](const std::string& text) {
+                if (!row.pointer.empty()) record_config_edit(c, row.pointer, text);
+                if (row.kept) row.kept(c, text);
+            });
+        }
+    }
+}
+
+void load_field_table(Configurator& c, const FieldTable& table, const ordered_json& document) {
+    for (const FieldRow& row : table) {
+        std::string text = row.pointer.empty() ? std::string() : value_text_at(document, row.pointer);
+        if (text.empty() && row.when_empty) text = row.when_empty(c);
+        set_field_text(c.app, row.field, text);
+        if (row.check) mark_checked_field(c.app, row);
+    }
 }
 
 bool required_field_missing(const MessageDialog& message, const std::string& title,

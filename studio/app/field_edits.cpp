@@ -5,9 +5,10 @@
 #include <optional>
 
 #include "common/build_manifest.h"
+#include "common/files.h"
 #include "studio/config/config_edit.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
@@ -171,8 +172,8 @@ void restore_config_value(Configurator& c, const std::string& pointer, const std
                parent && parent->is_object()) {
         parent->erase(pointer_tokens(pointer).back());
     }
-    if (!replace_file(e.path, config_file_text(edited))) {
-        report_failure(c, e.path, "the file or its folder is not writable");
+    if (std::error_code cause; !replace_file_through_link(e.path, config_file_text(edited), &cause)) {
+        report_failure(c, e.path, write_failure_reason(cause));
         return;
     }
     e.raw_text = read_file_bytes(e.path).value_or(config_file_text(edited));
@@ -195,7 +196,7 @@ void save_pending_edits(Configurator& c) {
         ordered_json edited = *root;
         ensure_format_first(edited);
         for (const auto& [pointer, value] : e.config_edits) set_pointer_text(edited, pointer, value);
-        if (std::error_code cause; !replace_file(e.path, config_file_text(edited), &cause)) {
+        if (std::error_code cause; !replace_file_through_link(e.path, config_file_text(edited), &cause)) {
             report_failure(c, e.path, write_failure_reason(cause));
             return;  // every edit stays pending
         }
@@ -225,7 +226,7 @@ void save_pending_edits(Configurator& c) {
         ensure_format_first(document);
         ordered_json edited = document;
         for (const auto& [pointer, value] : e.source_edits) set_pointer_text(edited, pointer, value);
-        if (std::error_code cause; !replace_file(manifest, config_file_text(edited), &cause)) {
+        if (std::error_code cause; !replace_file_through_link(manifest, config_file_text(edited), &cause)) {
             report_failure(c, manifest, write_failure_reason(cause));
             return;
         }

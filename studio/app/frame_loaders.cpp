@@ -6,7 +6,7 @@
 #include "studio/app/site_paths.h"
 #include "studio/app/text_view.h"
 #include "studio/config/asset_paths.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 
 namespace Quillmark {
 

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/files.h"
 #include "studio/app/app_paths.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/text_view.h"
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
 
 namespace Quillmark {
 namespace {

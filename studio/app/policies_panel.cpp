@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/files.h"
 #include "studio/app/add_dialogs.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
@@ -12,7 +13,6 @@
 #include "studio/app/selection_records.h"
 #include "studio/app/site_paths.h"
 #include "studio/config/asset_paths.h"
-#include "studio/config/file_replace.h"
 #include "studio/config/list_additions.h"
 #include "studio/config/removals.h"
 #include "studio/config/site_projects.h"
@@ -55,35 +55,48 @@ void show_policy_file(Configurator& c, const std::string& reference) {
     if (!file) c.app.set_text_override(editor.status_path, outside_site_message("The policy file", reference));
 }
 
-void mark_slug(Lumora::VApp& app, const std::string& slug) {
-    mark_field(app, BODY + "/Slug Editor", BODY + "/Slug Reason", slug.empty() || is_valid_slug(slug) ? "" : SLUG_REASON);
+// The page name, checked as it is typed and refused again by Create; it follows the name, and the file
+// follows it, until each is typed itself.
+const FieldRow SLUG_ROW = {.field = BODY + "/Slug Editor",
+                           .check =
+                               [](const std::string& text) {
+                                   const std::string slug = trim_blanks(text);
+                                   return slug.empty() || is_valid_slug(slug) ? "" : SLUG_REASON;
+                               },
+                           .reason = BODY + "/Slug Reason",
+                           .kept =
+                               [](const std::shared_ptr<Configurator>& c, const std::string& text) {
+                                   state_of(*c).add.slug_edited = !text.empty();
+                                   // The file follows only a page name that can be used: never to a refused one.
+                                   if (state_of(*c).add.file_edited || !SLUG_ROW.check(text).empty()) return;
+                                   const std::string slug = trim_blanks(text);
+                                   set_field_text(c->app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
+                               }};
+
+void name_input(const std::shared_ptr<Configurator>& c, const std::string& text) {
+    if (state_of(*c).add.slug_edited) return;
+    const std::string slug = slugify(text);
+    set_field_text(c->app, SLUG_ROW.field, slug);
+    mark_checked_field(c->app, SLUG_ROW);
+    if (!state_of(*c).add.file_edited)
+        set_field_text(c->app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
 }
+
+const FieldTable DIALOG_FIELDS = {
+    {.field = BODY + "/Name Editor", .kept = name_input},
+    SLUG_ROW,
+    {.field = BODY + "/Title Editor"},
+    {.field = FILE_EDITOR,
+     .kept = [](const std::shared_ptr<Configurator>& c,
+                const std::string& text) { state_of(*c).add.file_edited = !text.empty(); }},
+};
 
 void open_add_policy_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.current.path.empty()) return;
     state_of(c).add = AddSetState{};
-    for (const char* editor : {"/Name Editor", "/Slug Editor", "/Title Editor"}) set_field_text(c.app, BODY + editor, "");
-    set_field_text(c.app, FILE_EDITOR, "");
-    mark_slug(c.app, "");
+    load_field_table(c, DIALOG_FIELDS, ordered_json::object());  // the dialog opens empty
     c.app.set_checked(BODY + "/Footer Row/Footer Checkbox", true);
     c.app.set_visible(ADD_POLICY_DIALOG, true);
-}
-
-void name_input(Configurator& c, const std::string& text) {
-    if (state_of(c).add.slug_edited) return;
-    const std::string slug = slugify(text);
-    set_field_text(c.app, BODY + "/Slug Editor", slug);
-    mark_slug(c.app, slug);
-    if (!state_of(c).add.file_edited) set_field_text(c.app, FILE_EDITOR, slug.empty() ? "" : "policies/" + slug + ".md");
-}
-
-void slug_input(Configurator& c, const std::string& text) {
-    state_of(c).add.slug_edited = !text.empty();
-    mark_slug(c.app, trim_blanks(text));
-    const std::string slug = trim_blanks(text);
-    // The file follows only a page name that can be used: never to a refused one.
-    if (state_of(c).add.file_edited || (!slug.empty() && !is_valid_slug(slug))) return;
-    set_field_text(c.app, FILE_EDITOR, text.empty() ? "" : "policies/" + slug + ".md");
 }
 
 void create_policy(Configurator& c) {
@@ -92,9 +105,10 @@ void create_policy(Configurator& c) {
     PolicyEntry entry;
     entry.name = trim_blanks(app.value(BODY + "/Name Editor"));
     entry.slug = trim_blanks(app.value(BODY + "/Slug Editor"));
-    if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}})) return;
+    if (required_field_missing(c.message, "Couldn't Add Policy", {{entry.name, "name"}, {entry.slug, "page name"}}))
+        return;
     // The slug names the page the build writes and its footer link: the rule of project slugs.
-    if (!is_valid_slug(entry.slug)) {
+    if (!SLUG_ROW.check(entry.slug).empty()) {
         show_message(
             c.message, "Couldn't Add Policy",
             "The page name must be lowercase letters and digits in dash-separated runs (like \"privacy-policy\").");
@@ -118,7 +132,8 @@ void create_policy(Configurator& c) {
         std::error_code ec;
         if (!file->empty() && !fs::exists(fs::symlink_status(*file, ec))) {
             fs::create_directories(fs::path(*file).parent_path(), ec);
-            create_file(*file, "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
+            create_file_through_link(*file,
+                                     "# " + entry.name + "\n");  // never over an existing file; a failure is left quiet
         }
         state_of(c).selection.index = state_of(c).selection.count;
         return true;
@@ -148,7 +163,8 @@ void remove_shown_policy(const std::shared_ptr<Configurator>& c) {
     std::weak_ptr<Configurator> weak = c;
     show_confirm(c->confirm, "Remove Policy",
                  "Remove policy '" + label + "' from this site?" +
-                     (footer ? " Its footer link goes too; the Markdown file stays on disk." : " The Markdown file stays on disk."),
+                     (footer ? " Its footer link goes too; the Markdown file stays on disk."
+                             : " The Markdown file stays on disk."),
                  "Remove", [weak] {
                      auto self = weak.lock();
                      if (!self) return;
@@ -170,9 +186,9 @@ std::optional<std::string> config_relative_path(const Configurator& c, const std
 void load_policies(Configurator& c, const ordered_json& site) {
     static const ordered_json NO_POLICIES = ordered_json::array();
     auto found = site.find("policies");
-    const ordered_json& shown = fill_item_selector(c.app, state_of(c).selection, c.edits.path,
-                                                   found != site.end() ? *found : NO_POLICIES,
-                                                   {COMBO, {META_FORM, STATUS_BAR, EDITOR, REMOVE}, "name", "Policy"});
+    const ordered_json& shown =
+        fill_item_selector(c.app, state_of(c).selection, c.edits.path, found != site.end() ? *found : NO_POLICIES,
+                           {COMBO, {META_FORM, STATUS_BAR, EDITOR, REMOVE}, "name", "Policy"});
     const bool any = state_of(c).selection.count != 0;
     c.app.set_visible(POLICIES_PANEL_PATH + "/Empty State", !any);
     set_field_text(c.app, META_FORM + "/Name Field", config_value_text(shown, "name"));
@@ -196,8 +212,10 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
         choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, "Policies editor", "policies",
                              value);
     });
-    app.on_input(META_FORM + "/Name Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
-    app.on_input(META_FORM + "/Title Field", [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
+    app.on_input(META_FORM + "/Name Field",
+                 [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "name"), text); });
+    app.on_input(META_FORM + "/Title Field",
+                 [c](const std::string& text) { record_config_edit(c, policy_pointer(*c, "title"), text); });
     app.on_input(META_FORM + "/File Field", [c](const std::string& text) {
         record_config_edit(c, policy_pointer(*c, "file"), text);
         show_policy_file(*c, text);
@@ -206,20 +224,20 @@ void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     app.on_click(REMOVE, [c] { remove_shown_policy(c); });
 
     app.set_visible(ADD_POLICY_DIALOG, false);
-    app.on_input(BODY + "/Name Editor", [c](const std::string& text) { name_input(*c, text); });
-    app.on_input(BODY + "/Slug Editor", [c](const std::string& text) { slug_input(*c, text); });
-    app.set_visible(BODY + "/Slug Reason", false);
-    app.on_input(FILE_EDITOR, [c](const std::string& text) { state_of(*c).add.file_edited = !text.empty(); });
+    install_field_table(c, DIALOG_FIELDS);
     app.on_click(BODY + "/File Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const std::string base = open_config_folder(*c);
         std::error_code ec;
-        const std::string start = fs::is_directory(fs::path(base) / "policies", ec) ? (fs::path(base) / "policies").string() : base;
+        const std::string start =
+            fs::is_directory(fs::path(base) / "policies", ec) ? (fs::path(base) / "policies").string() : base;
         std::weak_ptr<Configurator> weak = c;
-        c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file", "Markdown (*.md *.markdown);;All Files (*)",
-                                             start, false},
+        c->app.pick_file(Lumora::PickRequest{"file", "Select a policy Markdown file",
+                                             "Markdown (*.md *.markdown);;All Files (*)", start, false},
                          [weak, base](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_file(self->app, state_of(*self).add.file_edited, FILE_EDITOR, base, picked);
+                             if (auto self = weak.lock())
+                                 apply_picked_file(self->app, state_of(*self).add.file_edited, FILE_EDITOR, base,
+                                                   picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})

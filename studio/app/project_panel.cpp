@@ -17,10 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string SLUG_FIELD_PATH = PROJECT_FORM_PATH + "/Slug Field";
-const std::string SLUG_REASON_PATH = PROJECT_FORM_PATH + "/Slug Reason";
-const std::pair<const char*, const char*> IDENTITY_FIELDS[] = {
-    {"/Slug Field", "slug"}, {"/Name Field", "name"}, {"/Tagline Field", "tagline"}};
+// The slug names the project's pages and folders in the site: a refused one is never written. A family's
+// tab carries the family's label, a lone project's its name.
+const FieldTable FIELDS = {
+    {.field = PROJECT_FORM_PATH + "/Slug Field",
+     .pointer = "/slug",
+     .check = [](const std::string& text) { return is_valid_slug(text) ? "" : SLUG_REASON; },
+     .reason = PROJECT_FORM_PATH + "/Slug Reason"},
+    {.field = PROJECT_FORM_PATH + "/Name Field",
+     .pointer = "/name",
+     .kept =
+         [](const std::shared_ptr<Configurator>& c, const std::string& kept) {
+             if (c->current.members.size() == 1) rename_config_tab(*c, kept);
+         }},
+    {.field = PROJECT_FORM_PATH + "/Tagline Field", .pointer = "/tagline"},
+};
 
 void apply_project_logo(const std::shared_ptr<Configurator>& c, const std::string& images, const std::string& picked) {
     if (picked.empty() || c->edits.path.empty()) return;
@@ -43,38 +54,16 @@ void browse_project_logo(const std::shared_ptr<Configurator>& c) {
                      [c, images](const std::string& picked) { apply_project_logo(c, images, picked); });
 }
 
-CheckedField slug_field() {
-    return CheckedField{SLUG_FIELD_PATH,
-                        SLUG_REASON_PATH,
-                        "/slug",
-                        [](const std::string& text) { return is_valid_slug(text) ? "" : SLUG_REASON; },
-                        {}};
-}
-
 }  // namespace
 
 void fill_project_identity(Configurator& c, const ordered_json& document, const std::string& config_folder) {
-    for (const auto& [suffix, key] : IDENTITY_FIELDS)
-        set_field_text(c.app, PROJECT_FORM_PATH + suffix, config_value_text(document, key));
-    mark_checked_field(c.app, slug_field());
+    load_field_table(c, FIELDS, document);
     const std::string logo = resolve_project_asset(config_folder, config_value_text(document, "logo"));
     c.app.set_visible(AVATAR_PATH, !logo.empty());
     c.app.set_source(LOGO_IMAGE_PATH, logo);
 }
 
-void install_project_fields(const std::shared_ptr<Configurator>& c) {
-    for (const auto& [suffix, key] : IDENTITY_FIELDS) {
-        const std::string pointer = std::string("/") + key;
-        if (pointer == "/slug") continue;
-        c->app.on_input(PROJECT_FORM_PATH + suffix, [c, pointer](const std::string& text) {
-            record_config_edit(c, pointer, text);
-            // A family's tab carries the family's label, a lone project's its name.
-            if (pointer == "/name" && c->current.members.size() == 1) rename_config_tab(*c, text);
-        });
-    }
-    // The slug names the project's pages and folders in the site: a refused one is never written.
-    bind_checked_field(c, slug_field());
-}
+void install_project_fields(const std::shared_ptr<Configurator>& c) { install_field_table(c, FIELDS); }
 
 void install_project_logo(const std::shared_ptr<Configurator>& c) {
     c->app.on_click(PROJECT_LOGO_PICKER_PATH + "/Controls Row/Browse Button", [c] { browse_project_logo(c); });

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "common/files.h"
 #include "common/paths.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/panel_editor.h"
 #include "studio/app/project_paths.h"
-#include "studio/config/file_replace.h"
 #include "studio/config/text_helpers.h"
 
 namespace Quillmark {
@@ -35,15 +35,18 @@ struct FilePanel {
 
 const FilePanel README_PANEL{&ReadmeLicenseState::readme, README_PANEL_PATH, README_PATH_FIELD_PATH, "/build/readme",
                              "README.md"};
-const FilePanel LICENSE_PANEL{&ReadmeLicenseState::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH, "/build/license",
-                         "LICENSE"};
+const FilePanel LICENSE_PANEL{&ReadmeLicenseState::license, LICENSE_PANEL_PATH, LICENSE_PATH_FIELD_PATH,
+                              "/build/license", "LICENSE"};
 
-FileEditor& editor_of(Configurator& c, const FilePanel& panel) { return *(c.states.get<ReadmeLicenseState>().*panel.editor); }
+FileEditor& editor_of(Configurator& c, const FilePanel& panel) {
+    return *(c.states.get<ReadmeLicenseState>().*panel.editor);
+}
 
 void wire_editor(const std::shared_ptr<Configurator>& c, const FilePanel& panel, const std::string& prefix,
                  const std::string& missing_text, const std::string& guard_name) {
-    wire_panel_editor(c->app, *c->project_frame, c->states.get<ReadmeLicenseState>().*panel.editor, panel.panel_path + "/" + prefix + " Status Bar",
-                      panel.panel_path + "/" + prefix + " Editor", missing_text, guard_name);
+    wire_panel_editor(c->app, *c->project_frame, c->states.get<ReadmeLicenseState>().*panel.editor,
+                      panel.panel_path + "/" + prefix + " Status Bar", panel.panel_path + "/" + prefix + " Editor",
+                      missing_text, guard_name);
 }
 
 // The name in the path field, and whether a file of that name may be made in the source root.
@@ -84,7 +87,7 @@ void create_named_file(const std::shared_ptr<Configurator>& shared, const FilePa
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(p, ec))) {
         fs::create_directories(fs::path(p).parent_path(), ec);
-        create_file(fs::path(p), "");  // never over something that is there
+        create_file_through_link(fs::path(p), "");  // never over something that is there
     }
     load_file_into_editor(c.app, editor, p);
     update_create_row(c, panel);

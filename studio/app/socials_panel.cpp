@@ -25,7 +25,16 @@ const std::string CARDS = SOCIALS_PANEL_PATH + "/Social Cards";
 const std::string BODY = ADD_SOCIAL_DIALOG + "/Body";
 const std::string ICON_HINT = BODY + "/Icon Row/Icon Hint";
 const std::string EXTERNAL = BODY + "/External Row/External Checkbox";
-const std::string URL_REASON = BODY + "/URL Reason";
+
+// The dialog's fields: the address is checked as it is typed and refused again by Create.
+const FieldRow URL_ROW = {.field = BODY + "/URL Editor",
+                          .check =
+                              [](const std::string& text) {
+                                  const std::string url = trim_blanks(text);
+                                  return url.empty() || is_card_link(url, true) ? "" : LINK_REASON;
+                              },
+                          .reason = BODY + "/URL Reason"};
+const FieldTable DIALOG_FIELDS = {{.field = BODY + "/Label Editor"}, {.field = BODY + "/Username Editor"}, URL_ROW};
 
 struct SocialTarget {
     std::string url;
@@ -36,7 +45,7 @@ struct SocialTarget {
 
 struct SocialsState {
     std::map<std::string, SocialTarget> targets;  // what each card of the last load stands for, by id
-    std::string add_icon;  // the Add Social dialog's icon choice ("/images/..." or empty)
+    std::string add_icon;                         // the Add Social dialog's icon choice ("/images/..." or empty)
 };
 
 namespace {
@@ -69,8 +78,7 @@ void on_social_card_intent(const std::shared_ptr<Configurator>& c, const std::st
 
 void open_add_social_dialog(Configurator& c) {
     if (c.current.kind != ConfigKind::Site || c.edits.path.empty()) return;
-    for (const char* editor : {"/Label Editor", "/Username Editor", "/URL Editor"}) set_field_text(c.app, BODY + editor, "");
-    mark_field(c.app, BODY + "/URL Editor", URL_REASON, "");
+    load_field_table(c, DIALOG_FIELDS, ordered_json::object());  // the dialog opens empty
     state_of(c).add_icon.clear();
     c.app.set_text_override(ICON_HINT, "No icon selected.");
     c.app.set_checked(EXTERNAL, true);
@@ -83,9 +91,10 @@ void create_social_link(Configurator& c) {
     entry.label = trim_blanks(c.app.value(BODY + "/Label Editor"));
     entry.username = trim_blanks(c.app.value(BODY + "/Username Editor"));
     entry.url = trim_blanks(c.app.value(BODY + "/URL Editor"));
-    if (required_field_missing(c.message, "Couldn't Add Social Link", {{entry.label, "label"}, {entry.url, "address"}})) return;
-    if (!is_card_link(entry.url, true)) {
-        mark_field(c.app, BODY + "/URL Editor", URL_REASON, LINK_REASON);
+    if (required_field_missing(c.message, "Couldn't Add Social Link", {{entry.label, "label"}, {entry.url, "address"}}))
+        return;
+    if (!URL_ROW.check(entry.url).empty()) {
+        mark_checked_field(c.app, URL_ROW);
         return;
     }
     entry.icon = state_of(c).add_icon;
@@ -136,7 +145,6 @@ void install_social_card_intents(const std::shared_ptr<Configurator>& c) {
 void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     app.set_visible(ADD_SOCIAL_DIALOG, false);
-    app.set_visible(URL_REASON, false);
     app.on_click(SOCIALS_PANEL_PATH + "/Add Social Button", [c] { open_add_social_dialog(*c); });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})
         app.on_click(ADD_SOCIAL_DIALOG + button, [&app] { app.set_visible(ADD_SOCIAL_DIALOG, false); });
@@ -148,13 +156,11 @@ void install_add_social_dialog(const std::shared_ptr<Configurator>& c) {
                                                                site_folder.string(), ImagesStart::WhenFolder);
         std::weak_ptr<Configurator> weak = c;
         c->app.pick_file(request, [weak, images](const std::string& picked) {
-            if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, state_of(*self).add_icon, ICON_HINT, images, picked);
+            if (auto self = weak.lock())
+                apply_picked_icon(self->app, self->edits, state_of(*self).add_icon, ICON_HINT, images, picked);
         });
     });
-    app.on_input(BODY + "/URL Editor", [&app](const std::string& text) {
-        const std::string url = trim_blanks(text);
-        mark_field(app, BODY + "/URL Editor", URL_REASON, url.empty() || is_card_link(url, true) ? "" : LINK_REASON);
-    });
+    install_field_table(c, DIALOG_FIELDS);
     app.on_click(BODY + "/Actions/Create Button", [c] { create_social_link(*c); });
 }
 

@@ -1,9 +1,10 @@
 // Text view.
 #include "studio/app/text_view.h"
 
+#include "common/files.h"
 #include "studio/app/field_edits.h"
 #include "studio/config/config_readers.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 
 namespace Quillmark {
 namespace {
@@ -59,7 +60,7 @@ bool save_text_view(Configurator& c, Shell& frame) {
     if (c.edits.path.empty()) return false;
     const std::string text = c.app.value(frame.text_editor_path);
     if (!parse_config_text(text)) return false;
-    if (std::error_code cause; !replace_file(c.edits.path, text, &cause)) {
+    if (std::error_code cause; !replace_file_through_link(c.edits.path, text, &cause)) {
         show_message(c.message, "Couldn't Save",
                      "Couldn't write " + c.edits.path + ": " + write_failure_reason(cause) + ".");
         return false;

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "studio/app/favicon_panel.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/frame_loaders.h"
@@ -21,27 +20,20 @@ namespace fs = std::filesystem;
 const std::string AVATAR = SITE_LOGO_PICKER_PATH + "/Avatar";
 const std::string LOGO_HINT = SITE_LOGO_PICKER_PATH + "/Logo Hint";
 
-// The site's own fields as (field, key); the title also names the configuration's tab.
-const std::pair<const char*, const char*> SITE_FIELDS[] = {{"Title Field", "title"},
-                                                           {"Description Field", "description"},
-                                                           {"URL Field", "url"},
-                                                           {"Copyright Field", "copyright"},
-                                                           {"Output Field", "output"}};
-const std::string HEIGHT_FIELD = "Logo Height Field";
-const std::string MOBILE_HEIGHT_FIELD = "Logo Height Mobile Field";
+const std::string HEIGHT_FIELD = MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Field";
+const std::string MOBILE_HEIGHT_FIELD = MAIN_TAB_FORM_PATH + "/Heights Row/Logo Height Mobile Field";
 const std::string TAB_TEXT_FIELD = MAIN_TAB_FORM_PATH + "/Tab Text Field";
 
 }  // namespace
 
 struct WebsiteState {
     PreviewState preview;
+    LogoListener logo_changed;
 };
 
 namespace {
 
 PreviewState& preview_of(Configurator& c) { return c.states.get<WebsiteState>().preview; }
-
-std::string height_field_path(const std::string& field) { return MAIN_TAB_FORM_PATH + "/Heights Row/" + field; }
 
 void show_site_logo(Lumora::VApp& app, const std::string& logo_file, const std::string& hint) {
     app.set_visible(AVATAR, !logo_file.empty());
@@ -63,34 +55,42 @@ void update_tab_preview(Configurator& c) {
     fill_preview_tab(c.app, TABS_ROW_PATH + "/Mobile Column/Tab", mobile, logo, text);
 }
 
-// The two logo heights: checked fields whose kept text the preview shows.
-struct HeightField {
-    std::string field;
-    std::string pointer;
-    std::string PreviewState::*height;
-    std::string name;  // in the reason
+// A logo height's check; the name starts its reason.
+FieldCheck logo_height_check(const std::string& name) {
+    return [name](const std::string& text) {
+        return is_valid_logo_height(text) ? std::string() : name + LOGO_HEIGHT_REASON;
+    };
+}
+
+// The preview shows the text the file keeps.
+auto previewed(std::string PreviewState::*text) {
+    return [text](const std::shared_ptr<Configurator>& c, const std::string& kept) {
+        preview_of(*c).*text = kept;
+        update_tab_preview(*c);
+    };
+}
+
+// The panel's fields; the title also names the configuration's tab.
+const FieldTable FIELDS = {
+    {.field = SITE_FORM_PATH + "/Title Field",
+     .pointer = "/title",
+     .kept = [](const std::shared_ptr<Configurator>& c, const std::string& kept) { rename_config_tab(*c, kept); }},
+    {.field = SITE_FORM_PATH + "/Description Field", .pointer = "/description"},
+    {.field = SITE_FORM_PATH + "/URL Field", .pointer = "/url"},
+    {.field = SITE_FORM_PATH + "/Copyright Field", .pointer = "/copyright"},
+    {.field = SITE_FORM_PATH + "/Output Field", .pointer = "/output"},
+    {.field = HEIGHT_FIELD,
+     .pointer = "/branding/logo_height",
+     .check = logo_height_check("The logo height"),
+     .reason = MAIN_TAB_FORM_PATH + "/Logo Height Field Reason",
+     .kept = previewed(&PreviewState::desktop_height)},
+    {.field = MOBILE_HEIGHT_FIELD,
+     .pointer = "/branding/logo_height_mobile",
+     .check = logo_height_check("The height on phones"),
+     .reason = MAIN_TAB_FORM_PATH + "/Logo Height Mobile Field Reason",
+     .kept = previewed(&PreviewState::mobile_height)},
+    {.field = TAB_TEXT_FIELD, .pointer = "/branding/tab_text", .kept = previewed(&PreviewState::tab_text)},
 };
-const HeightField HEIGHT_FIELDS[] = {
-    {HEIGHT_FIELD, "/branding/logo_height", &PreviewState::desktop_height, "The logo height"},
-    {MOBILE_HEIGHT_FIELD, "/branding/logo_height_mobile", &PreviewState::mobile_height, "The height on phones"}};
-
-CheckedField logo_height_field(const HeightField& h, std::function<void(const std::string&)> kept = {}) {
-    return CheckedField{height_field_path(h.field), MAIN_TAB_FORM_PATH + "/" + h.field + " Reason", h.pointer,
-                        [name = h.name](const std::string& text) {
-                            return is_valid_logo_height(text) ? std::string() : name + LOGO_HEIGHT_REASON;
-                        },
-                        std::move(kept)};
-}
-
-// The logo heights marked as their texts are refused or accepted, as loaded.
-void mark_logo_heights(Lumora::VApp& app) {
-    for (const HeightField& h : HEIGHT_FIELDS) mark_checked_field(app, logo_height_field(h));
-}
-
-void bind_site_field(const std::shared_ptr<Configurator>& c, const std::string& field, const std::string& pointer) {
-    c->app.on_input(SITE_FORM_PATH + "/" + field,
-                    [c, pointer](const std::string& text) { record_config_edit(c, pointer, text); });
-}
 
 }  // namespace
 
@@ -105,23 +105,16 @@ void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height
 }
 
 std::string load_website_panel(Configurator& c, const ordered_json& site, const std::string& site_folder) {
-    Lumora::VApp& app = c.app;
-    for (const auto& [field, key] : SITE_FIELDS)
-        set_field_text(app, SITE_FORM_PATH + "/" + field, config_value_text(site, key));
+    load_field_table(c, FIELDS, site);
     const ordered_json branding = site.contains("branding") ? site["branding"] : ordered_json::object();
-    PreviewState loaded{"", config_value_text(branding, "logo_height"),
-                        config_value_text(branding, "logo_height_mobile"), config_value_text(branding, "tab_text")};
-    set_field_text(app, height_field_path(HEIGHT_FIELD), loaded.desktop_height);
-    set_field_text(app, height_field_path(MOBILE_HEIGHT_FIELD), loaded.mobile_height);
-    set_field_text(app, TAB_TEXT_FIELD, loaded.tab_text);
-
     std::string refusal;
-    loaded.logo_file = existing_site_file(site_folder, config_value_text(branding, "logo_path"), "The logo", refusal);
-    show_site_logo(app, loaded.logo_file, refusal);
-    mark_logo_heights(app);
-    preview_of(c) = loaded;
+    const std::string logo =
+        existing_site_file(site_folder, config_value_text(branding, "logo_path"), "The logo", refusal);
+    show_site_logo(c.app, logo, refusal);
+    preview_of(c) =
+        PreviewState{logo, c.app.value(HEIGHT_FIELD), c.app.value(MOBILE_HEIGHT_FIELD), c.app.value(TAB_TEXT_FIELD)};
     update_tab_preview(c);
-    return loaded.logo_file;
+    return logo;
 }
 
 const PreviewState& tab_preview(Configurator& c) { return preview_of(c); }
@@ -137,25 +130,15 @@ void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string&
     update_tab_preview(*c);
     c->current.logo = target;
     sync_config_tab(*c);
-    if (!c->app.is_checked(FAVICON_PICKER_PATH + "/Controls Row/From Logo Checkbox")) return;
-    std::weak_ptr<Configurator> weak = c;
-    generate_site_favicons(c, site_folder, target, [weak, site_folder, target](const std::string& message) {
-        auto self = weak.lock();
-        if (!self) return;
-        show_favicon_hint(self->app, message.empty() ? FAVICON_GENERATED : message);
-        if (!message.empty()) return;
-        set_favicon_source(*self, target);
-        refresh_favicon_previews(self, site_folder);
-    });
+    if (const LogoListener listener = c->states.get<WebsiteState>().logo_changed) listener(c, target);
+}
+
+void on_site_logo_changed(Configurator& c, LogoListener listener) {
+    c.states.get<WebsiteState>().logo_changed = std::move(listener);
 }
 
 void install_website_panel(const std::shared_ptr<Configurator>& c) {
-    c->app.on_input(SITE_FORM_PATH + "/Title Field", [c](const std::string& text) {
-        record_config_edit(c, "/title", text);
-        rename_config_tab(*c, text);
-    });
-    for (const auto& [field, key] : SITE_FIELDS)
-        if (std::string(key) != "title") bind_site_field(c, field, std::string("/") + key);
+    install_field_table(c, FIELDS);
     c->app.on_click(SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button", [c] {
         if (c->edits.path.empty()) return;
         const fs::path site_folder = open_config_folder(*c);
@@ -166,24 +149,6 @@ void install_website_panel(const std::shared_ptr<Configurator>& c) {
         c->app.pick_file(request, [weak](const std::string& picked) {
             if (auto self = weak.lock()) copy_picked_logo(self, picked);
         });
-    });
-}
-
-void install_branding_fields(const std::shared_ptr<Configurator>& c) {
-    // A refused height keeps what was typed in the field; the preview shows the height the file keeps.
-    for (const HeightField& h : HEIGHT_FIELDS) {
-        std::weak_ptr<Configurator> weak = c;
-        bind_checked_field(c, logo_height_field(h, [weak, height = h.height](const std::string& kept) {
-                               auto self = weak.lock();
-                               if (!self) return;
-                               preview_of(*self).*height = kept;
-                               update_tab_preview(*self);
-                           }));
-    }
-    c->app.on_input(TAB_TEXT_FIELD, [c](const std::string& text) {
-        preview_of(*c).tab_text = text;
-        record_config_edit(c, "/branding/tab_text", text);
-        update_tab_preview(*c);
     });
 }
 

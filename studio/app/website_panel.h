@@ -3,6 +3,7 @@
 // mobile tab. Its state (what the preview is drawn from) is its own: read elsewhere through tab_preview.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,10 +20,8 @@ struct PreviewState {
     std::string tab_text;
 };
 
-// The five site fields and the logo's Browse button.
+// The five site fields, the two logo heights, the tab text and the logo's Browse button.
 void install_website_panel(const std::shared_ptr<Configurator>& c);
-// The two logo heights and the tab text.
-void install_branding_fields(const std::shared_ptr<Configurator>& c);
 
 // Loader step: the fields, the logo and the preview from the parsed site configuration. Gives the logo
 // file shown (empty for none).
@@ -36,5 +35,10 @@ void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height
 
 // The answer of the logo's file dialog.
 void copy_picked_logo(const std::shared_ptr<Configurator>& c, const std::string& picked);
+
+// Told the full path of every logo the user picks, once the panel shows it (the favicon section listens).
+// One listener: a later one takes the place of the first.
+using LogoListener = std::function<void(const std::shared_ptr<Configurator>& c, const std::string& logo)>;
+void on_site_logo_changed(Configurator& c, LogoListener listener);
 
 }  // namespace Quillmark

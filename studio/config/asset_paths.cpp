@@ -1,13 +1,11 @@
 #include "studio/config/asset_paths.h"
 
-#include <filesystem>
-#include <optional>
+#include "common/paths.h"
 
-#include "studio/config/file_replace.h"
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include "common/paths.h"
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -43,7 +41,8 @@ std::string resolve_project_asset(const std::string& project_folder, const std::
 std::optional<std::string> site_path_inside(const std::string& site_folder, const std::string& reference) {
     const std::size_t start = reference.find_first_not_of('/');
     if (start == std::string::npos) return std::string();
-    const std::optional<fs::path> inside = confine_real_path(site_folder, fs::path(site_folder) / reference.substr(start));
+    const std::optional<fs::path> inside =
+        confine_real_path(site_folder, fs::path(site_folder) / reference.substr(start));
     if (!inside) return std::nullopt;
     return inside->string();
 }
@@ -70,7 +69,8 @@ std::string copy_file_into_dir(const std::string& folder, const std::string& fil
     const fs::path name = source.filename();
     const std::string stem = name.stem().string(), extension = name.extension().string();
     for (int n = 1; n <= 1000; ++n) {
-        const fs::path target = fs::path(folder) / (n == 1 ? name.string() : stem + "-" + std::to_string(n) + extension);
+        const fs::path target =
+            fs::path(folder) / (n == 1 ? name.string() : stem + "-" + std::to_string(n) + extension);
         const fs::file_type type = fs::symlink_status(target, ec).type();
         if (type == fs::file_type::none) return {};  // could not be looked at
         if (type != fs::file_type::not_found) {

@@ -1,7 +1,7 @@
 #include "studio/config/config_edit.h"
 
 #include "common/config_files.h"
-#include "studio/config/file_replace.h"
+#include "common/files.h"
 
 namespace Quillmark {
 
@@ -10,7 +10,7 @@ std::string config_file_text(const ordered_json& value) {
 }
 
 bool write_json_file(const std::string& path, const ordered_json& value) {
-    return replace_file(path, config_file_text(value));
+    return replace_file_through_link(path, config_file_text(value));
 }
 
 void ensure_format_first(ordered_json& value) {

@@ -1,6 +1,7 @@
 #include "studio/config/file_editor.h"
 
-#include "studio/config/file_replace.h"
+#include "common/files.h"
+#include "studio/config/file_texts.h"
 
 namespace Quillmark {
 
@@ -54,7 +55,7 @@ bool file_editor_dirty(const Lumora::VApp& app, const FileEditor& editor) {
 bool save_file_editor(Lumora::VApp& app, FileEditor& editor) {
     if (!editor.loaded || editor.clean || editor.file_path.empty()) return false;
     const std::string text = app.value(editor.editor_path);
-    if (!replace_file(editor.file_path, text)) return false;
+    if (!replace_file_through_link(editor.file_path, text)) return false;
     editor.saved_text = text;
     update_file_editor_status(app, editor);
     return true;

@@ -1,7 +1,7 @@
 #include "studio/config/home_sections.h"
 
+#include "common/files.h"
 #include "studio/config/config_edit.h"
-#include "studio/config/file_replace.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,13 +71,16 @@ std::string create_section_fragment(const std::string& site_folder, const std::s
     std::error_code ec;
     fs::create_directories(full.parent_path(), ec);  // a failure shows when the file is written
     if (!fs::exists(fs::symlink_status(full, ec))) {
-        const std::string text = "<section>\n"
-                                 "  <div class=\"section_content slim\">\n"
-                                 "    <p>New custom section \u2014 edit " + relative + ".</p>\n"
-                                 "  </div>\n"
-                                 "</section>\n";
+        const std::string text =
+            "<section>\n"
+            "  <div class=\"section_content slim\">\n"
+            "    <p>New custom section \u2014 edit " +
+            relative +
+            ".</p>\n"
+            "  </div>\n"
+            "</section>\n";
         // Another writer may have made it in between; that file is kept too.
-        if (!create_file(full, text) && !fs::exists(fs::symlink_status(full, ec))) return {};
+        if (!create_file_through_link(full, text) && !fs::exists(fs::symlink_status(full, ec))) return {};
     }
     return "/" + relative;
 }

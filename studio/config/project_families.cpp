@@ -1,14 +1,14 @@
 #include "studio/config/project_families.h"
 
-#include "common/json_depth/json_depth.h"
+#include "common/files.h"
+#include "common/json_io.h"
+#include "common/paths.h"
 #include "studio/config/config_edit.h"
-#include "studio/config/file_replace.h"
+#include "studio/config/file_texts.h"
 #include "studio/config/site_projects.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -28,16 +28,10 @@ bool read_object_keeping_bytes(const fs::path& path, ordered_json& out, std::str
     problem = "Cannot read project config: " + path.string();
     std::optional<std::string> text = read_file_bytes(path);
     if (!text) return false;
-    if (!json_depth_within_limit(*text)) {
-        problem = json_too_deep_message(path.string());
-        return false;
-    }
-    std::istringstream in(*text);
-    try {
-        in >> out;
-    } catch (const std::exception&) {
-        return false;
-    }
+    std::string reason;
+    const ReadStatus status = parse_json_text(*text, path.string(), out, &reason);
+    if (status == ReadStatus::TooDeep) problem = reason;
+    if (status != ReadStatus::Ok) return false;
     bytes = std::move(*text);
     return out.is_object();
 }
@@ -56,11 +50,6 @@ fs::path canonical_or_normal(const fs::path& path) {
 bool exists_at(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
-}
-
-// True when `inner` is `outer` or lies below it.
-bool lies_within(const fs::path& outer, const fs::path& inner) {
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
 }
 
 ordered_json new_project_config(const NewProjectRequest& request) {
@@ -85,8 +74,8 @@ ordered_json family_overview_config(const ordered_json& former, const std::strin
     return overview;
 }
 
-ordered_json family_member_config(const ordered_json& former, const std::string& new_slug,
-                                  const std::string& old_slug, const std::string& family_label) {
+ordered_json family_member_config(const ordered_json& former, const std::string& new_slug, const std::string& old_slug,
+                                  const std::string& family_label) {
     ordered_json member = ordered_json::object();
     member["format"] = 1;
     member["slug"] = new_slug;
@@ -104,12 +93,13 @@ void rollback_new_project(const fs::path& project_folder, const fs::path& member
     if (remove_overview) fs::remove(project_folder / PROJECT_FILE, ec);
     fs::remove(project_folder, ec);  // only when empty
     // Restored before the move back, so the former configuration returns even if the move fails.
-    if (restore_former) replace_file(member_folder / PROJECT_FILE, former_bytes);
+    if (restore_former) replace_file_through_link(member_folder / PROJECT_FILE, former_bytes);
     fs::rename(member_folder, project_folder, ec);
 }
 
 // The member's "config" text: relative to the site folder when it can be, "./" kept from the old text.
-std::string member_config_text(const fs::path& member_config, const fs::path& site_folder, const std::string& old_text) {
+std::string member_config_text(const fs::path& member_config, const fs::path& site_folder,
+                               const std::string& old_text) {
     std::error_code ec;
     fs::path member = fs::weakly_canonical(member_config, ec);
     if (ec) return member_config.string();
@@ -165,7 +155,7 @@ bool add_project_to_site(const std::string& site_config_path, const NewProjectRe
     std::error_code ec;
     fs::create_directories(project_folder, ec);
     if (ec) return edit_failed(error, "Could not create " + project_folder.string() + ": " + ec.message());
-    if (!create_file(config_path, config_file_text(new_project_config(request))))
+    if (!create_file_through_link(config_path, config_file_text(new_project_config(request))))
         return edit_failed(error, "Could not write " + config_path.string());
 
     projects.insert(projects.begin() + static_cast<std::ptrdiff_t>(insert_at),
@@ -200,10 +190,12 @@ bool promote_to_family(const std::string& site_config_path, const std::string& p
     ordered_json former;
     std::string former_bytes;
     std::string problem;
-    if (!read_object_keeping_bytes(project_config_path, former, former_bytes, problem)) return edit_failed(error, problem);
+    if (!read_object_keeping_bytes(project_config_path, former, former_bytes, problem))
+        return edit_failed(error, problem);
     const std::string old_slug = string_member(former, "slug");
     if (old_slug.empty()) return edit_failed(error, "The project's config has no slug.");
-    if (!string_member(former, "parent_slug").empty()) return edit_failed(error, "This project is already a family member.");
+    if (!string_member(former, "parent_slug").empty())
+        return edit_failed(error, "This project is already a family member.");
     if (new_slug == old_slug)
         return edit_failed(error, "Choose a different slug \u2014 '" + new_slug + "' stays with the family.");
     for (const SiteProjectEntry& entry : read_site_projects(site, site_folder))
@@ -225,7 +217,7 @@ bool promote_to_family(const std::string& site_config_path, const std::string& p
 
     const fs::path overview = project_folder / PROJECT_FILE;
     fs::create_directories(project_folder, ec);
-    if (ec || !create_file(overview, config_file_text(family_overview_config(former, old_slug)))) {
+    if (ec || !create_file_through_link(overview, config_file_text(family_overview_config(former, old_slug)))) {
         rollback_new_project(project_folder, member_folder, former_bytes, false, false);
         return edit_failed(error, "Could not write " + overview.string());
     }

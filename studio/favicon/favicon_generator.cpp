@@ -1,6 +1,6 @@
 #include "studio/favicon/favicon_generator.h"
 
-#include "studio/config/file_replace.h"
+#include "common/files.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -22,16 +22,16 @@ struct PngIcon {
 };
 
 constexpr PngIcon PNG_ICONS[] = {
-    {"favicon-16x16.png", 16, false},
-    {"favicon-32x32.png", 32, false},
-    {"apple-touch-icon.png", 180, true},
-    {"android-chrome-192x192.png", 192, true},
+    {"favicon-16x16.png", 16, false},          {"favicon-32x32.png", 32, false},
+    {"apple-touch-icon.png", 180, true},       {"android-chrome-192x192.png", 192, true},
     {"android-chrome-512x512.png", 512, true},
 };
 
 constexpr int ICO_SIZES[] = {16, 32, 48};
 
-QString from_utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString from_utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 bool ends_with_svg(const std::string& path) {
     return from_utf8(path).endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
@@ -88,8 +88,8 @@ bool write_ico_file(const std::string& path, const std::vector<QImage>& images) 
         const char side = static_cast<char>(width < 256 ? width : 0);
         bytes += side;
         bytes += side;
-        bytes += '\0';  // colour count
-        bytes += '\0';  // reserved
+        bytes += '\0';       // colour count
+        bytes += '\0';       // reserved
         put_u16(bytes, 1);   // colour planes
         put_u16(bytes, 32);  // bits per pixel
         put_u32(bytes, static_cast<std::uint32_t>(pngs[i].size()));
@@ -97,7 +97,7 @@ bool write_ico_file(const std::string& path, const std::vector<QImage>& images) 
         offset += static_cast<std::uint32_t>(pngs[i].size());
     }
     for (const QByteArray& png : pngs) bytes.append(png.constData(), static_cast<std::size_t>(png.size()));
-    return replace_file(path, bytes);
+    return replace_file_through_link(path, bytes);
 }
 
 std::string generate_favicon_set(const FaviconRequest& request) {

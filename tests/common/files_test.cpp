@@ -14,41 +14,42 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Quillmark::replace_text_file;
+using Quillmark::replace_file_no_follow;
 using Quillmark::replace_with_copy;
 using Quillmark::sha256_file;
-using testsupport::read_file;
 using testsupport::names_in;
+using testsupport::read_file;
 using testsupport::sha256sum;
 
-TEST(ReplaceTextFile, ThePathHoldsTheOldBytesOrAllOfTheNewOnes) {
+TEST(ReplaceFileNoFollow, ThePathHoldsTheOldBytesOrAllOfTheNewOnes) {
     testsupport::TempDir dir;
     const fs::path page = dir / "page.html";
     std::string error;
-    EXPECT_TRUE(replace_text_file(page, "first", &error)) << error;
-    EXPECT_TRUE(replace_text_file(page, "second"));
+    EXPECT_TRUE(replace_file_no_follow(page, "first", &error)) << error;
+    EXPECT_TRUE(replace_file_no_follow(page, "second"));
     EXPECT_EQ(read_file(page), "second");
 
     const std::string big(100000, 'x');
     {
         testsupport::FileSizeLimit limit(4096);
-        EXPECT_FALSE(replace_text_file(page, big, &error));
+        EXPECT_FALSE(replace_file_no_follow(page, big, &error));
     }
-    EXPECT_EQ(error, "cannot write " + page.string() + ": " + std::make_error_code(std::errc::file_too_large).message());
+    EXPECT_EQ(error,
+              "cannot write " + page.string() + ": " + std::make_error_code(std::errc::file_too_large).message());
     EXPECT_EQ(read_file(page), "second");
     // Nothing of the failed write is left beside the page.
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"page.html"});
 
-    EXPECT_FALSE(replace_text_file(dir / "missing/page.html", "x", &error));
+    EXPECT_FALSE(replace_file_no_follow(dir / "missing/page.html", "x", &error));
     EXPECT_EQ(error, "cannot write " + (dir / "missing/page.html").string() + ": " +
                          std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
-TEST(ReplaceTextFile, ALinkAtThePathIsReplacedNotWrittenThrough) {
+TEST(ReplaceFileNoFollow, ALinkAtThePathIsReplacedNotWrittenThrough) {
     testsupport::TempDir dir;
     testsupport::write_file(dir / "elsewhere.txt", "kept");
     fs::create_symlink(dir / "elsewhere.txt", dir / "page.html");
-    EXPECT_TRUE(replace_text_file(dir / "page.html", "new"));
+    EXPECT_TRUE(replace_file_no_follow(dir / "page.html", "new"));
     EXPECT_FALSE(fs::is_symlink(dir / "page.html"));
     EXPECT_EQ(read_file(dir / "page.html"), "new");
     EXPECT_EQ(read_file(dir / "elsewhere.txt"), "kept");
@@ -90,9 +91,9 @@ TEST(ReplacingWrites, BytesAlreadyInPlaceAreLeftAlone) {
     for (const Case& c : {Case{"same", "same", true}, Case{"", "", true}, Case{"same", "samE", false},
                           Case{"same", "same!", false}, Case{big, big, true}, Case{big, big_changed, false}}) {
         const fs::path page = dir / "page.html";
-        ASSERT_TRUE(replace_text_file(page, c.before));
+        ASSERT_TRUE(replace_file_no_follow(page, c.before));
         fs::last_write_time(page, past);
-        ASSERT_TRUE(replace_text_file(page, c.after));
+        ASSERT_TRUE(replace_file_no_follow(page, c.after));
         EXPECT_EQ(untouched(page), c.left_alone) << c.after.size();
         EXPECT_EQ(read_file(page), c.after);
     }
@@ -115,7 +116,7 @@ TEST(ReplacingWrites, BytesAlreadyInPlaceAreLeftAlone) {
 
     testsupport::write_file(dir / "elsewhere.txt", "same");
     fs::create_symlink(dir / "elsewhere.txt", dir / "link.html");
-    ASSERT_TRUE(replace_text_file(dir / "link.html", "same"));
+    ASSERT_TRUE(replace_file_no_follow(dir / "link.html", "same"));
     EXPECT_FALSE(fs::is_symlink(dir / "link.html"));
 }
 
@@ -130,17 +131,17 @@ TEST(WriteJournal, RecordsWhatARunWroteBelowItsFolder) {
         const Quillmark::WriteJournal journal(out);
         const Quillmark::WriteJournal other(dir / "other");
         std::error_code error;
-        ASSERT_TRUE(replace_text_file(out / "a.html", "x"));
-        ASSERT_TRUE(replace_text_file(out / "a.html", "x"));
+        ASSERT_TRUE(replace_file_no_follow(out / "a.html", "x"));
+        ASSERT_TRUE(replace_file_no_follow(out / "a.html", "x"));
         ASSERT_TRUE(replace_with_copy(dir / "source.txt", out / "sub/b.txt", error));
-        ASSERT_TRUE(replace_text_file(dir / "beside.txt", "x"));
+        ASSERT_TRUE(replace_file_no_follow(dir / "beside.txt", "x"));
         Quillmark::note_written(out / "sub/../latest");
         Quillmark::note_written(out / (std::string(Quillmark::STALE_WRITE_PREFIX) + "1-2") / "inside");
         Quillmark::note_written(out);
         EXPECT_EQ(journal.paths(), (std::set<std::string>{"a.html", "latest", "sub/b.txt"}));
         EXPECT_EQ(other.paths(), std::set<std::string>{});
     }
-    EXPECT_TRUE(replace_text_file(out / "later.html", "x"));
+    EXPECT_TRUE(replace_file_no_follow(out / "later.html", "x"));
 }
 
 TEST(RemoveStaleWrites, OnlyTheLeftoversOfReplacingWrites) {
@@ -153,7 +154,8 @@ TEST(RemoveStaleWrites, OnlyTheLeftoversOfReplacingWrites) {
     // A folder made under such a name goes with what it holds.
     testsupport::write_file(dir / "out/deep" / (stale + "-folder") / ".quillmark-generated", "");
     EXPECT_EQ(Quillmark::remove_stale_writes(dir / "out"), 3);
-    EXPECT_EQ(names_in(dir / "out"), (std::vector<std::string>{".quillmark-generated", "deep", "page.html", "x" + stale}));
+    EXPECT_EQ(names_in(dir / "out"),
+              (std::vector<std::string>{".quillmark-generated", "deep", "page.html", "x" + stale}));
     EXPECT_EQ(names_in(dir / "out/deep"), (std::vector<std::string>{"er", "linked"}));
     EXPECT_EQ(names_in(dir / "out/deep/er"), std::vector<std::string>{});
     EXPECT_EQ(names_in(dir / "outside"), std::vector<std::string>{stale});

@@ -3,9 +3,64 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 namespace fs = std::filesystem;
 using Quillmark::confine_real_path;
 using Quillmark::confine_to_root;
+using Quillmark::lies_within;
+using Quillmark::name_stays_inside;
+using Quillmark::without_trailing_separator;
+
+// Lexical, element by element: a sibling whose name starts like the root is outside, a trailing separator
+// counts for nothing, the current folder holds relative paths that do not climb, and forms never mix.
+TEST(LiesWithin, ElementByElementInOneForm) {
+    // root, path, whether the path lies within the root
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"/src/lib", "/src/lib/a/b.h", true},
+        {"/src/lib", "/src/lib", true},
+        {"/src/lib", "/src/library/x", false},
+        {"/src/lib", "/src", false},
+        {"/src/lib", "/etc", false},
+        {"/", "/etc", true},
+        {"/src/lib/", "/src/lib/a", true},
+        {"/src/lib/", "/src/lib", true},
+        {"/src/lib", "/src/lib/a/", true},
+        {"include", "include/a.h", true},
+        {"../include", "../include/a.h", true},
+        {"../include", "../include2/a.h", false},
+        {".", "a.h", true},
+        {".", "../a.h", false},
+        {"", "a.h", true},
+        {"", "", true},
+        {".", "", true},
+        {"include", "", false},
+        {"/src/lib", "", false},
+        {"", "/etc", false},
+        {".", "/etc", false},
+        {"/src/lib", "src/lib/a.h", false},
+        {"src/lib", "/src/lib/a.h", false},
+    };
+    for (const auto& [root, path, within] : cases) EXPECT_EQ(lies_within(root, path), within) << root << " | " << path;
+}
+
+// A relative name that climbs nowhere, even where a lexical fold would cancel the climb (a link on the way
+// would not).
+TEST(NameStaysInside, NoRootAndNoClimb) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},    {"a", true},     {"a/b/c.html", true}, {"./a", true},     {"a/", true},  {"..a/b..", true},
+        {"..", false}, {"../a", false}, {"a/../b", false},    {"a/b/..", false}, {"/a", false}, {"/", false},
+    };
+    for (const auto& [name, inside] : cases) EXPECT_EQ(name_stays_inside(name), inside) << name;
+}
+
+TEST(WithoutTrailingSeparator, DropsTheEmptyLastElementOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a/b/", "a/b"}, {"/a/b/", "/a/b"}, {"a/b", "a/b"}, {"a//", "a"}, {"/", "/"}, {"", ""}, {"a", "a"}, {"./", "."},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(without_trailing_separator(path).string(), expected) << path;
+}
 
 TEST(ConfineToRoot, KeepsPathsInsideAndRefusesEscapes) {
     struct Case {

@@ -23,25 +23,27 @@ TEST(SiteScaffold, WritesStarterSiteOnceAndNeverReplacesIt) {
               "  \"format\": 1,\n"
               "  \"title\": \"My Site\",\n"
               "  \"description\": \"A new site\",\n"
-              "  \"copyright\": \"(c) " + year + " My Site\",\n"
-              "  \"output\": \"./output\",\n"
-              "  \"branding\": {\n"
-              "    \"tab_text\": \"My Site\"\n"
-              "  },\n"
-              "  \"footer_links\": [],\n"
-              "  \"projects\": [],\n"
-              "  \"socials\": [],\n"
-              "  \"home\": {\n"
-              "    \"sections\": [\n"
-              "      { \"type\": \"description\" },\n"
-              "      { \"type\": \"projects\" },\n"
-              "      { \"type\": \"socials\" }\n"
-              "    ]\n"
-              "  },\n"
-              "  \"pages\": {\n"
-              "    \"home_title\": \"My Site\"\n"
-              "  }\n"
-              "}\n");
+              "  \"copyright\": \"(c) " +
+                  year +
+                  " My Site\",\n"
+                  "  \"output\": \"./output\",\n"
+                  "  \"branding\": {\n"
+                  "    \"tab_text\": \"My Site\"\n"
+                  "  },\n"
+                  "  \"footer_links\": [],\n"
+                  "  \"projects\": [],\n"
+                  "  \"socials\": [],\n"
+                  "  \"home\": {\n"
+                  "    \"sections\": [\n"
+                  "      { \"type\": \"description\" },\n"
+                  "      { \"type\": \"projects\" },\n"
+                  "      { \"type\": \"socials\" }\n"
+                  "    ]\n"
+                  "  },\n"
+                  "  \"pages\": {\n"
+                  "    \"home_title\": \"My Site\"\n"
+                  "  }\n"
+                  "}\n");
     json parsed;
     ASSERT_TRUE(read_json_config((site / ".quillmark-site").string(), parsed, &error));
     testsupport::write_file(dir / "copy.json", text);
@@ -54,7 +56,6 @@ TEST(SiteScaffold, WritesStarterSiteOnceAndNeverReplacesIt) {
 }
 
 TEST(SiteScaffold, TitleIsQuotedAsJson) {
-    EXPECT_EQ(json_quote("My \"Site\"\\\n\x01 \xc3\xa9"), "\"My \\\"Site\\\"\\\\\\n\\u0001 \xc3\xa9\"");
     testsupport::TempDir dir;
     ASSERT_TRUE(scaffold_site(dir.path(), "A \"quoted\" site"));
     json parsed = json::parse(read_file(dir / ".quillmark-site"));

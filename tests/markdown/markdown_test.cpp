@@ -6,8 +6,9 @@ using namespace Quillmark;
 
 TEST(Markdown, SecondLevelHeadingsGetUniqueIdsPerCall) {
     const std::string text = "## Usage\n\ntext\n\n## Usage\n\n## Usage\n";
-    EXPECT_EQ(markdown_to_html(text),
-              "<h2 id=\"usage\">Usage</h2>\n<p>text</p>\n<h2 id=\"usage-2\">Usage</h2>\n<h2 id=\"usage-3\">Usage</h2>\n");
+    EXPECT_EQ(
+        markdown_to_html(text),
+        "<h2 id=\"usage\">Usage</h2>\n<p>text</p>\n<h2 id=\"usage-2\">Usage</h2>\n<h2 id=\"usage-3\">Usage</h2>\n");
     // Ids start afresh in every call.
     EXPECT_EQ(markdown_to_html("## Usage\n"), "<h2 id=\"usage\">Usage</h2>\n");
 }
@@ -24,7 +25,13 @@ TEST(Markdown, SlugsAndLabels) {
         {"## A & B", "a-b", "A & B"},
         {"## ***", "section", "***"},
         {"## !!!", "section", "!!!"},
-        {"## \xc3\x9c" "n\xc3\xaf" "code", "n-code", "\xc3\x9c" "n\xc3\xaf" "code"},
+        {"## \xc3\x9c"
+         "n\xc3\xaf"
+         "code",
+         "n-code",
+         "\xc3\x9c"
+         "n\xc3\xaf"
+         "code"},
         {"## \"quoted\"", "quoted", "\"quoted\""},
     };
     for (const Case& c : cases) {
@@ -93,8 +100,9 @@ TEST(Markdown, CodeBlocksAreTabStops) {
         const char* html;
     };
     const Case cases[] = {
-        {"```cpp\nint x;\n```\n\n    y\n", "<pre tabindex=\"0\"><code class=\"language-cpp\">int x;\n</code></pre>\n"
-                                          "<pre tabindex=\"0\"><code>y\n</code></pre>\n"},
+        {"```cpp\nint x;\n```\n\n    y\n",
+         "<pre tabindex=\"0\"><code class=\"language-cpp\">int x;\n</code></pre>\n"
+         "<pre tabindex=\"0\"><code>y\n</code></pre>\n"},
         {"`<pre><code>` inline", "<p><code>&lt;pre&gt;&lt;code&gt;</code> inline</p>\n"},
         {"<pre>raw</pre>\n", "<pre>raw</pre>\n"},  // raw HTML stays the author's
     };
@@ -106,4 +114,39 @@ TEST(Markdown, StripTagsAndSlug) {
     EXPECT_EQ(strip_tags(" \t\n "), "");
     EXPECT_EQ(heading_slug("--Hello,  World--"), "hello-world");
     EXPECT_EQ(heading_slug(""), "section");
+}
+
+// Link and image addresses are held to the check the chrome's links pass: whatever a browser would run
+// becomes "#", in every form Markdown can write it; safe addresses and raw HTML stay as they are.
+TEST(Markdown, OnlySafeLinkAndImageAddressesAreWritten) {
+    struct Case {
+        const char* markdown;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"[a](javascript:alert(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](JaVaScRiPt:alert(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](&#106;avascript:alert(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"<javascript:alert(1)>", "<p><a href=\"#\">javascript:alert(1)</a></p>\n"},
+        {"[a][r]\n\n[r]: javascript:alert(1)", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](vbscript:msgbox(1))", "<p><a href=\"#\">a</a></p>\n"},
+        {"[a](data:text/html;base64,PHNjcmlwdD4=)", "<p><a href=\"#\">a</a></p>\n"},
+        {"![i](javascript:alert(1) \"t\")", "<p><img src=\"#\" alt=\"i\" title=\"t\"></p>\n"},
+        {"[a](<\x01javascript:alert(1)>) [b](&#9;javascript:x) [c](<java\tscript:x>)",
+         "<p><a href=\"#\">a</a> <a href=\"#\">b</a> <a href=\"#\">c</a></p>\n"},
+        {"[a](javascript:alert(1) \"t\")", "<p><a href=\"#\" title=\"t\">a</a></p>\n"},
+        {"[![i](javascript:x)](javascript:y)", "<p><a href=\"#\"><img src=\"#\" alt=\"i\"></a></p>\n"},
+        // Safe addresses stay, data images included.
+        {"[a](https://x.org/?a=1&b=2) [b](docs/page.html#part) [c](#top) [d](./a:b) [e](mailto:me@x.org)",
+         "<p><a href=\"https://x.org/?a=1&amp;b=2\">a</a> <a href=\"docs/page.html#part\">b</a> <a href=\"#top\">c</a> "
+         "<a href=\"./a:b\">d</a> <a href=\"mailto:me@x.org\">e</a></p>\n"},
+        {"![i](data:image/png;base64,AAAA) <https://x.org> www.x.org",
+         "<p><img src=\"data:image/png;base64,AAAA\" alt=\"i\"> <a href=\"https://x.org\">https://x.org</a> "
+         "<a href=\"http://www.x.org\">www.x.org</a></p>\n"},
+        // Raw HTML is written as it stands, also where it opens like the renderer's own links.
+        {"<a href=\"javascript:alert(1)\">x</a>", "<p><a href=\"javascript:alert(1)\">x</a></p>\n"},
+        {"<div>\n<a href=\"\njavascript:alert(1)\">x</a>\n</div>\n",
+         "<div>\n<a href=\"\njavascript:alert(1)\">x</a>\n</div>\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(markdown_to_html(c.markdown), c.html) << c.markdown;
 }

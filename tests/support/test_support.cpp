@@ -155,9 +155,7 @@ RunResult run_program(const std::vector<std::string>& argv, const RunOptions& op
     return result;
 }
 
-std::string built_program(const std::string& name) {
-    return (fs::path(QUILLMARK_BIN_DIR_VALUE) / name).string();
-}
+std::string built_program(const std::string& name) { return (fs::path(QUILLMARK_BIN_DIR_VALUE) / name).string(); }
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -245,6 +243,18 @@ NoPermissionOverride::~NoPermissionOverride() {
     if (dropped_) set_effective_override(true);
 }
 
+UnwritableFolder::UnwritableFolder(fs::path folder) : folder_(std::move(folder)) {
+    mode_ = fs::status(folder_).permissions();
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+}
+
+// Runs before as_user_ gives the override back; the owner may change the mode without it.
+UnwritableFolder::~UnwritableFolder() {
+    std::error_code ec;
+    fs::permissions(folder_, mode_, ec);
+}
+
 namespace {
 
 // Mounts made by the tests stay inside this process: a private mount namespace, made once.
@@ -282,7 +292,8 @@ FullDiskFolder::~FullDiskFolder() {
     if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
 }
 
-GitRepo::GitRepo(fs::path dir) : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {
+GitRepo::GitRepo(fs::path dir)
+    : dir_(std::move(dir)), home_(dir_.parent_path() / (dir_.filename().string() + "-home")) {
     fs::create_directories(dir_);
     fs::create_directories(home_);
     git({"init", "-q", "-b", "main"});

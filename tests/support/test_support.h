@@ -92,6 +92,21 @@ private:
     bool dropped_ = false;
 };
 
+// While it lives the folder refuses new entries, renames and removals (its files stay writable), for
+// root too.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(std::filesystem::path folder);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder&) = delete;
+    UnwritableFolder& operator=(const UnwritableFolder&) = delete;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::perms mode_;
+    NoPermissionOverride as_user_;
+};
+
 // A folder where a write of more than `limit_bytes` fails part-way: a tmpfs of that size when the
 // process may mount one (root, in a mount namespace of its own), else a file size limit on the process.
 class FullDiskFolder {

@@ -76,7 +76,8 @@ TEST(CliBuildFullDisk, EveryKindOfBuildFailsOnAFullDisk) {
         EXPECT_FALSE(build({p.config.string(), "--porcelain"}, out));
         EXPECT_FALSE(p.vouched("1.1"));
         EXPECT_FALSE(fs::exists(p.versions / "1.0"));
-        EXPECT_EQ(out.find("Version 1.0 from"), std::string::npos) << out;
+        EXPECT_EQ(out.find("I\t[Build] Version 1.0 from"), std::string::npos) << out;
+        EXPECT_NE(out.find("E\t[Build] Version 1.0 from tag 1.0.0 skipped: "), std::string::npos) << out;
 
         EXPECT_FALSE(build({p.config.string(), "--working-tree", "1.2", "--porcelain"}, out));
         EXPECT_FALSE(p.vouched("1.2"));

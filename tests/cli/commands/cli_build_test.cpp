@@ -14,7 +14,8 @@ namespace {
 const std::string MANIFEST = R"({"format": 1, "build": {"includes": ["include"]}})";
 
 std::string header_for(const std::string& version) {
-    return "#pragma once\n/// Version " + version + " of the widget.\nstruct Widget {\n    /// Its size.\n    int size = 0;\n};\n";
+    return "#pragma once\n/// Version " + version +
+           " of the widget.\nstruct Widget {\n    /// Its size.\n    int size = 0;\n};\n";
 }
 
 // A repository with releases 1.0.0, 1.1.0, 1.1.1 and 2.0.0, and a project configuration elsewhere.
@@ -120,12 +121,132 @@ TEST(CliBuild, StopsAtTheFirstVersionThatFails) {
     auto r = run_cli({"build", p.config.string(), "--porcelain"});
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_NE(r.out.find("E\t[Engine] No .quillmark manifest at "), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.find("Version 1.0 from"), std::string::npos);
+    EXPECT_EQ(r.out.find("I\t[Build] Version 1.0 from"), std::string::npos);
     EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
     EXPECT_EQ(p.provenance("2.0").tag, "2.0.0");
     EXPECT_FALSE(fs::exists(p.versions / "1.1/.quillmark-built"));
     EXPECT_FALSE(fs::exists(p.versions / "1.0"));
     EXPECT_EQ(count(p.worktrees(), "worktree "), 1u) << "the failed snapshot is removed too";
+    EXPECT_NE(r.out.find("E\t[Build] Version 1.0 from tag 1.0.0 skipped: the build stops at the first version that "
+                         "fails (1.1)\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// A tag that names no commit cannot be snapshot: the run stops there and names each version it leaves pending.
+TEST(CliBuild, AFailedVersionNamesEveryVersionItLeavesPending) {
+    Project p;
+    const std::string blob = p.repo.git({"hash-object", "-w", ".quillmark"}).substr(0, 40);
+    p.repo.git({"tag", "3.0.0", blob});
+    auto r = run_cli({"build", p.config.string(), "--porcelain"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("E\t[Build] Could not snapshot tag 3.0.0: "), std::string::npos) << r.out;
+    for (const char* pending : {"2.0 from tag 2.0.0", "1.1 from tag 1.1.1", "1.0 from tag 1.0.0"})
+        EXPECT_NE(r.out.find(std::string("E\t[Build] Version ") + pending +
+                             " skipped: the build stops at the first version that fails (3.0)\n"),
+                  std::string::npos)
+            << pending << "\n"
+            << r.out;
+    EXPECT_FALSE(fs::exists(p.versions / "2.0"));
+}
+
+namespace {
+
+// Every file under the folder, read whole.
+std::string all_text_under(const fs::path& folder) {
+    std::string text;
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) return text;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) text += read_file(entry.path());
+    return text;
+}
+
+}  // namespace
+
+// Headers, README, topics and licence come from the release: a planted link or a manifest entry that leads
+// out of the tag's snapshot fails that version by name, publishes nothing of it and leaves it unvouched.
+TEST(CliBuild, SourcesOutsideTheReleaseFailTheVersion) {
+    testsupport::TempDir outside;
+    write_file(outside / "secret.h", "#pragma once\n/// the database password is hunter2\nstruct Secret {};\n");
+    write_file(outside / "zlib.h", "#pragma once\n/// hunter2 zlib\nstruct ZStream {};\n");
+    write_file(outside / "notes.md", "hunter2 notes\n");
+    std::string climb;
+    for (int i = 0; i < 40; ++i) climb += "../";  // more than any temporary folder is deep: it reaches "/"
+    climb += outside.path().string().substr(1);
+    struct Case {
+        std::string name;
+        std::string manifest_build;                           // the manifest's build object
+        std::vector<std::pair<std::string, fs::path>> links;  // committed links: path in the repository, target
+        std::string error;                                    // the start of the error line that names it
+    };
+    const Case cases[] = {
+        {"planted header link",
+         R"({"includes": ["include"]})",
+         {{"include/leak.h", outside / "secret.h"}},
+         "E\t[Engine] Header lies outside the source root: include/leak.h in tag 2.0.0\n"},
+        {"planted folder link",
+         R"({"includes": ["include"]})",
+         {{"include/ext", outside.path()}},
+         "E\t[Engine] Include folder lies outside the source root: include/ext in tag 2.0.0\n"},
+        {"absolute entry",
+         R"({"includes": ["include", ")" + (outside / "zlib.h").string() + R"("]})",
+         {},
+         "E\t[Engine] Header lies outside the source root: " + (outside / "zlib.h").string() + "\n"},
+        {"climbing entry",
+         R"({"includes": ["include", ")" + climb + R"("]})",
+         {},
+         "E\t[Engine] Include folder lies outside the source root: " + outside.path().string() + "\n"},
+        {"linked README",
+         R"({"includes": ["include"], "readme": "README.md"})",
+         {{"README.md", outside / "notes.md"}},
+         "E\t[Engine] README source lies outside the source root: README.md in tag 2.0.0\n"},
+        {"climbing topic",
+         R"({"includes": ["include"], "topics": [{"slug": "t", "label": "T", "source": ")" + climb + "/notes.md\"}]}",
+         {},
+         "E\t[Engine] Topic 't' source lies outside the source root: " + (outside / "notes.md").string() + "\n"},
+        {"linked licence",
+         R"({"includes": ["include"], "license": "LICENSE"})",
+         {{"LICENSE", outside / "notes.md"}},
+         "E\t[Engine] License source lies outside the source root: LICENSE in tag 2.0.0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        testsupport::GitRepo repo(dir / "repo");
+        write_file(repo.dir() / ".quillmark", R"({"format": 1, "build": )" + c.manifest_build + "}");
+        for (const auto& [link, target] : c.links) {
+            fs::create_directories((repo.dir() / link).parent_path());
+            fs::create_symlink(target, repo.dir() / link);
+        }
+        repo.commit_and_tag("2.0.0", "2024-04-15T10:00:00", "include/widget.h", header_for("2.0.0"));
+        const fs::path config = dir / "site/lib/.quillmark-project";
+        write_file(config, R"({"slug":"lib","build":{"source_path":"../../repo"}})");
+        auto r = run_cli({"build", config.string(), "--porcelain"});
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("E\t[Build] Version 2.0 "), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Build complete"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(dir / "site/lib/versions/2.0/.quillmark-built"));
+        EXPECT_EQ(all_text_under(dir / "site/lib/versions").find("hunter2"), std::string::npos);
+        for (std::size_t at = r.out.find("E\t"); at != std::string::npos; at = r.out.find("\nE\t", at + 1))
+            EXPECT_EQ(r.out.substr(at, r.out.find('\n', at + 1) - at).find("quillmark-wt-"), std::string::npos)
+                << "an error names the source as the manifest writes it: " << r.out;
+
+        // The working tree is held to its source root the same way.
+        r = run_cli({"build", config.string(), "--working-tree", "2.1", "--porcelain"});
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find("lies outside the source root"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(dir / "site/lib/versions/2.1/.quillmark-built"));
+    }
+
+    // A legacy configuration, written on the user's own machine, keeps its absolute entries.
+    testsupport::TempDir dir;
+    write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":[")" +
+                                          (outside / "zlib.h").string() + R"("]})");
+    auto r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(read_file(dir / "out/api.json").find("ZStream"), std::string::npos);
 }
 
 TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
@@ -135,7 +256,8 @@ TEST(CliBuild, WorkingTreePreviewNeedsNoGit) {
     no_git.env["PATH"] = (p.dir / "no-bin").string();
     auto r = run_cli({"build", "--working-tree", p.config.string(), "2.1", "--porcelain"}, no_git);
     ASSERT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("I\t[Build] Working-tree preview of 2.1 built; it publishes as unreleased until built from a tag.\n"),
+    EXPECT_NE(r.out.find(
+                  "I\t[Build] Working-tree preview of 2.1 built; it publishes as unreleased until built from a tag.\n"),
               std::string::npos);
     auto preview = p.provenance("2.1");
     EXPECT_TRUE(preview.preview);
@@ -167,7 +289,8 @@ TEST(CliBuild, AnIncludeFolderThatIsMissingFailsTheBuild) {
     write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":["inlcude"]})");
     r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: " + (dir / "inlcude").string() + "\n"), std::string::npos)
+    EXPECT_NE(r.out.find("E\t[Engine] Include folder not found: " + (dir / "inlcude").string() + "\n"),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
 
@@ -236,7 +359,8 @@ TEST(CliBuild, LinkedVersionFolderIsRefused) {
     EXPECT_EQ(r.out, "E\t[Engine] Version folder " + (p.versions / "2.1").string() + refused);
     r = run_cli({"build", p.config.string(), "1.1", "--porcelain"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("E\t[Engine] Version folder " + (p.versions / "1.1").string() + refused), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("E\t[Engine] Version folder " + (p.versions / "1.1").string() + refused), std::string::npos)
+        << r.out;
     EXPECT_EQ(r.out.find("Build complete"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(elsewhere));
 
@@ -262,8 +386,9 @@ TEST(CliBuild, TagListingFailureIsAnError) {
 TEST(CliBuild, LegacyConfigurationBuildsWithoutGit) {
     testsupport::TempDir dir;
     write_file(dir / "src/widget.h", header_for("1"));
-    write_file(dir / "lib.quillmark", R"({"project":{"name":"Lib","version":"1.0"},"output":")" + (dir / "out").string() +
-                                          R"(","includes":[")" + (dir / "src").string() + R"("]})");
+    write_file(dir / "lib.quillmark", R"({"project":{"name":"Lib","version":"1.0"},"output":")" +
+                                          (dir / "out").string() + R"(","includes":[")" + (dir / "src").string() +
+                                          R"("]})");
     testsupport::RunOptions no_git;
     no_git.env["PATH"] = (dir / "no-bin").string();
     auto r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"}, no_git);
@@ -280,11 +405,12 @@ TEST(CliBuild, LegacyOutputThatIsALinkIsRefused) {
     write_file(dir / "src/widget.h", header_for("1"));
     fs::create_directories(dir / "elsewhere");
     fs::create_directory_symlink(dir / "elsewhere", dir / "out");
-    write_file(dir / "lib.quillmark", R"({"output":")" + (dir / "out").string() + R"(","includes":[")" +
-                                          (dir / "src").string() + R"("]})");
+    write_file(dir / "lib.quillmark",
+               R"({"output":")" + (dir / "out").string() + R"(","includes":[")" + (dir / "src").string() + R"("]})");
     auto r = run_cli({"build", (dir / "lib.quillmark").string(), "--porcelain"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_EQ(r.out, "I\t[App] Loaded " + (dir / "lib.quillmark").string() + "\nI\t[App] Starting build.\nE\t[Engine] Output folder " +
-                         (dir / "out").string() + " is a symbolic link; nothing is written through it\n");
+    EXPECT_EQ(r.out, "I\t[App] Loaded " + (dir / "lib.quillmark").string() +
+                         "\nI\t[App] Starting build.\nE\t[Engine] Output folder " + (dir / "out").string() +
+                         " is a symbolic link; nothing is written through it\n");
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
 }

@@ -243,6 +243,130 @@ TEST_F(ParseRun, AnEmptyBuildFailsAndWritesNothing) {
     }
 }
 
+// Headers come from the release: an include entry, or a link under one, that leads out of the source root
+// fails the version by name before anything is written. Links that stay inside are followed; a legacy
+// configuration keeps its absolute entries.
+TEST(DocEngineConfinement, HeadersOutsideTheSourceRootFailTheRunAndWriteNothing) {
+    testsupport::TempDir dir;
+    const fs::path src = dir / "src";
+    const fs::path outside = dir / "outside";
+    testsupport::write_file(outside / "secret.h", "/// the database password is hunter2\nstruct Secret {};\n");
+    testsupport::write_file(outside / "lib" / "zlib.h", "struct Z {};\n");
+    testsupport::write_file(src / "include" / "a.h", "struct A {};\n");
+    testsupport::write_file(src / "include" / "sub" / "b.h", "struct B {};\n");
+    testsupport::write_file(src / "other" / "c.h", "struct C {};\n");
+    fs::create_symlink(src / "include" / "a.h", src / "include" / "alias.h");       // inside: fine
+    fs::create_directory_symlink(src / "other", src / "include" / "others");        // inside: fine
+    fs::create_symlink(outside / "secret.h", src / "include" / "nested-leak.txt");  // not a source: not asked
+    testsupport::write_file(src / "planted" / "ok.h", "struct Ok {};\n");
+    fs::create_symlink(outside / "secret.h", src / "planted" / "leak.h");
+    fs::create_directory_symlink(outside / "lib", src / "planted" / "ext");
+    fs::create_directory_symlink(outside, src / "linked-out");
+
+    const std::string s = src.string();
+    const std::string o = outside.string();
+    struct Case {
+        std::vector<std::string> includes;
+        std::vector<std::string> errors;  // empty: the run goes ahead
+    };
+    const Case cases[] = {
+        {{s + "/planted"},
+         {"[Engine] Header lies outside the source root " + s + ": " + s + "/planted/leak.h",
+          "[Engine] Include folder lies outside the source root " + s + ": " + s + "/planted/ext"}},
+        {{s + "/include", o + "/lib/zlib.h"},
+         {"[Engine] Header lies outside the source root " + s + ": " + o + "/lib/zlib.h"}},
+        {{s + "/../outside"}, {"[Engine] Include folder lies outside the source root " + s + ": " + s + "/../outside"}},
+        {{s + "/linked-out/secret.h"},
+         {"[Engine] Header lies outside the source root " + s + ": " + s + "/linked-out/secret.h"}},
+        {{s + "/include"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.includes.front());
+        ProjectConfig config;
+        config.config_path = (dir / "site" / ".quillmark-project").string();
+        config.source_root = s;
+        config.confine_includes = true;
+        config.includes = c.includes;
+        config.output = (dir / "out").string();
+        fs::remove_all(dir / "out");
+        DocEngine engine;
+        RecordingLogger run;
+        run.listen_to(engine.logger());
+        bool asked = false;
+        const bool written = engine.generate(config, [&] { return asked = true; });
+        std::vector<std::string> errors = run.texts(Level::Error);
+        std::sort(errors.begin(), errors.end());  // the walk goes in the file system's order
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(written, c.errors.empty());
+        EXPECT_EQ(asked, c.errors.empty()) << "nothing is written after a refusal";
+        EXPECT_EQ(fs::exists(dir / "out" / "api.json"), c.errors.empty());
+    }
+    // The links inside the root were followed.
+    std::vector<std::string> expected = {s + "/include/a.h", s + "/include/alias.h", s + "/include/others/c.h",
+                                         s + "/include/sub/b.h"};
+    ProjectConfig inside;
+    inside.source_root = s;
+    inside.confine_includes = true;
+    inside.includes = {s + "/include"};
+    RecordingLogger recorder;
+    EXPECT_EQ(collect_sources(inside, recorder.logger), expected);
+
+    // A legacy configuration's absolute entries are the user's own: they are read where they are.
+    ProjectConfig legacy;
+    legacy.config_path = (dir / "legacy.quillmark").string();
+    legacy.includes = {o + "/lib/zlib.h", s + "/planted"};
+    bool outside_found = true;
+    EXPECT_EQ(collect_sources(legacy, recorder.logger, &outside_found),
+              (std::vector<std::string>{o + "/lib/zlib.h", s + "/planted/ext/zlib.h", s + "/planted/leak.h",
+                                        s + "/planted/ok.h"}));
+    EXPECT_FALSE(outside_found);
+    EXPECT_TRUE(recorder.texts(Level::Error).empty());
+}
+
+// A file that could not be written is never logged as generated: on a full disk no "Generated" line at all,
+// and with only LICENSE.md failing, every other file's line and not that one.
+TEST(DocEngineWrites, OnlyWrittenFilesAreLoggedAsGenerated) {
+    testsupport::TempDir dir;
+    testsupport::write_file(dir / "include" / "w.h", "/// A widget.\nstruct Widget { int n; };\n");
+    testsupport::write_file(dir / "README.md", "# W\n");
+    testsupport::write_file(dir / "LICENSE", "terms\n");
+    testsupport::write_file(dir / "guide.md", "guide\n");
+    ProjectConfig config;
+    config.config_path = (dir / ".quillmark-project").string();
+    config.includes = {"include"};
+    config.readme = "README.md";
+    config.license = "LICENSE";
+    config.topics = {{"guide", "Guide", "", "", "guide.md"}};
+    config.output = (dir / "out").string();
+    const std::string out = (dir / "out").string();
+    struct Case {
+        std::string failing;  // the file name whose writes fail; empty: every file of the output
+        std::vector<std::string> generated;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"LICENSE.md",
+         {"[Engine] Generated: widget.html", "[Engine] Generated: w.h.html", "[Engine] Generated: api.json",
+          "[Engine] Generated: guide.html", "[Engine] Generated: topics.json", "[Engine] Generated: README.md",
+          "[Engine] Generated: license.html"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        set_output_write_fault([&](const std::string& path) {
+            return path.rfind(out + "/", 0) == 0 && (c.failing.empty() || fs::path(path).filename() == c.failing);
+        });
+        DocEngine engine;
+        RecordingLogger run;
+        run.listen_to(engine.logger());
+        EXPECT_FALSE(engine.generate(config));
+        set_output_write_fault(nullptr);
+        EXPECT_EQ(run.texts_starting(Level::Info, "[Engine] Generated: "), c.generated);
+        if (!c.failing.empty()) {
+            EXPECT_TRUE(run.logged("[Engine] Cannot write " + out + "/LICENSE.md: No space left on device"));
+        }
+    }
+}
+
 // The small library of tests/fixtures/docengine/mini: every type it defines gets a page, specialisations
 // under their written arguments, with C++ signatures, trailing comments, and links to the right class.
 TEST_F(ParseRun, MiniLibraryDocumentsEveryTypeItDefines) {

@@ -18,7 +18,9 @@ namespace {
 
 class Publishing : public OutputFixture {
 protected:
-    void write_project(const std::string& relative, const std::string& text) const { write_file(project(relative), text); }
+    void write_project(const std::string& relative, const std::string& text) const {
+        write_file(project(relative), text);
+    }
 };
 
 TEST_F(Publishing, ReadmeArrivesWithItsLocalImages) {
@@ -77,7 +79,8 @@ TEST_F(Publishing, AnImageNamedManyTimesIsCopiedOnce) {
     EXPECT_EQ(read_out("shot.png"), "png");
     const std::string published = read_out("many.md");
     std::size_t rewritten = 0;
-    for (auto at = published.find("![s](shot.png)"); at != std::string::npos; at = published.find("![s](shot.png)", at + 1))
+    for (auto at = published.find("![s](shot.png)"); at != std::string::npos;
+         at = published.find("![s](shot.png)", at + 1))
         ++rewritten;
     EXPECT_EQ(rewritten, 100000u);
     EXPECT_EQ(read_out("README.md"), "![readme](shot.png)\n");
@@ -154,7 +157,8 @@ TEST_F(Publishing, LicenceTextAndPage) {
     write_license(config, logger);
     EXPECT_EQ(read_out("LICENSE.md"), "MIT terms {{ not a template }}\n");
     expect_golden("license.html", read_out("license.html"));
-    EXPECT_EQ(infos(), (std::vector<std::string>{"[Engine] Generated: LICENSE.md", "[Engine] Generated: license.html"}));
+    EXPECT_EQ(infos(),
+              (std::vector<std::string>{"[Engine] Generated: LICENSE.md", "[Engine] Generated: license.html"}));
 
     config.license_name.clear();
     write_license(config, logger);
@@ -193,7 +197,7 @@ TEST_F(Publishing, TopicSlugsMustBePlainFileNames) {
         const char* slug;
         bool plain;
     };
-    const Case cases[] = {{"guide", true},     {"v2.1_notes-x", true}, {".hidden", false}, {"..", false},
+    const Case cases[] = {{"guide", true},      {"v2.1_notes-x", true}, {".hidden", false}, {"..", false},
                           {"../escape", false}, {"a/b", false},         {"a\\b", false},    {"", false},
                           {"sp ace", false},    {"caf\xc3\xa9", false}, {"a.", true}};
     for (const Case& c : cases) EXPECT_EQ(is_plain_file_name(c.slug), c.plain) << c.slug;
@@ -214,7 +218,8 @@ TEST_F(Publishing, LongTopicSlugsAreShortenedLikePageNames) {
     const std::string fits(250, 'a');  // with ".html", exactly the longest file name
     const std::string longer(251, 'b');
     const std::string longest(4000, 'c');
-    config.topics = {{fits, "Fits", "", "", "guide.md"}, {longer, "Longer", "", "", "guide.md"},
+    config.topics = {{fits, "Fits", "", "", "guide.md"},
+                     {longer, "Longer", "", "", "guide.md"},
                      {longest, "Longest", "", "", "guide.md"}};
     EXPECT_TRUE(write_topics(config, logger));
     EXPECT_TRUE(errors().empty());
@@ -230,8 +235,10 @@ TEST_F(Publishing, LongTopicSlugsAreShortenedLikePageNames) {
         EXPECT_LE(page.size(), MAX_FILE_NAME_BYTES);
         EXPECT_TRUE(out_exists(page));
         EXPECT_EQ(read_out(page.substr(0, page.size() - 5) + ".md"), "text");  // the stem the site looks for
-        EXPECT_TRUE(logged("[Engine] Topic '" + config.topics[i].slug + "': the page name is longer than 255 bytes; "
-                           "the page is " + page));
+        EXPECT_TRUE(logged("[Engine] Topic '" + config.topics[i].slug +
+                           "': the page name is longer than 255 bytes; "
+                           "the page is " +
+                           page));
         EXPECT_TRUE(logged("[Engine] Generated: " + page));
     }
     EXPECT_NE(index[1]["href"], index[2]["href"]);
@@ -250,16 +257,17 @@ TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
     config.readme = "lib/README.md";
     config.license = "lib/../../secret.md";
     config.topics = {{"linked", "Linked", "", "", "lib/linked.md"}, {"notes", "Notes", "", "", "lib/notes.md"}};
-    write_readme(config, logger);
-    write_license(config, logger);
-    write_topics(config, logger);
+    EXPECT_TRUE(write_readme(config, logger));  // images that lead out are only left behind
+    EXPECT_FALSE(write_license(config, logger)) << "a source that leads out fails the version";
+    EXPECT_FALSE(write_topics(config, logger));
 
     const std::string root = project("lib").string();
     std::vector<std::string> expected = {
         "[Engine] Resource outside the source root not copied: " + project("lib/../../secret.png").string(),
         "[Engine] Resource outside the source root not copied: " + project("lib/link.png").string(),
         "[Engine] License source lies outside the source root " + root + ": " + project("lib/../../secret.md").string(),
-        "[Engine] Topic 'linked' source lies outside the source root " + root + ": " + project("lib/linked.md").string(),
+        "[Engine] Topic 'linked' source lies outside the source root " + root + ": " +
+            project("lib/linked.md").string(),
     };
     if (fs::is_regular_file("/etc/hostname"))
         expected.insert(expected.begin() + 1, "[Engine] Resource outside the source root not copied: /etc/hostname");
@@ -279,7 +287,7 @@ TEST_F(Publishing, SourcesOutsideTheSourceRootAreNotPublished) {
 TEST_F(Publishing, WithoutASourceRootTheConfigurationsFolderIsTheRoot) {
     write_file(tmp / "outside.md", "outside");
     config.readme = "../outside.md";
-    write_readme(config, logger);
+    EXPECT_FALSE(write_readme(config, logger));
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0].rfind("[Engine] README source lies outside the source root ", 0), 0u);
     EXPECT_FALSE(out_exists("README.md"));

@@ -1,5 +1,5 @@
-#include "docengine/pages/page_file.h"
 #include "docengine/pages/reference_pages.h"
+#include "docengine/pages/page_file.h"
 #include "docengine/pages/page_writer.h"
 #include "docengine/pages/readme.h"
 #include "docengine/pages/topics.h"
@@ -54,7 +54,8 @@ protected:
         widget.header = file;
         widget.is_template = true;
         widget.template_decl = "template<typename T>";
-        widget.comment = "/**\n * A widget that draws itself.\n *\n * ## Usage\n * Call `draw()` on a {{ canvas }}.\n */";
+        widget.comment =
+            "/**\n * A widget that draws itself.\n *\n * ## Usage\n * Call `draw()` on a {{ canvas }}.\n */";
         widget.bases = {"std::enable_shared_from_this<Widget>", "Base"};
         FunctionInfo ctor = method("Widget", "", {{"size", "int", "4"}}, "/// Makes a widget.");
         ctor.is_constructor = true;
@@ -133,7 +134,8 @@ protected:
         state.is_scoped = true;
         header.enums = {mode, state};
         FunctionInfo make = method("make_widget", "Widget*", {}, "/// Makes one.");
-        FunctionInfo make_sized = method("make_widget", "Widget*", {{"size", "int", ""}, {"mode", "Mode", "Mode::Fast"}});
+        FunctionInfo make_sized =
+            method("make_widget", "Widget*", {{"size", "int", ""}, {"mode", "Mode", "Mode::Fast"}});
         FunctionInfo make_any = method("make_widget", "T", {{"", "Args&&...", ""}});
         make_any.is_template = true;
         make_any.template_decl = "template<typename T, typename... Args>";
@@ -337,8 +339,9 @@ TEST_F(ReferencePages, GroupsRankHeadersAndPutUnlistedOnesUnderOther) {
     EXPECT_EQ(got[3].first, "s.h");
     EXPECT_EQ(got[4].first, "zzz.h");
     EXPECT_EQ(got[4].second, nlohmann::ordered_json({"Other"}));
-    EXPECT_TRUE(logged("[Engine] Warning: no group in build.api_groups lists extra/sub/s.h, so the API sidebar lists "
-                       "it under \"Other\""));
+    EXPECT_TRUE(
+        logged("[Engine] Warning: no group in build.api_groups lists extra/sub/s.h, so the API sidebar lists "
+               "it under \"Other\""));
     EXPECT_NE(read_out("x.h.html").find("<p class=\"page_group\">Core</p>"), std::string::npos);
 
     std::vector<std::string> names;
@@ -372,7 +375,8 @@ TEST_F(ReferencePages, GroupPatterns) {
         {"", "/p/anything.h", true},
         {"/p/inc", "/p/include/a.h", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(match_group_pattern(c.pattern, c.file), c.match) << c.pattern << " ~ " << c.file;
+    for (const Case& c : cases)
+        EXPECT_EQ(match_group_pattern(c.pattern, c.file), c.match) << c.pattern << " ~ " << c.file;
 }
 
 // a::Widget and b::Widget (namespaces never enter the model), a second Widget in a's header and a class
@@ -404,10 +408,10 @@ TEST_F(ReferencePages, ClassesSharingAPageNameEachGetAPage) {
     write_reference_pages(model, config, logger);
 
     EXPECT_TRUE(errors().empty());
-    for (const auto& [owner, page] : std::vector<std::pair<std::string, std::string>>{
-             {"Widget (" + b.header + ")", "widget-2.html"},
-             {"Widget (" + again.header + ")", "widget-3.html"},
-             {"widget (" + lower.header + ")", "widget-4.html"}})
+    for (const auto& [owner, page] :
+         std::vector<std::pair<std::string, std::string>>{{"Widget (" + b.header + ")", "widget-2.html"},
+                                                          {"Widget (" + again.header + ")", "widget-3.html"},
+                                                          {"widget (" + lower.header + ")", "widget-4.html"}})
         EXPECT_TRUE(logged("[Engine] Classes Widget (" + a.header + ") and " + owner +
                            " would share the page widget.html; the second gets " + page))
             << page;
@@ -450,7 +454,8 @@ TEST_F(ReferencePages, HeadersSharingAPageNameEachGetAPage) {
     EXPECT_TRUE(logged("[Engine] Headers a-b.h (" + header_path("a-b.h") + ") and a/b.h (" + header_path("a/b.h") +
                        ") would share the page a-b.h.html; the second gets a-b.h-2.html"));
     std::vector<std::string> entries;
-    for (const auto& entry : api_json()) entries.push_back(entry["name"].get<std::string>() + " " + entry["href"].get<std::string>());
+    for (const auto& entry : api_json())
+        entries.push_back(entry["name"].get<std::string>() + " " + entry["href"].get<std::string>());
     EXPECT_EQ(entries, (std::vector<std::string>{"a-b.h a-b.h.html", "a/b.h a-b.h-2.html", "c/b.h c-b.h.html"}));
     EXPECT_NE(read_out("a-b.h-2.html").find("a/b.h Header"), std::string::npos);
 }
@@ -530,7 +535,8 @@ TEST_F(ReferencePages, LongPageNamesAreShortenedAndStillLinked) {
         EXPECT_LE(page.size(), 255u) << key;
         EXPECT_EQ(page.substr(page.size() - 5), ".html");
         EXPECT_TRUE(out_exists(page)) << key;
-        EXPECT_FALSE(nlohmann::json::parse("\"" + page + "\"", nullptr, false).is_discarded()) << "whole UTF-8 characters";
+        EXPECT_FALSE(nlohmann::json::parse("\"" + page + "\"", nullptr, false).is_discarded())
+            << "whole UTF-8 characters";
     }
     EXPECT_EQ(distinct.size(), 5u);
     const std::string header_page = runs[0]["dddddddd header "];
@@ -543,7 +549,7 @@ TEST_F(ReferencePages, LongPageNamesAreShortenedAndStillLinked) {
         << "the base links to its page";
 }
 
-TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGenerated) {
+TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndNotLoggedAsGenerated) {
     ClassInfo locked;
     locked.name = "Locked";
     ClassInfo full;
@@ -562,8 +568,8 @@ TEST_F(ReferencePages, APageThatCannotBeWrittenIsACountedErrorAndStillLoggedAsGe
     EXPECT_EQ(errors(), expected);
     EXPECT_EQ(logger.errors_logged(), static_cast<std::int64_t>(expected.size()));  // what --strict reads
     EXPECT_EQ(testsupport::read_file(tmp / "elsewhere.html"), "kept");
-    EXPECT_TRUE(logged("[Engine] Generated: locked.html"));
-    EXPECT_TRUE(logged("[Engine] Generated: full.html"));
+    EXPECT_FALSE(logged("[Engine] Generated: locked.html"));
+    EXPECT_FALSE(logged("[Engine] Generated: full.html"));
 }
 
 TEST_F(ReferencePages, AWriteThatFailsAfterTheOpenIsACountedError) {

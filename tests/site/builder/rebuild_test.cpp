@@ -7,8 +7,10 @@
 #include "common/provenance.h"
 #include "site/builder/builder_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -36,6 +38,13 @@ std::map<std::string, std::pair<ino_t, std::int64_t>> stamps(const fs::path& fol
     return files;
 }
 
+// The file's access time set an hour back, as touch -a or a backup that puts it back does; its change time
+// moves with it.
+void set_access_time(const fs::path& path) {
+    struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {0, UTIME_OMIT}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
 // A site with the shipped framework, a copy of the shipped templates, and one project with two built
 // versions, each with pages (one with its Markdown beside it, one in a subfolder) and a copied file.
 class Rebuild : public SiteTest {
@@ -47,7 +56,8 @@ protected:
         for (const std::string label : {"1.0", "2.0"}) {
             const fs::path folder = site() / "acme/versions" / label;
             fs::create_directories(folder);
-            ASSERT_TRUE(write_provenance(folder, BuildProvenance{label + ".0", "abc", "2024-01-02", "Jan 2, 2024", false}));
+            ASSERT_TRUE(
+                write_provenance(folder, BuildProvenance{label + ".0", "abc", "2024-01-02", "Jan 2, 2024", false}));
             vfile(label, "guide.html", PAGE);
             vfile(label, "guide.md", "## Steps of " + label + "\n");
             vfile(label, "more/deep.html", PAGE);
@@ -128,6 +138,121 @@ TEST_F(Rebuild, LinkedTemplateFoldersKeepTheFullRoad) {
     EXPECT_EQ(builder.unchanged_version_folders(), 0u);
 }
 
+// A template that is a link to a file counts by what it leads to.
+TEST_F(Rebuild, ATemplateThatLinksToAFileCountsByItsBytes) {
+    const fs::path close = content() / "__project__/docs/includes/doc_body_close.html";
+    fs::rename(close, content() / "kept.html");
+    fs::create_symlink("../../../kept.html", close);
+    ASSERT_TRUE(run()) << failure;
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 2u);
+    file((content() / "kept.html").lexically_relative(dir.path()).string(), read_file(close) + "<!-- closed -->\n");
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(builder.unchanged_version_folders(), 0u);
+}
+
+// The same site named through another path (here a link to its folder, as a shell in another working folder
+// or the desktop program's absolute path would name it) makes the same pages: nothing is rendered again.
+TEST_F(Rebuild, TheSameSiteByAnotherPathIsLeftAlone) {
+    ASSERT_TRUE(run()) << failure;
+    const auto before = stamps(out());
+    fs::create_directory_symlink(site(), dir / "alias");
+    ASSERT_TRUE(builder.load((dir / "alias/.quillmark-site").string(), options));
+    builder.build();
+    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(builder.unchanged_version_folders(), 2u);
+    const auto after = stamps(out());
+    for (const char* page : {"acme/docs/1.0/guide.html", "acme/docs/2.0/more/deep.html"})
+        EXPECT_EQ(after.at(page), before.at(page)) << page;
+}
+
+// A folder that is rendered in full says why in one detail line, where its own lines go (before the latest
+// link of its project), in the same order every run; a record that holds nothing says so once.
+TEST_F(Rebuild, AFolderRenderedInFullSaysWhy) {
+    const auto detail_lines = [this] { return log.texts(Level::Detail); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> lines;
+    };
+    const std::string record = (out() / BATCH_RECORD).string();
+    const std::vector<Case> cases = {
+        {"nothing", [] {}, {}},
+        {"a source page",
+         [this] { vfile("2.0", "guide.html", std::string(PAGE) + "<!-- new -->\n"); },
+         {"[Site] acme/docs/2.0 is rendered in full: guide.html in the version folder changed"}},
+        {"a page gone from the source",
+         [this] { fs::remove(site() / "acme/versions/1.0/more/deep.html"); },
+         {"[Site] acme/docs/1.0 is rendered in full: more/deep.html is gone from the version folder"}},
+        {"an output page",
+         [this] { testsupport::write_file(docs() / "1.0/more/deep.html", "mine\n"); },
+         {"[Site] acme/docs/1.0 is rendered in full: more/deep.html in the output changed"}},
+        {"the site configuration",
+         [this] { site_config["title"] = "Other site"; },
+         {"[Site] acme/docs/2.0 is rendered in full: the page data \"site\" changed",
+          "[Site] acme/docs/1.0 is rendered in full: the page data \"site\" changed"}},
+        {"the record",
+         [this] { fs::remove(out() / BATCH_RECORD); },
+         {"[Site] Passing over " + record +
+          ", the record of the last run: it is missing; every version folder is "
+          "rendered again"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        fs::remove_all(out());
+        log.lines.clear();
+        ASSERT_TRUE(run()) << failure;
+        EXPECT_EQ(detail_lines(), std::vector<std::string>{});  // a first run has nothing to compare with
+        c.change();
+        std::vector<std::string> first_run;
+        for (int round = 0; round < 3; ++round) {
+            // The output as the first rebuild found it, each round.
+            if (round > 0) {
+                fs::remove_all(out());
+                SetUp();
+                ASSERT_TRUE(run()) << failure;
+                c.change();
+            }
+            log.lines.clear();
+            ASSERT_TRUE(run()) << failure;
+            EXPECT_EQ(detail_lines(), c.lines);
+            const auto all = lines();
+            if (round == 0) first_run = all;
+            EXPECT_EQ(all, first_run);
+            const auto latest = std::find(all.begin(), all.end(), "[Site] acme/docs/latest -> 2.0");
+            for (const std::string& line : c.lines) EXPECT_LT(std::find(all.begin(), all.end(), line), latest) << line;
+        }
+    }
+}
+
+// The list of written files across a run with an error: that run removes nothing and lists the earlier
+// run's names beside its own, so the next run without one still removes what neither of them wrote again.
+TEST_F(Rebuild, ARunWithAnErrorKeepsTheEarlierListsNames) {
+    file("site/old.txt", "o");
+    file("site/new.txt", "n");
+    const auto listed = [this] {
+        const std::string text = read_file(out() / WRITTEN_LIST);
+        return std::make_pair(text.find("\nold.txt\n") != std::string::npos,
+                              text.find("\nnew.txt\n") != std::string::npos);
+    };
+    site_config["static_files"] = {"old.txt"};
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_EQ(listed(), std::make_pair(true, false));
+
+    // Renamed, beside a file that is missing: an error, so old.txt stays, and stays listed.
+    site_config["static_files"] = {"new.txt", "missing.txt"};
+    EXPECT_FALSE(run());
+    EXPECT_TRUE(fs::exists(out() / "old.txt"));
+    EXPECT_EQ(listed(), std::make_pair(true, true));
+
+    site_config["static_files"] = {"new.txt"};
+    ASSERT_TRUE(run()) << failure;
+    EXPECT_FALSE(fs::exists(out() / "old.txt"));
+    EXPECT_TRUE(fs::exists(out() / "new.txt"));
+    EXPECT_EQ(listed(), std::make_pair(false, true));
+}
+
 TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
     expect_clean_trees({
         {"nothing", [] {}, 2},
@@ -141,9 +266,21 @@ TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
          },
          1},
         {"a page gone from the source", [this] { fs::remove(site() / "acme/versions/2.0/more/deep.html"); }, 1},
+        {"a source page read back with its access time set",
+         [this] { set_access_time(site() / "acme/versions/1.0/guide.html"); }, 2},
+        {"a source page written anew with the same bytes", [this] { vfile("2.0", "guide.html", PAGE); }, 2},
+        // A copy takes its source's permissions.
+        {"a copied source file's permissions",
+         [this] {
+             fs::permissions(site() / "acme/versions/2.0/images/logo.png", fs::perms::owner_exec,
+                             fs::perm_options::add);
+         },
+         1},
         {"the site configuration", [this] { site_config["title"] = "Other site"; }, 0},
         {"the project configuration",
-         [this] { file("site/acme/.quillmark-project", json({{"format", 1}, {"slug", "acme"}, {"name", "Ac"}}).dump()); },
+         [this] {
+             file("site/acme/.quillmark-project", json({{"format", 1}, {"slug", "acme"}, {"name", "Ac"}}).dump());
+         },
          0},
         {"a template",
          [this] {
@@ -163,6 +300,19 @@ TEST_F(Rebuild, ChangedInputsGiveACleanBuildsTree) {
 TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
     expect_clean_trees({
         {"a removed output file", [this] { fs::remove(docs() / "1.0/more/deep.html"); }, 1},
+        {"an output page read with its access time set", [this] { set_access_time(docs() / "2.0/guide.html"); }, 2},
+        {"an output page given a second name",
+         [this] { fs::create_hard_link(docs() / "2.0/guide.html", dir / "kept.html"); }, 2},
+        {"a published page edited in place, its size and time kept",
+         [this] {
+             const fs::path page = docs() / "1.0/guide.html";
+             const auto time = fs::last_write_time(page);
+             std::string text = read_file(page);
+             text[text.size() / 2] = text[text.size() / 2] == 'x' ? 'y' : 'x';
+             testsupport::write_file(page, text);
+             fs::last_write_time(page, time);
+         },
+         1},
         {"a hand-edited output file", [this] { testsupport::write_file(docs() / "2.0/guide.html", "mine\n"); }, 1},
         {"a copied output file edited in place, its size and time kept",
          [this] {
@@ -172,7 +322,8 @@ TEST_F(Rebuild, ChangedOutputsGiveACleanBuildsTree) {
              fs::last_write_time(png, time);
          },
          1},
-        {"an output folder swapped for a copy", [this] {
+        {"an output folder swapped for a copy",
+         [this] {
              fs::copy(docs() / "1.0", docs() / "copy", fs::copy_options::recursive);
              fs::remove_all(docs() / "1.0");
              fs::rename(docs() / "copy", docs() / "1.0");
@@ -212,7 +363,7 @@ TEST_F(Rebuild, UnusableRecordsArePassedOverWithAWarning) {
         return with([&](json& r) { r["batches"][first_batch][key] = value; });
     };
     auto first_row = [&with, &first_batch](std::size_t column, json value) {
-        return with([&](json& r) { r["batches"][first_batch]["entries"][0][column] = value; });
+        return with([&](json& r) { r["batches"][first_batch]["written"][0][column] = value; });
     };
     struct Case {
         const char* name;
@@ -222,20 +373,26 @@ TEST_F(Rebuild, UnusableRecordsArePassedOverWithAWarning) {
         {"\"format\" a string", with([](json& r) { r["format"] = "1"; })},
         {"\"format\" null", with([](json& r) { r["format"] = nullptr; })},
         {"\"format\" 1.5", with([](json& r) { r["format"] = 1.5; })},
-        {"\"format\" of a newer form", with([](json& r) { r["format"] = 2; })},
+        {"\"format\" of a newer form", with([](json& r) { r["format"] = 3; })},
+        {"\"format\" of the older form", with([](json& r) { r["format"] = 1; })},
         {"\"format\" missing", with([](json& r) { r.erase("format"); })},
         {"\"output\" a number", with([](json& r) { r["output"] = 7; })},
         {"\"batches\" an array", with([](json& r) { r["batches"] = json::array(); })},
         {"a batch a number", with([&](json& r) { r["batches"][first_batch] = 5; })},
-        {"a batch's key a number", batch_with("key", 5)},
-        {"a batch's files an object", batch_with("files", json::object())},
-        {"a file a number", batch_with("files", json::array({1}))},
-        {"entries null", batch_with("entries", nullptr)},
-        {"a row of five", with([&](json& r) { r["batches"][first_batch]["entries"][0].erase(5); })},
+        {"a batch's parts a number", batch_with("parts", 5)},
+        {"a part's digest a number", with([&](json& r) { r["batches"][first_batch]["parts"]["program"] = 5; })},
+        {"a batch's written files an object", batch_with("written", json::object())},
+        {"a written file a number", batch_with("written", json::array({1}))},
+        {"sources null", batch_with("sources", nullptr)},
+        {"folders missing", with([&](json& r) { r["batches"][first_batch].erase("folders"); })},
+        {"a row of seven", with([&](json& r) { r["batches"][first_batch]["written"][0].erase(7); })},
         {"a row's name a number", first_row(0, 3)},
+        {"a written file named above its folder", first_row(0, "../x.html")},
         {"a size negative", first_row(1, -1)},
         {"a time a string", first_row(2, "now")},
-        {"a folder flag a number", first_row(5, 1)},
+        {"a folder flag a number", first_row(6, 1)},
+        {"a written file that is a folder", first_row(6, true)},
+        {"a digest a number", first_row(7, 7)},
         {"an array", "[" + record + "]"},
         {"a text", "\"record\""},
         {"truncated", record.substr(0, record.size() / 2)},

@@ -75,7 +75,7 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     s.m.advance(30);
     EXPECT_TRUE(s.shown(FAVICON_PREVIEW_ROW_PATH));
     EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(SMALL)),
-              (s.folder / "favicon/favicon-16x16.png").string());
+ (s.folder / "favicon/favicon-16x16.png").string());
 
     s.click_box(FROM_LOGO);  // off: the key goes, the files and previews stay
     config = s.json();
@@ -185,6 +185,44 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     EXPECT_FALSE(themed.json()["branding"].contains("favicon_background"));  // used, not written
     OpenSite unknown(R"json({"lumora": {"default_theme": "Nowhere (x)"}})json");
     EXPECT_EQ(unknown.m.app.value(BACKGROUND), "#ffffff");
+}
+
+// A logo picked in the Website panel makes the set again from the new logo while From Logo is on, and
+// only then; a failed generation keeps the set's source.
+TEST(FaviconPanel, ANewLogoRegeneratesWhileFromLogoIsOn) {
+    const std::string logo_browse = SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button";
+    struct Case {
+        const char* name;
+        bool from_logo;
+        std::string answer;
+        std::size_t requests;
+        std::string hint;
+    } cases[] = {
+        {"From Logo on", true, "", 1, GENERATED},
+        {"From Logo off", false, "", 0, ""},
+        {"a generation that fails", true, "Could not read x as an image.", 1, "Could not read x as an image."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGenerator generator;
+        generator.answer = c.answer;
+        OpenSite s(c.from_logo ? R"({"branding": {"logo_path": "/images/logo.svg", "favicon_from_logo": true}})"
+                               : R"({"branding": {"logo_path": "/images/logo.svg"}})",
+                   {{"images/logo.svg", SVG}});
+        const std::string old_source = favicon_source(*s.m.c);
+        testsupport::write_file(s.dir / "new.svg", SVG);
+        s.m.pick_answers.push_back((s.dir / "new.svg").string());
+        s.m.click(logo_browse);
+        const std::string copy = (s.folder / "images/new.svg").string();
+        ASSERT_EQ(generator.requests.size(), c.requests);
+        if (c.requests) {
+            EXPECT_EQ(generator.requests[0].source_path, copy);
+        }
+        EXPECT_EQ(s.m.text(HINT), c.hint);
+        EXPECT_EQ(favicon_source(*s.m.c), c.requests && c.answer.empty() ? copy : old_source);
+        s.m.advance(30);
+        EXPECT_EQ(s.shown(FAVICON_PREVIEW_ROW_PATH), c.requests && c.answer.empty());
+    }
 }
 
 TEST(FaviconPanel, PreviewsNeedThe32PixelFile) {
@@ -306,8 +344,7 @@ TEST(FaviconPanel, AnOvertakenAnswerNeverWins) {
         EXPECT_EQ(s.json()["branding"]["favicon_background"], c.icon);
         if (c.from_logo) {
             EXPECT_EQ(s.m.text(HINT), GENERATED);
-            EXPECT_EQ(testsupport::text_or_none(
-                          s.m.app.source_override(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image")),
+            EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image")),
                       (s.folder / "favicon/favicon-32x32.png").string());
         }
         s.m.app.post_handler = nullptr;

@@ -7,9 +7,9 @@
 #include "project_fixture.h"
 #include "site_fixture.h"
 #include "studio/app/app_paths.h"
+#include "studio/app/favicon_panel.h"
 #include "studio/app/field_checks.h"
 #include "studio/app/project_paths.h"
-#include "studio/app/favicon_panel.h"
 #include "studio/app/website_panel.h"
 
 using namespace Quillmark;
@@ -24,7 +24,8 @@ const std::string MOBILE_REASON = MAIN_TAB_FORM_PATH + "/Logo Height Mobile Fiel
 const std::string BACKGROUND = FAVICON_PICKER_PATH + "/Background Row/Background Field";
 const std::string BACKGROUND_REASON = FAVICON_PICKER_PATH + "/Background Row/Background Reason";
 const std::string MESSAGE = "App/Message Dialog/Body/Message";
-const char* const SITE = R"({"format": 1, "title": "Old", "branding": {"logo_height": "28", "favicon_background": "#ffffff"}})";
+const char* const SITE =
+    R"({"format": 1, "title": "Old", "branding": {"logo_height": "28", "favicon_background": "#ffffff"}})";
 
 }  // namespace
 
@@ -89,6 +90,40 @@ TEST(FieldChecks, ATextThatEndsRefusedLeavesTheFileAsItWasBeforeTheField) {
                 c.first);
         }
     }
+}
+
+// A row added to a table is bound by the one install walk and filled by the one load walk, as the panels'
+// own rows are: loaded and marked, recorded when accepted, put back when refused.
+TEST(FieldChecks, ANewTableRowIsInstalledAndLoadedByTheWalk) {
+    const std::string form = "App/Test Form", accent = form + "/Accent Field", reason = form + "/Accent Reason",
+                      motto = form + "/Motto Field";
+    std::vector<std::string> kept;
+    const FieldTable table = {
+        {.field = accent,
+         .pointer = "/branding/accent",
+         .check = [](const std::string& text) { return text.empty() || is_hex_colour(text) ? "" : COLOUR_REASON; },
+         .reason = reason,
+         .kept = [&kept](const std::shared_ptr<Configurator>&, const std::string& text) { kept.push_back(text); }},
+        {.field = motto, .pointer = "/motto", .when_empty = [](Configurator&) { return std::string("(none)"); }},
+    };
+    apptest::OpenSite s(R"({"format": 1, "branding": {"accent": "#12"}})");
+    install_field_table(s.m.c, table);
+    EXPECT_TRUE(s.m.hidden(reason));
+    load_field_table(*s.m.c, table, s.json());
+    EXPECT_EQ(s.m.app.value(accent), "#12");
+    EXPECT_TRUE(s.m.has_state(accent, "Invalid"));
+    EXPECT_EQ(s.m.text(reason), COLOUR_REASON);
+    EXPECT_EQ(s.m.app.value(motto), "(none)");
+
+    s.m.type(accent, "#123456");
+    EXPECT_TRUE(s.m.hidden(reason));
+    s.m.type(motto, "Docs first");
+    s.m.advance(500);
+    EXPECT_EQ(s.json()["branding"]["accent"], "#123456");
+    EXPECT_EQ(s.json()["motto"], "Docs first");
+    s.m.type(accent, "#1234567");
+    EXPECT_EQ(s.json()["branding"]["accent"], "#12");
+    EXPECT_EQ(kept, (std::vector<std::string>{"#123456", "#12"}));
 }
 
 TEST(FieldChecks, ARefusedBackgroundIsMarkedAndSavesNothing) {

@@ -167,6 +167,25 @@ TEST(HomeSections, TheEditDialogAsksBeforeDroppingText) {
     EXPECT_TRUE(s.m.hidden(EDIT));
 }
 
+// The Edit dialog's question is the shared one: Save writes the fragment and closes, Discard shows the
+// file again and closes.
+TEST(HomeSections, TheEditDialogsQuestionSavesOrDiscards) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Save" : "Discard");
+        OpenSite s(SECTIONS, {{"content-fragments/intro_home.html", "<p>Hi</p>\n"}});
+        s.m.intent("homeSections", "home-1", "edit");
+        s.m.type(EDITOR, "<p>Changed</p>\n");
+        s.m.click(EDIT + "/Body/Done Row/Done Button");
+        EXPECT_EQ(s.m.text(CONFIRM + "/Titlebar/Title"), "Discard changes?");
+        ASSERT_TRUE(s.shown(CONFIRM + "/Body/Actions/Save Button"));
+        s.m.click(CONFIRM + (save ? "/Body/Actions/Save Button" : "/Body/Actions/Confirm Button"));
+        EXPECT_TRUE(s.m.hidden(EDIT));
+        const std::string kept = save ? "<p>Changed</p>\n" : "<p>Hi</p>\n";
+        EXPECT_EQ(s.file("content-fragments/intro_home.html"), kept);
+        EXPECT_EQ(s.m.app.value(EDITOR), kept);
+    }
+}
+
 TEST(HomeSections, AFragmentOutsideTheSiteIsNotOpened) {
     OpenSite s(R"({"home": {"sections": [{"type": "custom", "label": "Out", "body": "/../../etc/passwd"}]}})");
     s.m.intent("homeSections", "home-0", "edit");

@@ -1,8 +1,10 @@
-// Text clean-up and checks, asset paths, and the short reads and text parse of configurations.
+// Text clean-up and checks, the words of a failed save, asset paths, and the short reads and text parse of
+// configurations.
 #include <gtest/gtest.h>
 
 #include "studio/config/asset_paths.h"
 #include "studio/config/config_readers.h"
+#include "studio/config/file_texts.h"
 #include "studio/config/text_helpers.h"
 #include "tests/support/test_support.h"
 
@@ -22,8 +24,9 @@ TEST(TextHelpers, TrimAndSlugify) {
         const char* in;
         const char* slug;
     } cases[] = {
-        {"Hello, World!", "hello-world"}, {" -- A - B -- ", "a-b"}, {"\xC3\x84pfel 2", "pfel-2"},
-        {"?!.,", ""},                     {"Core2API", "core2api"}, {"", ""},
+        {"Hello, World!", "hello-world"}, {" -- A - B -- ", "a-b"},
+        {"\xC3\x84pfel 2", "pfel-2"},     {"?!.,", ""},
+        {"Core2API", "core2api"},         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(slugify(c.in), c.slug) << c.in;
 }
@@ -37,7 +40,7 @@ TEST(TextHelpers, LogoHeights) {
         const char* in;
         int px;
     } cases[] = {{" 32px\t", 32}, {"32 px", 28}, {"px", 28}, {"1000", 28}, {"007", 7},
-                 {"999PX", 999}, {"", 28},       {"x", 28},  {"4", 4}};
+                 {"999PX", 999},  {"", 28},      {"x", 28},  {"4", 4}};
     for (const Case& c : cases) EXPECT_EQ(parse_height_px(c.in, 28), c.px) << c.in;
 }
 
@@ -56,6 +59,17 @@ TEST(TextHelpers, StatusLabelsAndValueTexts) {
     EXPECT_EQ(config_value_text(v, "o"), R"({"a":[1,2]})");
     EXPECT_EQ(config_value_text(v, "missing"), "");
     EXPECT_EQ(config_value_text(ordered_json::array(), "s"), "");
+}
+
+TEST(TextHelpers, WriteFailureReasons) {
+    const std::pair<std::error_code, const char*> cases[] = {
+        {{}, "the file or its folder is not writable"},
+        {std::make_error_code(std::errc::permission_denied), "the file or its folder is not writable"},
+        {std::make_error_code(std::errc::operation_not_permitted), "the file or its folder is not writable"},
+        {std::make_error_code(std::errc::no_space_on_device), "no space left on device"},
+        {std::make_error_code(std::errc::file_too_large), "file too large"},
+    };
+    for (const auto& [cause, words] : cases) EXPECT_EQ(write_failure_reason(cause), words) << cause.message();
 }
 
 TEST(AssetPaths, RelativeAndSiteFolders) {
@@ -228,8 +242,10 @@ TEST(ConfigReaders, ConfigurationTexts) {
 
     // Asked for, the error says on which line the text went wrong.
     const std::pair<std::string, std::string> errors[] = {
-        {"{\n\"a\": 1,\n\"b\": }", "line 3: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
-        {R"({"a": 1} x)", "line 1: syntax error while parsing value - invalid literal; last read: '1} x'; expected end of input"},
+        {"{\n\"a\": 1,\n\"b\": }",
+         "line 3: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
+        {R"({"a": 1} x)",
+         "line 1: syntax error while parsing value - invalid literal; last read: '1} x'; expected end of input"},
         {testsupport::nested_json_arrays(513), "line 1: nested too deeply"},
     };
     for (const auto& [text, message] : errors) {

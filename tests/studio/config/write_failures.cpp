@@ -6,18 +6,6 @@ namespace fs = std::filesystem;
 
 namespace studiotest {
 
-UnwritableFolder::UnwritableFolder(fs::path folder) : folder_(std::move(folder)) {
-    mode_ = fs::status(folder_).permissions();
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-}
-
-// Runs before as_user_ gives the override back; the owner may change the mode without it.
-UnwritableFolder::~UnwritableFolder() {
-    std::error_code ec;
-    fs::permissions(folder_, mode_, ec);
-}
-
 std::map<std::string, std::string> snapshot_tree(const fs::path& folder) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
