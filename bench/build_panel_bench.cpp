@@ -26,7 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 std::string porcelain_line(int i) {
     const std::string file = "/tmp/quillmark-wt-1.2.0/include/geomkit/part_" + std::to_string(i) + ".h";
@@ -56,8 +58,9 @@ int main(int argc, char** argv) {
 
     for (const bool with_refreshes : {false, true}) {
         Lumora::VApp app;
-        app.app_states.insert("Desktop");
-        if (!app.load(assets + "/lumora/themes", assets + "/lumora/styles", "Dark (viravurododazede)", {assets + "/app/styles"}))
+        app.set_app_state("Desktop", true);
+        if (!app.load(assets + "/lumora/themes", assets + "/lumora/styles", "Dark (viravurododazede)",
+                      {assets + "/app/styles"}))
             return 1;
         std::function<void(const std::string&)> on_line;
         std::function<void(int)> on_exit;
@@ -68,9 +71,9 @@ int main(int argc, char** argv) {
         };
         auto c = Quillmark::build_configurator(app);
         Quillmark::open_config(c, (dir / "site/.quillmark-site").string());
-        app.click_handlers.at(Quillmark::SITE_FRAME_PATH + "/Editor Panel/Sidebar/Build Tab")();
+        Lumora::dispatch_event(app, Quillmark::SITE_FRAME_PATH + "/Editor Panel/Sidebar/Build Tab", "click");
         app.set_checked(Quillmark::SITE_ADVANCED_CHECKBOX, true);
-        app.click_handlers.at(Quillmark::SITE_BUILD_BUTTON)();
+        Lumora::dispatch_event(app, Quillmark::SITE_BUILD_BUTTON, "click");
         app.render();
         if (!on_line) return 1;
 

@@ -14,9 +14,9 @@
 
 #include <unistd.h>
 
-#include "panel_configs.h"
 #include "common/site_scaffold.h"
 #include "lumora/core/vapp.h"
+#include "panel_configs.h"
 #include "studio/app/app_paths.h"
 #include "studio/app/build_app.h"
 #include "studio/app/field_edits.h"
@@ -27,7 +27,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 void report(const char* name, std::vector<double> times) {
     std::sort(times.begin(), times.end());
@@ -35,8 +37,9 @@ void report(const char* name, std::vector<double> times) {
 }
 
 bool load(Lumora::VApp& app, const std::string& assets) {
-    app.app_states.insert("Desktop");
-    return app.load(assets + "/lumora/themes", assets + "/lumora/styles", "Dark (viravurododazede)", {assets + "/app/styles"});
+    app.set_app_state("Desktop", true);
+    return app.load(assets + "/lumora/themes", assets + "/lumora/styles", "Dark (viravurododazede)",
+                    {assets + "/app/styles"});
 }
 
 int panel_bench(const std::string& assets, int runs, const bench::Panel& panel, int items, const fs::path& dir) {

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const bench::fs::path dir = bench::fs::temp_directory_path() / ("panel-window-bench-" + std::to_string(::getpid()));
     const std::string config = bench::write_panel_config(dir, *panel, items);
     Lumora::VApp app;
-    app.app_states.insert("Desktop");
+    app.set_app_state("Desktop", true);
     if (!app.load(assets + "/lumora/themes", assets + "/lumora/styles", theme, {assets + "/app/styles"})) {
         std::fprintf(stderr, "panel_window_bench: the layouts under %s did not load\n", assets.c_str());
         return 1;
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     auto configurator = Quillmark::build_configurator(app);
 
     auto* view = new Lumora::DesktopView(app);
-    if (plain) view->long_list_children = INT_MAX;
+    if (plain) view->set_long_list_children(INT_MAX);
     QWidget* window = view->build();
     window->resize(1000, 700);
     window->show();

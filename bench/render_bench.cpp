@@ -78,8 +78,8 @@ Lumora::ListEntries rows(int count, int selected, int iteration = 0) {
 }  // namespace
 
 using bench::count_nodes;
-using bench::Timing;
 using bench::time_ms;
+using bench::Timing;
 
 int main(int argc, char** argv) {
     int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     write(dir / "themes/bench.json", theme);
 
     Lumora::VApp app;
-    app.app_states.insert("Desktop");
+    app.set_app_state("Desktop", true);
     bool loaded = app.load((dir / "themes").string(), (dir / "styles").string(), "Bench", {(dir / "pages").string()});
     std::error_code ignored;
     fs::remove_all(dir, ignored);
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
         Lumora::diff_node(before, after, list);
     });
 
-    std::printf("nodes %zu\nbuild_ms %.2f %.2f\nrender_ms %.2f %.2f\ndiff_ms %.2f %.2f\npatches_per_render %zu\nruns %d\n",
-                nodes, build.median, build.best, render.median, render.best, diff.median, diff.best, patches, runs);
+    std::printf(
+        "nodes %zu\nbuild_ms %.2f %.2f\nrender_ms %.2f %.2f\ndiff_ms %.2f %.2f\npatches_per_render %zu\nruns %d\n",
+        nodes, build.median, build.best, render.median, render.best, diff.median, diff.best, patches, runs);
     return 0;
 }

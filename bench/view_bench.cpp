@@ -49,7 +49,8 @@ Lumora::ListEntries rows(int changed, int round) {
         std::string title = "Entry " + std::to_string(i);
         if (i < changed) title += round % 2 ? " (edited)" : " (saved)";
         entries.push_back({"row" + std::to_string(i),
-                           {{"title", title}, {"detail", "Detail text of entry " + std::to_string(i)},
+                           {{"title", title},
+                            {"detail", "Detail text of entry " + std::to_string(i)},
                             {"selected", i == 0 ? "1" : "0"}}});
     }
     return entries;
@@ -60,14 +61,16 @@ void settle() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void print(const char* name, const bench::Timing& timing) { std::printf("%s %.3f %.3f\n", name, timing.median, timing.best); }
+void print(const char* name, const bench::Timing& timing) {
+    std::printf("%s %.3f %.3f\n", name, timing.median, timing.best);
+}
 
 }  // namespace
 
 using bench::count_nodes;
 using bench::thread_ms;
-using bench::Timing;
 using bench::time_ms;
+using bench::Timing;
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
     fs::path dir = pattern;
     std::ofstream(dir / "bench.sta") << component;
     Lumora::VApp app;
-    app.app_states.insert("Desktop");
+    app.set_app_state("Desktop", true);
     bool loaded = app.load(assets + "/themes", assets + "/styles", "Dark (viravurododazede)", {dir.string()});
     std::error_code ignored;
     fs::remove_all(dir, ignored);
@@ -110,13 +113,12 @@ int main(int argc, char** argv) {
             delete root;  // takes its view with it
             root = nullptr;
             settle();
-            app.previous_tree.reset();
         },
         [&](int) {
             view = new Lumora::DesktopView(app);
             // A widget for every node: long lists, which make widgets only near the view, have a bench of
             // their own (panel_window_bench).
-            view->long_list_children = INT_MAX;
+            view->set_long_list_children(INT_MAX);
             root = view->build();
         },
         thread_ms);

@@ -116,8 +116,8 @@ void diff_children(const RenderNode& old_node, const RenderNode& new_node, Patch
     for (std::size_t i = 0; i < old_children.size(); ++i) old_by_name[old_children[i].name] = i;
 
     // The first new child of each matched name decides whether its old child keeps its place.
-    std::vector<std::size_t> matched_old;   // old index, in new order
-    std::vector<std::size_t> matched_new;   // the new index beside it
+    std::vector<std::size_t> matched_old;  // old index, in new order
+    std::vector<std::size_t> matched_new;  // the new index beside it
     std::unordered_map<std::string_view, bool> seen;
     for (std::size_t j = 0; j < new_children.size(); ++j) {
         auto found = old_by_name.find(new_children[j].name);
@@ -153,17 +153,17 @@ void diff_children(const RenderNode& old_node, const RenderNode& new_node, Patch
 PatchList VApp::render() {
     RenderNode tree = build_render_tree();
     PatchList patches;
-    if (previous_tree)
-        diff_node(*previous_tree, tree, patches);
+    if (previous_tree_)
+        diff_node(*previous_tree_, tree, patches);
     else
         patches.push_back(insert_patch(tree, "", 0));
-    previous_tree = std::make_unique<RenderNode>(std::move(tree));
-    for (const auto& [path, text] : pending_editor_texts) {
+    previous_tree_ = std::make_unique<RenderNode>(std::move(tree));
+    for (const auto& [path, text] : pending_editor_texts_) {
         Patch patch{PatchKind::SetText, path, "", 0, RenderNode{}};
         patch.node.text = text;
         patches.push_back(std::move(patch));
     }
-    pending_editor_texts.clear();
+    pending_editor_texts_.clear();
     return patches;
 }
 

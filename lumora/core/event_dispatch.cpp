@@ -23,51 +23,47 @@ void call_registered(const Map& handlers, const std::string& key, Args&&... args
     handler(std::forward<Args>(args)...);
 }
 
-void dispatch_select(VApp& app, const std::string& path, const std::string& value) {
-    auto options = app.combo_options.find(path);
-    if (options == app.combo_options.end()) return;
+}  // namespace
+
+void VApp::dispatch_select(const std::string& path, const std::string& value) {
+    auto options = combo_options_.find(path);
+    if (options == combo_options_.end()) return;
     bool listed = std::any_of(options->second.begin(), options->second.end(),
                               [&](const auto& option) { return option.first == value; });
-    auto selected = app.combo_selected.find(path);
-    if (!listed || (selected != app.combo_selected.end() && selected->second == value)) return;
+    auto selected = combo_selected_.find(path);
+    if (!listed || (selected != combo_selected_.end() && selected->second == value)) return;
     // An empty option stands for nothing chosen: choosing it when nothing is selected changes nothing.
-    if (selected == app.combo_selected.end() && value.empty()) return;
-    app.combo_selected[path] = value;
-    call_registered(app.select_handlers, path, value);
+    if (selected == combo_selected_.end() && value.empty()) return;
+    combo_selected_[path] = value;
+    call_registered(select_handlers_, path, value);
 }
 
-void dispatch_click(VApp& app, const std::string& path) {
-    if (auto theme = app.theme_buttons.find(path); theme != app.theme_buttons.end()) {
+void VApp::dispatch_click(const std::string& path) {
+    if (auto theme = theme_buttons_.find(path); theme != theme_buttons_.end()) {
         std::string key = theme->second;
-        app.select_theme(key);
+        select_theme(key);
         return;
     }
-    if (auto found = app.node_intents.find(path); found != app.node_intents.end()) {
+    if (auto found = node_intents_.find(path); found != node_intents_.end()) {
         NodeIntent intent = found->second;
-        if (app.intent_handlers.count(intent.intent)) {
-            call_registered(app.intent_handlers, intent.intent, intent.intent, intent.entry_id, intent.action);
-        } else if (app.fallback_intent_handler) {
-            IntentHandler fallback = app.fallback_intent_handler;
+        if (intent_handlers_.count(intent.intent)) {
+            run_intent(intent.intent, intent.entry_id, intent.action);
+        } else if (fallback_intent_handler) {
+            IntentHandler fallback = fallback_intent_handler;
             fallback(intent.intent, intent.entry_id, intent.action);
         }
         return;
     }
-    if (app.check_box_paths.count(path)) app.toggle_state(path, "Checked");
-    call_registered(app.click_handlers, path);
-}
-
-bool hidden(const VApp& app, const std::string& path) {
-    for (std::size_t end = path.size(); end != std::string::npos && end > 0; end = path.rfind('/', end - 1))
-        if (app.hidden_paths.count(path.substr(0, end))) return true;
-    return false;
+    if (check_box_paths_.count(path)) toggle_state(path, "Checked");
+    call_registered(click_handlers_, path);
 }
 
 // The parent of a Save Button is its bar, and the bar's parent the part it saves (a panel, a view): the
-// focus must be inside that part. Of nested parts the innermost wins; a hidden one saves nothing.
-bool save_near_focus(VApp& app, const std::string& focus_path) {
+// focus must be inside that part. Of nested parts the innermost wins; a hidden or disabled one saves nothing.
+bool VApp::save_near_focus(const std::string& focus_path) {
     static const std::string SAVE = "/Save Button";
     std::string chosen, chosen_part;
-    for (const auto& [path, handler] : app.click_handlers) {
+    for (const auto& [path, handler] : click_handlers_) {
         if (!handler || path.size() < SAVE.size() || path.compare(path.size() - SAVE.size(), SAVE.size(), SAVE) != 0)
             continue;
         const std::size_t bar = path.rfind('/', path.size() - SAVE.size() - 1);
@@ -77,36 +73,36 @@ bool save_near_focus(VApp& app, const std::string& focus_path) {
         chosen = path;
         chosen_part = part;
     }
-    if (chosen.empty() || hidden(app, chosen)) return false;
-    dispatch_click(app, chosen);
+    if (chosen.empty() || hidden_here_or_above(chosen) || is_disabled(chosen)) return false;
+    dispatch_click(chosen);
     return true;
 }
 
-}  // namespace
-
 bool dispatch_key(VApp& app, const std::string& keys, const std::string& focus_path) {
-    if (auto it = app.key_handlers.find(keys); it != app.key_handlers.end() && it->second) {
+    if (auto it = app.key_handlers_.find(keys); it != app.key_handlers_.end() && it->second) {
         KeyHandler handler = it->second;
         if (handler(focus_path)) return true;
     }
-    return keys == "Ctrl+S" && save_near_focus(app, focus_path);
+    return keys == "Ctrl+S" && app.save_near_focus(focus_path);
 }
 
 void dispatch_event(VApp& app, const std::string& path, const std::string& event) {
+    // A disabled control takes no event: its handlers need not ask whether it is.
+    if (app.is_disabled(path)) return;
     std::string rest;
     if (take_prefix(event, "input:", rest)) {
-        app.field_values[path] = rest;
-        call_registered(app.input_handlers, path, rest);
+        app.field_values_[path] = rest;
+        call_registered(app.input_handlers_, path, rest);
     } else if (take_prefix(event, "scan:", rest)) {
-        call_registered(app.scan_handlers, path, rest);
+        call_registered(app.scan_handlers_, path, rest);
     } else if (take_prefix(event, "scanstatus:", rest)) {
         if (app.scan_status_handler) app.scan_status_handler(path, rest);
     } else if (take_prefix(event, "select:", rest)) {
-        dispatch_select(app, path, rest);
+        app.dispatch_select(path, rest);
     } else if (event == "click") {
-        dispatch_click(app, path);
+        app.dispatch_click(path);
     } else if (event == "focus") {
-        call_registered(app.focus_handlers, path);
+        call_registered(app.focus_handlers_, path);
     }
 }
 

@@ -34,11 +34,20 @@ void drop_spare_room(std::vector<RenderNode>& children) {
 // A field that is empty, "0" or "false" counts as off.
 bool field_is_on(const std::string& value) { return !value.empty() && value != "0" && value != "false"; }
 
-class TreeBuilder {
+bool base_chain_names_detail(const Strata::SLayer* layer) {
+    for (const Strata::SLayer* base : Strata::base_chain(layer))
+        if (base->name() == "Detail") return true;
+    return false;
+}
+
+}  // namespace
+
+// Sees the model's private state: it reads the overrides and states and records what the build finds.
+class RenderTreeBuilder {
 public:
-    explicit TreeBuilder(VApp& app) : app_(app) {
-        auto active = app.themes.find(app.active_theme);
-        active_theme_ = active == app.themes.end() ? nullptr : &active->second;
+    explicit RenderTreeBuilder(VApp& app) : app_(app) {
+        auto active = app.themes_.find(app.active_theme_);
+        active_theme_ = active == app.themes_.end() ? nullptr : &active->second;
     }
 
     // Builds into a default node, in place, so that no node is moved on its way into the tree. States
@@ -54,7 +63,7 @@ public:
             }
             own.insert(own.end(), first, last);
         };
-        if (auto found = app_.node_states.find(path); found != app_.node_states.end())
+        if (auto found = app_.node_states_.find(path); found != app_.node_states_.end())
             add_states(found->second.begin(), found->second.end());
 
         const LayerInfo& info = layer_info(layer);
@@ -74,19 +83,19 @@ public:
                 pieces = split_tokens(props.bind);
             }
         }
-        props.apply_mobile_scale(layer, *states, node.kind == NodeKind::Icon, app_.mobile_icon_scale,
-                                 app_.mobile_font_scale, app_.mobile_size_scale);
+        props.apply_mobile_scale(layer, *states, node.kind == NodeKind::Icon, app_.mobile_icon_scale_,
+                                 app_.mobile_font_scale_, app_.mobile_size_scale_);
         props.disabled = std::find(states->begin(), states->end(), "Disabled") != states->end();
 
         node.text = props.text;
-        if (auto it = app_.text_overrides.find(at); it != app_.text_overrides.end()) node.text = it->second;
+        if (auto it = app_.text_overrides_.find(at); it != app_.text_overrides_.end()) node.text = it->second;
         if (node.kind == NodeKind::Markdown && active_theme_)
             props.code_background = active_theme_->colour("Secondary");
-        if (auto it = app_.source_overrides.find(at); it != app_.source_overrides.end())
+        if (auto it = app_.source_overrides_.find(at); it != app_.source_overrides_.end())
             props.media_source = it->second;
-        if (auto it = app_.href_overrides.find(at); it != app_.href_overrides.end()) props.href = it->second;
-        if (auto it = app_.data_overrides.find(at); it != app_.data_overrides.end()) props.data = it->second;
-        if (auto it = app_.height_overrides.find(at); it != app_.height_overrides.end()) props.height = it->second;
+        if (auto it = app_.href_overrides_.find(at); it != app_.href_overrides_.end()) props.href = it->second;
+        if (auto it = app_.data_overrides_.find(at); it != app_.data_overrides_.end()) props.data = it->second;
+        if (auto it = app_.height_overrides_.find(at); it != app_.height_overrides_.end()) props.height = it->second;
 
         if (props.bind == "ThemeList") {
             build_theme_list_children(layer, node, *states);
@@ -102,7 +111,7 @@ public:
         node.children.reserve(info.children.size());
         for (const Strata::SLayer* child : info.children) {
             std::string child_path = at + "/" + child->name();
-            if (app_.hidden_paths.count(child_path)) continue;
+            if (app_.hidden_paths_.count(child_path)) continue;
             RenderNode& built = node.children.emplace_back();
             build_node(built, child, std::move(child_path), *states, listed_theme, item);
             if (!built.props.visible) node.children.pop_back();
@@ -200,20 +209,20 @@ private:
     void record_intent(const std::string& path, const std::string& intent, const ListItemContext& item) {
         std::string rest = intent.substr(5);
         if (item.fields && !item.list_name.empty()) {
-            app_.node_intents[path] = NodeIntent{item.list_name, item.entry_id, rest};
+            app_.node_intents_[path] = NodeIntent{item.list_name, item.entry_id, rest};
             return;
         }
         std::size_t colon = rest.find(':');
         if (colon != std::string::npos)
-            app_.node_intents[path] = NodeIntent{rest.substr(colon + 1), "", rest.substr(0, colon)};
+            app_.node_intents_[path] = NodeIntent{rest.substr(colon + 1), "", rest.substr(0, colon)};
     }
 
     void build_list_children(const Strata::SLayer* layer, RenderNode& node, const StateNames& states,
                              const std::string& list_name) {
         const std::vector<const Strata::SLayer*>& templates = layer_info(layer).children;
         if (templates.empty()) return;
-        auto list = app_.lists.find(list_name);
-        if (list == app_.lists.end()) return;
+        auto list = app_.lists_.find(list_name);
+        if (list == app_.lists_.end()) return;
         const Strata::SLayer* separator = templates.size() > 1 ? templates[1] : nullptr;
         const ListEntries& entries = list->second;
         node.children.reserve(separator ? 2 * entries.size() : entries.size());
@@ -244,7 +253,7 @@ private:
         const std::vector<const Strata::SLayer*>& templates = layer_info(layer).children;
         if (templates.empty()) return;
         std::string active_key = active_theme_ ? active_theme_->key() : std::string();
-        for (const auto& [key, theme] : app_.themes) {
+        for (const auto& [key, theme] : app_.themes_) {
             std::string item_path = node.path + "/" + key;
             RenderNode& item = node.children.emplace_back();
             build_node(item, templates[0], item_path, states, &theme, {});
@@ -257,7 +266,7 @@ private:
             item.props.border_is_gradient = false;
             if (item.kind == NodeKind::Text || item.kind == NodeKind::Icon) item.props.text_color = foreground;
             for (RenderNode& child : item.children) set_text_colour_recursive(child, foreground);
-            app_.theme_buttons[item_path] = key;
+            app_.theme_buttons_[item_path] = key;
         }
     }
 
@@ -265,14 +274,6 @@ private:
     const ThemeData* active_theme_ = nullptr;
     std::unordered_map<const Strata::SLayer*, LayerInfo> layers_;
 };
-
-bool base_chain_names_detail(const Strata::SLayer* layer) {
-    for (const Strata::SLayer* base : Strata::base_chain(layer))
-        if (base->name() == "Detail") return true;
-    return false;
-}
-
-}  // namespace
 
 std::vector<std::string> split_tokens(std::string_view text) {
     std::vector<std::string> pieces;
@@ -322,18 +323,18 @@ void register_check_boxes(const RenderNode& node, std::set<std::string>& check_b
 }
 
 RenderNode VApp::build_render_tree() {
-    const Strata::SLayer* root = find_layer(root_path);
+    const Strata::SLayer* root = find_layer(root_path_);
     if (!root) return RenderNode{};
-    StateNames states(app_states.begin(), app_states.end());
-    theme_buttons.clear();
-    node_intents.clear();
+    StateNames states(app_states_.begin(), app_states_.end());
+    theme_buttons_.clear();
+    node_intents_.clear();
     RenderNode tree;
-    TreeBuilder(*this).build_node(tree, root, root_path, states, nullptr, {});
-    check_box_paths.clear();
-    register_check_boxes(tree, check_box_paths);
-    uses_viewport_height = false;
-    apply_viewport_height(tree, window_height, height_overrides, uses_viewport_height);
-    tree.fill_options(combo_options, combo_selected);
+    RenderTreeBuilder(*this).build_node(tree, root, root_path_, states, nullptr, {});
+    check_box_paths_.clear();
+    register_check_boxes(tree, check_box_paths_);
+    uses_viewport_height_ = false;
+    apply_viewport_height(tree, window_height_, height_overrides_, uses_viewport_height_);
+    tree.fill_options(combo_options_, combo_selected_);
     return tree;
 }
 

@@ -50,12 +50,12 @@ bool VApp::load(const std::string& themes_folder, const std::string& styles_fold
     for (const fs::path& file : theme_files(themes_folder)) {
         std::string text;
         ThemeData theme;
-        if (read_whole_file(file, text) && parse_theme_json(text, theme)) themes[theme.key()] = std::move(theme);
+        if (read_whole_file(file, text) && parse_theme_json(text, theme)) themes_[theme.key()] = std::move(theme);
     }
 
-    auto chosen = themes.find(theme_key);
-    if (chosen == themes.end()) chosen = themes.begin();
-    if (chosen == themes.end()) return false;
+    auto chosen = themes_.find(theme_key);
+    if (chosen == themes_.end()) chosen = themes_.begin();
+    if (chosen == themes_.end()) return false;
     apply_theme(chosen->second);
     set_active_theme_name(chosen->first);
     return true;

@@ -72,8 +72,8 @@ std::map<std::string, std::string> register_provenance_theme(VApp& app, const st
     if (key.empty() || !app.select_theme(key)) return {};
 
     // Render trees write a theme gradient as its fill text, positions printed by format_number.
-    const std::string gradient = format_number(0) + ':' + sentinel_gradient_start + ',' + format_number(1) + ':' +
-                                 sentinel_gradient_end;
+    const std::string gradient =
+        format_number(0) + ':' + sentinel_gradient_start + ',' + format_number(1) + ':' + sentinel_gradient_end;
     return {{sentinel_foreground, "var(" + prefix + "-foreground)"},
             {sentinel_primary, "var(" + prefix + "-primary)"},
             {sentinel_secondary, "var(" + prefix + "-secondary)"},
@@ -83,14 +83,14 @@ std::map<std::string, std::string> register_provenance_theme(VApp& app, const st
 
 std::string emit_theme_css(const VApp& app, const std::string& default_key, const std::string& prefix) {
     const ThemeData* default_theme = nullptr;
-    auto named = app.themes.find(default_key);
-    if (named != app.themes.end() && named->first != provenance_theme_key) default_theme = &named->second;
-    for (auto it = app.themes.begin(); !default_theme && it != app.themes.end(); ++it)
+    auto named = app.themes().find(default_key);
+    if (named != app.themes().end() && named->first != provenance_theme_key) default_theme = &named->second;
+    for (auto it = app.themes().begin(); !default_theme && it != app.themes().end(); ++it)
         if (it->first != provenance_theme_key) default_theme = &it->second;
 
     std::string css;
     if (default_theme) css += variable_block(":root", *default_theme, prefix);
-    for (const auto& [key, theme] : app.themes) {
+    for (const auto& [key, theme] : app.themes()) {
         if (key == provenance_theme_key) continue;
         css += variable_block(":root[data-theme=\"" + escape_json_string(key) + "\"]", theme, prefix);
     }
@@ -99,13 +99,14 @@ std::string emit_theme_css(const VApp& app, const std::string& default_key, cons
 
 std::string emit_themes_json(const VApp& app) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto& [key, theme] : app.themes) {
+    for (const auto& [key, theme] : app.themes()) {
         if (key == provenance_theme_key) continue;
         nlohmann::ordered_json entry;
         entry["id"] = key;
         entry["name"] = theme.name;
         entry["publisher"] = theme.publisher;
-        for (const auto& [variable, value_name] : colour_variables) entry[variable] = theme_colour_css(theme, value_name);
+        for (const auto& [variable, value_name] : colour_variables)
+            entry[variable] = theme_colour_css(theme, value_name);
         entry["gradient"] = theme_gradient_css(theme);
         list.push_back(std::move(entry));
     }

@@ -124,7 +124,7 @@ std::string SitePageRenderer::render_titlebar(const PageTab& tab) {
     const std::string logo = bar + "/Brand Tab/Brand Logo";
     app->set_source(logo, logo_path);
     app->set_visible(logo, !logo_path.empty());
-    app->height_overrides[logo] = logo_height_of(text_of(branding, "logo_height", "25"));
+    app->set_height_override(logo, logo_height_of(text_of(branding, "logo_height", "25")));
     set_text(bar + "/Brand Tab/Brand Text", text_of(branding, "tab_text"));
 
     std::string html = render_responsive("Site Titlebar", "titlebar");

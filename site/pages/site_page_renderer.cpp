@@ -71,14 +71,14 @@ bool SitePageRenderer::init(const std::string& framework_dir, const std::string&
     images_dir = images_folder;
     output_dir = output_folder;
     app = std::make_unique<Lumora::VApp>();
-    app->app_states.insert("Web");
+    app->set_app_state("Web", true);
     // Without the widgets or the page components every page would be empty boxes.
     std::error_code error;
     if (!std::filesystem::is_directory(framework_dir + "/styles", error) ||
         !std::filesystem::is_directory(pages_dir, error))
         return false;
     if (!app->load(framework_dir + "/themes", framework_dir + "/styles", theme_key, {pages_dir})) return false;
-    default_theme = app->active_theme;
+    default_theme = app->active_theme();
 
     Lumora::StaticWebConfig config;
     config.icon_dirs = {framework_dir + "/icons", images_dir};
@@ -92,11 +92,11 @@ bool SitePageRenderer::init(const std::string& framework_dir, const std::string&
 Lumora::RenderNode SitePageRenderer::build_tree() {
     Lumora::RenderNode tree = app->build_render_tree();
     std::set<std::string> provenance_items;
-    for (const auto& [path, key] : app->theme_buttons)
+    for (const auto& [path, key] : app->theme_buttons())
         if (key == Lumora::provenance_theme_key) provenance_items.insert(path);
     if (!provenance_items.empty()) {
         drop_nodes(tree, provenance_items);
-        for (const std::string& path : provenance_items) app->theme_buttons.erase(path);
+        app->forget_theme_buttons(provenance_items);
     }
     return tree;
 }

@@ -15,14 +15,14 @@ namespace fs = std::filesystem;
 // The log and the editor's text grow together, each by the line alone, so a long build costs no more per
 // line at its end than at its start. The text is set whole again only when something else replaced it.
 void append_line(Lumora::VApp& app, std::string& log, const std::string& editor_path, const std::string& text) {
-    std::string& shown = app.text_overrides[editor_path];
-    if (shown.size() != log.size()) shown = log;
+    const std::string* shown = app.text_override(editor_path);
+    if (!shown || shown->size() != log.size()) app.set_text_override(editor_path, log);
     if (!log.empty()) {
         log += '\n';
-        shown += '\n';
+        app.append_text_override(editor_path, "\n");
     }
     log += text;
-    shown += text;
+    app.append_text_override(editor_path, text);
 }
 
 using Append = void (*)(Configurator&, const std::string&);
@@ -104,8 +104,9 @@ std::string file_url(const fs::path& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string url = "file://";
     for (const unsigned char byte : text) {
-        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                          byte == '-' || byte == '.' || byte == '_' || byte == '~' || byte == '/' || byte == ':';
+        const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~' ||
+                          byte == '/' || byte == ':';
         if (kept) {
             url += static_cast<char>(byte);
         } else {
@@ -125,9 +126,7 @@ void append_project_build_log(Configurator& c, const std::string& text) {
     append_line(c.app, c.project.build_log, PROJECT_OUTPUT_EDITOR, text);
 }
 
-void set_site_build_busy(Configurator& c, bool busy) {
-    c.app.set_node_state(SITE_BUILD_BUTTON, "Disabled", busy);
-}
+void set_site_build_busy(Configurator& c, bool busy) { c.app.set_node_state(SITE_BUILD_BUTTON, "Disabled", busy); }
 
 void set_project_build_busy(Configurator& c, bool busy) {
     c.app.set_node_state(PROJECT_BUILD_BUTTON, "Disabled", busy);

@@ -57,7 +57,7 @@ std::string default_background(const Lumora::VApp& app, const ordered_json& root
         if (theme != lumora->end() && theme->is_string()) key = theme->get<std::string>();
     }
     std::string colour;
-    if (auto it = app.themes.find(key); it != app.themes.end()) colour = it->second.colour("Primary");
+    if (const Lumora::ThemeData* theme = app.theme(key)) colour = theme->colour("Primary");
     return colour.empty() ? "#ffffff" : colour;
 }
 

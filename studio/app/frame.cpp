@@ -25,7 +25,10 @@ std::string opened_name(const std::string& url) {
     std::string path;
     for (std::size_t i = scheme.size(); i < url.size(); ++i) {
         const auto digit = [](char ch) {
-            return ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+            return ch >= '0' && ch <= '9'   ? ch - '0'
+                   : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                   : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                                            : -1;
         };
         if (url[i] == '%' && i + 2 < url.size() && digit(url[i + 1]) >= 0 && digit(url[i + 2]) >= 0) {
             path += static_cast<char>(digit(url[i + 1]) * 16 + digit(url[i + 2]));
@@ -106,7 +109,7 @@ const UnsavedGuard* frame_guard(const Shell& frame, const std::string& name) {
 
 void set_field_text(Lumora::VApp& app, const std::string& path, const std::string& text) {
     app.set_text_override(path, text);
-    app.field_values[path] = text;
+    app.set_field_value(path, text);
 }
 
 void activate_panel_tab(Lumora::VApp& app, Shell& frame, const std::string& tab_name) {
@@ -144,7 +147,8 @@ void install_dialogs(Configurator& c) {
         });
     }
     // Hidden and emptied before the answer runs, so the answer may ask a new question.
-    for (const auto& [button, holder] : {std::pair{"/Body/Actions/Confirm Button", pending}, std::pair{"/Body/Actions/Save Button", save}}) {
+    for (const auto& [button, holder] :
+         {std::pair{"/Body/Actions/Confirm Button", pending}, std::pair{"/Body/Actions/Save Button", save}}) {
         app.on_click(CONFIRM_DIALOG + button, [&app, pending, save, chosen = holder] {
             app.set_visible(CONFIRM_DIALOG, false);
             std::function<void()> answer = std::move(*chosen);
@@ -164,10 +168,10 @@ void install_frames(Configurator& c) {
                                 {"Policies Tab", "Policies Panel"},
                                 {"Build Tab", "Build Panel"}};
     c.project_frame = create_shell(PROJECT_FRAME_PATH);
-    c.project_frame->panel_tabs = {{"Project Tab", "Project Panel"},     {"Source Tab", "Source Panel"},
-                                   {"Readme Tab", "Readme Panel"},       {"License Tab", "License Panel"},
-                                   {"Topics Tab", "Topics Panel"},       {"Dependencies Tab", "Dependencies Panel"},
-                                   {"Versions Tab", "Versions Panel"},   {"Downloads Tab", "Downloads Panel"},
+    c.project_frame->panel_tabs = {{"Project Tab", "Project Panel"},   {"Source Tab", "Source Panel"},
+                                   {"Readme Tab", "Readme Panel"},     {"License Tab", "License Panel"},
+                                   {"Topics Tab", "Topics Panel"},     {"Dependencies Tab", "Dependencies Panel"},
+                                   {"Versions Tab", "Versions Panel"}, {"Downloads Tab", "Downloads Panel"},
                                    {"Build Tab", "Build Panel"}};
     c.active_frame = c.site_frame;
     for (const std::shared_ptr<Shell>& frame : {c.site_frame, c.project_frame}) {
@@ -176,7 +180,7 @@ void install_frames(Configurator& c) {
             // Chosen with the keyboard, the panel's first control takes the focus: the next key edits it.
             app.on_click(frame->sidebar_path + "/" + tab, [&app, frame, tab, focus = frame->panels_path + "/" + panel] {
                 activate_panel_tab(app, *frame, tab);
-                app.focus_request = focus;
+                app.request_focus(focus);
             });
         }
         activate_panel_tab(app, *frame, frame->panel_tabs.front().first);

@@ -60,8 +60,6 @@ void on_section_intent(const std::shared_ptr<Configurator>& c, const std::string
     const std::size_t position = static_cast<std::size_t>(*at);
     const HomeSectionTarget target = found->second;
     if (action == "up" || action == "down") {
-        const auto states = c->app.node_states.find(HOME_LAYOUT_PATH + "/Section List/" + id + (action == "up" ? "/Up Button" : "/Down Button"));
-        if (states != c->app.node_states.end() && states->second.count("Disabled")) return;
         save_pending_edits(*c);
         if (move_home_section(c->edits.path, position, action == "up" ? -1 : 1) && c->site_frame->reload)
             c->site_frame->reload();
@@ -169,7 +167,8 @@ void load_home_sections(Configurator& c, const ordered_json& site, const std::st
                                     {"is_description", "1"}};
                     target.label = "Website Description";
                 } else if (type == "projects") {
-                    entry.fields = {{"title", "Projects"}, {"subtext", "Display the project cards"}, {"is_projects", "1"}};
+                    entry.fields = {
+                        {"title", "Projects"}, {"subtext", "Display the project cards"}, {"is_projects", "1"}};
                     target.label = "Projects";
                 } else if (type == "socials") {
                     entry.fields = {{"title", "Socials"}, {"subtext", "Display the social cards"}, {"is_socials", "1"}};
@@ -209,7 +208,8 @@ void open_section_editor(Configurator& c, const std::string& body, const std::st
         return;
     }
     load_file_into_editor(c.app, *state_of(c).editor, *file);
-    c.app.set_text_override(EDIT_SECTION_DIALOG + "/Titlebar/Title", label.empty() ? "Edit Section Content" : "Edit: " + label);
+    c.app.set_text_override(EDIT_SECTION_DIALOG + "/Titlebar/Title",
+                            label.empty() ? "Edit Section Content" : "Edit: " + label);
     c.app.set_visible(EDIT_SECTION_DIALOG, true);
 }
 
@@ -239,7 +239,9 @@ void install_home_sections(const std::shared_ptr<Configurator>& c) {
         c->app.pick_file(image_pick_request("Select a section icon (copied into your site)", images, site_folder,
                                             ImagesStart::WhenFolder),
                          [weak, images](const std::string& picked) {
-                             if (auto self = weak.lock()) apply_picked_icon(self->app, self->edits, state_of(*self).add_icon, ICON_HINT, images, picked);
+                             if (auto self = weak.lock())
+                                 apply_picked_icon(self->app, self->edits, state_of(*self).add_icon, ICON_HINT, images,
+                                                   picked);
                          });
     });
     for (const char* button : {"/Titlebar/Exit Button", "/Body/Actions/Cancel Button"})

@@ -40,7 +40,7 @@ void show_config(Configurator& c, const OpenConfig& record) {
     if (c.active_frame->show) c.active_frame->show(c.current);
     // The panel shown takes the keyboard: the next key edits its first field.
     for (const auto& [tab, panel] : c.active_frame->panel_tabs)
-        if (tab == c.active_frame->active_tab) app.focus_request = c.active_frame->panels_path + "/" + panel;
+        if (tab == c.active_frame->active_tab) app.request_focus(c.active_frame->panels_path + "/" + panel);
 }
 
 void activate_config(const std::shared_ptr<Configurator>& c, OpenConfig record) {

@@ -28,11 +28,7 @@ void install_shortcuts(const std::shared_ptr<Configurator>& c) {
     c->app.on_key("Ctrl+W", [weak](const std::string&) {
         auto c = weak.lock();
         if (!c || c->current.id.empty()) return false;
-        auto found = c->app.intent_handlers.find("leftTabs");
-        if (found == c->app.intent_handlers.end() || !found->second) return false;
-        Lumora::IntentHandler close = found->second;
-        close("leftTabs", c->current.id, "close");
-        return true;
+        return c->app.run_intent("leftTabs", c->current.id, "close");
     });
 }
 

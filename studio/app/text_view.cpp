@@ -57,7 +57,7 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
 }  // namespace
 
 bool save_text_view(Configurator& c, Shell& frame) {
-    if (c.app.node_states[frame.text_save_button_path].count("Disabled") || c.edits.path.empty()) return false;
+    if (c.edits.path.empty()) return false;
     const std::string text = c.app.value(frame.text_editor_path);
     if (!parse_config_text(text)) return false;
     if (std::error_code cause; !replace_file_through_link(c.edits.path, text, &cause)) {

@@ -99,10 +99,7 @@ void fill_preview_tab(Lumora::VApp& app, const std::string& tab_path, int height
     const std::string logo_path = tab_path + "/Logo";
     app.set_visible(logo_path, !logo.empty() && height > 0);
     app.set_source(logo_path, logo);
-    if (height > 0)
-        app.height_overrides[logo_path] = height;
-    else
-        app.height_overrides.erase(logo_path);
+    app.set_height_override(logo_path, height > 0 ? std::optional<double>(height) : std::nullopt);
     app.set_visible(tab_path + "/Text", !text.empty());
     app.set_text_override(tab_path + "/Text", text);
 }

@@ -21,7 +21,7 @@ void load_file_into_editor(Lumora::VApp& app, FileEditor& editor, const std::str
     editor.loaded = text.has_value();
     editor.saved_text = text.value_or("");
     app.set_text_override(editor.editor_path, editor.saved_text);
-    app.field_values[editor.editor_path] = editor.saved_text;
+    app.set_field_value(editor.editor_path, editor.saved_text);
     if (!editor.loaded != editor.locked) {
         app.toggle_state(editor.editor_path, "Locked");
         editor.locked = !editor.loaded;

@@ -40,7 +40,7 @@ struct Loaded {
     Loaded() {
         Strata::LogHook previous =
             Strata::set_strata_log_hook([this](const std::string& message) { diagnostics.push_back(message); });
-        app.app_states.insert("Web");
+        app.set_app_state("Web", true);
         ok =
             app.load((FRAMEWORK / "themes").string(), (FRAMEWORK / "styles").string(), DEFAULT_THEME, {PAGES.string()});
         Strata::set_strata_log_hook(previous);
@@ -62,7 +62,7 @@ TEST(PageAssets, CompileWithoutDiagnosticsAndSelectTheDefaultTheme) {
     Loaded& model = loaded();
     ASSERT_TRUE(model.ok);
     EXPECT_TRUE(model.diagnostics.empty()) << model.diagnostics.front();
-    EXPECT_EQ(model.app.active_theme, DEFAULT_THEME);
+    EXPECT_EQ(model.app.active_theme(), DEFAULT_THEME);
 }
 
 // Every path the page renderer writes, with the kind a path needs when it receives HTML or a list.
@@ -250,10 +250,10 @@ double contrast(const std::string& a, const std::string& b) {
 TEST(PageAssets, ThemesGiveBodyTextAAContrastOnEverySurface) {
     Loaded& model = loaded();
     ASSERT_TRUE(model.ok);
-    ASSERT_TRUE(model.app.themes.count(DEFAULT_THEME));
-    EXPECT_EQ(model.app.themes.at(DEFAULT_THEME).type, "dark");
+    ASSERT_TRUE(model.app.themes().count(DEFAULT_THEME));
+    EXPECT_EQ(model.app.themes().at(DEFAULT_THEME).type, "dark");
     bool light = false;
-    for (const auto& [key, theme] : model.app.themes) {
+    for (const auto& [key, theme] : model.app.themes()) {
         SCOPED_TRACE(key);
         light = light || theme.type == "light";
         std::string fg = theme.colour("Foreground");
@@ -311,7 +311,7 @@ TEST(PageAssets, EveryColourOfTheComponentsFollowsTheTheme) {
     std::regex literal("#[0-9a-fA-F]{3,8}\\b");
     std::smatch found;
     std::set<std::string> theme_items;
-    for (const auto& [key, theme] : model.app.themes) theme_items.insert("ul-" + Lumora::css_class_slug(key));
+    for (const auto& [key, theme] : model.app.themes()) theme_items.insert("ul-" + Lumora::css_class_slug(key));
     int rules = 0;
     for (auto it = std::sregex_iterator(css.begin(), css.end(), rule); it != std::sregex_iterator(); ++it) {
         ++rules;

@@ -71,8 +71,7 @@ Lumora::ListEntries list_entries(const json& entries) {
     for (const json& entry : entries) {
         Lumora::ListEntry item;
         item.id = entry.value("id", "");
-        for (const auto& [key, value] : object_items(entry, "fields"))
-            item.fields[key] = value.get<std::string>();
+        for (const auto& [key, value] : object_items(entry, "fields")) item.fields[key] = value.get<std::string>();
         list.push_back(std::move(item));
     }
     return list;
@@ -84,36 +83,35 @@ Lumora::ListEntries list_entries(const json& entries) {
 // select_theme, editor_texts [[path, text]], events [[path, event]] (dispatched in order, last).
 void apply_model(Lumora::VApp& app, const json& model) {
     if (model.contains("root")) app.set_root(model["root"].get<std::string>());
-    for (const json& state : member(model, "app_states")) app.app_states.insert(state.get<std::string>());
-    for (const json& state : member(model, "app_states_removed")) app.app_states.erase(state.get<std::string>());
+    for (const json& state : member(model, "app_states")) app.set_app_state(state.get<std::string>(), true);
+    for (const json& state : member(model, "app_states_removed")) app.set_app_state(state.get<std::string>(), false);
     if (model.contains("width")) app.set_window_width(model["width"].get<double>());
     if (model.contains("height")) app.set_window_height(model["height"].get<double>());
     if (model.contains("maximized")) app.set_maximized(model["maximized"].get<bool>());
     for (const auto& [path, states] : object_items(model, "node_states")) {
-        std::set<std::string>& set = app.node_states[path];
-        set.clear();
-        for (const json& state : states) set.insert(state.get<std::string>());
+        const std::set<std::string> earlier = app.states_of(path);
+        for (const std::string& state : earlier) app.set_node_state(path, state, false);
+        for (const json& state : states) app.set_node_state(path, state.get<std::string>(), true);
     }
-    for (const auto& [path, text] : object_items(model, "texts"))
-        app.set_text_override(path, text.get<std::string>());
+    for (const auto& [path, text] : object_items(model, "texts")) app.set_text_override(path, text.get<std::string>());
     for (const auto& [path, text] : object_items(model, "sources")) app.set_source(path, text.get<std::string>());
-    for (const auto& [path, text] : object_items(model, "hrefs"))
-        app.set_href_override(path, text.get<std::string>());
-    for (const auto& [path, text] : object_items(model, "data")) app.data_overrides[path] = text.get<std::string>();
+    for (const auto& [path, text] : object_items(model, "hrefs")) app.set_href_override(path, text.get<std::string>());
+    for (const auto& [path, text] : object_items(model, "data")) app.set_data_override(path, text.get<std::string>());
     for (const auto& [path, height] : object_items(model, "heights"))
-        app.height_overrides[path] = height.get<double>();
+        app.set_height_override(path, height.get<double>());
     for (const json& path : member(model, "hidden")) app.set_visible(path.get<std::string>(), false);
     for (const json& path : member(model, "shown")) app.set_visible(path.get<std::string>(), true);
     for (const auto& [name, entries] : object_items(model, "lists")) app.set_list(name, list_entries(entries));
     for (const auto& [path, options] : object_items(model, "options")) {
         Lumora::ComboOptions choices;
-        for (const json& option : options) choices.emplace_back(option.at(0).get<std::string>(), option.at(1).get<std::string>());
+        for (const json& option : options)
+            choices.emplace_back(option.at(0).get<std::string>(), option.at(1).get<std::string>());
         app.set_options(path, std::move(choices));
     }
     for (const auto& [path, value] : object_items(model, "selected")) app.set_selected(path, value.get<std::string>());
     if (model.contains("select_theme")) app.select_theme(model["select_theme"].get<std::string>());
     for (const json& pair : member(model, "editor_texts"))
-        app.pending_editor_texts.emplace_back(pair.at(0).get<std::string>(), pair.at(1).get<std::string>());
+        app.queue_editor_text(pair.at(0).get<std::string>(), pair.at(1).get<std::string>());
     for (const json& pair : member(model, "events"))
         Lumora::dispatch_event(app, pair.at(0).get<std::string>(), pair.at(1).get<std::string>());
 }
@@ -126,13 +124,14 @@ ordered_json patches_json(const Lumora::PatchList& patches) {
 
 ordered_json model_json(const Lumora::VApp& app) {
     ordered_json out;
-    out["active_theme"] = app.active_theme;
-    out["theme_buttons"] = app.theme_buttons;
+    out["active_theme"] = app.active_theme();
+    out["theme_buttons"] = app.theme_buttons();
     ordered_json intents = ordered_json::object();
-    for (const auto& [path, intent] : app.node_intents) intents[path] = {intent.intent, intent.entry_id, intent.action};
+    for (const auto& [path, intent] : app.node_intents())
+        intents[path] = {intent.intent, intent.entry_id, intent.action};
     out["node_intents"] = std::move(intents);
-    out["check_box_paths"] = app.check_box_paths;
-    out["uses_viewport_height"] = app.uses_viewport_height;
+    out["check_box_paths"] = app.check_box_paths();
+    out["uses_viewport_height"] = app.uses_viewport_height();
     return out;
 }
 
@@ -190,13 +189,20 @@ int main(int argc, char** argv) {
         const std::string& flag = args[i];
         if (i + 1 >= args.size()) return usage("missing value after " + flag);
         const std::string& value = args[++i];
-        if (flag == "--themes") options.themes = value;
-        else if (flag == "--styles") options.styles = value;
-        else if (flag == "--theme") options.theme_key = value;
-        else if (flag == "--layouts") options.layouts.push_back(value);
-        else if (flag == "--model") options.model = value;
-        else if (flag == "--change") options.change = value;
-        else return usage("unknown option " + flag);
+        if (flag == "--themes")
+            options.themes = value;
+        else if (flag == "--styles")
+            options.styles = value;
+        else if (flag == "--theme")
+            options.theme_key = value;
+        else if (flag == "--layouts")
+            options.layouts.push_back(value);
+        else if (flag == "--model")
+            options.model = value;
+        else if (flag == "--change")
+            options.change = value;
+        else
+            return usage("unknown option " + flag);
     }
     if (options.command == "patches" && options.change.empty()) return usage("patches needs --change");
     return run_model(options);

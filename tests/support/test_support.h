@@ -11,6 +11,9 @@
 
 namespace testsupport {
 
+// The text a query points at (a model's override, a selection), or "<none>" when it points at none.
+inline std::string text_or_none(const std::string* text) { return text ? *text : std::string("<none>"); }
+
 // A private folder under the system's temporary folder, removed with everything in it at destruction.
 class TempDir {
 public:

@@ -47,7 +47,8 @@ void open_url_externally(const std::string& text, std::function<void()> failed) 
 }
 
 void copy_to_clipboard(const std::string& text) {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
 }
 
 // Written to a temporary file beside the target and renamed into place, so a failed write never leaves a
@@ -113,7 +114,7 @@ void load_stored_settings(VApp& app) {
     QSettings settings;
     settings.beginGroup(QStringLiteral("store"));
     for (const QString& key : settings.childKeys())
-        app.settings[key.toStdString()] = settings.value(key).toString().toStdString();
+        app.load_setting(key.toStdString(), settings.value(key).toString().toStdString());
     settings.endGroup();
 }
 
@@ -141,7 +142,8 @@ long long leading_decimal(std::string_view text) {
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     const long long limit = 1000000000;
     long long value = 0;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) value = std::min(limit, value * 10 + (text[at] - '0'));
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        value = std::min(limit, value * 10 + (text[at] - '0'));
     return negative ? -value : value;
 }
 

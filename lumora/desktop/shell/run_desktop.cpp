@@ -37,7 +37,8 @@ namespace Lumora {
 namespace {
 
 bool ends_with_png(const std::string& name) {
-    return name.size() >= 4 && QString::fromStdString(name.substr(name.size() - 4)).compare(".png", Qt::CaseInsensitive) == 0;
+    return name.size() >= 4 &&
+           QString::fromStdString(name.substr(name.size() - 4)).compare(".png", Qt::CaseInsensitive) == 0;
 }
 
 QIcon window_icon(const std::string& name) {
@@ -98,11 +99,12 @@ void start_warm_up() {
     QPointer<QThread> guard(thread);
     // The finished thread deletes itself; the quit handler must not touch it after that.
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(), [guard] {
-        if (!guard) return;
-        guard->requestInterruption();
-        guard->wait(3000);
-    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(),
+                     [guard] {
+                         if (!guard) return;
+                         guard->requestInterruption();
+                         guard->wait(3000);
+                     });
     thread->start(QThread::InheritPriority);
 }
 
@@ -170,7 +172,8 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     QCoreApplication::setOrganizationName(QString::fromStdString(config.organization_name));
     QCoreApplication::setApplicationName(QString::fromStdString(config.application_name));
     QCoreApplication::setApplicationVersion(QString::fromStdString(config.app_version));
-    if (!config.desktop_file_name.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(config.desktop_file_name));
+    if (!config.desktop_file_name.empty())
+        QGuiApplication::setDesktopFileName(QString::fromStdString(config.desktop_file_name));
     const std::function<void(VApp&)> builder = config.builder ? config.builder : std::function<void(VApp&)>(build_app);
 
     std::string theme = config.default_theme_key;
@@ -186,13 +189,13 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
         std::fputs("Lumora: failed to initialize (themes/styles/theme).\n", stderr);
         return 1;
     }
-    app->app_states.insert("Desktop");
-    app->app_version = config.app_version;
+    app->set_app_state("Desktop", true);
+    app->set_app_version(config.app_version);
     if (!config.update_manifest_url.empty()) {
-        app->settings["update.manifest_url"] = config.update_manifest_url;
-        app->settings["update.platform_key"] =
-            config.update_platform_key.empty() ? default_platform_key() : config.update_platform_key;
-        app->settings["update.check_hours"] = std::to_string(config.update_check_hours);
+        app->load_setting("update.manifest_url", config.update_manifest_url);
+        app->load_setting("update.platform_key",
+                          config.update_platform_key.empty() ? default_platform_key() : config.update_platform_key);
+        app->load_setting("update.check_hours", std::to_string(config.update_check_hours));
     }
     install_qt_http(*app);
     install_qt_uploader(*app);
@@ -223,7 +226,8 @@ int run_desktop(int argc, char** argv, const DesktopAppConfig& given) {
     window->setWindowFlag(Qt::FramelessWindowHint, true);
     window->setAttribute(Qt::WA_TranslucentBackground, true);
     const int width = size_variable("LUMORA_WIDTH", 1000), height = size_variable("LUMORA_HEIGHT", 700);
-    window->setMinimumSize(std::max(1, std::min(width, MIN_WINDOW_WIDTH)), std::max(1, std::min(height, MIN_WINDOW_HEIGHT)));
+    window->setMinimumSize(std::max(1, std::min(width, MIN_WINDOW_WIDTH)),
+                           std::max(1, std::min(height, MIN_WINDOW_HEIGHT)));
     window->resize(width, height);
     window->setWindowTitle(QString::fromStdString(config.window_title));
     new QuitGuard(window, *app);

@@ -32,7 +32,8 @@ struct ThemeSources {
             QFile file(it.next());
             if (!file.open(QIODevice::ReadOnly)) continue;
             const QByteArray text = file.readAll();
-            const std::string key = app.add_theme_json(std::string(text.constData(), static_cast<std::size_t>(text.size())));
+            const std::string key =
+                app.add_theme_json(std::string(text.constData(), static_cast<std::size_t>(text.size())));
             if (!key.empty()) keys.push_back(key);
         }
         return keys;
@@ -74,8 +75,7 @@ struct ThemeSources {
                 continue;
             }
             // The directory had replaced an installed theme: the installed one comes back in its place.
-            app.themes[theme] = original->second;
-            if (app.active_theme == theme) app.apply_theme(original->second);
+            app.add_theme(original->second);
         }
         sources.erase(it);
         save();
@@ -88,8 +88,9 @@ struct ThemeSources {
 std::string theme_source_key(const QString& dir) { return "dir:" + dir.toStdString(); }
 
 void install_theme_sources(VApp& app) {
-    auto state = std::make_shared<ThemeSources>(ThemeSources{app, {}, app.themes});
-    for (const QString& dir : QSettings().value(QStringLiteral("themes/directories")).toStringList()) state->add(dir, false);
+    auto state = std::make_shared<ThemeSources>(ThemeSources{app, {}, app.themes()});
+    for (const QString& dir : QSettings().value(QStringLiteral("themes/directories")).toStringList())
+        state->add(dir, false);
     const QString environment = qEnvironmentVariable("LUMORA_THEME_DIR");
     if (!environment.isEmpty()) state->add(environment, true);
     app.fallback_intent_handler = [state](const std::string& intent, const std::string& id, const std::string& action) {

@@ -51,7 +51,7 @@ void check_for_update(VApp& app, const UpdateSettings& settings, UpdateCompletio
         if (done) done(result);
         return;
     }
-    if (app.app_version.empty()) {
+    if (app.app_version().empty()) {
         result.error = "no app version set";
         if (done) done(result);
         return;
@@ -69,7 +69,8 @@ void check_for_update(VApp& app, const UpdateSettings& settings, UpdateCompletio
 
 void finish_update_check(VApp& app, const std::string& platform_key, const UpdateCompletion& done,
                          const HttpResponse& response) {
-    const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
     const std::string stamp = std::to_string(now.count());
     app.set_setting("update.last_check", stamp);  // also persisted through the store handler
 
@@ -77,7 +78,7 @@ void finish_update_check(VApp& app, const std::string& platform_key, const Updat
     if (response.status == 200) {
         if (parse_update_manifest(response.body, platform_key, result)) {
             result.ok = true;
-            result.update_available = compare_versions(result.version, app.app_version) > 0;
+            result.update_available = compare_versions(result.version, app.app_version()) > 0;
         }
     } else if (response.status != 0) {
         result.error = "manifest fetch returned HTTP " + std::to_string(response.status);

@@ -47,7 +47,8 @@ struct UpdateDialog {
     void show_available() {
         shown = latest;
         showing_release = true;
-        app.set_text_override(paths.status, "Version " + shown.version + " is available. You have " + app.app_version + ".");
+        app.set_text_override(paths.status,
+                              "Version " + shown.version + " is available. You have " + app.app_version() + ".");
         app.set_visible(paths.download, !shown.download_url.empty());
         app.set_visible(paths.notes, !shown.notes_url.empty());
         app.set_visible(paths.skip, true);
@@ -70,7 +71,7 @@ struct UpdateDialog {
         if (result.ok && result.update_available) {
             if (interactive || app.setting("update.skip_version") != result.version) show_available();
         } else if (interactive) {
-            show_status(result.ok ? "You're up to date (" + app.app_version + ")."
+            show_status(result.ok ? "You're up to date (" + app.app_version() + ")."
                                   : "Could not check for updates: " + result.error);
         }
     }
@@ -126,7 +127,7 @@ int update_check_interval_ms(int check_hours) {
 void install_update_dialog(VApp& app, const std::string& root, const std::string& window) {
     const DialogPaths paths = dialog_paths(root, window);
     app.set_text_override(paths.current_version,
-                          app.app_version.empty() ? "Development Build" : "Version " + app.app_version);
+                          app.app_version().empty() ? "Development Build" : "Version " + app.app_version());
     app.set_visible(paths.dialog, false);
     const UpdateSettings settings = read_update_settings(app);
     app.set_text_override(paths.update_hint, update_hint_text(settings));

@@ -56,57 +56,73 @@ public:
         int height = 0;  // last measured, 0 before its widgets were laid out once
     };
 
+    // The record of one node: what it was made of, how its box lays its children out, and what it does
+    // beside the layout (opacity, collapse, floating over its parent's box, a long list).
     struct DNode {
+        // Identity: siblings that share a name share a path, so records are told apart by serial, and
+        // each knows the record it was made under.
         NodeKind kind = NodeKind::Box;
+        std::string path;
+        std::uint64_t serial = 0;
+        std::uint64_t parent_serial = 0;
+
+        // Widgets. `outer` is what stands in the parent's layout: `widget`, or its margin wrapper, or a
+        // width cap around either. `box` is also set for an editor's and a combo box's widget.
         QWidget* widget = nullptr;
         QWidget* outer = nullptr;
         QVBoxLayout* margin_layout = nullptr;
-        QBoxLayout* box_layout = nullptr;
         VBoxWidget* box = nullptr;
-        WrapLabel* label = nullptr;
+        WrapLabel* label = nullptr;  // a Text node's, or a button's caption
         IconWidget* icon = nullptr;
         EditorWidget* editor = nullptr;
         ComboWidget* combo = nullptr;
         MediaWidget* media = nullptr;
         MarkdownWidget* markdown = nullptr;
         QrWidget* qr = nullptr;
-        int leading_items = 0;
+
+        // The children's layout of a box node, in its children area (the box, or a scroll area in it).
+        QBoxLayout* box_layout = nullptr;
+        QScrollArea* scroll_area = nullptr;
+        std::vector<ChildSlot> child_slots;
+        int leading_items = 0;     // before the first child: the leading stretch and a button's caption
         int floated_children = 0;  // children not placed in box_layout
         int trailing_stretch = 0;
+        bool trailing_added = false;
         double grow = 0;
         bool has_growing_child = false;
         bool is_row = false;
         std::string align;
         std::string justify;
         bool has_scroll = false;
-        int inset = 0;
-        int bottom_inset = 0;
-        bool bar_floating = false;
-        bool bar_is_sheet = false;
-        bool bar_is_modal = false;
+        int inset = 0;         // border thickness
+        int bottom_inset = 0;  // border thickness and bottom padding
+
+        double own_opacity = 1.0;
+        double effective_opacity = 1.0;  // own times the parent's
         bool collapsed = false;
         QPointer<QVariantAnimation> collapse_animation;
-        std::string host_path;
-        double bar_progress = 0;
-        bool animating = false;
-        QGraphicsOpacityEffect* bar_effect = nullptr;
-        double own_opacity = 1.0;
-        double effective_opacity = 1.0;
-        bool side_floating = false;
-        VBoxWidget* backdrop = nullptr;
-        QGraphicsOpacityEffect* backdrop_effect = nullptr;
-        double side_progress = 0;
-        double side_width = 0;
 
-        // Identity of the record: siblings that share a name share a path, so records are told apart by
-        // serial, and each knows the record it was made under.
-        std::uint64_t serial = 0;
-        std::uint64_t parent_serial = 0;
+        // Floating over the parent's box (its `host_serial`): as a bar at its bottom edge, or as a side
+        // sheet at its right edge. Progress runs from 0 (shown) to 1 (slid out).
+        struct Bar {
+            bool floating = false;
+            bool sheet = false;  // a "BottomSheet" or "ModalSheet", which reserves no room below
+            bool modal = false;  // a "ModalSheet"
+            double progress = 0;
+            QGraphicsOpacityEffect* effect = nullptr;
+        };
+        struct Side {
+            bool floating = false;
+            double progress = 0;
+            double width = 0;
+            VBoxWidget* backdrop = nullptr;
+            QGraphicsOpacityEffect* backdrop_effect = nullptr;
+        };
+        Bar bar;
+        Side side;
         std::uint64_t host_serial = 0;
-        std::string path;
-        std::vector<ChildSlot> child_slots;
-        QScrollArea* scroll_area = nullptr;
-        bool trailing_added = false;
+        bool animating = false;  // a slide runs
+
         bool long_list = false;  // widgets only for the children near the view
         int typical_height = 0;  // of its children, for those never measured
         int measured_width = 0;  // the list's width when its children were measured
@@ -117,9 +133,33 @@ public:
     DesktopView(const DesktopView&) = delete;
     DesktopView& operator=(const DesktopView&) = delete;
 
+    // Makes the root and shows the whole tree of the model's next render; returns the root, which owns
+    // the view from then on.
     QWidget* build();
     void apply_patches(const PatchList& patches);
+    // A render of the model, its patches applied.
     void apply_render();
+    // One render on the next turn of the event loop, however many are asked for before it.
+    void schedule_refresh();
+    // Columns of this many children and more in a scrolling box are long lists (100; tests and the
+    // benchmark raise it to compare with the plain road).
+    void set_long_list_children(int count) { long_list_children = count; }
+
+    // --- What the view holds, for reading ---
+    const DNode* record(const std::string& path) const;  // the latest of the path, or null
+    const std::multimap<std::string, DNode>& records() const { return nodes; }
+    // The open modal dialogs by path: (dialog, dim layer).
+    const std::map<std::string, std::pair<QWidget*, QWidget*>>& dialogs() const { return modals; }
+    const QVBoxLayout* top_layout() const { return root_layout; }
+    const std::vector<VideoWidget*>& video_widgets() const { return videos; }
+    bool tracks_scroll_bar(const QScrollBar* bar) const;
+    bool refresh_queued() const { return refresh_pending; }
+    int render_count() const { return renders; }  // patch lists applied
+    const std::string& hovered() const { return hovered_path; }
+    // The path of the record whose widget is the widget or holds it; empty when none.
+    std::string path_of_widget(const QWidget* widget) const;
+
+private:
     void insert_node(const Patch& patch, int index);
     // Removes the earliest record of the path (of same-named siblings, the first in the layout).
     void remove_node(const std::string& path);
@@ -129,7 +169,10 @@ public:
     QWidget* create_widget(const RenderNode& node, std::uint64_t parent_serial = 0);
     QWidget* create_subtree(const RenderNode& node, std::uint64_t parent_serial = 0);
     void insert_into_parent(QWidget* outer, const std::string& parent_path, int index, const RenderNode& node);
-    void schedule_refresh();
+    DNode& new_record(const RenderNode& node, std::uint64_t parent_serial);
+    void create_box(DNode& record, const RenderNode& node);
+    void erase_records(DNode& record);
+    void tear_down();
 
     // Records.
     DNode* find_record(const std::string& path);   // the latest of the path
@@ -166,10 +209,8 @@ public:
     void install_keyboard();
     // A key press on a widget of the view's windows; true when it was used.
     bool handle_key(QWidget& target, const QKeyEvent& event);
-    // What the mouse does on a clickable box.
+    // What the mouse does on a clickable box; nothing on one shown disabled.
     static void press(QWidget* box);
-    // The path of the record whose widget is the widget or holds it; empty when none.
-    std::string path_of_widget(QWidget* widget);
     void hover(const std::string& path, bool inside);
     // A dialog that opens puts the focus on its first field, or else on its main button.
     void focus_first_field(QWidget* dialog);
@@ -185,7 +226,7 @@ public:
     // Overlays (view_overlay.cpp).
     void show_modal(const RenderNode& node, std::uint64_t parent_serial, int index);
     void register_floats(const RenderNode& node);
-    void float_bar(DNode& record, const std::string& path, double progress);
+    void float_bar(DNode& record, double progress);
     void float_side(DNode& record, const std::string& path, double progress, double width);
     void position_bar(DNode& record, double progress);
     void position_side(DNode& record, double progress);
@@ -194,7 +235,7 @@ public:
     // A 200 ms in-out slide of a floating record from one progress to another.
     void start_slide(std::uint64_t serial, double from, double to, std::function<void(DNode&, double)> step,
                      std::function<void(DNode&)> end);
-    void unfloat_bar(DNode& record, const RenderNode& node, const std::string& path);
+    void unfloat_bar(DNode& record, const RenderNode& node);
     void reserve_bottom(DNode& record, int height);
     void layout_floats();
     void update_overlay(DNode& record, const RenderNode& node);
@@ -202,8 +243,6 @@ public:
 
     // Long lists (view_lists.cpp): columns of many children in a scrolling box, whose children have
     // widgets only near the scrolled view, the first and last, and the focused one with its neighbours.
-    // From this many children on (tests and the benchmark raise it to compare with the plain road).
-    int long_list_children = 100;
     bool makes_long_list(const DNode& record, const RenderNode& node);
     void fill_long_list(DNode& record, const RenderNode& node);
     // A column that grows to a long list by inserts becomes one: later children wait without widgets.
@@ -223,8 +262,6 @@ public:
     // Before Tab: the children beside the focused one get their widgets, so the focus can move on.
     void prepare_focus_move();
 
-    void tear_down();
-
     VApp* app = nullptr;
     RootContainer* root = nullptr;
     bool refresh_pending = false;
@@ -236,17 +273,13 @@ public:
     std::map<QScrollBar*, int> scroll_positions;
     std::unordered_map<std::uint64_t, DNode*> by_serial;
     std::uint64_t next_serial = 1;
-    int renders = 0;  // patch lists applied, for tests and the benchmark
+    int renders = 0;
     std::string hovered_path;
-    std::string palette_theme;  // the theme the application palette was made from
+    std::string palette_theme;              // the theme the application palette was made from
     std::vector<std::uint64_t> long_lists;  // serials of the long-list records
+    int long_list_children = 100;
     bool list_sync_pending = false;
     bool syncing_lists = false;
-
-private:
-    DNode& new_record(const RenderNode& node, std::uint64_t parent_serial);
-    void create_box(DNode& record, const RenderNode& node);
-    void erase_records(DNode& record);
 };
 
 // The smallest window in which every screen of the program lays out without overlaps or cut parts;

@@ -90,13 +90,14 @@ int main(int argc, char** argv) {
     auto app = std::make_unique<Lumora::VApp>();
     bool loaded = app->load(asset_root + "/themes", asset_root + "/styles", theme_key, {styles_dir});
     for (const std::string& message : diagnostics) std::cerr << "lumora-view: " << message << "\n";
-    if (!diagnostics.empty()) return fail("the layouts of " + asset_root + "/styles and " + styles_dir + " do not load");
+    if (!diagnostics.empty())
+        return fail("the layouts of " + asset_root + "/styles and " + styles_dir + " do not load");
     if (!loaded) return fail("no theme could be read from " + asset_root + "/themes");
-    if (app->active_theme != theme_key)
-        std::cerr << "lumora-view: no theme '" << theme_key << "'; showing '" << app->active_theme << "'\n";
+    if (app->active_theme() != theme_key)
+        std::cerr << "lumora-view: no theme '" << theme_key << "'; showing '" << app->active_theme() << "'\n";
     if (!app->find_layer(root_path)) return fail("no layer '" + root_path + "' in " + styles_dir);
 
-    app->app_states.insert("Desktop");
+    app->set_app_state("Desktop", true);
     app->set_root(root_path);
     QDir parent = QFileInfo(QString::fromStdString(styles_dir)).absoluteDir();
     std::vector<std::string> icons;

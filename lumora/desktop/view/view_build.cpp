@@ -33,11 +33,12 @@ QWidget* DesktopView::build() {
     root = new RootContainer();
     root_layout = new QVBoxLayout(root);
     root_layout->setContentsMargins(0, 0, 0, 0);
+    // The whole tree, also of a model an earlier view showed.
+    app->forget_last_tree();
     apply_patches(app->render());
     sync_palette();
     // A focus asked for while the first tree was made is given once the window shows it.
-    if (!app->focus_request.empty()) give_start_focus(std::move(app->focus_request), 40);
-    app->focus_request.clear();
+    if (!app->focus_request().empty()) give_start_focus(app->take_focus_request(), 40);
     root->on_resize = [this](int width) {
         for (auto& [path, pair] : modals)
             if (pair.second) pair.second->setGeometry(root->rect());
@@ -85,9 +86,16 @@ void DesktopView::tear_down() {
 }
 
 DesktopView::DNode* DesktopView::find_record(const std::string& path) {
+    return const_cast<DNode*>(std::as_const(*this).record(path));
+}
+
+const DesktopView::DNode* DesktopView::record(const std::string& path) const {
     auto [first, last] = nodes.equal_range(path);
-    if (first == last) return nullptr;
-    return &std::prev(last)->second;
+    return first == last ? nullptr : &std::prev(last)->second;
+}
+
+bool DesktopView::tracks_scroll_bar(const QScrollBar* bar) const {
+    return scroll_positions.count(const_cast<QScrollBar*>(bar)) > 0;
 }
 
 DesktopView::DNode* DesktopView::first_record(const std::string& path) {
@@ -200,8 +208,8 @@ QWidget* DesktopView::create_widget(const RenderNode& node, std::uint64_t parent
         editor->setObjectName(QString::fromStdString(node.name));
         editor->apply_props(p);
         style_text_editor(*editor, p, p.placeholder, node.text, true);
-        auto stored = app->field_values.find(path);
-        if (stored != app->field_values.end() && stored->second != node.text) set_widget_text(*editor, stored->second);
+        if (const std::string* stored = app->field_value(path); stored && *stored != node.text)
+            set_widget_text(*editor, *stored);
         editor->on_input = [this, path](const std::string& text) {
             dispatch_event(*app, path, "input:" + text);
             schedule_refresh();
@@ -267,8 +275,8 @@ QWidget* DesktopView::create_widget(const RenderNode& node, std::uint64_t parent
             apply_render();
             // The model may keep its earlier choice (it asks first): the box shows the one it holds, which
             // no patch would bring back since the model's state did not change.
-            auto kept = app->combo_selected.find(path);
-            if (shown && kept != app->combo_selected.end()) shown->show_selected(kept->second);
+            const std::string* kept = app->selected(path);
+            if (shown && kept) shown->show_selected(*kept);
         };
         fixed_size_rule(combo, p);
         r.widget = combo;
@@ -276,9 +284,7 @@ QWidget* DesktopView::create_widget(const RenderNode& node, std::uint64_t parent
         r.box = combo;
         break;
     }
-    default:
-        create_box(r, node);
-        break;
+    default: create_box(r, node); break;
     }
 
     DNode* parent = record_by_serial(parent_serial);
@@ -328,7 +334,8 @@ QWidget* DesktopView::create_subtree(const RenderNode& node, std::uint64_t paren
     return outer;
 }
 
-void DesktopView::insert_into_parent(QWidget* outer, const std::string& parent_path, int index, const RenderNode& node) {
+void DesktopView::insert_into_parent(QWidget* outer, const std::string& parent_path, int index,
+                                     const RenderNode& node) {
     if (parent_path.empty()) {
         root_layout->addWidget(outer);
         return;

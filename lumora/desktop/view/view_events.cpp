@@ -24,10 +24,10 @@ void DesktopView::schedule_refresh() {
 }
 
 void DesktopView::sync_palette() {
-    if (app->active_theme == palette_theme) return;
-    auto theme = app->themes.find(app->active_theme);
-    if (theme == app->themes.end()) return;
-    palette_theme = app->active_theme;
+    if (app->active_theme() == palette_theme) return;
+    auto theme = app->themes().find(app->active_theme());
+    if (theme == app->themes().end()) return;
+    palette_theme = app->active_theme();
     auto colour = [&](const char* name, const char* fallback) {
         QColor c = parse_color(theme->second.colour(name));
         return c.isValid() ? c : QColor(fallback);
@@ -50,8 +50,8 @@ void DesktopView::sync_palette() {
         palette.setColor(group, QPalette::Dark, secondary);
         palette.setColor(group, QPalette::Shadow, primary);
         const QColor ink = group == QPalette::Disabled ? muted : text;
-        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText,
-                                         QPalette::HighlightedText, QPalette::BrightText})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
+                                         QPalette::ToolTipText, QPalette::HighlightedText, QPalette::BrightText})
             palette.setColor(group, role, ink);
         palette.setColor(group, QPalette::PlaceholderText, muted);
     }
@@ -61,7 +61,7 @@ void DesktopView::sync_palette() {
 void DesktopView::click(const std::string& path) {
     dispatch_event(*app, path, "click");
     // A click of the mouse leaves the focus where the mouse put it; a press of a key moves it on.
-    if (!VBoxWidget::pressed_from_keyboard) app->focus_request.clear();
+    if (!VBoxWidget::pressed_from_keyboard) app->take_focus_request();
     apply_render();
 }
 
@@ -84,7 +84,7 @@ void DesktopView::on_scroll(QScrollBar* bar, int value) {
     sync_long_lists();
     bool sliding = false;
     for (const auto& [path, r] : nodes)
-        if (r.bar_floating && r.animating) sliding = true;
+        if (r.bar.floating && r.animating) sliding = true;
     if (!sliding) {
         bool changed = false;
         run_guarded("swipe", [&] { changed = app->swipe(double(value - old)); });

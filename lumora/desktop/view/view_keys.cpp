@@ -17,10 +17,12 @@ namespace Lumora {
 
 namespace {
 
-bool takes_tab_focus(QWidget* widget) {
+// Whether Tab reaches the control. One the model shows disabled is passed over (the box of a combo or an
+// editor holds the state); `disabled_too` counts the buttons among them all the same (a disabled field or
+// list has no focus policy then).
+bool takes_tab_focus(QWidget* widget, bool disabled_too) {
     if (!(widget->focusPolicy() & Qt::TabFocus)) return false;
-    // A control the model shows disabled is passed over (the box of a combo or an editor holds the state).
-    for (QWidget* up = widget; up; up = up->parentWidget())
+    for (QWidget* up = widget; up && !disabled_too; up = up->parentWidget())
         if (auto* box = dynamic_cast<VBoxWidget*>(up)) {
             if (box->props.disabled) return false;
             break;
@@ -46,12 +48,18 @@ std::vector<QWidget*> ordered_children(QWidget* widget) {
     return order;
 }
 
-void collect_focusable(QWidget* widget, QWidget* top, std::vector<QWidget*>& out) {
+void collect_controls(QWidget* widget, QWidget* top, bool disabled_too, std::vector<QWidget*>& out) {
     for (QWidget* child : ordered_children(widget)) {
         if (!child->isVisibleTo(top) || !child->isEnabled()) continue;
-        if (takes_tab_focus(child)) out.push_back(child);
-        collect_focusable(child, top, out);
+        if (takes_tab_focus(child, disabled_too)) out.push_back(child);
+        collect_controls(child, top, disabled_too, out);
     }
+}
+
+std::vector<QWidget*> controls_in_reading_order(QWidget* top, bool disabled_too) {
+    std::vector<QWidget*> chain;
+    if (top) collect_controls(top, top, disabled_too, chain);
+    return chain;
 }
 
 // Scrolls every scroll area around the widget so that it is in view.
@@ -67,19 +75,20 @@ bool plain_or_shift(const QKeyEvent& event) {
 // The view's filter on the application's events: key presses meant for its windows.
 class KeyRules : public QObject {
 public:
-    KeyRules(DesktopView& view, QObject* parent) : QObject(parent), view_(view) {}
+    using Rule = std::function<bool(QWidget& target, const QKeyEvent& event)>;
+    KeyRules(Rule rule, QObject* parent) : QObject(parent), rule_(std::move(rule)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* target = qobject_cast<QWidget*>(watched);
         if (!target) return false;
         bool handled = false;
-        run_guarded("key", [&] { handled = view_.handle_key(*target, *static_cast<QKeyEvent*>(event)); });
+        run_guarded("key", [&] { handled = rule_(*target, *static_cast<QKeyEvent*>(event)); });
         return handled;
     }
 
 private:
-    DesktopView& view_;
+    Rule rule_;
 };
 
 }  // namespace
@@ -98,11 +107,7 @@ std::vector<QWidget*> placed_widgets(QLayout* layout) {
     return out;
 }
 
-std::vector<QWidget*> focus_chain(QWidget* top) {
-    std::vector<QWidget*> chain;
-    if (top) collect_focusable(top, top, chain);
-    return chain;
-}
+std::vector<QWidget*> focus_chain(QWidget* top) { return controls_in_reading_order(top, false); }
 
 bool move_focus(QWidget* top, bool forward) {
     std::vector<QWidget*> chain = focus_chain(top);
@@ -117,10 +122,13 @@ bool move_focus(QWidget* top, bool forward) {
     return true;
 }
 
-void DesktopView::install_keyboard() { qApp->installEventFilter(new KeyRules(*this, root)); }
+void DesktopView::install_keyboard() {
+    qApp->installEventFilter(
+        new KeyRules([this](QWidget& target, const QKeyEvent& event) { return handle_key(target, event); }, root));
+}
 
-std::string DesktopView::path_of_widget(QWidget* widget) {
-    for (QWidget* w = widget; w; w = w->parentWidget())
+std::string DesktopView::path_of_widget(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
         for (const auto& [path, record] : nodes)
             if (record.widget == w || record.outer == w) return path;
     return {};
@@ -128,7 +136,7 @@ std::string DesktopView::path_of_widget(QWidget* widget) {
 
 void DesktopView::press(QWidget* widget) {
     auto* box = dynamic_cast<VBoxWidget*>(widget);
-    if (!box || !box->on_click) return;
+    if (!box || !box->on_click || box->props.disabled) return;
     auto click = box->on_click;  // the handler may replace the callback while it runs
     click();
 }
@@ -165,8 +173,9 @@ bool DesktopView::handle_key(QWidget& target, const QKeyEvent& event) {
             if (in_text_area) return false;
             auto* focused = dynamic_cast<VBoxWidget*>(&target);
             if (focused && focused->on_click) return false;  // the focused button presses itself
+            // The last button, also when it is shown disabled: then Enter presses nothing, not another.
             QWidget* main = nullptr;
-            for (QWidget* widget : focus_chain(window)) {
+            for (QWidget* widget : controls_in_reading_order(window, true)) {
                 auto* box = dynamic_cast<VBoxWidget*>(widget);
                 if (box && box->on_click && !box->property("lumora_check").toBool()) main = box;
             }

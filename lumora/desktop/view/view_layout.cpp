@@ -21,7 +21,9 @@ namespace Lumora {
 
 namespace {
 
-bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool ends_with(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -280,7 +282,7 @@ void DesktopView::update_end_stretches(DNode& r) {
 }
 
 void DesktopView::rewrap_node(DNode& r, const RenderNode& node) {
-    if (r.bar_floating || !r.outer || !r.widget) return;
+    if (r.bar.floating || !r.outer || !r.widget) return;
     DNode* parent = parent_record(r);
     QBoxLayout* layout = parent ? parent->box_layout : (r.parent_serial == 0 ? root_layout : nullptr);
     if (!layout) return;

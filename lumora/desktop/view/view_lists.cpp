@@ -71,9 +71,9 @@ bool DesktopView::makes_long_list(const DNode& r, const RenderNode& node) {
     bool scrolls = false;
     for (const DNode* up = &r; up && !scrolls; up = record_by_serial(up->parent_serial))
         scrolls = up->scroll_area && up->scroll_area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
-    if (!scrolls || !app->previous_tree) return false;
+    if (!scrolls || !app->last_tree()) return false;
     // Children without widgets are made later from the model's tree, so that tree must hold this node.
-    const RenderNode* held = tree_node(app->previous_tree.get(), node.path);
+    const RenderNode* held = tree_node(app->last_tree(), node.path);
     return held && held->children.size() == node.children.size();
 }
 
@@ -101,7 +101,7 @@ void DesktopView::fill_long_list(DNode& list, const RenderNode& node) {
 }
 
 void DesktopView::grow_long_list(DNode& list) {
-    const RenderNode* held = app->previous_tree ? tree_node(app->previous_tree.get(), list.path) : nullptr;
+    const RenderNode* held = app->last_tree() ? tree_node(app->last_tree(), list.path) : nullptr;
     if (list.long_list || list.floated_children > 0 || !held || !makes_long_list(list, *held)) return;
     list.long_list = true;
     long_lists.push_back(list.serial);
@@ -143,7 +143,7 @@ bool DesktopView::realize_child(DNode& list, int index, const RenderNode* node) 
     ChildSlot& slot = list.child_slots[std::size_t(index)];
     if (!slot.placeholder) return true;
     if (!node) {
-        const RenderNode* column = app->previous_tree ? tree_node(app->previous_tree.get(), list.path) : nullptr;
+        const RenderNode* column = app->last_tree() ? tree_node(app->last_tree(), list.path) : nullptr;
         if (!column) return false;
         const std::vector<RenderNode>& children = column->children;
         if (std::size_t(index) < children.size() && children[std::size_t(index)].path == slot.path) {
@@ -174,7 +174,7 @@ void DesktopView::drop_child(DNode& list, int index) {
     ChildSlot& slot = list.child_slots[std::size_t(index)];
     if (slot.placeholder || !slot.placed) return;
     DNode* child = record_by_serial(slot.serial);
-    if (!child || child->bar_floating || child->side_floating) return;
+    if (!child || child->bar.floating || child->side.floating) return;
     QWidget* outer = slot.outer;
     int position = list.box_layout->indexOf(outer);
     if (position < 0) return;

@@ -24,7 +24,8 @@ bool is_bar(const std::string& overlay) {
 
 void centre_over(QWidget* dialog, QWidget* window) {
     QRect frame = window->geometry();
-    dialog->move(frame.x() + (frame.width() - dialog->width()) / 2, frame.y() + (frame.height() - dialog->height()) / 2);
+    dialog->move(frame.x() + (frame.width() - dialog->width()) / 2,
+                 frame.y() + (frame.height() - dialog->height()) / 2);
 }
 
 // A dialog takes its final size once its contents are shown and laid out, and the window it stands over
@@ -119,8 +120,7 @@ private:
 // hides it: the close is turned into the dialog's own close button, so the model and the window agree.
 class CloseAsExit : public QObject {
 public:
-    CloseAsExit(QWidget* dialog, DesktopView& view, std::string path)
-        : QObject(dialog), view_(view), path_(std::move(path)) {
+    CloseAsExit(QWidget* dialog, std::function<void()> close) : QObject(dialog), close_(std::move(close)) {
         dialog->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -128,13 +128,12 @@ public:
         event->ignore();
         // After the close event has returned: the answer deletes this dialog.
         QMetaObject::invokeMethod(
-            this, [this] { run_guarded("dialog close", [this] { view_.close_dialog(path_); }); }, Qt::QueuedConnection);
+            this, [this] { run_guarded("dialog close", close_); }, Qt::QueuedConnection);
         return true;
     }
 
 private:
-    DesktopView& view_;
-    std::string path_;
+    std::function<void()> close_;
 };
 
 }  // namespace
@@ -150,7 +149,7 @@ void DesktopView::show_modal(const RenderNode& node, std::uint64_t parent_serial
 
     auto* dialog = new QWidget(root, Qt::Dialog | Qt::FramelessWindowHint);
     dialog->setAttribute(Qt::WA_TranslucentBackground);
-    new CloseAsExit(dialog, *this, node.path);
+    new CloseAsExit(dialog, [this, path = node.path] { close_dialog(path); });
     dialog->setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,9 +182,9 @@ void DesktopView::register_floats(const RenderNode& node) {
     if (DNode* r = find_record(node.path)) {
         const RenderProps& p = node.props;
         if (is_bar(p.overlay)) {
-            r->bar_is_sheet = p.overlay != "PinnedBottom";
-            r->bar_is_modal = p.overlay == "ModalSheet";
-            float_bar(*r, node.path, p.offset_y);
+            r->bar.sheet = p.overlay != "PinnedBottom";
+            r->bar.modal = p.overlay == "ModalSheet";
+            float_bar(*r, p.offset_y);
         } else if (p.overlay == "SideSheet") {
             float_side(*r, node.path, p.offset_x, p.max_width);
         }
@@ -193,27 +192,26 @@ void DesktopView::register_floats(const RenderNode& node) {
     for (const RenderNode& child : node.children) register_floats(child);
 }
 
-void DesktopView::float_bar(DNode& r, const std::string& path, double progress) {
+void DesktopView::float_bar(DNode& r, double progress) {
     DNode* host = record_by_serial(r.parent_serial);
-    if (!host || !host->box || !r.outer || r.bar_floating) return;
-    r.host_path = parent_node_path(path);
+    if (!host || !host->box || !r.outer || r.bar.floating) return;
     r.host_serial = host->serial;
-    if (r.bar_is_sheet)
+    if (r.bar.sheet)
         if (auto* container = dynamic_cast<MaxWidthContainer*>(r.outer)) container->set_capped(false);
     host->box->on_resize = [this] { layout_floats(); };
     if (host->box_layout) host->box_layout->removeWidget(r.outer);
     r.outer->setParent(host->box);
-    if (!r.bar_effect) {
-        r.bar_effect = new QGraphicsOpacityEffect(r.outer);
-        r.outer->setGraphicsEffect(r.bar_effect);
+    if (!r.bar.effect) {
+        r.bar.effect = new QGraphicsOpacityEffect(r.outer);
+        r.outer->setGraphicsEffect(r.bar.effect);
     }
     r.outer->show();
     r.outer->raise();
-    r.bar_floating = true;
+    r.bar.floating = true;
     r.animating = false;
     set_slot_placed(*host, r.serial, false);
     position_bar(r, progress);
-    r.outer->setVisible(r.bar_progress < 1);
+    r.outer->setVisible(r.bar.progress < 1);
 }
 
 void DesktopView::position_bar(DNode& r, double progress) {
@@ -228,9 +226,9 @@ void DesktopView::position_bar(DNode& r, double progress) {
     QRect place(a, host->box->height() + int(height * progress) - a - height, width, height);
     if (r.outer->geometry() != place) r.outer->setGeometry(place);
     r.outer->raise();
-    r.bar_progress = progress;
-    if (r.bar_effect) r.bar_effect->setOpacity(1 - progress);
-    reserve_bottom(r, r.bar_is_sheet ? 0 : int((1 - progress) * height));
+    r.bar.progress = progress;
+    if (r.bar.effect) r.bar.effect->setOpacity(1 - progress);
+    reserve_bottom(r, r.bar.sheet ? 0 : int((1 - progress) * height));
 }
 
 void DesktopView::reserve_bottom(DNode& r, int height) {
@@ -238,7 +236,8 @@ void DesktopView::reserve_bottom(DNode& r, int height) {
     if (!host || !host->box_layout) return;
     QMargins margins = host->box_layout->contentsMargins();
     int bottom = height + host->bottom_inset;
-    if (margins.bottom() != bottom) host->box_layout->setContentsMargins(margins.left(), margins.top(), margins.right(), bottom);
+    if (margins.bottom() != bottom)
+        host->box_layout->setContentsMargins(margins.left(), margins.top(), margins.right(), bottom);
 }
 
 void DesktopView::start_slide(std::uint64_t serial, double from, double to, std::function<void(DNode&, double)> step,
@@ -266,30 +265,28 @@ void DesktopView::animate_bar(const std::string& path, double from, double to) {
     start_slide(
         r->serial, from, to,
         [this](DNode& record, double value) {
-            if (record.bar_floating) position_bar(record, value);
+            if (record.bar.floating) position_bar(record, value);
         },
         [this, to](DNode& record) {
-            if (!record.bar_floating) return;
+            if (!record.bar.floating) return;
             record.animating = false;
             position_bar(record, to);
-            record.outer->setVisible(record.bar_progress < 1);
+            record.outer->setVisible(record.bar.progress < 1);
         });
 }
 
-void DesktopView::unfloat_bar(DNode& r, const RenderNode& node, const std::string& path) {
-    (void)path;
-    if (!r.bar_floating) return;
-    r.bar_floating = r.bar_is_sheet = r.bar_is_modal = r.animating = false;
+void DesktopView::unfloat_bar(DNode& r, const RenderNode& node) {
+    if (!r.bar.floating) return;
+    r.bar.floating = r.bar.sheet = r.bar.modal = r.animating = false;
     if (DNode* host = record_by_serial(r.host_serial)) {
         reserve_bottom(r, 0);
         set_slot_placed(*host, r.serial, true);
     }
-    r.host_path.clear();
     r.host_serial = 0;
     r.outer->setGraphicsEffect(nullptr);
-    r.bar_effect = nullptr;
+    r.bar.effect = nullptr;
     r.outer->setVisible(true);
-    r.bar_progress = 0;
+    r.bar.progress = 0;
     r.outer->setParent(nullptr);
     DNode* parent = parent_record(r);
     if (parent && parent->box_layout) {
@@ -311,10 +308,9 @@ void DesktopView::unfloat_bar(DNode& r, const RenderNode& node, const std::strin
 
 void DesktopView::float_side(DNode& r, const std::string& path, double progress, double width) {
     DNode* host = record_by_serial(r.parent_serial);
-    if (!host || !host->box || !r.outer || r.side_floating) return;
-    r.host_path = parent_node_path(path);
+    if (!host || !host->box || !r.outer || r.side.floating) return;
     r.host_serial = host->serial;
-    r.side_width = width;
+    r.side.width = width;
     host->box->on_resize = [this] { layout_floats(); };
     if (host->box_layout) host->box_layout->removeWidget(r.outer);
     r.outer->setParent(host->box);
@@ -330,13 +326,13 @@ void DesktopView::float_side(DNode& r, const std::string& path, double progress,
     auto* effect = new QGraphicsOpacityEffect(backdrop);
     backdrop->setGraphicsEffect(effect);
     backdrop->show();
-    r.backdrop = backdrop;
-    r.backdrop_effect = effect;
-    r.side_floating = true;
+    r.side.backdrop = backdrop;
+    r.side.backdrop_effect = effect;
+    r.side.floating = true;
     r.animating = false;
     set_slot_placed(*host, r.serial, false);
     position_side(r, progress);
-    bool shown = r.side_progress < 1;
+    bool shown = r.side.progress < 1;
     r.outer->setVisible(shown);
     backdrop->setVisible(shown);
 }
@@ -347,15 +343,15 @@ void DesktopView::position_side(DNode& r, double progress) {
     int a = host->inset;
     int width = std::max(0, host->box->width() - 2 * a);
     int height = std::max(0, host->box->height() - 2 * a);
-    int wanted = int(r.side_width);
+    int wanted = int(r.side.width);
     int d = wanted > 0 && wanted < width ? wanted : width;
     QRect place(int(d * progress) + width + a - d, a, d, height);
     if (r.outer->geometry() != place) r.outer->setGeometry(place);
-    r.side_progress = progress;
-    if (r.backdrop) {
-        r.backdrop->setGeometry(a, a, width, height);
-        r.backdrop->stackUnder(r.outer);
-        if (r.backdrop_effect) r.backdrop_effect->setOpacity(1 - progress);
+    r.side.progress = progress;
+    if (r.side.backdrop) {
+        r.side.backdrop->setGeometry(a, a, width, height);
+        r.side.backdrop->stackUnder(r.outer);
+        if (r.side.backdrop_effect) r.side.backdrop_effect->setOpacity(1 - progress);
     }
     r.outer->raise();
 }
@@ -364,60 +360,60 @@ void DesktopView::animate_side(const std::string& path, double from, double to) 
     DNode* r = find_record(path);
     if (!r || !r->outer) return;
     r->outer->setVisible(true);
-    if (r->backdrop) r->backdrop->setVisible(true);
+    if (r->side.backdrop) r->side.backdrop->setVisible(true);
     r->animating = true;
     start_slide(
         r->serial, from, to,
         [this](DNode& record, double value) {
-            if (record.side_floating) position_side(record, value);
+            if (record.side.floating) position_side(record, value);
         },
         [this, to](DNode& record) {
-            if (!record.side_floating) return;
+            if (!record.side.floating) return;
             record.animating = false;
             position_side(record, to);
-            bool shown = record.side_progress < 1;
+            bool shown = record.side.progress < 1;
             record.outer->setVisible(shown);
-            if (record.backdrop) record.backdrop->setVisible(shown);
+            if (record.side.backdrop) record.side.backdrop->setVisible(shown);
         });
 }
 
 void DesktopView::update_overlay(DNode& r, const RenderNode& node) {
     const RenderProps& p = node.props;
     if (p.overlay == "SideSheet") {
-        if (!r.side_floating) {
+        if (!r.side.floating) {
             float_side(r, node.path, p.offset_x, p.max_width);
         } else {
-            r.side_width = p.max_width;
-            if (r.side_progress != p.offset_x)
-                animate_side(node.path, r.side_progress, p.offset_x);
+            r.side.width = p.max_width;
+            if (r.side.progress != p.offset_x)
+                animate_side(node.path, r.side.progress, p.offset_x);
             else
-                position_side(r, r.side_progress);
+                position_side(r, r.side.progress);
         }
     } else if (is_bar(p.overlay)) {
-        if (!r.bar_floating) {
-            r.bar_is_sheet = p.overlay != "PinnedBottom";
-            r.bar_is_modal = p.overlay == "ModalSheet";
-            float_bar(r, node.path, p.offset_y);
-        } else if (!(r.bar_is_sheet && !r.bar_is_modal) && r.bar_progress != p.offset_y) {
+        if (!r.bar.floating) {
+            r.bar.sheet = p.overlay != "PinnedBottom";
+            r.bar.modal = p.overlay == "ModalSheet";
+            float_bar(r, p.offset_y);
+        } else if (!(r.bar.sheet && !r.bar.modal) && r.bar.progress != p.offset_y) {
             // A bottom sheet stays where it is; pinned bars and modal sheets slide.
-            animate_bar(node.path, r.bar_progress, p.offset_y);
+            animate_bar(node.path, r.bar.progress, p.offset_y);
         }
-    } else if (r.bar_floating) {
-        unfloat_bar(r, node, node.path);
+    } else if (r.bar.floating) {
+        unfloat_bar(r, node);
     }
 }
 
 void DesktopView::layout_floats() {
     for (auto& [path, r] : nodes) {
-        if (r.bar_floating && !r.animating) {
-            position_bar(r, r.bar_progress);
-            r.outer->setVisible(r.bar_progress < 1);
+        if (r.bar.floating && !r.animating) {
+            position_bar(r, r.bar.progress);
+            r.outer->setVisible(r.bar.progress < 1);
         }
-        if (r.side_floating && !r.animating) {
-            position_side(r, r.side_progress);
-            bool shown = r.side_progress < 1;
+        if (r.side.floating && !r.animating) {
+            position_side(r, r.side.progress);
+            bool shown = r.side.progress < 1;
             r.outer->setVisible(shown);
-            if (r.backdrop) r.backdrop->setVisible(shown);
+            if (r.side.backdrop) r.side.backdrop->setVisible(shown);
         }
     }
 }

@@ -18,7 +18,9 @@ namespace Lumora {
 
 namespace {
 
-bool starts_with(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool has_margins(const RenderProps& p) {
     return p.margin_left > 0 || p.margin_top > 0 || p.margin_right > 0 || p.margin_bottom > 0;
@@ -33,24 +35,17 @@ void DesktopView::apply_render() {
 }
 
 void DesktopView::take_focus_request() {
-    if (app->focus_request.empty()) return;
-    const std::string request = std::move(app->focus_request);
-    app->focus_request.clear();
+    if (app->focus_request().empty()) return;
+    const std::string request = app->take_focus_request();
     focus_first_control(request);
 }
 
 void DesktopView::apply_patches(const PatchList& patches) {
     for (const Patch& patch : patches) {
         switch (patch.kind) {
-        case PatchKind::Insert:
-            insert_node(patch, patch.index);
-            break;
-        case PatchKind::Remove:
-            remove_node(patch.path);
-            break;
-        case PatchKind::Update:
-            update_node(patch);
-            break;
+        case PatchKind::Insert: insert_node(patch, patch.index); break;
+        case PatchKind::Remove: remove_node(patch.path); break;
+        case PatchKind::Update: update_node(patch); break;
         case PatchKind::Replace: {
             // The patch carries index 0: the new node takes the old one's place among its siblings.
             int index = patch.index;
@@ -121,13 +116,13 @@ void DesktopView::remove_node(const std::string& path) {
 }
 
 void DesktopView::release_float(DNode& r) {
-    if (r.side_floating && r.backdrop) {
-        r.backdrop->hide();
-        r.backdrop->deleteLater();
-        r.backdrop = nullptr;
+    if (r.side.floating && r.side.backdrop) {
+        r.side.backdrop->hide();
+        r.side.backdrop->deleteLater();
+        r.side.backdrop = nullptr;
     }
     // A pinned bar that goes gives its host's bottom back.
-    if (r.bar_floating && record_by_serial(r.host_serial)) reserve_bottom(r, 0);
+    if (r.bar.floating && record_by_serial(r.host_serial)) reserve_bottom(r, 0);
 }
 
 void DesktopView::erase_records(DNode& target) {

@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariant>
 #include <QWindow>
 
 #include "lumora/desktop/widgets/guard.h"
@@ -63,7 +64,8 @@ Qt::Edges window_edges_at(QPoint point, QSize size) {
 void VBoxWidget::mousePressEvent(QMouseEvent* event) {
     if (on_click) {
         event->accept();
-        auto click = on_click;  // the handler may replace the callback while it runs
+        if (props.disabled) return;  // pressed, and nothing happens: not even the box around it hears it
+        auto click = on_click;       // the handler may replace the callback while it runs
         run_guarded("click", click);
         return;
     }
@@ -118,6 +120,7 @@ void VBoxWidget::keyPressEvent(QKeyEvent* event) {
     const bool press = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (on_click && press && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         event->accept();
+        if (props.disabled) return;
         auto click = on_click;
         pressed_from_keyboard = true;
         run_guarded("click", click);
@@ -159,6 +162,18 @@ void VBoxWidget::paint_focus_ring(QPainter& painter, const std::string& color_te
 
 void make_keyboard_button(VBoxWidget& box) { box.setFocusPolicy(Qt::TabFocus); }
 
+void hold_focus(QWidget& control, bool disabled) {
+    static const char* const KEPT = "lumoraFocusPolicy";
+    const QVariant kept = control.property(KEPT);
+    if (disabled && !kept.isValid()) {
+        control.setProperty(KEPT, int(control.focusPolicy()));
+        control.setFocusPolicy(Qt::NoFocus);
+    } else if (!disabled && kept.isValid()) {
+        control.setFocusPolicy(Qt::FocusPolicy(kept.toInt()));
+        control.setProperty(KEPT, QVariant());
+    }
+}
+
 bool VBoxWidget::keyboard_moving = false;
 bool VBoxWidget::pressed_from_keyboard = false;
 
@@ -188,7 +203,8 @@ void VBoxWidget::paint_box(QPainter& painter) const {
 
 void VBoxWidget::paintEvent(QPaintEvent*) {
     const bool ring = shows_focus();
-    if (!ring && props.fill.empty() && !props.fill_is_gradient && (props.border_thickness <= 0 || props.border_fill.empty()))
+    if (!ring && props.fill.empty() && !props.fill_is_gradient &&
+        (props.border_thickness <= 0 || props.border_fill.empty()))
         return;
     QPainter painter(this);
     paint_box(painter);

@@ -41,8 +41,8 @@ public:
     bool movable = false;
     bool resizable = false;
     double opacity = 1.0;
-    bool keyboard_focus = false;  // the focus came from the keyboard, not a click or Qt's own move
-    static bool keyboard_moving;  // set while focus_from_keyboard moves the focus
+    bool keyboard_focus = false;        // the focus came from the keyboard, not a click or Qt's own move
+    static bool keyboard_moving;        // set while focus_from_keyboard moves the focus
     static bool pressed_from_keyboard;  // set while Space or Enter presses a box
 
 protected:
@@ -64,8 +64,11 @@ protected:
     void paint_focus_ring(QPainter& painter, const std::string& color_text = {}) const;
 };
 
-// Makes a clickable box reachable with Tab; Space and Enter press it.
+// Makes a clickable box reachable with Tab; Space and Enter press it (unless its node is shown disabled:
+// then neither they nor the mouse press it).
 void make_keyboard_button(VBoxWidget& box);
+// The focus policy of a field or list shown disabled: none, the earlier one kept until it is enabled again.
+void hold_focus(QWidget& control, bool disabled);
 // Gives the widget the focus as a Tab key does, with the focus ring.
 void focus_from_keyboard(QWidget& widget, Qt::FocusReason reason);
 

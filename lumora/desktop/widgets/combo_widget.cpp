@@ -27,7 +27,8 @@ ComboWidget::ComboWidget() {
 ComboWidget::~ComboWidget() = default;
 
 void ComboWidget::show_selected(const std::string& value) {
-    const int index = combo->findData(QString::fromStdString(value), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index =
+        combo->findData(QString::fromStdString(value), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0 && index != combo->currentIndex()) combo->setCurrentIndex(index);
 }
 
@@ -46,9 +47,15 @@ void ComboWidget::layout_combo() {
 
 // A combo box sized to its contents resizes itself a moment after its items change; the box decides.
 bool ComboWidget::eventFilter(QObject* watched, QEvent* event) {
+    // Shown disabled, the list opens and changes neither from the mouse nor from the keyboard.
+    const QEvent::Type type = event->type();
+    if (watched == combo && props.disabled &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::KeyPress ||
+         type == QEvent::Wheel))
+        return true;
     if (watched == combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
-    if (watched == combo && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
-        width() > 0 && combo->geometry() != combo_rect())
+    if (watched == combo && (event->type() == QEvent::Resize || event->type() == QEvent::Move) && width() > 0 &&
+        combo->geometry() != combo_rect())
         layout_combo();
     return VBoxWidget::eventFilter(watched, event);
 }
@@ -60,7 +67,9 @@ QSize ComboWidget::sizeHint() const {
 
 QSize ComboWidget::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
-void ComboWidget::mousePressEvent(QMouseEvent*) { combo->showPopup(); }
+void ComboWidget::mousePressEvent(QMouseEvent*) {
+    if (!props.disabled) combo->showPopup();
+}
 
 bool ComboWidget::shows_focus() const { return combo->hasFocus(); }
 
@@ -94,6 +103,7 @@ void style_combo_box(ComboWidget& widget, const RenderProps& props, const ComboO
     widget.padding[2] = int(props.padding_right) + b;
     widget.padding[3] = int(props.padding_bottom) + b;
     widget.text_color = QString::fromStdString(props.text_color);
+    hold_focus(*widget.combo, props.disabled);
 
     QString background;
     if (!props.fill_is_gradient && !props.fill.empty()) {

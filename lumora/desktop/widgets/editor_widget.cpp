@@ -90,8 +90,7 @@ void EditorWidget::layout_children() {
     label_rest_pos = QPoint(content.left() + e, (height() - hb) / 2);
     label_float_pos = QPoint(content.left() + e, std::max(top - 3, 0));
     label->resize(std::max(content.width() - e, 0), hb);
-    if (icon && icon_inset > 0)
-        icon->setGeometry(content.left() + 4, (height() - icon_size) / 2, icon_size, icon_size);
+    if (icon && icon_inset > 0) icon->setGeometry(content.left() + 4, (height() - icon_size) / 2, icon_size, icon_size);
     set_label_progress(label_progress);
 }
 
@@ -154,6 +153,7 @@ QSize EditorWidget::sizeHint() const {
 QSize EditorWidget::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
 void EditorWidget::mousePressEvent(QMouseEvent*) {
+    if (props.disabled) return;
     if (multiline && text_edit)
         text_edit->setFocus(Qt::OtherFocusReason);
     else
@@ -187,7 +187,8 @@ void style_text_editor(EditorWidget& editor, const RenderProps& props, const std
         editor.line_edit->hide();
         editor.label->hide();
         edit->show();
-        edit->setReadOnly(props.read_only);
+        edit->setReadOnly(props.read_only || props.disabled);
+        hold_focus(*edit, props.disabled);
         if (props.wrap) {
             edit->setLineWrapMode(QTextEdit::WidgetWidth);
             edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -198,7 +199,8 @@ void style_text_editor(EditorWidget& editor, const RenderProps& props, const std
         edit->setStyleSheet("QTextEdit { background: transparent; border: none;" + color_rule + " }");
         edit->setFont(editor.text_font());
         edit->setPlaceholderText(QString::fromStdString(placeholder));
-        QColor placeholder_color = color.isEmpty() ? edit->palette().color(QPalette::WindowText) : parse_color(props.text_color);
+        QColor placeholder_color =
+            color.isEmpty() ? edit->palette().color(QPalette::WindowText) : parse_color(props.text_color);
         placeholder_color.setAlphaF(0.5);
         QPalette palette = edit->palette();
         palette.setColor(QPalette::All, QPalette::PlaceholderText, placeholder_color);
@@ -226,13 +228,15 @@ void style_text_editor(EditorWidget& editor, const RenderProps& props, const std
 
     QLineEdit* line = editor.line_edit;
     line->setStyleSheet("QLineEdit { background: transparent; border: none;" + color_rule + " }");
-    QColor label_color = color.isEmpty() ? editor.label->palette().color(QPalette::WindowText) : parse_color(props.text_color);
+    QColor label_color =
+        color.isEmpty() ? editor.label->palette().color(QPalette::WindowText) : parse_color(props.text_color);
     editor.label->setStyleSheet(QString("background: transparent; color: rgba(%1, %2, %3, 0.5);")
                                     .arg(label_color.red())
                                     .arg(label_color.green())
                                     .arg(label_color.blue()));
     line->setEchoMode(props.secret ? QLineEdit::Password : QLineEdit::Normal);
-    line->setReadOnly(props.read_only);
+    line->setReadOnly(props.read_only || props.disabled);
+    hold_focus(*line, props.disabled);
     line->setFont(editor.text_font());
     editor.label->setText(QString::fromStdString(placeholder));
     if (write) {

@@ -4,6 +4,7 @@
 #include "lumora/core/vapp.h"
 #include "lumora_test_util.h"
 #include "strata/layer.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -15,16 +16,16 @@ TEST(AppModel, StartsEmptyWithAnUnnamedRootLayer) {
     EXPECT_EQ(app.root_layer()->name(), "");
     EXPECT_TRUE(app.root_layer()->children().empty());
     EXPECT_EQ(app.find_layer("Theme"), nullptr);
-    EXPECT_EQ(app.mobile_icon_scale, 1.5);
-    EXPECT_EQ(app.mobile_font_scale, 1.25);
-    EXPECT_EQ(app.mobile_size_scale, 1.25);
-    EXPECT_EQ(app.swipe_distance, 0);
-    EXPECT_EQ(app.window_height, 0);
-    EXPECT_FALSE(app.uses_viewport_height);
-    EXPECT_EQ(app.previous_tree, nullptr);
-    EXPECT_TRUE(app.active_theme.empty() && app.themes.empty() && app.app_states.empty() && app.root_path.empty());
+    EXPECT_EQ(app.mobile_icon_scale(), 1.5);
+    EXPECT_EQ(app.mobile_font_scale(), 1.25);
+    EXPECT_EQ(app.mobile_size_scale(), 1.25);
+    EXPECT_EQ(app.swipe_distance(), 0);
+    EXPECT_EQ(app.window_height(), 0);
+    EXPECT_FALSE(app.uses_viewport_height());
+    EXPECT_EQ(app.last_tree(), nullptr);
+    EXPECT_TRUE(app.active_theme().empty() && app.themes().empty() && app.app_states().empty() && app.root().empty());
     app.set_root("App/Main");
-    EXPECT_EQ(app.root_path, "App/Main");
+    EXPECT_EQ(app.root(), "App/Main");
 }
 
 TEST(AppModel, ServicesWithoutHooksAnswerAtOnce) {
@@ -46,7 +47,8 @@ TEST(AppModel, ServicesWithoutHooksAnswerAtOnce) {
     EXPECT_EQ(picked, "");
 
     int exit_code = 0, lines = 0;
-    app.run_process({"git", "status"}, [&](const std::string&) { ++lines; }, [&](int code) { exit_code = code; });
+    app.run_process(
+        {"git", "status"}, [&](const std::string&) { ++lines; }, [&](int code) { exit_code = code; });
     EXPECT_EQ(exit_code, -1);
     EXPECT_EQ(lines, 0);
 
@@ -90,7 +92,8 @@ TEST(AppModel, ServicesHandTheirRequestsToInstalledHooks) {
     };
     std::string line;
     int code = 0;
-    app.run_process({"quillmark-cli"}, [&](const std::string& l) { line = l; }, [&](int c) { code = c; });
+    app.run_process(
+        {"quillmark-cli"}, [&](const std::string& l) { line = l; }, [&](int c) { code = c; });
     EXPECT_EQ(line, "quillmark-cli");
     EXPECT_EQ(code, 3);
 
@@ -108,33 +111,60 @@ TEST(AppModel, OverridesAndVisibility) {
     app.set_href_override("A/Link", "https://example.invalid/");
     app.set_source("A/Logo", "");
     app.set_href_override("A/Link", "");
-    EXPECT_TRUE(app.source_overrides.empty());
-    EXPECT_TRUE(app.href_overrides.empty());
+    EXPECT_EQ(app.source_override("A/Logo"), nullptr);
+    EXPECT_EQ(app.href_override("A/Link"), nullptr);
 
     app.set_text_override("A/Title", "Hello");
     app.set_text_override("A/Title", "");
-    ASSERT_EQ(app.text_overrides.count("A/Title"), 1u);  // an empty override still replaces the node's text
-    EXPECT_EQ(app.text_overrides["A/Title"], "");
+    ASSERT_NE(app.text_override("A/Title"), nullptr);  // an empty override still replaces the node's text
+    EXPECT_EQ(*app.text_override("A/Title"), "");
+    app.append_text_override("A/Title", "one");
+    app.append_text_override("A/Log", "two");  // made empty first
+    EXPECT_EQ(testsupport::text_or_none(app.text_override("A/Title")), "one");
+    EXPECT_EQ(testsupport::text_or_none(app.text_override("A/Log")), "two");
+
+    app.set_height_override("A/Logo", 40);
+    EXPECT_EQ(app.height_override("A/Logo"), 40);
+    app.set_height_override("A/Logo", std::nullopt);
+    EXPECT_EQ(app.height_override("A/Logo"), std::nullopt);
 
     app.set_visible("A/Dialog", false);
-    EXPECT_EQ(app.hidden_paths, (std::set<std::string>{"A/Dialog"}));
+    EXPECT_EQ(app.hidden_paths(), (std::set<std::string>{"A/Dialog"}));
     app.set_visible("A/Dialog", true);
-    EXPECT_TRUE(app.hidden_paths.empty());
+    EXPECT_TRUE(app.hidden_paths().empty());
 }
 
 TEST(AppModel, NodeStates) {
     VApp app;
     app.set_checked("A/Box", false);
-    ASSERT_EQ(app.node_states.count("A/Box"), 1u);
-    EXPECT_TRUE(app.node_states["A/Box"].empty());
+    ASSERT_EQ(app.node_states().count("A/Box"), 1u);
+    EXPECT_TRUE(app.states_of("A/Box").empty());
     app.set_checked("A/Box", true);
     EXPECT_TRUE(app.is_checked("A/Box"));
 
-    app.node_states["A/Row"] = {"Locked"};
+    app.set_node_state("A/Row", "Locked", true);
     app.toggle_state("A/Row", "Selected");
-    EXPECT_EQ(app.node_states["A/Row"], (std::set<std::string>{"Locked", "Selected"}));
+    EXPECT_EQ(app.states_of("A/Row"), (std::set<std::string>{"Locked", "Selected"}));
     app.toggle_state("A/Row", "Selected");
-    EXPECT_EQ(app.node_states["A/Row"], (std::set<std::string>{"Locked"}));
+    EXPECT_EQ(app.states_of("A/Row"), (std::set<std::string>{"Locked"}));
+    EXPECT_TRUE(app.has_state("A/Row", "Locked"));
+    EXPECT_FALSE(app.has_state("A/Row", "Selected"));
+}
+
+// "Disabled" on a control or on a layer around it: the control takes no event.
+TEST(AppModel, DisabledHereOrAbove) {
+    VApp app;
+    app.set_node_state("A/Bar", "Disabled", true);
+    app.set_node_state("A/Bar/Save/Label", "Locked", true);
+    struct Case {
+        const char* path;
+        bool disabled;
+    };
+    for (const Case& c : {Case{"A/Bar", true}, Case{"A/Bar/Save", true}, Case{"A/Bar/Save/Label", true},
+                          Case{"A", false}, Case{"A/Barn", false}, Case{"A/Other", false}, Case{"", false}})
+        EXPECT_EQ(app.is_disabled(c.path), c.disabled) << c.path;
+    app.set_node_state("A/Bar", "Disabled", false);
+    EXPECT_FALSE(app.is_disabled("A/Bar/Save"));
 }
 
 TEST(AppModel, ReadsOfMissingKeysCreateNothing) {
@@ -142,9 +172,16 @@ TEST(AppModel, ReadsOfMissingKeysCreateNothing) {
     EXPECT_EQ(app.value("A/Name"), "");
     EXPECT_FALSE(app.is_checked("A/Box"));
     EXPECT_EQ(app.setting("update.last_check"), "");
-    EXPECT_TRUE(app.field_values.empty());
-    EXPECT_TRUE(app.node_states.empty());
-    EXPECT_TRUE(app.settings.empty());
+    EXPECT_FALSE(app.has_state("A/Box", "Checked"));
+    EXPECT_TRUE(app.states_of("A/Box").empty());
+    EXPECT_FALSE(app.is_disabled("A/Box/Save"));
+    EXPECT_EQ(app.text_override("A/Title"), nullptr);
+    EXPECT_TRUE(app.list("projects").empty());
+    EXPECT_TRUE(app.options_of("A/Sort").empty());
+    EXPECT_EQ(app.selected("A/Sort"), nullptr);
+    EXPECT_EQ(app.field_value("A/Name"), nullptr);
+    EXPECT_TRUE(app.node_states().empty());
+    EXPECT_TRUE(app.settings().empty());
 }
 
 TEST(AppModel, ComboOptionsAndSelection) {
@@ -156,20 +193,20 @@ TEST(AppModel, ComboOptionsAndSelection) {
     ComboOptions abc{{"a", "A"}, {"b", "B"}, {"c", "C"}};
     for (const Case& c : {Case{"b", {}, ""}, Case{"b", abc, "b"}, Case{"z", abc, "a"}, Case{"", abc, "a"}}) {
         VApp app;
-        if (!c.before.empty()) app.combo_selected["S"] = c.before;
+        if (!c.before.empty()) app.set_options("S", {{c.before, ""}});  // selects it
         app.set_options("S", c.options);
-        EXPECT_EQ(app.combo_selected["S"], c.after) << "selected before: " << c.before;
-        EXPECT_EQ(app.combo_options["S"], c.options);
+        EXPECT_EQ(testsupport::text_or_none(app.selected("S")), c.after) << "selected before: " << c.before;
+        EXPECT_EQ(app.options_of("S"), c.options);
     }
 
     VApp app;
     app.set_selected("S", "a");  // no options: nothing is created
-    EXPECT_TRUE(app.combo_selected.empty());
+    EXPECT_EQ(app.selected("S"), nullptr);
     app.set_options("S", abc);
     app.set_selected("S", "z");
-    EXPECT_EQ(app.combo_selected["S"], "a");
+    EXPECT_EQ(testsupport::text_or_none(app.selected("S")), "a");
     app.set_selected("S", "c");
-    EXPECT_EQ(app.combo_selected["S"], "c");
+    EXPECT_EQ(testsupport::text_or_none(app.selected("S")), "c");
 }
 
 TEST(AppModel, ListsCallTheirObserverOnEverySet) {
@@ -188,7 +225,7 @@ TEST(AppModel, ListsCallTheirObserverOnEverySet) {
     app.set_list("other", entries);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(seen, 1u);
-    EXPECT_EQ(app.lists["projects"][0].fields["title"], "One");
+    EXPECT_EQ(app.list("projects")[0].fields.at("title"), "One");
 }
 
 TEST(AppModel, SettingsReportEveryWriteToTheStore) {
@@ -198,9 +235,9 @@ TEST(AppModel, SettingsReportEveryWriteToTheStore) {
     app.set_setting("update.skip_version", "3.2.0");
     EXPECT_EQ(app.setting("update.skip_version"), "3.2.0");
     app.set_setting("update.skip_version", "");
-    EXPECT_TRUE(app.settings.empty());
+    EXPECT_TRUE(app.settings().empty());
     EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{{"update.skip_version", "3.2.0"},
-                                                                          {"update.skip_version", ""}}));
+                                                                        {"update.skip_version", ""}}));
 }
 
 TEST(AppModel, LaterRegistrationReplacesEarlier) {
@@ -215,8 +252,9 @@ TEST(AppModel, LaterRegistrationReplacesEarlier) {
 TEST(EventDispatch, TextScanAndSelection) {
     VApp app;
     std::vector<std::string> log;
-    app.on_input("A/Name", [&](const std::string& text) { log.push_back("input " + text + " " + app.value("A/Name")); });
-    app.scan_handlers["A/Scan"] = [&](const std::string& text) { log.push_back("scan " + text); };
+    app.on_input("A/Name",
+                 [&](const std::string& text) { log.push_back("input " + text + " " + app.value("A/Name")); });
+    app.on_scan("A/Scan", [&](const std::string& text) { log.push_back("scan " + text); });
     app.scan_status_handler = [&](const std::string& path, const std::string& status) {
         log.push_back("status " + path + " " + status);
     };
@@ -234,29 +272,45 @@ TEST(EventDispatch, TextScanAndSelection) {
     dispatch_event(app, "A/Sort", "hover");
     EXPECT_EQ(log, (std::vector<std::string>{"input a:b a:b", "scan code", "status A/Scan ready", "select date"}));
     EXPECT_EQ(app.value("A/Other"), "x");
-    EXPECT_EQ(app.combo_selected["A/Sort"], "date");
-    EXPECT_EQ(app.combo_selected.count("A/None"), 0u);
+    EXPECT_EQ(testsupport::text_or_none(app.selected("A/Sort")), "date");
+    EXPECT_EQ(app.selected("A/None"), nullptr);
 }
+
+// The theme list's items, the buttons' intents and the check boxes are what a render-tree build found.
+const char* const CLICK_LAYOUT = R"(A << Box:
+  Themes << Box:
+    Bind: "ThemeList"
+    Swatch << Button
+  Projects << Box:
+    Bind: "List:projects"
+    Row << Box:
+      Open << Button:
+        Intent: "list:open"
+  Other << Button:
+    Intent: "list:go:unhandled"
+  Agree << Check Box
+  Plain << Button
+)";
 
 TEST(EventDispatch, Clicks) {
     VApp app;
+    lumoratest::compile_layouts(app, {CLICK_LAYOUT});
     app.add_theme_json(lumoratest::theme_text("Dark", "P"));
     app.add_theme_json(lumoratest::theme_text("Light", "P"));
     app.select_theme("Dark (P)");
+    app.set_root("A");
+    app.set_list("projects", {ListEntry{"p1", {}}});
+    app.build_render_tree();
     std::vector<std::string> log;
-    for (const char* path : {"A/Themes/Light (P)", "A/Open", "A/Other", "A/Agree", "A/Plain"})
+    for (const char* path : {"A/Themes/Light (P)", "A/Projects/p1/Open", "A/Other", "A/Agree", "A/Plain"})
         app.on_click(path, [&log, path] { log.push_back(std::string("click ") + path); });
-    app.theme_buttons["A/Themes/Light (P)"] = "Light (P)";
-    app.node_intents["A/Open"] = NodeIntent{"projects", "p1", "open"};
-    app.node_intents["A/Other"] = NodeIntent{"unhandled", "", "go"};
-    app.check_box_paths.insert("A/Agree");
     app.on_intent("projects", [&](const std::string& intent, const std::string& id, const std::string& action) {
         log.push_back("intent " + intent + " " + id + " " + action);
     });
 
     dispatch_event(app, "A/Themes/Light (P)", "click");
-    EXPECT_EQ(app.active_theme, "Light (P)");
-    dispatch_event(app, "A/Open", "click");
+    EXPECT_EQ(app.active_theme(), "Light (P)");
+    dispatch_event(app, "A/Projects/p1/Open", "click");
     dispatch_event(app, "A/Other", "click");  // no handler for it and no fallback yet
     app.fallback_intent_handler = [&](const std::string& intent, const std::string&, const std::string& action) {
         log.push_back("fallback " + intent + " " + action);
@@ -269,16 +323,62 @@ TEST(EventDispatch, Clicks) {
     dispatch_event(app, "A/Nothing", "click");
     EXPECT_EQ(log, (std::vector<std::string>{"intent projects p1 open", "fallback unhandled go", "agree on",
                                              "agree off", "click A/Plain"}));
-    EXPECT_FALSE(app.node_states["A/Plain"].count("Checked"));
+    EXPECT_FALSE(app.has_state("A/Plain", "Checked"));
+    EXPECT_TRUE(app.run_intent("projects", "p2", "close"));
+    EXPECT_FALSE(app.run_intent("unhandled", "", "go"));  // run_intent asks no fallback
+    EXPECT_EQ(log.back(), "intent projects p2 close");
 }
 
-TEST(EventDispatch, AnEmptyOptionChoosesNothingWhenNothingIsSelected) {
+// A control shown "Disabled", or inside a layer that is, takes no event, so its handlers need not ask.
+TEST(EventDispatch, ADisabledControlTakesNoEvent) {
+    VApp app;
+    lumoratest::compile_layouts(app, {CLICK_LAYOUT + std::string("  Name << Editor\n  Sort << Combo Box\n")});
+    app.add_theme_json(lumoratest::theme_text("Dark", "P"));
+    app.add_theme_json(lumoratest::theme_text("Light", "P"));
+    app.select_theme("Dark (P)");
+    app.set_root("A");
+    app.set_list("projects", {ListEntry{"p1", {}}});
+    app.set_options("A/Sort", {{"a", "A"}, {"b", "B"}});
+    app.build_render_tree();
+    std::vector<std::string> log;
+    app.on_click("A/Agree", [&] { log.push_back("agree"); });
+    app.on_click("A/Plain", [&] { log.push_back("plain"); });
+    app.on_intent("projects",
+                  [&](const std::string&, const std::string&, const std::string&) { log.push_back("open"); });
+    app.on_input("A/Name", [&](const std::string& text) { log.push_back("input " + text); });
+    app.on_focus("A/Name", [&] { log.push_back("focus"); });
+    app.on_select("A/Sort", [&](const std::string& value) { log.push_back("select " + value); });
+    const std::vector<std::pair<std::string, std::string>> events{{"A/Themes/Light (P)", "click"},
+                                                                  {"A/Projects/p1/Open", "click"},
+                                                                  {"A/Agree", "click"},
+                                                                  {"A/Plain", "click"},
+                                                                  {"A/Name", "input:typed"},
+                                                                  {"A/Name", "focus"},
+                                                                  {"A/Sort", "select:b"}};
+    // Disabled on the control itself, or on the box around the list.
+    for (const char* path : {"A/Themes", "A/Projects", "A/Agree", "A/Plain", "A/Name", "A/Sort"})
+        app.set_node_state(path, "Disabled", true);
+    for (const auto& [path, event] : events) dispatch_event(app, path, event);
+    EXPECT_TRUE(log.empty()) << testing::PrintToString(log);
+    EXPECT_EQ(app.active_theme(), "Dark (P)");
+    EXPECT_FALSE(app.is_checked("A/Agree"));
+    EXPECT_EQ(app.field_value("A/Name"), nullptr);
+    EXPECT_EQ(testsupport::text_or_none(app.selected("A/Sort")), "a");
+
+    for (const char* path : {"A/Themes", "A/Projects", "A/Agree", "A/Plain", "A/Name", "A/Sort"})
+        app.set_node_state(path, "Disabled", false);
+    for (const auto& [path, event] : events) dispatch_event(app, path, event);
+    EXPECT_EQ(log, (std::vector<std::string>{"open", "agree", "plain", "input typed", "focus", "select b"}));
+    EXPECT_EQ(app.active_theme(), "Light (P)");
+}
+
+TEST(EventDispatch, AnEmptyOptionChoosesNothing) {
     VApp app;
     std::vector<std::string> log;
     app.on_select("A/Kind", [&](const std::string& value) { log.push_back("select '" + value + "'"); });
-    app.combo_options["A/Kind"] = {{"", "None"}, {"lib", "Library"}};
-    dispatch_event(app, "A/Kind", "select:");  // nothing selected yet
-    EXPECT_EQ(app.combo_selected.count("A/Kind"), 0u);
+    app.set_options("A/Kind", {{"", "None"}, {"lib", "Library"}});
+    dispatch_event(app, "A/Kind", "select:");  // nothing chosen yet
+    EXPECT_EQ(testsupport::text_or_none(app.selected("A/Kind")), "");
     dispatch_event(app, "A/Kind", "select:lib");
     dispatch_event(app, "A/Kind", "select:");  // from a choice back to none is a change
     EXPECT_EQ(log, (std::vector<std::string>{"select 'lib'", "select ''"}));
@@ -296,6 +396,9 @@ TEST(EventDispatch, ShortcutsRunTheirHandlerElseCtrlSClicksTheSaveButtonAroundTh
     EXPECT_FALSE(dispatch_key(app, "Ctrl+S", "X/Editor"));         // no Save Button around
     EXPECT_FALSE(dispatch_key(app, "Ctrl+S", ""));
     EXPECT_FALSE(dispatch_key(app, "Ctrl+W", "W/License/Editor"));  // no handler, no default
+    app.set_node_state("W/License/Bar/Save Button", "Disabled", true);
+    EXPECT_FALSE(dispatch_key(app, "Ctrl+S", "W/License/Editor"));  // nothing to save: the button is disabled
+    app.set_node_state("W/License/Bar/Save Button", "Disabled", false);
 
     bool claim = false;
     app.on_key("Ctrl+S", [&](const std::string& focus) {

@@ -49,11 +49,12 @@ RenderNode* find_mutable(RenderNode& tree, const std::string& path) {
 
 RenderNode apply_patches(RenderNode view, const PatchList& patches) {
     for (const Patch& patch : patches) {
-        RenderNode* parent = find_mutable(view, patch.kind == PatchKind::Insert ? patch.parent_path
-                                                                               : parent_node_path(patch.path));
+        RenderNode* parent =
+            find_mutable(view, patch.kind == PatchKind::Insert ? patch.parent_path : parent_node_path(patch.path));
         auto position = [&]() {
             auto& siblings = parent->children;
-            return std::find_if(siblings.begin(), siblings.end(), [&](const RenderNode& n) { return n.path == patch.path; });
+            return std::find_if(siblings.begin(), siblings.end(),
+                                [&](const RenderNode& n) { return n.path == patch.path; });
         };
         switch (patch.kind) {
         case PatchKind::Insert:
@@ -87,9 +88,7 @@ RenderNode apply_patches(RenderNode view, const PatchList& patches) {
             else
                 *position() = patch.node;
             break;
-        case PatchKind::SetText:
-            find_mutable(view, patch.path)->text = patch.node.text;
-            break;
+        case PatchKind::SetText: find_mutable(view, patch.path)->text = patch.node.text; break;
         }
     }
     return view;
@@ -113,10 +112,12 @@ TEST(Diff, ChildOrderIsRestoredWithTheFewestMoves) {
              Case{{"a", "b", "c"}, {"c", "a", "b"}, {"Remove P/c", "Insert P/c@P#0"}},
              Case{{"a", "b", "c"}, {"b", "c", "a"}, {"Remove P/a", "Insert P/a@P#2"}},
              Case{{"a", "b", "c"}, {"c", "b", "a"}, {"Remove P/b", "Remove P/c", "Insert P/c@P#0", "Insert P/b@P#1"}},
-             Case{{"a", "b", "c", "d"}, {"b", "a", "d", "c"},
+             Case{{"a", "b", "c", "d"},
+                  {"b", "a", "d", "c"},
                   {"Remove P/b", "Remove P/d", "Insert P/b@P#0", "Insert P/d@P#2"}},
-             Case{{"a", "b", "c", "d"}, {"d", "x", "b"}, {"Remove P/a", "Remove P/c", "Remove P/d", "Insert P/d@P#0",
-                                                          "Insert P/x@P#1"}},
+             Case{{"a", "b", "c", "d"},
+                  {"d", "x", "b"},
+                  {"Remove P/a", "Remove P/c", "Remove P/d", "Insert P/d@P#0", "Insert P/x@P#1"}},
          }) {
         RenderNode before = list_of(c.before), after = list_of(c.after);
         PatchList patches;
@@ -175,9 +176,12 @@ TEST(Diff, SameFields) {
     RenderNode a = make("P/a", {}, "t"), b = make("Q/b", {make("Q/b/c")}, "t");
     b.kind = NodeKind::Text;
     EXPECT_TRUE(same_node_fields(a, b));  // kind, name, path and children take no part
-    for (auto change : std::vector<void (*)(RenderNode&)>{
-             [](RenderNode& n) { n.text = "u"; }, [](RenderNode& n) { n.selected = "v"; },
-             [](RenderNode& n) { n.options = {{"v", "V"}}; }, [](RenderNode& n) { n.props.data = "d"; }}) {
+    for (auto change : std::vector<void (*)(RenderNode&)>{[](RenderNode& n) { n.text = "u"; },
+                                                          [](RenderNode& n) { n.selected = "v"; },
+                                                          [](RenderNode& n) {
+                                                              n.options = {{"v", "V"}};
+                                                          },
+                                                          [](RenderNode& n) { n.props.data = "d"; }}) {
         RenderNode c = a;
         change(c);
         EXPECT_FALSE(same_node_fields(a, c));
@@ -271,7 +275,7 @@ protected:
 TEST_F(RenderDiff, FirstRenderInsertsTheWholeTreeAndUnchangedRendersGiveNothing) {
     PatchList first = app.render();
     ASSERT_EQ(summary(first), (std::vector<std::string>{"Insert App/Main@#0"}));
-    EXPECT_EQ(node_json(first[0].node), node_json(*app.previous_tree));
+    EXPECT_EQ(node_json(first[0].node), node_json(*app.last_tree()));
     EXPECT_EQ(first[0].node.children.size(), 2u);
     EXPECT_TRUE(render().empty());
 
@@ -302,20 +306,20 @@ TEST_F(RenderDiff, ListChanges) {
 
     // A re-sorted list reaches its new order.
     app.set_list("items", entries({"a", "y", "z"}));
-    EXPECT_EQ(render(), (std::vector<std::string>{"Remove App/Main/Items/z:sep", "Remove App/Main/Items/a",
-                                                  "Insert App/Main/Items/a@App/Main/Items#0",
-                                                  "Insert App/Main/Items/a:sep@App/Main/Items#1",
-                                                  "Update App/Main/Items/z"}));
+    EXPECT_EQ(render(),
+              (std::vector<std::string>{"Remove App/Main/Items/z:sep", "Remove App/Main/Items/a",
+                                        "Insert App/Main/Items/a@App/Main/Items#0",
+                                        "Insert App/Main/Items/a:sep@App/Main/Items#1", "Update App/Main/Items/z"}));
 }
 
 TEST_F(RenderDiff, ViewReachesEveryNewTree) {
-    std::vector<std::vector<std::string>> orders{{"a", "b", "c"}, {"c", "b", "a"}, {"b", "d"}, {"d", "a", "b", "c"},
-                                                 {}, {"a"}, {"c", "a", "b"}};
+    std::vector<std::vector<std::string>> orders{{"a", "b", "c"}, {"c", "b", "a"}, {"b", "d"}, {"d", "a", "b", "c"}, {},
+                                                 {"a"},           {"c", "a", "b"}};
     RenderNode view;
     for (const auto& order : orders) {
         app.set_list("items", entries(order));
         view = apply_patches(view, app.render());
-        EXPECT_EQ(node_json(view), node_json(*app.previous_tree)) << testing::PrintToString(order);
+        EXPECT_EQ(node_json(view), node_json(*app.last_tree())) << testing::PrintToString(order);
     }
 }
 
@@ -340,18 +344,19 @@ TEST_F(RenderDiff, RootChanges) {
 TEST_F(RenderDiff, QueuedEditorTextsComeLast) {
     app.render();
     app.set_text_override("App/Main/Title", "Changed");
-    app.pending_editor_texts = {{"App/Name", "one"}, {"App/Other", "two"}, {"App/Name", "three"}};
+    for (const auto& [path, text] : EditorTexts{{"App/Name", "one"}, {"App/Other", "two"}, {"App/Name", "three"}})
+        app.queue_editor_text(path, text);
     PatchList patches = app.render();
     EXPECT_EQ(summary(patches), (std::vector<std::string>{"Update App/Main/Title", "SetText App/Name",
                                                           "SetText App/Other", "SetText App/Name"}));
     EXPECT_EQ(patches[3].node.text, "three");
     EXPECT_TRUE(patches[3].node.path.empty());
-    EXPECT_TRUE(app.pending_editor_texts.empty());
+    EXPECT_TRUE(app.queued_editor_texts().empty());
     EXPECT_TRUE(render().empty());
 }
 
 TEST_F(RenderDiff, TheFirstRenderAlsoPushesQueuedTexts) {
-    app.pending_editor_texts = {{"App/Name", "one"}};
+    app.queue_editor_text("App/Name", "one");
     EXPECT_EQ(render(), (std::vector<std::string>{"Insert App/Main@#0", "SetText App/Name"}));
 }
 

@@ -88,7 +88,7 @@ TEST(Load, ThemesRegisteredBeforehandTakePart) {
     app.theme_saved_handler = [&](const std::string& key) { saved.push_back(key); };
     app.add_theme_json(theme_text("Early", ""));
     EXPECT_TRUE(app.load((dir / "themes").string(), (dir / "styles").string(), "Other", {}));
-    EXPECT_EQ(app.active_theme, "Early");
+    EXPECT_EQ(app.active_theme(), "Early");
     EXPECT_EQ(saved, (std::vector<std::string>{"Early"}));
 }
 
@@ -107,8 +107,15 @@ TEST(Load, LinksAreResolvedAcrossFolders) {
 
 // The checked-in fixture: framework widgets and mounts, two themes, one page component.
 std::vector<std::string> fixture_args(const std::string& command) {
-    return {command, "--themes", fixture_path("themes"), "--styles", fixture_path("styles"), "--layouts",
-            fixture_path("pages"), "--theme", "Dark (Quillmark)"};
+    return {command,
+            "--themes",
+            fixture_path("themes"),
+            "--styles",
+            fixture_path("styles"),
+            "--layouts",
+            fixture_path("pages"),
+            "--theme",
+            "Dark (Quillmark)"};
 }
 
 TEST(FixturePage, TreeUnderStatesListsAndWidth) {

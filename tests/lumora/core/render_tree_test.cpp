@@ -51,15 +51,16 @@ TEST(RenderTree, ChildrenOverridesAndStates) {
   Sort << Combo Box
 )"});
     app.set_root("Page");
-    app.app_states = {"Narrow", "Desktop"};
+    app.set_app_state("Narrow", true);
+    app.set_app_state("Desktop", true);
     app.set_text_override("Page/Title", "Override");
     app.set_source("Page/Logo", "other.svg");
     app.set_href_override("Page/Link", "b.html");
-    app.data_overrides["Page/Link"] = "e";
-    app.height_overrides["Page/Logo"] = 64;
-    app.node_states["Page/Flag"] = {"Locked"};
+    app.set_data_override("Page/Link", "e");
+    app.set_height_override("Page/Logo", 64);
+    app.set_node_state("Page/Flag", "Locked", true);
+    app.build_render_tree();  // the check box is found while it is shown
     app.set_visible("Page/Dialog", false);
-    app.check_box_paths = {"stale"};
     app.set_options("Page/Sort", {{"a", "A"}, {"b", "B"}});
     app.set_selected("Page/Sort", "b");
     app.add_theme_json(lumoratest::theme_text("Dark", "P", R"("Secondary": "#303030")"));
@@ -70,7 +71,7 @@ TEST(RenderTree, ChildrenOverridesAndStates) {
     // Hidden paths are not built, "Visible: 0" is built and dropped, attribute groups are no nodes.
     EXPECT_EQ(child_names(tree), (Strings{"Title", "Logo", "Link", "Flag", "Notes", "Sort"}));
     EXPECT_EQ(tree.props.border_thickness, 2);
-    EXPECT_TRUE(app.check_box_paths.empty());
+    EXPECT_TRUE(app.check_box_paths().empty());  // the earlier build's is forgotten
 
     const RenderNode& title = *find_node(tree, "Page/Title");
     EXPECT_EQ(title.kind, NodeKind::Text);
@@ -94,26 +95,27 @@ TEST(RenderTree, ChildrenOverridesAndStates) {
 
     app.set_visible("Page/Dialog", true);
     tree = app.build_render_tree();
-    EXPECT_EQ(app.check_box_paths, (std::set<std::string>{"Page/Dialog/Agree"}));
+    EXPECT_EQ(app.check_box_paths(), (std::set<std::string>{"Page/Dialog/Agree"}));
     app.set_root("Page/Dialog/Agree");
     app.build_render_tree();
-    EXPECT_EQ(app.check_box_paths, (std::set<std::string>{"Page/Dialog/Agree"}));  // the root counts too
+    EXPECT_EQ(app.check_box_paths(), (std::set<std::string>{"Page/Dialog/Agree"}));  // the root counts too
 }
 
 TEST(RenderTree, MissingRootChangesNothing) {
     VApp app;
-    lumoratest::compile_layouts(app, {"Page << Box\n"});
+    lumoratest::compile_layouts(app, {"Page << Box:\n  Agree << Check Box\n  Themes << Box:\n    Bind: \"ThemeList\"\n"
+                                      "    Swatch << Button\n  Hero << Box:\n    Size.Height Viewport: 0.5\n"});
+    app.add_theme_json(lumoratest::theme_text("Dark", "P"));
+    app.set_root("Page");
+    app.build_render_tree();
     app.set_root("Nowhere");
-    app.check_box_paths = {"kept"};
-    app.theme_buttons = {{"kept", "T"}};
-    app.uses_viewport_height = true;
     RenderNode tree = app.build_render_tree();
     EXPECT_EQ(tree.kind, NodeKind::Box);
     EXPECT_EQ(tree.path, "");
     EXPECT_TRUE(tree.children.empty());
-    EXPECT_EQ(app.check_box_paths.size(), 1u);
-    EXPECT_EQ(app.theme_buttons.size(), 1u);
-    EXPECT_TRUE(app.uses_viewport_height);
+    EXPECT_EQ(app.check_box_paths().size(), 1u);
+    EXPECT_EQ(app.theme_buttons().size(), 1u);
+    EXPECT_TRUE(app.uses_viewport_height());
 }
 
 const char* const list_layout = R"(Page << Box:
@@ -134,7 +136,9 @@ const char* const list_layout = R"(Page << Box:
     Only << Text
 )";
 
-ListEntry entry(const std::string& id, std::map<std::string, std::string> fields = {}) { return {id, std::move(fields)}; }
+ListEntry entry(const std::string& id, std::map<std::string, std::string> fields = {}) {
+    return {id, std::move(fields)};
+}
 
 TEST(RenderTree, ListsWithSeparatorsAndFirstAndLast) {
     VApp app;
@@ -160,7 +164,7 @@ TEST(RenderTree, ListsWithSeparatorsAndFirstAndLast) {
 
     // Separators are dropped when invisible; items stay whatever their visibility.
     app.set_list("items", {entry("a", {{"gone", "1"}}), entry("b")});
-    app.node_states["Page/Items/a:sep"] = {"Hidden"};
+    app.set_node_state("Page/Items/a:sep", "Hidden", true);
     app.set_visible("Page/Items/b", false);
     tree = app.build_render_tree();
     const RenderNode& shown = *find_node(tree, "Page/Items");
@@ -168,8 +172,10 @@ TEST(RenderTree, ListsWithSeparatorsAndFirstAndLast) {
     EXPECT_FALSE(shown.children[0].props.visible);
     EXPECT_TRUE(shown.children[1].props.visible);
 
-    app.lists.erase("items");
-    EXPECT_TRUE(find_node(app.build_render_tree(), "Page/Items")->children.empty());
+    VApp without;  // the same layout without the list
+    lumoratest::compile_layouts(without, {list_layout});
+    without.set_root("Page");
+    EXPECT_TRUE(find_node(without.build_render_tree(), "Page/Items")->children.empty());
 }
 
 TEST(RenderTree, BoundStates) {
@@ -177,9 +183,9 @@ TEST(RenderTree, BoundStates) {
         std::map<std::string, std::string> fields;
         bool selected;
     };
-    for (const Case& c : {Case{{{"is_current", "1"}}, true}, Case{{{"is_current", "yes"}}, true},
-                          Case{{{"is_current", ""}}, false}, Case{{{"is_current", "0"}}, false},
-                          Case{{{"is_current", "false"}}, false}, Case{{}, false}}) {
+    for (const Case& c :
+         {Case{{{"is_current", "1"}}, true}, Case{{{"is_current", "yes"}}, true}, Case{{{"is_current", ""}}, false},
+          Case{{{"is_current", "0"}}, false}, Case{{{"is_current", "false"}}, false}, Case{{}, false}}) {
         VApp app;
         lumoratest::compile_layouts(app, {list_layout});
         app.set_root("Page");
@@ -229,6 +235,8 @@ TEST(RenderTree, FieldBindings) {
         double max_width, aspect, indent, grow, opacity;
         std::string href, placeholder;
     };
+    // A table, one case a line.
+    // clang-format off
     for (const Case& c : {
              Case{{{"title", "One"}, {"logo", "one.png"}, {"w", "640"}, {"a", "1.5"}, {"i", "12px"}, {"g", "0"},
                    {"h", "one.html"}, {"p", "Name"}, {"done", "true"}},
@@ -240,6 +248,7 @@ TEST(RenderTree, FieldBindings) {
              Case{{{"w", "wide"}, {"done", "0"}}, "-", false, "", "layout.svg", 100, 2, 3, 4, 0, "layout.html", "layout"},
              Case{{{"done", ""}}, "-", false, "", "layout.svg", 100, 2, 3, 4, 0, "layout.html", "layout"},
          }) {
+        // clang-format on
         app.set_list("items", {entry("e", c.fields)});
         RenderNode tree = app.build_render_tree();
         const RenderNode* title = find_node(tree, "Page/Items/e/Title");
@@ -282,15 +291,16 @@ TEST(RenderTree, Intents) {
         Intent: "list:open:project"
 )"});
     app.set_root("Page");
-    app.set_list("projects", {entry("p1")});
-    app.node_intents["stale"] = {};
+    app.set_list("projects", {entry("p1"), entry("p2")});
     app.build_render_tree();
-    ASSERT_EQ(app.node_intents.size(), 2u);
-    const NodeIntent& open = app.node_intents["Page/Open"];
+    app.set_list("projects", {entry("p1")});
+    app.build_render_tree();  // the item gone takes its intent with it
+    ASSERT_EQ(app.node_intents().size(), 2u);
+    const NodeIntent& open = app.node_intents().at("Page/Open");
     EXPECT_EQ(open.intent, "project");
     EXPECT_EQ(open.entry_id, "");
     EXPECT_EQ(open.action, "open");
-    const NodeIntent& in_list = app.node_intents["Page/Projects/p1/Go"];
+    const NodeIntent& in_list = app.node_intents().at("Page/Projects/p1/Go");
     EXPECT_EQ(in_list.intent, "projects");
     EXPECT_EQ(in_list.entry_id, "p1");
     EXPECT_EQ(in_list.action, "open:project");
@@ -318,8 +328,9 @@ TEST(RenderTree, ThemeList) {
     Bind: "ActiveThemePublisher"
 )"});
     for (const char* name : {"C", "A", "B"})
-        app.add_theme_json(lumoratest::theme_text(
-            name, "P", std::string(R"("Foreground": "#f)") + name + R"(", "Primary": "#p)" + name + R"(", "Tertiary": "#t)" + name + "\""));
+        app.add_theme_json(lumoratest::theme_text(name, "P",
+                                                  std::string(R"("Foreground": "#f)") + name + R"(", "Primary": "#p)" +
+                                                      name + R"(", "Tertiary": "#t)" + name + "\""));
     app.select_theme("B (P)");
     app.set_root("Page");
     RenderNode tree = app.build_render_tree();
@@ -345,9 +356,9 @@ TEST(RenderTree, ThemeList) {
         EXPECT_EQ(find_node(tree, path + "/Maker/By")->props.text_color, e.colour);
         EXPECT_EQ(find_node(tree, path + "/Name")->text, std::string(e.key, 1));
         EXPECT_EQ(find_node(tree, path + "/Maker/By")->text, "P");
-        EXPECT_EQ(app.theme_buttons[path], e.key);
+        EXPECT_EQ(app.theme_buttons().at(path), e.key);
     }
-    EXPECT_EQ(app.theme_buttons.size(), 3u);
+    EXPECT_EQ(app.theme_buttons().size(), 3u);
     // A theme-list name with a trailing space is no theme list; outside one, ThemeName does nothing.
     const RenderNode& spaced = *find_node(tree, "Page/Spaced");
     EXPECT_EQ(child_names(spaced), (Strings{"Child"}));
@@ -357,30 +368,31 @@ TEST(RenderTree, ThemeList) {
 
 TEST(RenderTree, ViewportHeights) {
     VApp app;
-    lumoratest::compile_layouts(app, {"Page << Box:\n  Hero << Box:\n    Size.Height: 40\n    Size.Height Viewport: 0.5\n"
-                                      "  Half << Box:\n    Size.Height Viewport: 0.3335\n"});
+    lumoratest::compile_layouts(app,
+                                {"Page << Box:\n  Hero << Box:\n    Size.Height: 40\n    Size.Height Viewport: 0.5\n"
+                                 "  Half << Box:\n    Size.Height Viewport: 0.3335\n"});
     app.set_root("Page");
-    app.window_height = 700;
+    app.set_window_height(700);
     RenderNode tree = app.build_render_tree();
     EXPECT_EQ(find_node(tree, "Page/Hero")->props.height, 350);
     EXPECT_EQ(find_node(tree, "Page/Half")->props.height, 233);  // 233.45 rounded
-    EXPECT_TRUE(app.uses_viewport_height);
+    EXPECT_TRUE(app.uses_viewport_height());
 
-    app.height_overrides["Page/Hero"] = 90;
+    app.set_height_override("Page/Hero", 90);
     EXPECT_EQ(find_node(app.build_render_tree(), "Page/Hero")->props.height, 90);
 
-    app.window_height = 0;
-    app.uses_viewport_height = false;
+    app.set_window_height(0);
     EXPECT_EQ(find_node(app.build_render_tree(), "Page/Half")->props.height, 0);
-    EXPECT_TRUE(app.uses_viewport_height);
+    EXPECT_TRUE(app.uses_viewport_height());
 }
 
 TEST(RenderTree, MobileScalingUsesTheModelFactors) {
     VApp app;
-    lumoratest::compile_layouts(app, {"Page << Box:\n  Glyph << Icon:\n    Size.Width: 20\n  Label << Text:\n    Font.Size: 16\n"});
+    lumoratest::compile_layouts(
+        app, {"Page << Box:\n  Glyph << Icon:\n    Size.Width: 20\n  Label << Text:\n    Font.Size: 16\n"});
     app.set_root("Page");
-    app.app_states = {"Mobile"};
-    app.mobile_icon_scale = 2;
+    app.set_app_state("Mobile", true);
+    app.set_mobile_scales(2, 1.25, 1.25);
     RenderNode tree = app.build_render_tree();
     EXPECT_EQ(find_node(tree, "Page/Glyph")->props.width, 40);
     EXPECT_EQ(find_node(tree, "Page/Label")->props.font_size, 20);

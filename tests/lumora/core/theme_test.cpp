@@ -137,17 +137,19 @@ protected:
         app.theme_saved_handler = [this](const std::string& key) { saved.push_back(key); };
     }
 
-    ThemeValue theme_value(const std::string& name) {
-        return app.find_layer("Theme")->find_attribute(name)->value();
-    }
+    ThemeValue theme_value(const std::string& name) { return app.find_layer("Theme")->find_attribute(name)->value(); }
 
     VApp app;
     std::vector<std::string> saved;
 };
 
 TEST_F(ThemeRegistry, ApplyFillsWhatTheThemeLacksFromTheDefaultPalette) {
-    ThemeData theme{"A", "", "", "", {{"Primary", ThemeValue("#101010")}, {"Accent", ThemeValue("#999999")},
-                                      {"Gradient.End", ThemeValue("wide")}}};
+    ThemeData theme{
+        "A",
+        "",
+        "",
+        "",
+        {{"Primary", ThemeValue("#101010")}, {"Accent", ThemeValue("#999999")}, {"Gradient.End", ThemeValue("wide")}}};
     app.apply_theme(theme);
     EXPECT_EQ(theme_value("Primary"), ThemeValue("#101010"));
     EXPECT_EQ(theme_value("Gradient.End"), ThemeValue("wide"));  // written whatever its kind
@@ -166,35 +168,36 @@ TEST_F(ThemeRegistry, ApplyFillsWhatTheThemeLacksFromTheDefaultPalette) {
 TEST_F(ThemeRegistry, AddReplacesAndRefreshesTheActiveTheme) {
     EXPECT_EQ(app.add_theme_json("not json"), "");
     EXPECT_EQ(app.add_theme_json("{}"), "");
-    EXPECT_TRUE(app.themes.empty());
+    EXPECT_TRUE(app.themes().empty());
 
     EXPECT_EQ(app.add_theme_json(lumoratest::theme_text("Dark", "P", R"("Primary": "#010101")")), "Dark (P)");
     EXPECT_EQ(theme_value("Primary"), ThemeValue("#ff000000"));  // registered, not applied
     ASSERT_TRUE(app.select_theme("Dark (P)"));
     EXPECT_EQ(theme_value("Primary"), ThemeValue("#010101"));
     EXPECT_EQ(app.add_theme_json(lumoratest::theme_text("Dark", "P", R"("Primary": "#020202")")), "Dark (P)");
-    EXPECT_EQ(app.themes.size(), 1u);
+    EXPECT_EQ(app.themes().size(), 1u);
     EXPECT_EQ(theme_value("Primary"), ThemeValue("#020202"));
     EXPECT_EQ(saved, (std::vector<std::string>{"Dark (P)"}));  // refreshing is no change of key
 }
 
 TEST_F(ThemeRegistry, SelectAndRemove) {
     for (const char* name : {"C", "A", "B"})
-        app.add_theme_json(lumoratest::theme_text(name, "P", std::string(R"("Primary": "#)") + name + name + name + "\""));
+        app.add_theme_json(
+            lumoratest::theme_text(name, "P", std::string(R"("Primary": "#)") + name + name + name + "\""));
     EXPECT_FALSE(app.select_theme("Z (P)"));
-    EXPECT_EQ(app.active_theme, "");
+    EXPECT_EQ(app.active_theme(), "");
     ASSERT_TRUE(app.select_theme("B (P)"));
     ASSERT_TRUE(app.select_theme("B (P)"));  // applies again, reports nothing new
     EXPECT_EQ(saved, (std::vector<std::string>{"B (P)"}));
 
     EXPECT_FALSE(app.remove_theme("Z (P)"));
     ASSERT_TRUE(app.remove_theme("B (P)"));
-    EXPECT_EQ(app.active_theme, "A (P)");  // the first other theme by key
+    EXPECT_EQ(app.active_theme(), "A (P)");  // the first other theme by key
     EXPECT_EQ(theme_value("Primary"), ThemeValue("#AAA"));
     ASSERT_TRUE(app.remove_theme("A (P)"));
-    EXPECT_EQ(app.active_theme, "C (P)");
+    EXPECT_EQ(app.active_theme(), "C (P)");
     EXPECT_FALSE(app.remove_theme("C (P)"));  // the only theme stays
-    EXPECT_EQ(app.themes.size(), 1u);
+    EXPECT_EQ(app.themes().size(), 1u);
     EXPECT_EQ(saved, (std::vector<std::string>{"B (P)", "A (P)", "C (P)"}));
 
     app.set_active_theme_name("C (P)");
@@ -207,7 +210,7 @@ TEST(Themes, WithoutThemeLayerOnlyTheKeyChanges) {
     VApp app;
     app.add_theme_json(lumoratest::theme_text("Dark", "P"));
     EXPECT_TRUE(app.select_theme("Dark (P)"));
-    EXPECT_EQ(app.active_theme, "Dark (P)");
+    EXPECT_EQ(app.active_theme(), "Dark (P)");
 }
 
 }  // namespace

@@ -39,15 +39,16 @@ TEST(ThemeCss, BlocksPerThemeWithTheDefaultAtRoot) {
         "  --strata-theme-secondary: #2f3136;\n  --strata-theme-tertiary: #25272b;\n"
         "  --strata-theme-gradient: linear-gradient(180deg, #000000 25%, #ffffff 100%);\n}\n";
     const std::string b_block = "  --strata-theme-foreground: #eeeeee;\n}\n";  // half a gradient is none
-    EXPECT_EQ(emit_theme_css(app, "B (P)", prefix), ":root {\n" + b_block + ":root[data-theme=\"A (P)\"] {\n" + a_block +
-                                                        ":root[data-theme=\"B (P)\"] {\n" + b_block);
+    EXPECT_EQ(emit_theme_css(app, "B (P)", prefix), ":root {\n" + b_block + ":root[data-theme=\"A (P)\"] {\n" +
+                                                        a_block + ":root[data-theme=\"B (P)\"] {\n" + b_block);
     for (const std::string& key : {std::string(provenance_theme_key), std::string("Nope")})
         EXPECT_EQ(emit_theme_css(app, key, prefix).substr(0, 8 + a_block.size()), ":root {\n" + a_block) << key;
-    EXPECT_EQ(emit_themes_json(app),
-              R"~([{"id":"A (P)","name":"A","publisher":"P","foreground":"#11223380","primary":"#36393f",)~"
-              R"~("secondary":"#2f3136","tertiary":"#25272b","gradient":"linear-gradient(180deg, #000000 25%, #ffffff 100%)"},)~"
-              R"~({"id":"B (P)","name":"B","publisher":"P","foreground":"#eeeeee","primary":"","secondary":"",)~"
-              R"("tertiary":"","gradient":""}])");
+    EXPECT_EQ(
+        emit_themes_json(app),
+        R"~([{"id":"A (P)","name":"A","publisher":"P","foreground":"#11223380","primary":"#36393f",)~"
+        R"~("secondary":"#2f3136","tertiary":"#25272b","gradient":"linear-gradient(180deg, #000000 25%, #ffffff 100%)"},)~"
+        R"~({"id":"B (P)","name":"B","publisher":"P","foreground":"#eeeeee","primary":"","secondary":"",)~"
+        R"("tertiary":"","gradient":""}])");
 }
 
 TEST(ThemeCss, KeysAndNamesAreEscaped) {
@@ -73,9 +74,9 @@ TEST(ThemeCss, ProvenanceThemeIsNeverListed) {
                                                        {"#070809", "var(--strata-theme-secondary)"},
                                                        {"#0a0b0c", "var(--strata-theme-tertiary)"},
                                                        {"0:#0d0e0f,1:#101112", "var(--strata-theme-gradient)"}}));
-    EXPECT_EQ(app.active_theme, "UlProvenance (lumora-static)");
-    ASSERT_EQ(app.themes.size(), 1u);
-    EXPECT_EQ(app.themes.begin()->second.type, "dark");
+    EXPECT_EQ(app.active_theme(), "UlProvenance (lumora-static)");
+    ASSERT_EQ(app.themes().size(), 1u);
+    EXPECT_EQ(app.themes().begin()->second.type, "dark");
     EXPECT_EQ(emit_theme_css(app, provenance_theme_key, prefix), "");
     EXPECT_EQ(emit_themes_json(app), "[]");
 }
@@ -98,11 +99,14 @@ TEST(ThemeCss, SentinelColoursNeverReachTheOutput) {
           {"kind": "Box", "name": "Strip", "props": {"fill": "0:#040506,1:#070809", "fill_is_gradient": true}},
           {"kind": "Markdown", "name": "Notes", "text": "x", "props": {"text_color": "#010203", "code_background": "#070809"}},
           {"kind": "Icon", "name": "Dot", "props": {"source": "dot", "text_color": "#0a0b0c", "width": 8}}]})"));
-    const std::string output = html + emitter.base_stylesheet() + emit_theme_css(app, "Day (P)", prefix) + emit_themes_json(app);
-    for (const char* sentinel : {"#010203", "#040506", "#070809", "#0a0b0c", "#0d0e0f", "#101112", "UlProvenance", "lumora-static"})
+    const std::string output =
+        html + emitter.base_stylesheet() + emit_theme_css(app, "Day (P)", prefix) + emit_themes_json(app);
+    for (const char* sentinel :
+         {"#010203", "#040506", "#070809", "#0a0b0c", "#0d0e0f", "#101112", "UlProvenance", "lumora-static"})
         EXPECT_EQ(output.find(sentinel), std::string::npos) << sentinel;
-    for (const char* variable : {"var(--strata-theme-foreground)", "var(--strata-theme-primary)", "var(--strata-theme-secondary)",
-                                 "var(--strata-theme-tertiary)", "var(--strata-theme-gradient)"})
+    for (const char* variable :
+         {"var(--strata-theme-foreground)", "var(--strata-theme-primary)", "var(--strata-theme-secondary)",
+          "var(--strata-theme-tertiary)", "var(--strata-theme-gradient)"})
         EXPECT_NE(output.find(variable), std::string::npos) << variable;
 }
 

@@ -51,14 +51,17 @@ TEST_F(RendererTest, ChromeListsFromTheConfiguration) {
 
     const Lumora::ListEntries& socials = list("socialCards");
     ASSERT_EQ(socials.size(), 2u);
-    EXPECT_EQ(socials[0].fields, (FieldMap{{"href", "https://x.example/me"}, {"title", "X"}, {"logo", "/images/x.svg"},
-                                           {"desc", "@me"}, {"external_icon", "/images/external-link.svg"}}));
+    EXPECT_EQ(socials[0].fields, (FieldMap{{"href", "https://x.example/me"},
+                                           {"title", "X"},
+                                           {"logo", "/images/x.svg"},
+                                           {"desc", "@me"},
+                                           {"external_icon", "/images/external-link.svg"}}));
     EXPECT_EQ(socials[1].fields, (FieldMap{{"href", "/feed.xml"}, {"title", "Feed"}}));
     EXPECT_EQ(entry_ids(list("socialPairs")), (std::vector<std::string>{"pair0"}));
 
     // The settings menu opens on its appearance and theme tabs; footer, separator and menu were rendered
     // before the cards, and the titlebar's variants are in place whatever page comes first.
-    EXPECT_TRUE(renderer.model()->node_states["Site Settings Menu/Sidebar/Appearance Tab"].count("Selected"));
+    EXPECT_TRUE(renderer.model()->has_state("Site Settings Menu/Sidebar/Appearance Tab", "Selected"));
     EXPECT_EQ(renderer.styled_variant_kinds(), (std::set<std::string>{"settings", "titlebar"}));
     EXPECT_NE(renderer.separator().find("ul-site-separator"), std::string::npos);
 }
@@ -70,8 +73,7 @@ TEST_F(RendererTest, TitlebarButtonsFollowTheirLists) {
         bool socials;
     };
     for (const Case& c : {Case{R"({"projects": [], "socials": [{"label": "X"}]})", false, true},
-                          Case{R"({"projects": {"a": {"slug": "a"}}})", false, false},
-                          Case{R"({})", false, false},
+                          Case{R"({"projects": {"a": {"slug": "a"}}})", false, false}, Case{R"({})", false, false},
                           Case{R"({"projects": [{"slug": "a"}], "socials": "x"})", true, false}}) {
         SCOPED_TRACE(c.config);
         renderer.render_chrome(json::parse(c.config));
@@ -87,23 +89,23 @@ TEST_F(RendererTest, BrandLogoHeightAndText) {
         double height;
     };
     const std::string logo = "Site Titlebar/Bar/Brand Tab/Brand Logo";
-    for (const Case& c : {Case{R"({"logo_height": "32"})", 32}, Case{R"({"logo_height": " 40px"})", 40},
-                          Case{R"({"logo_height": "0"})", 25}, Case{R"({"logo_height": "-4"})", 25},
-                          Case{R"({"logo_height": "abc"})", 25}, Case{R"({"logo_height": 30})", 25},
-                          Case{R"({})", 25}}) {
+    for (const Case& c :
+         {Case{R"({"logo_height": "32"})", 32}, Case{R"({"logo_height": " 40px"})", 40},
+          Case{R"({"logo_height": "0"})", 25}, Case{R"({"logo_height": "-4"})", 25},
+          Case{R"({"logo_height": "abc"})", 25}, Case{R"({"logo_height": 30})", 25}, Case{R"({})", 25}}) {
         SCOPED_TRACE(c.branding);
         json config = {{"branding", json::parse(c.branding)}};
         config["branding"]["logo_path"] = "/images/brand.png";
         renderer.render_chrome(config);
         const std::string html = renderer.render_titlebar({});
-        EXPECT_EQ(renderer.model()->height_overrides.at(logo), c.height);
+        EXPECT_EQ(renderer.model()->height_override(logo), c.height);
         EXPECT_NE(html.find("src=\"/images/brand.png\""), html.npos);
         EXPECT_EQ(html.find("ul-brand-text"), html.npos);
     }
     renderer.render_chrome({{"branding", {{"logo_path", ""}, {"tab_text", "Docs"}}}});
     const std::string html = renderer.render_titlebar({});
     EXPECT_EQ(node(logo), nullptr);
-    EXPECT_EQ(renderer.model()->source_overrides.count(logo), 0u);
+    EXPECT_EQ(renderer.model()->source_override(logo), nullptr);
     EXPECT_NE(html.find(">Docs</span>"), html.npos);
 }
 
@@ -117,8 +119,8 @@ TEST_F(RendererTest, TitlebarWithoutTabMarksTheBrandActive) {
     EXPECT_EQ(with.find("ul-brand-active "), with.npos);
     const Lumora::ListEntries& tab = list("pageTab");
     ASSERT_EQ(entry_ids(tab), (std::vector<std::string>{"tab"}));
-    EXPECT_EQ(tab[0].fields, (FieldMap{{"label", "Guide"}, {"logo", "/images/g.png"}, {"href", "/guide.html"},
-                                       {"close_href", "/"}}));
+    EXPECT_EQ(tab[0].fields,
+              (FieldMap{{"label", "Guide"}, {"logo", "/images/g.png"}, {"href", "/guide.html"}, {"close_href", "/"}}));
     for (const std::string* html : {&without, &with}) {
         ASSERT_GE(html->size(), renderer.separator().size());
         EXPECT_EQ(html->substr(html->size() - renderer.separator().size()), renderer.separator());

@@ -34,11 +34,7 @@ bool RendererTest::init(const std::string& theme_key) {
     return ok;
 }
 
-const Lumora::ListEntries& RendererTest::list(const std::string& name) const {
-    static const Lumora::ListEntries NONE;
-    auto found = renderer.model()->lists.find(name);
-    return found == renderer.model()->lists.end() ? NONE : found->second;
-}
+const Lumora::ListEntries& RendererTest::list(const std::string& name) const { return renderer.model()->list(name); }
 
 const Lumora::RenderNode* RendererTest::node(const std::string& path) const {
     if (!renderer.last_render_tree()) return nullptr;
@@ -49,13 +45,13 @@ const Lumora::RenderNode* RendererTest::node(const std::string& path) const {
 }
 
 std::string RendererTest::text(const std::string& path) const {
-    auto found = renderer.model()->text_overrides.find(path);
-    return found == renderer.model()->text_overrides.end() ? std::string() : found->second;
+    const std::string* text = renderer.model()->text_override(path);
+    return text ? *text : std::string();
 }
 
 std::string RendererTest::href(const std::string& path) const {
-    auto found = renderer.model()->href_overrides.find(path);
-    return found == renderer.model()->href_overrides.end() ? std::string() : found->second;
+    const std::string* href = renderer.model()->href_override(path);
+    return href ? *href : std::string();
 }
 
 }  // namespace pagestest

@@ -29,7 +29,7 @@ protected:
 
     const Lumora::ListEntries& list(const std::string& name) const;
     const Lumora::RenderNode* node(const std::string& path) const;  // in the last tree
-    bool hidden(const std::string& path) const { return renderer.model()->hidden_paths.count(path) > 0; }
+    bool hidden(const std::string& path) const { return renderer.model()->is_hidden(path); }
     std::string text(const std::string& path) const;
     std::string href(const std::string& path) const;
 

@@ -42,8 +42,7 @@ TEST(RendererInit, DefaultThemeIsTheThemeLoadingSelected) {
         const char* root_primary;
     };
     for (const Case& c : {Case{"Light (Fixture)", "Light (Fixture)", "#fafafa"},
-                          Case{"No Such Theme", "Dark (Fixture)", "#202020"},
-                          Case{"", "Dark (Fixture)", "#202020"}}) {
+                          Case{"No Such Theme", "Dark (Fixture)", "#202020"}, Case{"", "Dark (Fixture)", "#202020"}}) {
         SCOPED_TRACE(c.configured);
         Quillmark::SitePageRenderer renderer;
         testsupport::TempDir out;
@@ -51,7 +50,7 @@ TEST(RendererInit, DefaultThemeIsTheThemeLoadingSelected) {
                                   out.path().string(), c.configured));
         EXPECT_EQ(renderer.selected_theme(), c.selected);
         // The provenance theme is active, so rendered colours are sentinels, yet never listed or the :root theme.
-        EXPECT_EQ(renderer.model()->active_theme, Lumora::provenance_theme_key);
+        EXPECT_EQ(renderer.model()->active_theme(), Lumora::provenance_theme_key);
         const std::string css = renderer.stylesheet();
         EXPECT_NE(root_block(css).find("--strata-theme-primary: " + std::string(c.root_primary)), std::string::npos);
         EXPECT_EQ(css.find("UlProvenance"), std::string::npos);
@@ -143,10 +142,10 @@ TEST_F(RendererTest, IconForImage) {
         const char* icon;
     };
     // Every file named below exists in the images folder, so each empty result comes from the path's form.
-    for (const Case& c : {Case{"/images/definitions.svg", "definitions"}, Case{"/images/missing.svg", ""},
-                          Case{"/images/.svg", ""}, Case{"/images/a/b.svg", ""}, Case{"/images/logo.png", ""},
-                          Case{"/img/x.svg", ""}, Case{"/images/X.SVG", ""}, Case{"images/x.svg", ""},
-                          Case{"/images/x.svg", "x"}}) {
+    for (const Case& c :
+         {Case{"/images/definitions.svg", "definitions"}, Case{"/images/missing.svg", ""}, Case{"/images/.svg", ""},
+          Case{"/images/a/b.svg", ""}, Case{"/images/logo.png", ""}, Case{"/img/x.svg", ""}, Case{"/images/X.SVG", ""},
+          Case{"images/x.svg", ""}, Case{"/images/x.svg", "x"}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(renderer.icon_for_image(c.path), c.icon);
     }
@@ -172,8 +171,8 @@ TEST_F(RendererTest, SettingsMenuNeverOffersTheProvenanceTheme) {
     EXPECT_EQ(renderer.settings_menu().find("UlProvenance"), std::string::npos);
     EXPECT_NE(renderer.settings_menu().find("Themes/Dark (Fixture)"), std::string::npos);
     EXPECT_NE(renderer.settings_menu().find("Themes/Light (Fixture)"), std::string::npos);
-    EXPECT_EQ(renderer.model()->theme_buttons.count("Site Settings Menu/Appearance Settings/Themes/" +
-                                                std::string(Lumora::provenance_theme_key)),
+    EXPECT_EQ(renderer.model()->theme_buttons().count("Site Settings Menu/Appearance Settings/Themes/" +
+                                                      std::string(Lumora::provenance_theme_key)),
               0u);
 }
 

@@ -185,7 +185,7 @@ TEST_F(ShippedAssets, WholeSiteLeavesNoSentinelColour) {
         EXPECT_EQ(html.find(sentinel), std::string::npos) << sentinel;
     }
     EXPECT_EQ(html.find("UlProvenance"), std::string::npos);
-    EXPECT_EQ(json::parse(renderer.themes_json()).size(), renderer.model()->themes.size() - 1);
+    EXPECT_EQ(json::parse(renderer.themes_json()).size(), renderer.model()->themes().size() - 1);
 }
 
 TEST_F(ShippedAssets, HomePageHasOneMainHeading) {

@@ -40,7 +40,7 @@ TEST_F(RendererTest, FamilySwitcherShownOnlyForANonEmptyFamily) {
         renderer.render_project_page(project, "", "", "");
         EXPECT_EQ(node(SWITCHER), nullptr);
         EXPECT_TRUE(list("familyMembers").empty());
-        EXPECT_EQ(renderer.model()->text_overrides.count(CURRENT + "/Current Texts/Current Title"), 0u);
+        EXPECT_EQ(renderer.model()->text_override(CURRENT + "/Current Texts/Current Title"), nullptr);
     }
 }
 
@@ -57,7 +57,7 @@ TEST_F(RendererTest, FamilySwitcherMarksTheCurrentMember) {
     EXPECT_EQ(members[1].fields,
               (FieldMap{{"label", "Two"}, {"tagline", "Second"}, {"href", "/two.html"}, {"active", "1"}}));
     EXPECT_EQ(members[2].fields, (FieldMap{{"label", "Loose"}, {"href", "/.html"}}));
-    EXPECT_EQ(renderer.model()->source_overrides.count(CURRENT + "/Current Logo"), 0u);
+    EXPECT_EQ(renderer.model()->source_override(CURRENT + "/Current Logo"), nullptr);
     EXPECT_EQ(node(CURRENT + "/Current Logo"), nullptr);
     EXPECT_EQ(node(CURRENT + "/Current Texts/Current Title")->text, "Two");
     EXPECT_EQ(node(CURRENT + "/Current Texts/Current Tagline")->text, "Second");
@@ -89,7 +89,7 @@ TEST_F(RendererTest, TopicRowsWithAndWithoutSections) {
     // The last row wrote the paths last: no sections, no href.
     EXPECT_TRUE(hidden("Site Doc Topic/Topic Sections"));
     EXPECT_TRUE(list("topicSections").empty());
-    EXPECT_EQ(renderer.model()->href_overrides.count("Site Doc Topic/Topic Row"), 0u);
+    EXPECT_EQ(renderer.model()->href_override("Site Doc Topic/Topic Row"), nullptr);
     // The topic row's selection variant is written once per run.
     EXPECT_TRUE(renderer.styled_selection_keys().count("doctopic:Site Doc Topic"));
     const std::string row_class_of_topic = renderer.html_emitter()->class_by_path().at("Site Doc Topic/Topic Row");

@@ -22,8 +22,8 @@ TEST_F(RendererTest, FirstTitlebarWritesMediaBlocksThenStateRulesOnce) {
     EXPECT_EQ(count(css, ".ul-menu-open ."), 2u);  // projects button, then socials button
     EXPECT_EQ(count(css, "@media (max-width: 960px)"), 1u);
     // The base tree is wide again, and its states are as before.
-    EXPECT_EQ(renderer.model()->app_states, (std::set<std::string>{"Web"}));
-    for (const auto& [path, states] : renderer.model()->node_states) EXPECT_TRUE(states.empty()) << path;
+    EXPECT_EQ(renderer.model()->app_states(), (std::set<std::string>{"Web"}));
+    for (const auto& [path, states] : renderer.model()->node_states()) EXPECT_TRUE(states.empty()) << path;
     ASSERT_NE(renderer.last_render_tree(), nullptr);
     EXPECT_EQ(renderer.last_render_tree()->path, "Site Titlebar");
 
@@ -88,7 +88,7 @@ TEST_F(RendererTest, SelectionVariantsFollowTheirOwnRowOnly) {
     renderer.emit_selection_css("apirow", {"Site API Header/Header Row/Row Label"});
     EXPECT_EQ(renderer.variant_stylesheet().size(), size);
     EXPECT_TRUE(renderer.styled_selection_keys().count("apirow:Site API Header/Header Row/Row Label"));
-    for (const auto& [path, states] : renderer.model()->node_states) EXPECT_TRUE(states.empty()) << path;
+    for (const auto& [path, states] : renderer.model()->node_states()) EXPECT_TRUE(states.empty()) << path;
 }
 
 }  // namespace

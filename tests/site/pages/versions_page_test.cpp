@@ -15,16 +15,15 @@ TEST(RepoTagUrl, HostDecidesTheForm) {
         const char* tag;
         const char* url;
     };
-    for (const Case& c : {
-             Case{R"({"repo": {"url": "https://github.com/me/lib/"}})", "1.2.0", "https://github.com/me/lib/tree/1.2.0"},
-             Case{R"({"repo": {"url": "https://git.example/me/lib"}})", "1.2.0", "https://git.example/me/lib/src/tag/1.2.0"},
-             Case{R"({"repo": {"url": "https://GITHUB.COM/me/lib"}})", "v1", "https://GITHUB.COM/me/lib/src/tag/v1"},
-             Case{R"({"repo": {"url": "https://github.com"}})", "v1", "https://github.com/src/tag/v1"},
-             Case{R"({"repo": {"url": "https://github.com/me/lib"}})", "", ""},
-             Case{R"({"repo": {"url": "///"}})", "v1", ""},
-             Case{R"({"repo": {"url": ""}})", "v1", ""},
-             Case{R"({"repo": "https://github.com/me/lib"})", "v1", ""},
-             Case{R"({})", "v1", ""}}) {
+    for (const Case& c :
+         {Case{R"({"repo": {"url": "https://github.com/me/lib/"}})", "1.2.0", "https://github.com/me/lib/tree/1.2.0"},
+          Case{R"({"repo": {"url": "https://git.example/me/lib"}})", "1.2.0",
+               "https://git.example/me/lib/src/tag/1.2.0"},
+          Case{R"({"repo": {"url": "https://GITHUB.COM/me/lib"}})", "v1", "https://GITHUB.COM/me/lib/src/tag/v1"},
+          Case{R"({"repo": {"url": "https://github.com"}})", "v1", "https://github.com/src/tag/v1"},
+          Case{R"({"repo": {"url": "https://github.com/me/lib"}})", "", ""},
+          Case{R"({"repo": {"url": "///"}})", "v1", ""}, Case{R"({"repo": {"url": ""}})", "v1", ""},
+          Case{R"({"repo": "https://github.com/me/lib"})", "v1", ""}, Case{R"({})", "v1", ""}}) {
         SCOPED_TRACE(c.project);
         EXPECT_EQ(Quillmark::repo_tag_url(json::parse(c.project), c.tag), c.url);
     }
@@ -37,13 +36,13 @@ TEST_F(RendererTest, VersionCardBadgeAndReleaseLine) {
         const char* release;
     };
     const json project = {{"slug", "mylib"}};
-    for (const Case& c : {Case{R"({"status": "latest", "tag": "1.2.0", "release_date": "2024-05-01"})", "Latest",
-                               "1.2.0, released 2024-05-01"},
-                          Case{R"({"status": "supported", "tag": "1.2.0"})", "Supported", "1.2.0"},
-                          Case{R"({"status": "archived", "release_date": "2024-05-01"})", "Archived",
-                               "Unreleased, released 2024-05-01"},
-                          Case{R"({"status": "Latest"})", "Archived", "Unreleased"},
-                          Case{R"({})", "Archived", "Unreleased"}}) {
+    for (const Case& c :
+         {Case{R"({"status": "latest", "tag": "1.2.0", "release_date": "2024-05-01"})", "Latest",
+               "1.2.0, released 2024-05-01"},
+          Case{R"({"status": "supported", "tag": "1.2.0"})", "Supported", "1.2.0"},
+          Case{R"({"status": "archived", "release_date": "2024-05-01"})", "Archived",
+               "Unreleased, released 2024-05-01"},
+          Case{R"({"status": "Latest"})", "Archived", "Unreleased"}, Case{R"({})", "Archived", "Unreleased"}}) {
         SCOPED_TRACE(c.version);
         const std::string html = renderer.render_version_card(project, json::parse(c.version));
         EXPECT_EQ(text(CARD + "/Card Head/Status Badge/Status Label"), c.badge);
@@ -65,14 +64,17 @@ TEST_F(RendererTest, VersionCardLinksAndDownloads) {
     EXPECT_NE(html.find("href=\"https://git.example/me/tool/src/tag/1.2.0\""), html.npos);
     const Lumora::ListEntries& downloads = list("versionDownloads");
     ASSERT_EQ(entry_ids(downloads), (std::vector<std::string>{"download0", "download1"}));
-    EXPECT_EQ(downloads[1].fields, (FieldMap{{"href", "/downloads/b.zip"}, {"title", "Download Tool 1.2.0"},
-                                             {"platform_icon", "linux"}, {"platform", "Linux"}, {"size", ""}}));
+    EXPECT_EQ(downloads[1].fields, (FieldMap{{"href", "/downloads/b.zip"},
+                                             {"title", "Download Tool 1.2.0"},
+                                             {"platform_icon", "linux"},
+                                             {"platform", "Linux"},
+                                             {"size", ""}}));
     EXPECT_NE(html.find("ul-downloads"), html.npos);
 
     // The next card shows nothing of the first: no tag, no source link; no downloads, no block.
     html = renderer.render_version_card(project, json::parse(R"({"label": "1.1"})"));
     EXPECT_EQ(html.find("ul-source-link"), html.npos);
-    EXPECT_EQ(renderer.model()->href_overrides.count(CARD + "/Card Links/Source Link"), 0u);
+    EXPECT_EQ(renderer.model()->href_override(CARD + "/Card Links/Source Link"), nullptr);
     EXPECT_EQ(html.find("ul-downloads"), html.npos);
     EXPECT_TRUE(list("versionDownloads").empty());
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "studio/app/build_app.h"
 #include "strata/log.h"
+#include "studio/app/build_app.h"
 
 namespace apptest {
 
@@ -13,12 +13,12 @@ AppModel::AppModel(const std::string& version, const std::vector<std::pair<std::
     const std::string assets = std::string(QUILLMARK_SOURCE_DIR) + "/assets";
     Strata::LogHook previous =
         Strata::set_strata_log_hook([this](const std::string& message) { diagnostics.push_back(message); });
-    app.app_states.insert("Desktop");
+    app.set_app_state("Desktop", true);
     loaded = app.load(assets + "/lumora/themes", assets + "/lumora/styles", "Dark (viravurododazede)",
                       {assets + "/app/styles"});
     Strata::set_strata_log_hook(previous);
-    app.app_version = version;
-    for (const auto& [key, value] : settings) app.settings[key] = value;
+    app.set_app_version(version);
+    for (const auto& [key, value] : settings) app.load_setting(key, value);
     app.timer_handler = [this](int ms, std::function<void()> run) {
         timers_.push_back(Timer{now_ + ms, next_order_++, std::move(run)});
     };
@@ -61,30 +61,23 @@ std::vector<int> AppModel::pending_timer_delays() const {
 }
 
 void AppModel::click(const std::string& path) { Lumora::dispatch_event(app, path, "click"); }
-void AppModel::type(const std::string& path, const std::string& text) { Lumora::dispatch_event(app, path, "input:" + text); }
+void AppModel::type(const std::string& path, const std::string& text) {
+    Lumora::dispatch_event(app, path, "input:" + text);
+}
 
 void AppModel::intent(const std::string& list, const std::string& id, const std::string& action) {
-    auto found = app.intent_handlers.find(list);
-    if (found == app.intent_handlers.end() || !found->second) {
-        ADD_FAILURE() << "no intent handler for the list " << list;
-        return;
-    }
-    auto handler = found->second;
-    handler(list, id, action);
+    if (!app.run_intent(list, id, action)) ADD_FAILURE() << "no intent handler for the list " << list;
 }
 
 void AppModel::quit() {
     if (app.about_to_quit) app.about_to_quit();
 }
 
-bool AppModel::has_state(const std::string& path, const std::string& state) const {
-    auto it = app.node_states.find(path);
-    return it != app.node_states.end() && it->second.count(state);
-}
+bool AppModel::has_state(const std::string& path, const std::string& state) const { return app.has_state(path, state); }
 
 std::string AppModel::text(const std::string& path) const {
-    auto it = app.text_overrides.find(path);
-    return it == app.text_overrides.end() ? std::string("<none>") : it->second;
+    const std::string* text = app.text_override(path);
+    return text ? *text : std::string("<none>");
 }
 
 }  // namespace apptest

@@ -44,7 +44,7 @@ struct AppModel {
     void intent(const std::string& list, const std::string& id, const std::string& action);
     void quit();
 
-    bool hidden(const std::string& path) const { return app.hidden_paths.count(path) > 0; }
+    bool hidden(const std::string& path) const { return app.is_hidden(path); }
     bool has_state(const std::string& path, const std::string& state) const;
     std::string text(const std::string& path) const;
 

@@ -29,7 +29,8 @@ struct Files {
     Files() {
         scaffold_site(dir / "site", "Demo");
         site = fs::canonical(dir / "site/.quillmark-site").string();
-        testsupport::write_file(dir / "lib/.quillmark-project", R"({"slug": "lib", "name": "Lib", "family_label": "Core"})");
+        testsupport::write_file(dir / "lib/.quillmark-project",
+                                R"({"slug": "lib", "name": "Lib", "family_label": "Core"})");
         project = fs::canonical(dir / "lib/.quillmark-project").string();
         testsupport::write_file(dir / "old/lib.quillmark", R"({"project": {"name": "x"}, "includes": []})");
         legacy = (dir / "old/lib.quillmark").string();
@@ -56,7 +57,8 @@ TEST(Frame, PanelTabsShowOnePanelEach) {
     // The project frame keeps its own tab.
     EXPECT_TRUE(m.has_state(PROJECT_SIDEBAR + "/Project Tab", "Active"));
     EXPECT_FALSE(m.hidden(PROJECT_PANELS + "/Project Panel"));
-    for (const char* tab : {"Source Tab", "Readme Tab", "Versions Tab"}) EXPECT_FALSE(m.has_state(PROJECT_SIDEBAR + "/" + tab, "Active"));
+    for (const char* tab : {"Source Tab", "Readme Tab", "Versions Tab"})
+        EXPECT_FALSE(m.has_state(PROJECT_SIDEBAR + "/" + tab, "Active"));
 }
 
 TEST(Frame, QuestionsRunOnlyTheLastContinuation) {
@@ -78,7 +80,8 @@ TEST(Frame, QuestionsRunOnlyTheLastContinuation) {
     EXPECT_EQ(ran.size(), 1u);  // cancelled: destroyed unrun
 
     // An answer may ask again: the dialog stays with the new question.
-    show_confirm(m.c->confirm, "first", "m", "OK", [&] { show_confirm(m.c->confirm, "second", "m", "OK", [&] { ran.push_back("D"); }); });
+    show_confirm(m.c->confirm, "first", "m", "OK",
+                 [&] { show_confirm(m.c->confirm, "second", "m", "OK", [&] { ran.push_back("D"); }); });
     m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_FALSE(m.hidden(CONFIRM));
     EXPECT_EQ(m.text(CONFIRM + "/Titlebar/Title"), "second");
@@ -104,9 +107,9 @@ TEST(OpenConfigs, OpeningShowsTheFrameAndATab) {
     EXPECT_TRUE(m.has_state(LEFT_TABS_PATH + "/config-1", "Active"));
     EXPECT_EQ(m.c->edits.path, f.site);
     EXPECT_EQ(m.app.value(SITE_TEXT), testsupport::read_file(f.site));
-    ASSERT_EQ(m.app.lists["leftTabs"].size(), 1u);
-    EXPECT_EQ(m.app.lists["leftTabs"][0].fields.at("title"), "Demo");
-    EXPECT_EQ(m.app.lists["leftTabs"][0].fields.at("icon"), "site");
+    ASSERT_EQ(m.app.list("leftTabs").size(), 1u);
+    EXPECT_EQ(m.app.list("leftTabs")[0].fields.at("title"), "Demo");
+    EXPECT_EQ(m.app.list("leftTabs")[0].fields.at("icon"), "site");
 
     open_config(m.c, f.dir.path().string() + "/site/../site/.quillmark-site");  // the same file again
     EXPECT_EQ(m.c->open_configs.size(), 1u);
@@ -116,14 +119,14 @@ TEST(OpenConfigs, OpeningShowsTheFrameAndATab) {
     EXPECT_FALSE(m.hidden(PROJECT_FRAME_PATH));
     EXPECT_TRUE(m.hidden(SITE_FRAME_PATH));
     ASSERT_EQ(m.c->current.members.size(), 1u);
-    EXPECT_EQ(m.c->current.members[0].label, "Core");  // the family label labels the member
-    EXPECT_EQ(m.app.lists["leftTabs"][1].fields.at("title"), "Lib");  // its own name titles the tab
-    EXPECT_EQ(m.app.lists["leftTabs"][1].fields.at("icon"), "project");
+    EXPECT_EQ(m.c->current.members[0].label, "Core");                // the family label labels the member
+    EXPECT_EQ(m.app.list("leftTabs")[1].fields.at("title"), "Lib");  // its own name titles the tab
+    EXPECT_EQ(m.app.list("leftTabs")[1].fields.at("icon"), "project");
 
     // The home tab leaves the current configuration current; its tab brings it back without a reload.
     m.click(APP_TAB_PATH);
     EXPECT_FALSE(m.hidden(APP_PANE_PATH));
-    m.app.field_values[PROJECT_FRAME_PATH + "/Text Panel/Text Editor"] = "typed";
+    m.app.set_field_value(PROJECT_FRAME_PATH + "/Text Panel/Text Editor", "typed");
     m.intent("leftTabs", "config-2", "activate");
     EXPECT_TRUE(m.hidden(APP_PANE_PATH));
     EXPECT_EQ(m.app.value(PROJECT_FRAME_PATH + "/Text Panel/Text Editor"), "typed");
@@ -163,7 +166,8 @@ TEST(OpenConfigs, RefusedFilesSaySo) {
         std::string text;
     } cases[] = {
         {f.legacy, "This file isn't a site or project configuration."},
-        {f.future, ".quillmark-site declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)."},
+        {f.future,
+         ".quillmark-site declares format 2; this Quillmark reads up to format 1 (update Quillmark to open it)."},
     };
     for (const Case& c : cases) {
         apptest::AppModel m;
@@ -274,7 +278,8 @@ TEST(HomeScreen, NewWebsite) {
         ASSERT_EQ(m.c->open_configs.size(), 1u);
         EXPECT_FALSE(m.hidden(SITE_FRAME_PATH));
         EXPECT_TRUE(m.has_state(SITE_SIDEBAR + "/Website Tab", "Active"));
-        EXPECT_NE(testsupport::read_file(fs::path(c.location) / ".quillmark-site").find("\"home_title\": \"" + c.home_title + "\""),
+        EXPECT_NE(testsupport::read_file(fs::path(c.location) / ".quillmark-site")
+                      .find("\"home_title\": \"" + c.home_title + "\""),
                   std::string::npos);
     }
 }

@@ -44,8 +44,8 @@ protected:
         return true;
     }
     QWidget* dialog_window(const std::string& path) {
-        auto found = view->modals.find(path);
-        return found == view->modals.end() ? nullptr : found->second.first;
+        auto found = view->dialogs().find(path);
+        return found == view->dialogs().end() ? nullptr : found->second.first;
     }
     // The close a window manager sends: through the platform window, as a close event it may refuse.
     static void close_from_outside(QWidget* window) {

@@ -67,14 +67,20 @@ TEST(FieldEdits, WrittenFormOfTheDocument) {
         std::string after;
     } cases[] = {
         // "format" first where it was missing; other keys keep their order.
-        {R"({"title": "x", "branding": {"logo_height": 40}})", {{"/branding/logo_height", "32"}},
+        {R"({"title": "x", "branding": {"logo_height": 40}})",
+         {{"/branding/logo_height", "32"}},
          "{\n  \"format\": 1,\n  \"title\": \"x\",\n  \"branding\": {\n    \"logo_height\": \"32\"\n  }\n}\n"},
-        {R"({"title": "x", "format": 1})", {{"/title", "y"}, {"/title", "z"}}, "{\n  \"title\": \"z\",\n  \"format\": 1\n}\n"},
+        {R"({"title": "x", "format": 1})",
+         {{"/title", "y"}, {"/title", "z"}},
+         "{\n  \"title\": \"z\",\n  \"format\": 1\n}\n"},
         // Missing members are made; an index past the end pads with nulls; a null becomes an array for an index.
-        {R"({"format": 1, "facts": null})", {{"/facts/1/value", "v"}, {"/a~1b", "s"}},
-         "{\n  \"format\": 1,\n  \"facts\": [\n    null,\n    {\n      \"value\": \"v\"\n    }\n  ],\n  \"a/b\": \"s\"\n}\n"},
+        {R"({"format": 1, "facts": null})",
+         {{"/facts/1/value", "v"}, {"/a~1b", "s"}},
+         "{\n  \"format\": 1,\n  \"facts\": [\n    null,\n    {\n      \"value\": \"v\"\n    }\n  ],\n  \"a/b\": "
+         "\"s\"\n}\n"},
         // A pointer through a text is left out; the other edits are written.
-        {R"({"format": 1, "title": "t"})", {{"/title/x", "no"}, {"/description", "d"}},
+        {R"({"format": 1, "title": "t"})",
+         {{"/title/x", "no"}, {"/description", "d"}},
          "{\n  \"format\": 1,\n  \"title\": \"t\",\n  \"description\": \"d\"\n}\n"},
     };
     for (const Case& c : cases) {
@@ -91,7 +97,8 @@ TEST(FieldEdits, SourceEditsCreateTheManifest) {
     fs::create_directories(s.dir / "site/src");
     record_source_edit(s.m.c, "/build/readme", "README.md");
     save_pending_edits(*s.m.c);
-    EXPECT_EQ(testsupport::read_file(s.dir / "site/src/.quillmark"), "{\n  \"format\": 1,\n  \"build\": {\n    \"readme\": \"README.md\"\n  }\n}\n");
+    EXPECT_EQ(testsupport::read_file(s.dir / "site/src/.quillmark"),
+              "{\n  \"format\": 1,\n  \"build\": {\n    \"readme\": \"README.md\"\n  }\n}\n");
 }
 
 TEST(FieldEdits, NothingTypedIsLost) {
@@ -165,8 +172,13 @@ TEST(TextView, StatusFollowsTheText) {
         bool invalid, save_enabled;
     } cases[] = {
         {raw + " ", "Unsaved changes", false, true},
-        {"{", "Invalid JSON — line 1: syntax error while parsing object key - unexpected end of input; expected string literal", true, false},
-        {"{\n\"a\": 1,\n\"b\": }", "Invalid JSON — line 3: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal", true, false},
+        {"{",
+         "Invalid JSON — line 1: syntax error while parsing object key - unexpected end of input; expected string "
+         "literal",
+         true, false},
+        {"{\n\"a\": 1,\n\"b\": }",
+         "Invalid JSON — line 3: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal",
+         true, false},
         {raw, "", false, false},  // changed back: Clean
     };
     for (const Case& c : cases) {
@@ -188,6 +200,9 @@ TEST(TextView, SaveWritesTheTextAsTyped) {
     EXPECT_EQ(s.file(), "{\"title\": \"typed\"}");  // no reformatting, no added line end
     EXPECT_EQ(s.m.text(STATUS), "");
     EXPECT_TRUE(s.m.has_state(SAVE, "Disabled"));
+    testsupport::write_file(s.path, "{\"title\": \"elsewhere\"}");  // changed on disk meanwhile
+    s.m.click(SAVE);                                                // disabled: it writes nothing
+    EXPECT_EQ(s.file(), "{\"title\": \"elsewhere\"}");
     record_config_edit(s.m.c, "/title", "next");
     save_pending_edits(*s.m.c);
     EXPECT_EQ(s.file(), "{\n  \"format\": 1,\n  \"title\": \"next\"\n}\n");

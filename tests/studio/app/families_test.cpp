@@ -97,8 +97,8 @@ TEST(ProjectFamilies, AddMemberAppendsItToTheFamilyBar) {
               R"({"format":1,"slug":"core-io","parent_slug":"core","name":"Core Io","family_label":"IO"})");
     ASSERT_EQ(m.c->current.members.size(), 4u);
     EXPECT_EQ(m.c->current.members[3].label, "IO");
-    EXPECT_EQ(m.app.lists["familyTabs"].size(), 4u);
-    EXPECT_EQ(m.app.lists["familyTabs"][3].fields.at("label"), "IO");
+    EXPECT_EQ(m.app.list("familyTabs").size(), 4u);
+    EXPECT_EQ(m.app.list("familyTabs")[3].fields.at("label"), "IO");
     EXPECT_EQ(m.c->project.member_index, 3u);
     EXPECT_EQ(m.c->edits.path, created);
     EXPECT_EQ(m.c->open_configs.size(), 2u);  // the family's tab keeps its place
@@ -174,14 +174,14 @@ TEST(ProjectFamilies, PromotionLeavesAFamilyOfTwo) {
     EXPECT_FALSE(current.members[1].overview);
     EXPECT_EQ(current.members[1].label, "Core part");
     EXPECT_EQ(current.members[1].config_path, member);
-    ASSERT_EQ(m.app.lists["familyTabs"].size(), 2u);
-    EXPECT_EQ(m.app.lists["familyTabs"][0].fields.at("umbrella"), "1");
+    ASSERT_EQ(m.app.list("familyTabs").size(), 2u);
+    EXPECT_EQ(m.app.list("familyTabs")[0].fields.at("umbrella"), "1");
     EXPECT_FALSE(m.hidden(FAMILY_BAR_PATH));
     EXPECT_EQ(m.c->project.member_index, 0u);
     EXPECT_EQ(m.c->edits.path, f.solo);
     EXPECT_EQ(m.text(PROJECT_SIDEBAR_PATH + "/Project Tab/Label"), "Project Family");
     EXPECT_TRUE(m.hidden(PROJECT_PANEL_PATH + "/Promote Button"));
-    const Lumora::ListEntry& tab = m.app.lists["leftTabs"].back();
+    const Lumora::ListEntry& tab = m.app.list("leftTabs").back();
     EXPECT_EQ(tab.fields.at("title"), "Solo");
     EXPECT_EQ(tab.fields.at("icon"), "project-family");
 

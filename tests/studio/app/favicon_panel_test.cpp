@@ -11,6 +11,7 @@
 #include "site_fixture.h"
 #include "studio/app/favicon_panel.h"
 #include "studio/config/favicon_hook.h"
+#include "tests/support/test_support.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;
@@ -73,7 +74,8 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     EXPECT_EQ(s.m.app.value(SITE_FRAME_PATH + "/Text Panel/Text Editor"), s.text());
     s.m.advance(30);
     EXPECT_TRUE(s.shown(FAVICON_PREVIEW_ROW_PATH));
-    EXPECT_EQ(s.m.app.source_overrides.at(SMALL), (s.folder / "favicon/favicon-16x16.png").string());
+    EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(SMALL)),
+ (s.folder / "favicon/favicon-16x16.png").string());
 
     s.click_box(FROM_LOGO);  // off: the key goes, the files and previews stay
     config = s.json();
@@ -140,7 +142,7 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     OpenSite s(WITH_LOGO, {{"images/logo.svg", SVG}, {"images/old.png", "png"}});
     // A refused colour withdraws its edit; the set is made again on the colour the file keeps (here the
     // theme's) when a withdrawn one had been used.
-    const std::string theme = s.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
+    const std::string theme = s.m.app.themes().at("Dark (viravurododazede)").colour("Primary");
     struct Case {
         std::string typed;
         bool recorded;
@@ -167,7 +169,7 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     OpenSite bare(R"({"branding": {"favicon_from_logo": true, "favicon_source": "/missing.png"}})");
     EXPECT_TRUE(bare.m.has_state(FROM_LOGO, "Checked"));
     EXPECT_TRUE(favicon_source(*bare.m.c).empty());
-    const std::string primary = bare.m.app.themes.at("Dark (viravurododazede)").colour("Primary");
+    const std::string primary = bare.m.app.themes().at("Dark (viravurododazede)").colour("Primary");
     ASSERT_FALSE(primary.empty());
     EXPECT_EQ(bare.m.app.value(BACKGROUND), primary);
     const std::size_t before = generator.requests.size();
@@ -177,7 +179,7 @@ TEST(FaviconPanel, BackgroundInputsRegenerateOnlyWhenComplete) {
     OpenSite themed(
         R"json({"lumora": {"default_theme": "Light (viravurododazede)"}, "branding": {"logo_path": "/l.svg"}})json",
         {{"l.svg", SVG}});
-    EXPECT_EQ(themed.m.app.value(BACKGROUND), themed.m.app.themes.at("Light (viravurododazede)").colour("Primary"));
+    EXPECT_EQ(themed.m.app.value(BACKGROUND), themed.m.app.themes().at("Light (viravurododazede)").colour("Primary"));
     themed.click_box(FROM_LOGO);
     EXPECT_EQ(generator.requests.back().background, themed.m.app.value(BACKGROUND));
     EXPECT_FALSE(themed.json()["branding"].contains("favicon_background"));  // used, not written
@@ -342,7 +344,7 @@ TEST(FaviconPanel, AnOvertakenAnswerNeverWins) {
         EXPECT_EQ(s.json()["branding"]["favicon_background"], c.icon);
         if (c.from_logo) {
             EXPECT_EQ(s.m.text(HINT), GENERATED);
-            EXPECT_EQ(s.m.app.source_overrides.at(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image"),
+            EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image")),
                       (s.folder / "favicon/favicon-32x32.png").string());
         }
         s.m.app.post_handler = nullptr;

@@ -36,7 +36,7 @@ std::string field(const Lumora::ListEntry& entry, const std::string& name) {
 
 TEST(HomeSections, ListedByPositionWithTheirFields) {
     OpenSite s(SECTIONS, {{"content-fragments/intro_home.html", "<p>Hi</p>\n"}, {"images/i.svg", "<svg/>"}});
-    const Lumora::ListEntries& entries = s.m.app.lists["homeSections"];
+    const Lumora::ListEntries& entries = s.m.app.list("homeSections");
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].id, "home-0");
     EXPECT_EQ(field(entries[0], "title"), "Website Description");
@@ -54,7 +54,7 @@ TEST(HomeSections, ListedByPositionWithTheirFields) {
     EXPECT_TRUE(s.m.hidden(HOME_LAYOUT_PATH + "/Empty State"));
 
     OpenSite none(R"({"home": 3})");
-    EXPECT_TRUE(none.m.app.lists["homeSections"].empty());
+    EXPECT_TRUE(none.m.app.list("homeSections").empty());
     EXPECT_TRUE(none.shown(HOME_LAYOUT_PATH + "/Empty State"));
 }
 
@@ -62,7 +62,7 @@ TEST(HomeSections, MovesAndRemovals) {
     OpenSite s(SECTIONS);
     s.m.intent("homeSections", "home-3", "up");  // the "head" section moves down
     EXPECT_EQ(types(s), (std::vector<std::string>{"description", "custom", "projects", "head", "-", "custom"}));
-    EXPECT_EQ(s.m.app.lists["homeSections"][2].id, "home-2");
+    EXPECT_EQ(s.m.app.list("homeSections")[2].id, "home-2");
     const std::string before = s.text();
     s.m.intent("homeSections", "home-0", "up");
     s.m.intent("homeSections", "home-5", "down");

@@ -128,7 +128,7 @@ TEST(LayoutConformance, ConfigurationTabs) {
     const Lumora::RenderNode* title = find(tree, tab + "/Tab Button/Tab Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text, "Demo");
-    const auto& intents = m.app.node_intents;
+    const auto& intents = m.app.node_intents();
     ASSERT_TRUE(intents.count(tab + "/Tab Button"));
     EXPECT_EQ(intents.at(tab + "/Tab Button").intent, "leftTabs");
     EXPECT_EQ(intents.at(tab + "/Tab Button").action, "activate");

@@ -4,6 +4,7 @@
 
 #include "site_fixture.h"
 #include "studio/app/policies_panel.h"
+#include "tests/support/test_support.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;
@@ -28,12 +29,12 @@ const char* THREE = R"({"title": "Docs", "policies": [
   {"name": 7, "file": "policies/missing.md"}],
   "footer_links": [{"label": "Privacy", "href": "/privacy.html"}]})";
 
-const std::vector<std::pair<std::string, std::string>> FILES = {
-    {"policies/privacy.md", "# Privacy\n"}, {"policies/terms.md", "# Terms\n"}};
+const std::vector<std::pair<std::string, std::string>> FILES = {{"policies/privacy.md", "# Privacy\n"},
+                                                                {"policies/terms.md", "# Terms\n"}};
 
 std::vector<std::string> labels(const OpenSite& s) {
     std::vector<std::string> out;
-    for (const auto& [value, label] : s.m.app.combo_options.at(COMBO)) out.push_back(value + "=" + label);
+    for (const auto& [value, label] : s.m.app.options_of(COMBO)) out.push_back(value + "=" + label);
     return out;
 }
 
@@ -42,7 +43,7 @@ std::vector<std::string> labels(const OpenSite& s) {
 TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     OpenSite s(THREE, FILES);
     EXPECT_EQ(labels(s), (std::vector<std::string>{"0=Privacy", "1=terms", "2=7"}));
-    EXPECT_EQ(s.m.app.combo_selected.at(COMBO), "0");
+    EXPECT_EQ(testsupport::text_or_none(s.m.app.selected(COMBO)), "0");
     EXPECT_EQ(s.m.app.value(META + "/Title Field"), "Privacy - Docs");
     EXPECT_EQ(s.m.app.value(EDITOR), "# Privacy\n");
     EXPECT_TRUE(s.m.has_state(SAVE, "Disabled"));
@@ -58,7 +59,7 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     s.m.type(EDITOR, "# Terms, edited\n");
     EXPECT_EQ(s.m.text(STATUS), "Unsaved changes");
     s.select(COMBO, "2");
-    EXPECT_EQ(s.m.app.combo_selected.at(COMBO), "1");
+    EXPECT_EQ(testsupport::text_or_none(s.m.app.selected(COMBO)), "1");
     EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
               "The Policies editor has unsaved changes. Switching policies will discard them.");
     s.m.click(CONFIRM + "/Body/Actions/Cancel Button");
@@ -67,7 +68,7 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     s.m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(shown_policy(*s.m.c), 2u);
     EXPECT_EQ(s.json()["policies"][1]["title"], "Terms of Use");  // saved before the switch
-    EXPECT_EQ(s.file("policies/terms.md"), "# Terms\n");           // the unsaved text was dropped
+    EXPECT_EQ(s.file("policies/terms.md"), "# Terms\n");          // the unsaved text was dropped
     EXPECT_EQ(s.m.text(STATUS), "Policy file not found");
     EXPECT_TRUE(s.m.has_state(EDITOR, "Locked"));
 
@@ -80,7 +81,8 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     EXPECT_EQ(s.m.app.value(EDITOR), "# Privacy\n");
     s.m.type(META + "/File Field", "../outside.md");
     EXPECT_TRUE(s.m.has_state(EDITOR, "Locked"));
-    EXPECT_EQ(s.m.text(STATUS), "The policy file \"../outside.md\" leads outside the site folder, so it is not opened.");
+    EXPECT_EQ(s.m.text(STATUS),
+              "The policy file \"../outside.md\" leads outside the site folder, so it is not opened.");
 
     // The position survives a reload of the same site and is kept inside a shorter list.
     s.m.advance(500);
@@ -89,12 +91,12 @@ TEST(PoliciesPanel, TheSelectorShowsOnePolicyAtATime) {
     testsupport::write_file(s.path, config.dump());
     s.m.c->site_frame->reload();
     EXPECT_EQ(shown_policy(*s.m.c), 1u);
-    EXPECT_EQ(s.m.app.combo_selected.at(COMBO), "1");
+    EXPECT_EQ(testsupport::text_or_none(s.m.app.selected(COMBO)), "1");
 }
 
 TEST(PoliciesPanel, ASiteWithoutPoliciesShowsWhatToDo) {
     OpenSite s(R"({"policies": {"not": "a list"}})");
-    EXPECT_TRUE(s.m.app.combo_options.at(COMBO).empty());
+    EXPECT_TRUE(s.m.app.options_of(COMBO).empty());
     EXPECT_EQ(s.m.app.value(COMBO), "");
     EXPECT_TRUE(s.m.has_state(COMBO, "Disabled"));  // nothing to choose: the keyboard passes it
     for (const std::string& path : {META, EDITOR, REMOVE, POLICIES_PANEL_PATH + "/File Status Bar"})
@@ -133,8 +135,9 @@ TEST(PoliciesPanel, AddPolicyFillsSlugAndFileFromTheName) {
     s.m.click(BODY + "/Actions/Create Button");
     EXPECT_TRUE(s.m.hidden(ADD_POLICY_DIALOG));
     ordered_json config = s.json();
-    EXPECT_EQ(config["policies"][0].dump(),
-              R"({"slug":"cookie-policy-2","name":"Cookie Policy 2","title":"Cookie Policy 2 - Docs","file":"legal/cookies.md"})");
+    EXPECT_EQ(
+        config["policies"][0].dump(),
+        R"({"slug":"cookie-policy-2","name":"Cookie Policy 2","title":"Cookie Policy 2 - Docs","file":"legal/cookies.md"})");
     EXPECT_FALSE(config.contains("footer_links"));
     EXPECT_EQ(s.file("legal/cookies.md"), "# Ours\n");  // an existing file is never touched
     EXPECT_EQ(s.m.app.value(META + "/Name Field"), "Cookie Policy 2");
@@ -188,7 +191,8 @@ TEST(PoliciesPanel, RemovalNamesTheFooterLinkWhenThereIsOne) {
     OpenSite s(THREE, FILES);
     s.select(COMBO, "2");
     s.m.click(REMOVE);
-    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "Remove policy '7' from this site? The Markdown file stays on disk.");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+              "Remove policy '7' from this site? The Markdown file stays on disk.");
     s.m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(shown_policy(*s.m.c), 1u);
     s.select(COMBO, "0");

@@ -180,9 +180,9 @@ TEST(ProjectLayout, ListItemsCarryTheirFieldsAndIntents) {
         const Lumora::RenderNode* node = apptest::find_node(tree, item.node);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->text, item.text);
-        ASSERT_TRUE(m.app.node_intents.count(item.intent_node));
-        EXPECT_EQ(m.app.node_intents.at(item.intent_node).intent, item.list);
-        EXPECT_EQ(m.app.node_intents.at(item.intent_node).action, item.action);
+        ASSERT_TRUE(m.app.node_intents().count(item.intent_node));
+        EXPECT_EQ(m.app.node_intents().at(item.intent_node).intent, item.list);
+        EXPECT_EQ(m.app.node_intents().at(item.intent_node).action, item.action);
     }
     // Per-entry nodes the loaders address: a row's value field and a card's External marker.
     m.click(PROJECT_SIDEBAR_PATH + "/Project Tab");

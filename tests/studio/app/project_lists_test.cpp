@@ -27,8 +27,8 @@ TEST(ProjectFacts, StableReleaseIsDerivedAndLocked) {
         R"({"slug": "lone", "facts": [{"label": "License", "value": 3}, {"label": "Stable", "value": "x", "preset": "stable_release"}]})");
     apptest::AppModel m;
     open_config(m.c, f.lone);
-    ASSERT_EQ(m.app.lists["factRows"].size(), 2u);
-    EXPECT_EQ(m.app.lists["factRows"][1].fields.at("label"), "Stable");
+    ASSERT_EQ(m.app.list("factRows").size(), 2u);
+    EXPECT_EQ(m.app.list("factRows")[1].fields.at("label"), "Stable");
     EXPECT_EQ(m.app.value(value_field(0)), "3");
     EXPECT_EQ(m.app.value(value_field(1)), "Derived from the latest build");
     EXPECT_TRUE(m.has_state(value_field(1), "Locked"));
@@ -89,7 +89,7 @@ TEST(ProjectFacts, AddAndRemove) {
         dumped(f.lone, "facts"),
         R"([{"label":"C++","value":"20"},{"label":"Home","value":"site","href":"https://example.org","note":"n"}])");
     EXPECT_FALSE(m.hidden(FACTS_FORM_PATH));
-    ASSERT_EQ(m.app.lists["factRows"].size(), 2u);
+    ASSERT_EQ(m.app.list("factRows").size(), 2u);
 
     m.type(value_field(1), "typed first");  // saved before the removal moves the rows
     m.intent("factRows", "fact-0", "remove");
@@ -127,7 +127,7 @@ TEST(DependencyCards, CardsMarkersAndAddresses) {
         R"( {"name": "web", "url": "HTTP://example.org/x", "external": false}]})");
     apptest::AppModel m;
     open_config(m.c, f.solo);
-    const Lumora::ListEntries& cards = m.app.lists["depCards"];
+    const Lumora::ListEntries& cards = m.app.list("depCards");
     ASSERT_EQ(cards.size(), 5u);
     EXPECT_EQ(cards[0].fields, (std::map<std::string, std::string>{{"name", "zlib"},
                                                                    {"url", "https://zlib.example"},
@@ -144,15 +144,15 @@ TEST(DependencyCards, CardsMarkersAndAddresses) {
     m.intent("depCards", "dep-1", "remove");
     EXPECT_EQ(m.text(CONFIRM + "/Body/Message"), "Remove dependency 'this dependency'?");
     m.click(CONFIRM + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(m.app.lists["depCards"].size(), 4u);
-    EXPECT_EQ(m.app.lists["depCards"][1].fields.at("name"), "local");
+    EXPECT_EQ(m.app.list("depCards").size(), 4u);
+    EXPECT_EQ(m.app.list("depCards")[1].fields.at("name"), "local");
     m.intent("depCards", "dep-9", "remove");
     EXPECT_TRUE(m.hidden(CONFIRM));
 
     f.write("site/projects/solo/.quillmark-project", R"({"slug": "solo", "requires": {"name": "x"}, "downloads": 3})");
     m.c->project_frame->reload();
-    EXPECT_TRUE(m.app.lists["depCards"].empty());
-    EXPECT_TRUE(m.app.lists["downloadCards"].empty());
+    EXPECT_TRUE(m.app.list("depCards").empty());
+    EXPECT_TRUE(m.app.list("downloadCards").empty());
     m.intent("depCards", "dep-0", "activate");
     EXPECT_EQ(m.opened.size(), 2u);
 }
@@ -190,8 +190,8 @@ TEST(DependencyCards, AddWithAnIconCopiedIntoTheSite) {
     EXPECT_EQ(dumped(f.solo, "requires"),
               R"([{"name":"fmt","url":"https://fmt.example","icon":"/images/icon-2.svg","external":true},)"
               R"({"name":"b","url":"https://b.example"}])");
-    ASSERT_EQ(m.app.lists["depCards"].size(), 2u);
-    EXPECT_EQ(m.app.lists["depCards"][0].fields.at("icon"), (f.dir / "site/images/icon-2.svg").string());
+    ASSERT_EQ(m.app.list("depCards").size(), 2u);
+    EXPECT_EQ(m.app.list("depCards")[0].fields.at("icon"), (f.dir / "site/images/icon-2.svg").string());
 }
 
 // Without a site above it, a project keeps its icons in an images folder of its own.
@@ -218,7 +218,7 @@ TEST(DownloadCards, CardsAddAndRemove) {
         R"( {"url": "/downloads/w.zip", "platform_icon": "/images/none.svg"}]})");
     apptest::AppModel m;
     open_config(m.c, f.solo);
-    const Lumora::ListEntries& cards = m.app.lists["downloadCards"];
+    const Lumora::ListEntries& cards = m.app.list("downloadCards");
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0].fields, (std::map<std::string, std::string>{
                                    {"label", "Linux"}, {"url", "https://dl.example/l.tgz"}, {"size", "2 MB"}}));
@@ -256,5 +256,5 @@ TEST(DownloadCards, CardsAddAndRemove) {
               "Remove the this download download? The file itself (if any) stays where it is.");
     m.click(CONFIRM + "/Body/Actions/Confirm Button");
     EXPECT_EQ(apptest::read_json(f.solo)["downloads"].size(), 3u);
-    EXPECT_EQ(m.app.lists["downloadCards"].size(), 3u);
+    EXPECT_EQ(m.app.list("downloadCards").size(), 3u);
 }

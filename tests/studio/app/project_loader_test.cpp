@@ -5,6 +5,7 @@
 #include "project_fixture.h"
 #include "studio/app/field_edits.h"
 #include "studio/app/project_loader.h"
+#include "tests/support/test_support.h"
 
 using namespace Quillmark;
 using apptest::ProjectFiles;
@@ -34,7 +35,7 @@ TEST(ProjectLoader, FamilyOverviewThenAMember) {
     open_project_card(m.c, f.overview, "Core", f.family());
     EXPECT_FALSE(m.hidden(FAMILY_BAR_PATH));
     EXPECT_FALSE(m.hidden(FAMILY_DIVIDER_PATH));
-    const Lumora::ListEntries& tabs = m.app.lists["familyTabs"];
+    const Lumora::ListEntries& tabs = m.app.list("familyTabs");
     ASSERT_EQ(tabs.size(), 3u);
     EXPECT_EQ(tabs[0].id, "member-0");
     EXPECT_EQ(tabs[0].fields, (std::map<std::string, std::string>{{"umbrella", "1"}}));
@@ -105,7 +106,7 @@ TEST(ProjectLoader, MemberIndexAndMembers) {
     fill_family_bar(*m.c, one);
     EXPECT_TRUE(m.hidden(FAMILY_BAR_PATH));
     EXPECT_TRUE(m.hidden(FAMILY_DIVIDER_PATH));
-    EXPECT_EQ(m.app.lists["familyTabs"].size(), 1u);
+    EXPECT_EQ(m.app.list("familyTabs").size(), 1u);
 }
 
 // The loader drops pending edits; a member switch writes them first.
@@ -173,13 +174,14 @@ TEST(ProjectLoader, PromotionOfferAndLogo) {
     EXPECT_TRUE(m.hidden(FAMILY_BAR_PATH));
     EXPECT_EQ(m.app.value(PROJECT_FORM_PATH + "/Slug Field"), "12");
     EXPECT_FALSE(m.hidden(AVATAR_PATH));
-    EXPECT_EQ(m.app.source_overrides[LOGO_IMAGE_PATH], f.dir.path().string() + "/site/images/solo.svg");
+    EXPECT_EQ(testsupport::text_or_none(m.app.source_override(LOGO_IMAGE_PATH)),
+              f.dir.path().string() + "/site/images/solo.svg");
 
     open_config(m.c, f.lone);
     EXPECT_TRUE(m.hidden(PROJECT_PANEL_PATH + "/Promote Button"));
     EXPECT_TRUE(m.hidden(PROJECT_PANEL_PATH + "/Family Label"));
     EXPECT_TRUE(m.hidden(AVATAR_PATH));
-    EXPECT_EQ(m.app.source_overrides.count(LOGO_IMAGE_PATH), 0u);
+    EXPECT_EQ(m.app.source_override(LOGO_IMAGE_PATH), nullptr);
 }
 
 // A picked logo goes into the site's images folder and never replaces another image there.
@@ -203,7 +205,7 @@ TEST(ProjectLoader, PickedLogoIsCopiedBesideWhatIsThere) {
     EXPECT_EQ(m.c->edits.config_edits["/logo"], "/images/logo-2.svg");
     EXPECT_FALSE(m.hidden(AVATAR_PATH));
     EXPECT_EQ(m.c->current.members[0].logo_file, (f.dir / "site/images/logo-2.svg").string());
-    EXPECT_EQ(m.app.lists["leftTabs"][0].fields["logo"], (f.dir / "site/images/logo-2.svg").string());
+    EXPECT_EQ(m.app.list("leftTabs")[0].fields.at("logo"), (f.dir / "site/images/logo-2.svg").string());
     m.advance(600);
     EXPECT_EQ(apptest::read_json(f.solo)["logo"], "/images/logo-2.svg");
 }

@@ -48,7 +48,7 @@ TEST(SayWhy, TheEndsOfTheSectionListAreDisabled) {
     EXPECT_FALSE(s.m.has_state(SECTIONS + "home-2/Up Button", "Disabled"));
     EXPECT_TRUE(s.m.has_state(SECTIONS + "home-3/Down Button", "Disabled"));
     const std::string before = s.text();
-    s.m.intent("homeSections", "home-1", "up");  // disabled: nothing moves, not even past the unlisted one
+    s.click_box(SECTIONS + "home-1/Up Button");  // disabled: nothing moves, not even past the unlisted one
     EXPECT_EQ(s.text(), before);
     s.m.intent("homeSections", "home-3", "up");
     EXPECT_TRUE(s.m.has_state(SECTIONS + "home-3/Down Button", "Disabled"));  // projects is last now
@@ -57,9 +57,9 @@ TEST(SayWhy, TheEndsOfTheSectionListAreDisabled) {
 
 TEST(SayWhy, ATabTakesItsTitleAsTyped) {
     apptest::OpenSite s(R"({"format": 1, "title": "geomkit"})");
-    const auto title = [&] { return s.m.app.lists.at("leftTabs").at(0).fields.at("title"); };
+    const auto title = [&] { return s.m.app.list("leftTabs").at(0).fields.at("title"); };
     EXPECT_EQ(title(), "geomkit");
-    EXPECT_EQ(s.m.app.lists.at("leftTabs").at(0).fields.at("icon"), "site");
+    EXPECT_EQ(s.m.app.list("leftTabs").at(0).fields.at("icon"), "site");
     s.m.type(SITE_FORM_PATH + "/Title Field", "geomkit docs");
     EXPECT_EQ(title(), "geomkit docs");
     s.m.type(SITE_FORM_PATH + "/Title Field", "");
@@ -84,7 +84,8 @@ TEST(SayWhy, FilesPanelsSayVersionsComeFromTheReleaseTags) {
         SCOPED_TRACE(panel);
         const Strata::SLayer* note = m.app.find_layer(panel + "/Header/Release Note");
         ASSERT_NE(note, nullptr);
-        EXPECT_EQ(apptest::text_attribute(note, "Text"),
-                  "Published versions are built from the release tags: edits here reach the site with the next release.");
+        EXPECT_EQ(
+            apptest::text_attribute(note, "Text"),
+            "Published versions are built from the release tags: edits here reach the site with the next release.");
     }
 }

@@ -11,7 +11,8 @@ using apptest::OpenSite;
 
 namespace {
 
-const char* SITE = R"({"title": "Docs", "policies": [{"slug": "privacy", "name": "Privacy", "file": "policies/privacy.md"}]})";
+const char* SITE =
+    R"({"title": "Docs", "policies": [{"slug": "privacy", "name": "Privacy", "file": "policies/privacy.md"}]})";
 const std::vector<std::pair<std::string, std::string>> FILES = {{"policies/privacy.md", "# Privacy\n"}};
 const std::string TEXT_PANEL = SITE_FRAME_PATH + "/Text Panel";
 
@@ -23,7 +24,8 @@ TEST(Shortcuts, CtrlSSavesTheTextViewOrTheFocusedFileEditor) {
     s.m.click(s.m.c->site_frame->sidebar_path + "/Policies Tab");
     ASSERT_TRUE(s.shown(POLICIES_PANEL_PATH));
     s.m.type(editor, "# Privacy, edited\n");
-    EXPECT_FALSE(Lumora::dispatch_key(s.m.app, "Ctrl+S", s.m.c->site_frame->sidebar_path + "/Policies Tab"));  // not in it
+    EXPECT_FALSE(
+        Lumora::dispatch_key(s.m.app, "Ctrl+S", s.m.c->site_frame->sidebar_path + "/Policies Tab"));  // not in it
     EXPECT_EQ(s.file("policies/privacy.md"), "# Privacy\n");
     EXPECT_TRUE(Lumora::dispatch_key(s.m.app, "Ctrl+S", editor));
     EXPECT_EQ(s.file("policies/privacy.md"), "# Privacy, edited\n");
@@ -64,7 +66,7 @@ TEST(Shortcuts, CtrlOAsksForAConfigurationToOpenFromAnywhere) {
 // keyboard chose the entry).
 TEST(Shortcuts, ASidebarEntryAsksForTheFocusOnItsPanel) {
     OpenSite s(SITE, FILES);
-    EXPECT_EQ(s.m.app.focus_request, WEBSITE_PANEL_PATH);  // an opened configuration: its panel's first field
+    EXPECT_EQ(s.m.app.focus_request(), WEBSITE_PANEL_PATH);  // an opened configuration: its panel's first field
     s.m.click(s.m.c->site_frame->sidebar_path + "/Policies Tab");
-    EXPECT_EQ(s.m.app.focus_request, SITE_PANELS_PATH + "/Policies Panel");
+    EXPECT_EQ(s.m.app.focus_request(), SITE_PANELS_PATH + "/Policies Panel");
 }

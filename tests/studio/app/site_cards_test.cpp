@@ -30,9 +30,12 @@ const char* FAMILY_SITE = R"({"projects": [
   {"config": "./projects/gone/.quillmark-project"}]})";
 
 const std::vector<std::pair<std::string, std::string>> FAMILY_FILES = {
-    {"projects/geo/.quillmark-project", R"({"slug": "geo", "name": "Geo", "tagline": "Shapes", "logo": "/images/geo.svg"})"},
-    {"projects/geo-shapes/.quillmark-project", R"({"slug": "shapes", "parent_slug": "geo", "name": "Geo Shapes", "family_label": "Shapes"})"},
-    {"projects/solo/.quillmark-project", R"({"slug": "solo", "name": "Solo", "family_label": "Alone", "logo": "/images/none.svg"})"},
+    {"projects/geo/.quillmark-project",
+     R"({"slug": "geo", "name": "Geo", "tagline": "Shapes", "logo": "/images/geo.svg"})"},
+    {"projects/geo-shapes/.quillmark-project",
+     R"({"slug": "shapes", "parent_slug": "geo", "name": "Geo Shapes", "family_label": "Shapes"})"},
+    {"projects/solo/.quillmark-project",
+     R"({"slug": "solo", "name": "Solo", "family_label": "Alone", "logo": "/images/none.svg"})"},
     {"projects/b-orphan/.quillmark-project", R"({"slug": "b"})"},
     {"projects/a-orphan/.quillmark-project", R"({"slug": "a"})"},
     {"projects/not-a-project/readme.txt", "x"},
@@ -44,7 +47,7 @@ const std::vector<std::pair<std::string, std::string>> FAMILY_FILES = {
 
 TEST(ProjectsPanel, CardsGroupFamiliesAndKeepTheirPlace) {
     OpenSite s(FAMILY_SITE, FAMILY_FILES);
-    const Lumora::ListEntries& cards = s.m.app.lists["projectCards"];
+    const Lumora::ListEntries& cards = s.m.app.list("projectCards");
     ASSERT_EQ(cards.size(), 3u);
     // The member came first, so the family keeps that place; its lead gives title, tagline and logo.
     EXPECT_EQ(cards[0].id, "proj-0");
@@ -71,7 +74,7 @@ TEST(ProjectsPanel, CardsGroupFamiliesAndKeepTheirPlace) {
     EXPECT_FALSE(solo.members[0].overview);
 
     // Orphans: configurations of the folder that the site does not list, in path order.
-    const Lumora::ListEntries& rows = s.m.app.lists["orphanRows"];
+    const Lumora::ListEntries& rows = s.m.app.list("orphanRows");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].id, "orphan-0");
     EXPECT_EQ(field(rows[0], "dir"), "a-orphan");
@@ -83,12 +86,12 @@ TEST(ProjectsPanel, CardsGroupFamiliesAndKeepTheirPlace) {
 
     // A family whose lead is not registered: the first member leads, nobody is the overview.
     OpenSite leaderless(R"({"projects": [{"config": "projects/geo-shapes/.quillmark-project"}]})", FAMILY_FILES);
-    EXPECT_EQ(field(leaderless.m.app.lists["projectCards"][0], "title"), "Geo Shapes");
+    EXPECT_EQ(field(leaderless.m.app.list("projectCards")[0], "title"), "Geo Shapes");
     ASSERT_TRUE(project_card_target(*leaderless.m.c, "proj-0"));
     EXPECT_FALSE(project_card_target(*leaderless.m.c, "proj-0")->members[0].overview);
 
     OpenSite empty(R"({"projects": "none"})");
-    EXPECT_TRUE(empty.m.app.lists["projectCards"].empty());
+    EXPECT_TRUE(empty.m.app.list("projectCards").empty());
     EXPECT_TRUE(empty.m.hidden(PROJECTS_PANEL_PATH + "/Orphans Label"));
     EXPECT_TRUE(empty.shown(PROJECTS_PANEL_PATH + "/Empty State"));
 }
@@ -110,13 +113,13 @@ TEST(ProjectsPanel, CardsOpenAndLeaveTheSiteRowsJoinIt) {
     ASSERT_EQ(config["projects"].size(), 3u);
     EXPECT_EQ(config["projects"][2]["config"], "./projects/gone/.quillmark-project");
     EXPECT_TRUE(fs::exists(s.folder / "projects/solo/.quillmark-project"));
-    EXPECT_EQ(s.m.app.lists["projectCards"].size(), 2u);  // reloaded
-    EXPECT_EQ(s.m.app.lists["orphanRows"].size(), 3u);    // solo is an orphan now
+    EXPECT_EQ(s.m.app.list("projectCards").size(), 2u);  // reloaded
+    EXPECT_EQ(s.m.app.list("orphanRows").size(), 3u);    // solo is an orphan now
 
     s.m.intent("orphanRows", "orphan-0", "activate");
     config = s.json();
     EXPECT_EQ(config["projects"].back()["config"], "./projects/a-orphan/.quillmark-project");
-    EXPECT_EQ(field(s.m.app.lists["orphanRows"][0], "dir"), "b-orphan");
+    EXPECT_EQ(field(s.m.app.list("orphanRows")[0], "dir"), "b-orphan");
     s.m.intent("orphanRows", "orphan-9", "activate");  // an id of no row
     s.m.intent("projectCards", "proj-9", "remove");
     EXPECT_TRUE(s.m.hidden(CONFIRM));
@@ -139,7 +142,7 @@ TEST(SocialsPanel, CardsTitlesMarkersAndIds) {
       "not an object",
       {"label": "Chat", "username": "Chat", "external": "true", "icon": "/images/missing.svg"}]})",
                {{"images/f.svg", SVG}});
-    const Lumora::ListEntries& cards = s.m.app.lists["socialCards"];
+    const Lumora::ListEntries& cards = s.m.app.list("socialCards");
     ASSERT_EQ(cards.size(), 4u);
     EXPECT_EQ(field(cards[0], "title"), "@me");
     EXPECT_EQ(field(cards[0], "username"), "<none>");
@@ -163,13 +166,27 @@ TEST(SocialsPanel, OnlyWebAndMailAddressesAreOpened) {
         std::string url;
         bool opened;
     } cases[] = {
-        {"https://mastodon.example/@me", true}, {"HTTP://Example.org:8080/x?y#z", true}, {"mailto:me@example.org", true},
-        {"https://[2001:db8::1]/", true},       {"https://bücher.example/", true},       {"file:///etc/passwd", false},
-        {"smb://server/share", false},          {"javascript:alert(1)", false},          {"myapp://open", false},
-        {"https:///nohost", false},             {"https://", false},                     {"https:example.org", false},
-        {" https://example.org", false},        {"https://exa mple.org", false},         {"https://example.org\\x", false},
-        {"https://example.org:99999", false},   {"mailto:", false},                      {"", false},
-        {"//example.org", false},               {"example.org", false},              {"mailto://x@y", false},
+        {"https://mastodon.example/@me", true},
+        {"HTTP://Example.org:8080/x?y#z", true},
+        {"mailto:me@example.org", true},
+        {"https://[2001:db8::1]/", true},
+        {"https://bücher.example/", true},
+        {"file:///etc/passwd", false},
+        {"smb://server/share", false},
+        {"javascript:alert(1)", false},
+        {"myapp://open", false},
+        {"https:///nohost", false},
+        {"https://", false},
+        {"https:example.org", false},
+        {" https://example.org", false},
+        {"https://exa mple.org", false},
+        {"https://example.org\\x", false},
+        {"https://example.org:99999", false},
+        {"mailto:", false},
+        {"", false},
+        {"//example.org", false},
+        {"example.org", false},
+        {"mailto://x@y", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -187,7 +204,8 @@ TEST(SocialsPanel, OnlyWebAndMailAddressesAreOpened) {
 }
 
 TEST(SocialsPanel, RemovingAskByNameAndTakesOneElement) {
-    OpenSite s(R"({"socials": [{"label": "A", "url": "https://a"}, {"url": "https://b"}, {"label": "C", "url": "https://c"}]})");
+    OpenSite s(
+        R"({"socials": [{"label": "A", "url": "https://a"}, {"url": "https://b"}, {"label": "C", "url": "https://c"}]})");
     s.m.intent("socialCards", "social-1", "remove");
     EXPECT_EQ(s.m.text("App/Confirm Dialog/Titlebar/Title"), "Remove Social Link");
     EXPECT_EQ(s.m.text("App/Confirm Dialog/Body/Message"), "Remove 'this link' from this site?");
@@ -198,7 +216,7 @@ TEST(SocialsPanel, RemovingAskByNameAndTakesOneElement) {
     ordered_json socials = s.json()["socials"];
     ASSERT_EQ(socials.size(), 2u);
     EXPECT_EQ(socials[1]["url"], "https://b");
-    EXPECT_EQ(s.m.app.lists["socialCards"].size(), 2u);
+    EXPECT_EQ(s.m.app.list("socialCards").size(), 2u);
 }
 
 TEST(SocialsPanel, AddSocialDialog) {
@@ -228,7 +246,7 @@ TEST(SocialsPanel, AddSocialDialog) {
     EXPECT_TRUE(s.m.hidden(DIALOG));
     EXPECT_EQ(s.json()["socials"][0].dump(),
               R"({"label":"Chat","url":"https://chat.example","icon":"/images/chat-2.svg","external":true})");
-    EXPECT_EQ(s.m.app.lists["socialCards"].size(), 1u);
+    EXPECT_EQ(s.m.app.list("socialCards").size(), 1u);
 
     // Opened again: empty, no icon, External checked; unchecked, no "external" key is written.
     s.m.click(SOCIALS_PANEL_PATH + "/Add Social Button");

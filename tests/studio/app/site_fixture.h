@@ -19,8 +19,7 @@ struct OpenSite {
     std::string path;
 
     // Writes the configuration (and any files given as (site path, text)) and opens it.
-    explicit OpenSite(const std::string& config,
-                      const std::vector<std::pair<std::string, std::string>>& files = {}) {
+    explicit OpenSite(const std::string& config, const std::vector<std::pair<std::string, std::string>>& files = {}) {
         folder = dir / "site";
         for (const auto& [name, text] : files) testsupport::write_file(folder / name, text);
         testsupport::write_file(folder / ".quillmark-site", config);
@@ -31,7 +30,8 @@ struct OpenSite {
     std::string text() const { return testsupport::read_file(path); }
     Quillmark::ordered_json json() const { return Quillmark::ordered_json::parse(text()); }
     std::string file(const std::string& name) const { return testsupport::read_file(folder / name); }
-    // A click on a check box: the model toggles it only on a path of the last render tree.
+    // A click on a node the model knows from the last render tree alone: a check box (which it toggles) or a
+    // list item's button (whose intent it raises).
     void click_box(const std::string& box) {
         (void)m.app.build_render_tree();
         m.click(box);

@@ -67,7 +67,8 @@ std::vector<PathCase> site_panel_paths() {
         cases.push_back({tab + "/Text", NodeKind::Text, ""});
     }
     // The two file editors' status bars.
-    for (const std::string& bar : {POLICIES_PANEL_PATH + "/File Status Bar", EDIT_SECTION_DIALOG + "/Body/Editor Group/File Status Bar"}) {
+    for (const std::string& bar :
+         {POLICIES_PANEL_PATH + "/File Status Bar", EDIT_SECTION_DIALOG + "/Body/Editor Group/File Status Bar"}) {
         cases.push_back({bar, NodeKind::Box, ""});
         cases.push_back({bar + "/Status Message", NodeKind::Text, ""});
         cases.push_back({bar + "/Wrap Checkbox", NodeKind::CheckBox, ""});
@@ -136,6 +137,8 @@ TEST(SitePanelsLayout, ListItemsRaiseTheirActions) {
         std::vector<std::pair<std::string, std::string>> buttons;  // (button path under the item, action)
         std::string panel_tab;
     } lists[] = {
+        // A table, one list a line.
+        // clang-format off
         {"projectCards", PROJECTS_PANEL_PATH + "/Project Cards", "proj-0", {{"title", "Geo"}},
          {{"/Open Button", "activate"}, {"/Remove Button", "remove"}}, "Projects Tab"},
         {"orphanRows", PROJECTS_PANEL_PATH + "/Orphan Rows", "orphan-0", {{"dir", "a"}, {"config", "./projects/a/.quillmark-project"}},
@@ -144,6 +147,7 @@ TEST(SitePanelsLayout, ListItemsRaiseTheirActions) {
          {{"/Open Button", "activate"}, {"/Remove Button", "remove"}}, "Socials Tab"},
         {"homeSections", HOME_LAYOUT_PATH + "/Section List", "home-0", {{"title", "Intro"}, {"custom", "1"}},
          {{"/Up Button", "up"}, {"/Down Button", "down"}, {"/Edit Button", "edit"}, {"/Remove Button", "remove"}}, "Website Tab"},
+        // clang-format on
     };
     for (const List& list : lists) {
         SCOPED_TRACE(list.name);
@@ -153,8 +157,8 @@ TEST(SitePanelsLayout, ListItemsRaiseTheirActions) {
         const std::string item = list.host + "/" + list.id;
         ASSERT_NE(apptest::find_node(tree, item), nullptr);
         for (const auto& [button, action] : list.buttons) {
-            ASSERT_TRUE(m.app.node_intents.count(item + button)) << button;
-            const Lumora::NodeIntent& intent = m.app.node_intents.at(item + button);
+            ASSERT_TRUE(m.app.node_intents().count(item + button)) << button;
+            const Lumora::NodeIntent& intent = m.app.node_intents().at(item + button);
             EXPECT_EQ(intent.intent, list.name);
             EXPECT_EQ(intent.entry_id, list.id);
             EXPECT_EQ(intent.action, action);

@@ -3,6 +3,7 @@
 
 #include "project_fixture.h"
 #include "studio/app/topics_panel.h"
+#include "tests/support/test_support.h"
 
 using namespace Quillmark;
 using apptest::ProjectFiles;
@@ -27,7 +28,7 @@ struct OpenLone {
     }
     std::vector<std::string> labels() {
         std::vector<std::string> out;
-        for (const auto& [value, label] : m.app.combo_options[TOPIC_COMBO_PATH]) out.push_back(label);
+        for (const auto& [value, label] : m.app.options_of(TOPIC_COMBO_PATH)) out.push_back(label);
         return out;
     }
     void add(const std::string& label) {
@@ -47,7 +48,7 @@ TEST(TopicsPanel, WithoutTopics) {
     for (const char* manifest : {"", R"({"format": 1})", R"({"build": {"topics": "none"}})", R"({"build": []})"}) {
         SCOPED_TRACE(manifest);
         OpenLone o(manifest);
-        EXPECT_TRUE(o.m.app.combo_options[TOPIC_COMBO_PATH].empty());
+        EXPECT_TRUE(o.m.app.options_of(TOPIC_COMBO_PATH).empty());
         for (const std::string& path : {TOPIC_META_FORM_PATH, TOPICS_PANEL_PATH + "/File Status Bar", EDITOR, REMOVE})
             EXPECT_TRUE(o.m.hidden(path)) << path;
         EXPECT_EQ(o.m.app.value(TOPIC_META_FORM_PATH + "/Label Field"), "");
@@ -79,7 +80,7 @@ TEST(TopicsPanel, SelectorLabelsAndPositionAcrossReloads) {
     o.f.write("lone/src/.quillmark", R"({"build": {"topics": [{"slug": "a"}, {"slug": "b", "label": "Beta"}]}})");
     o.m.c->project_frame->reload();
     EXPECT_EQ(shown_topic(*o.m.c), 1u);
-    EXPECT_EQ(o.m.app.combo_selected[TOPIC_COMBO_PATH], "1");
+    EXPECT_EQ(testsupport::text_or_none(o.m.app.selected(TOPIC_COMBO_PATH)), "1");
     EXPECT_EQ(o.m.app.value(TOPIC_META_FORM_PATH + "/Label Field"), "Beta");
 
     // Another project starts at its first topic.
@@ -95,7 +96,7 @@ TEST(TopicsPanel, UnsavedTopicTextIsAskedAboutBeforeSwitching) {
     o.m.c->project_frame->reload();
     o.m.type(EDITOR, "# A, edited\n");
     Lumora::dispatch_event(o.m.app, TOPIC_COMBO_PATH, "select:1");
-    EXPECT_EQ(o.m.app.combo_selected[TOPIC_COMBO_PATH], "0");  // put back while asking
+    EXPECT_EQ(testsupport::text_or_none(o.m.app.selected(TOPIC_COMBO_PATH)), "0");  // put back while asking
     EXPECT_EQ(o.m.text(CONFIRM + "/Body/Message"),
               "The Topics editor has unsaved changes. Switching topics will discard them.");
     o.m.click(CONFIRM + "/Body/Actions/Cancel Button");

@@ -36,7 +36,9 @@ TEST(Versions, RowsFromRLines) {
         bool row;
         VersionRowUi expected;
     } cases[] = {
-        {"R\t1.2\t1.2.4\t2024-05-01\tpending\t1\t0", true, {"1.2", "1.2.4", "2024-05-01", "pending", true, false, false}},
+        {"R\t1.2\t1.2.4\t2024-05-01\tpending\t1\t0",
+         true,
+         {"1.2", "1.2.4", "2024-05-01", "pending", true, false, false}},
         {"R\t1.1\t1.1.0\t\tcomplete\t1\tlatest", true, {"1.1", "1.1.0", "", "complete", true, true, true}},
         {"R\t1.0\t\t\texcluded\t0\t1", true, {"1.0", "", "", "excluded", false, true, false}},
         {"R\t0.9\t0.9.1\td\tpreview\tyes\tno", true, {"0.9", "0.9.1", "d", "preview", false, true, false}},
@@ -63,9 +65,10 @@ TEST(Versions, RowsFromRLines) {
 TEST(Versions, ListEntriesAndTheirStates) {
     apptest::BuildBench b;
     b.open_project({version_line("1.2", "1.2.4", "pending"), version_line("1.3", "", "preview", "1", "1"),
-                    version_line("1.4", "1.40.1", "complete", "1", "latest"), version_line("2.0", "2.0.0", "excluded", "0"),
-                    "R\t9.9\t9.9.9\td\tpending\t1\t0\t", "I\tnot a row"});
-    const Lumora::ListEntries& rows = b.m.app.lists["versionRows"];
+                    version_line("1.4", "1.40.1", "complete", "1", "latest"),
+                    version_line("2.0", "2.0.0", "excluded", "0"), "R\t9.9\t9.9.9\td\tpending\t1\t0\t",
+                    "I\tnot a row"});
+    const Lumora::ListEntries& rows = b.m.app.list("versionRows");
     ASSERT_EQ(rows.size(), 4u);
     struct Expected {
         const char *id, *tag_mm, *tag_patch, *status;
@@ -93,7 +96,8 @@ TEST(Versions, ListEntriesAndTheirStates) {
     b.relist({version_line("1.2", "1.2.4", "excluded", "0", "latest"), version_line("1.3", "", "preview")});
     EXPECT_TRUE(b.m.has_state(version_row_path(0), "Excluded"));
     EXPECT_TRUE(b.m.has_state(supported_box(0), "Locked"));
-    b.relist({version_line("1.2", "1.2.4", "pending"), version_line("1.3", "", "preview"), version_line("1.4", "", "complete")});
+    b.relist({version_line("1.2", "1.2.4", "pending"), version_line("1.3", "", "preview"),
+              version_line("1.4", "", "complete")});
     EXPECT_FALSE(b.m.has_state(version_row_path(0), "Excluded"));
     EXPECT_FALSE(b.m.has_state(supported_box(0), "Locked"));
     EXPECT_FALSE(b.m.has_state(supported_box(2), "Locked"));
@@ -102,7 +106,8 @@ TEST(Versions, ListEntriesAndTheirStates) {
 
 TEST(Versions, MessagesOfAListing) {
     const std::string not_run =
-        "quillmark-cli did not run (expected beside this executable: " + (executable_dir() / "quillmark-cli").string() + ").";
+        "quillmark-cli did not run (expected beside this executable: " + (executable_dir() / "quillmark-cli").string() +
+        ").";
     struct Case {
         std::vector<std::string> lines;
         int code;
@@ -110,7 +115,10 @@ TEST(Versions, MessagesOfAListing) {
         bool table;
     } cases[] = {
         {{}, 0, "No versions yet — tag the project's repo (X.Y.Z) to list them here.", false},
-        {{"E\tgit could not be run (is it installed?)", "E\tsecond"}, 0, "git could not be run (is it installed?) second", false},
+        {{"E\tgit could not be run (is it installed?)", "E\tsecond"},
+         0,
+         "git could not be run (is it installed?) second",
+         false},
         {{version_line("1.0", "1.0.0", "pending"), version_line("1.1", "1.1.0", "pending")}, -1, not_run, true},
         {{"E\tbroken", version_line("1.0", "1.0.0", "complete")}, 1, "broken", true},
         {{"E\t", "E", version_line("1.0", "1.0.0", "complete")}, 0, "", true},
@@ -137,10 +145,10 @@ TEST(Versions, AListingThatEndsTooLateChangesNothing) {
     Quillmark::open_config(b.m.c, (b.dir / "other/.quillmark-project").string());
     const std::size_t second = b.m.processes.size() - 1;
     b.answer({version_line("1.0", "1.0.0", "pending")}, 0, first);
-    EXPECT_TRUE(b.m.app.lists["versionRows"].empty());
+    EXPECT_TRUE(b.m.app.list("versionRows").empty());
     EXPECT_EQ(b.m.c->project.pending_count, 0u);
     b.answer({version_line("3.0", "3.0.0", "pending"), version_line("3.1", "3.1.0", "pending")}, 0, second);
-    EXPECT_EQ(b.m.app.lists["versionRows"].size(), 2u);
+    EXPECT_EQ(b.m.app.list("versionRows").size(), 2u);
 
     // Back to the first project: while its listing runs, the other project's rows change neither file.
     const std::string other = testsupport::read_file(b.dir / "other/.quillmark-project");
@@ -158,9 +166,9 @@ TEST(Versions, AListingThatEndsTooLateChangesNothing) {
     list_versions(b.m.c);
     list_versions(b.m.c);
     b.answer({version_line("9.0", "9.0.0", "pending")}, 0, b.m.processes.size() - 2);
-    EXPECT_EQ(b.m.app.lists["versionRows"].size(), 2u);
+    EXPECT_EQ(b.m.app.list("versionRows").size(), 2u);
     b.answer({}, 0);
-    EXPECT_TRUE(b.m.app.lists["versionRows"].empty());
+    EXPECT_TRUE(b.m.app.list("versionRows").empty());
 }
 
 TEST(Versions, ExcludingAskedFirstWhenItsFolderIsThere) {
@@ -186,7 +194,9 @@ TEST(Versions, ExcludingAskedFirstWhenItsFolderIsThere) {
 
     click_box(b.m, include_box(1));
     b.m.click(CONFIRM + "/Body/Actions/Confirm Button");
-    EXPECT_EQ(b.project_file(), "{\n  \"format\": 1,\n  \"slug\": \"lib\",\n  \"name\": \"Lib\",\n  \"versions_excluded\": [\n    \"1.2\"\n  ]\n}\n");
+    EXPECT_EQ(b.project_file(),
+              "{\n  \"format\": 1,\n  \"slug\": \"lib\",\n  \"name\": \"Lib\",\n  \"versions_excluded\": [\n    "
+              "\"1.2\"\n  ]\n}\n");
     EXPECT_FALSE(fs::exists(b.versions_folder() / "1.2"));
     EXPECT_TRUE(fs::exists(b.versions_folder() / "1.1"));
     ASSERT_EQ(b.m.processes.size(), runs + 1);
@@ -217,9 +227,9 @@ TEST(Versions, OnlyAVersionLabelNamesAFolderToDelete) {
     struct Case {
         const char* label;
         bool deletable;
-    } cases[] = {{"1.2", true},     {"10.04", true}, {"../x", false}, {".", false},   {"..", false},     {"", false},
-                 {"/tmp", false},   {"1.2/..", false}, {"1.2.3", false}, {"1", false}, {"a.b", false}, {"1.", false},
-                 {".2", false},     {"1.2 ", false}};
+    } cases[] = {{"1.2", true},  {"10.04", true}, {"../x", false},   {".", false},     {"..", false},
+                 {"", false},    {"/tmp", false}, {"1.2/..", false}, {"1.2.3", false}, {"1", false},
+                 {"a.b", false}, {"1.", false},   {".2", false},     {"1.2 ", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const std::optional<fs::path> folder = deletable_version_folder(b.project, c.label);
@@ -260,14 +270,16 @@ TEST(Versions, IncludeAgainAndWhileABuildRuns) {
     b.answer({}, 0, site_run);
 
     click_box(b.m, include_box(0));
-    EXPECT_EQ(b.project_file(), "{\n  \"format\": 1,\n  \"slug\": \"lib\",\n  \"versions_excluded\": [\n    \"0.9\"\n  ]\n}\n");
+    EXPECT_EQ(b.project_file(),
+              "{\n  \"format\": 1,\n  \"slug\": \"lib\",\n  \"versions_excluded\": [\n    \"0.9\"\n  ]\n}\n");
     EXPECT_FALSE(fs::exists(b.versions_folder()));
     EXPECT_EQ(b.last().argv[1], "versions");
 }
 
 TEST(Versions, SupportedButNeverTheLatestUnsupported) {
     apptest::BuildBench b;
-    b.open_project({version_line("1.0", "1.0.0", "complete", "1", "0"), version_line("1.1", "1.1.0", "complete", "1", "1"),
+    b.open_project({version_line("1.0", "1.0.0", "complete", "1", "0"),
+                    version_line("1.1", "1.1.0", "complete", "1", "1"),
                     version_line("1.2", "1.2.0", "complete", "1", "latest")});
     const std::string before = b.project_file();
     const std::size_t runs = b.m.processes.size();
@@ -294,7 +306,8 @@ TEST(Versions, SupportedButNeverTheLatestUnsupported) {
 // so registers itself anew while it runs.
 TEST(Versions, AHandlerThatRegistersItselfAgainWhileItRuns) {
     apptest::BuildBench b(R"({"format": 1, "slug": "lib", "versions_excluded": ["1.2"]})");
-    std::vector<std::string> rows = {version_line("1.2", "1.2.0", "excluded", "0"), version_line("1.3", "1.3.0", "pending")};
+    std::vector<std::string> rows = {version_line("1.2", "1.2.0", "excluded", "0"),
+                                     version_line("1.3", "1.3.0", "pending")};
     int code = 0, runs = 0;
     b.m.app.process_handler = [&](const std::vector<std::string>&, std::function<void(const std::string&)> on_line,
                                   std::function<void(int)> on_exit) {
@@ -303,7 +316,7 @@ TEST(Versions, AHandlerThatRegistersItselfAgainWhileItRuns) {
         on_exit(code);
     };
     Quillmark::open_config(b.m.c, b.project);
-    ASSERT_EQ(b.m.app.lists["versionRows"].size(), 2u);
+    ASSERT_EQ(b.m.app.list("versionRows").size(), 2u);
 
     rows = {version_line("1.2", "1.2.0", "pending"), version_line("1.3", "1.3.0", "pending")};
     click_box(b.m, include_box(0));

@@ -5,6 +5,7 @@
 #include "site_fixture.h"
 #include "studio/app/favicon_panel.h"
 #include "studio/app/website_panel.h"
+#include "tests/support/test_support.h"
 
 using namespace Quillmark;
 using apptest::OpenSite;
@@ -23,8 +24,7 @@ const std::string BROWSE = SITE_LOGO_PICKER_PATH + "/Controls Row/Browse Button"
 const std::string SVG = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"/>";
 
 double height_of(const OpenSite& s, const std::string& tab) {
-    auto it = s.m.app.height_overrides.find(tab + "/Logo");
-    return it == s.m.app.height_overrides.end() ? -1 : it->second;
+    return s.m.app.height_override(tab + "/Logo").value_or(-1);
 }
 
 }  // namespace
@@ -39,7 +39,8 @@ TEST(WebsitePanel, LoadsEveryFieldAndFallsBackQuietly) {
     EXPECT_EQ(s.m.app.value(HEIGHT), "28");
     EXPECT_EQ(s.m.app.value(TAB_TEXT), "Docs");
     EXPECT_TRUE(s.shown(AVATAR));
-    EXPECT_EQ(s.m.app.source_overrides.at(AVATAR + "/Logo Image"), (s.folder / "images/logo.svg").string());
+    EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(AVATAR + "/Logo Image")),
+              (s.folder / "images/logo.svg").string());
     EXPECT_EQ(height_of(s, DESKTOP_TAB), 28);
     EXPECT_EQ(height_of(s, MOBILE_TAB), 28);  // no mobile height: the desktop one
     EXPECT_EQ(s.m.text(DESKTOP_TAB + "/Text"), "Docs");
@@ -63,8 +64,8 @@ TEST(WebsitePanel, LogoHeightsAreRecordedOnlyWhenValid) {
         bool recorded;
         double drawn;  // the desktop tab's logo height afterwards; -1: no override
     } cases[] = {
-        {"40px", true, 40}, {"40PX", true, 40}, {"7p", true, 25},  // "p" is taken, but not read as a number
-        {"", true, 25},      {"0", true, -1},   {"41", false, 12},  {"1234", false, 12},
+        {"40px", true, 40},   {"40PX", true, 40},  {"7p", true, 25},  // "p" is taken, but not read as a number
+        {"", true, 25},       {"0", true, -1},     {"41", false, 12},  {"1234", false, 12},
         {"12 px", false, 12}, {"12em", false, 12}, {" 12", false, 12},
     };
     for (const Case& c : cases) {
@@ -85,7 +86,8 @@ TEST(WebsitePanel, LogoHeightsAreRecordedOnlyWhenValid) {
 
 TEST(WebsitePanel, PreviewHeightsAndTextFallBack) {
     // A stored height the field would refuse is still drawn.
-    OpenSite s(R"({"branding": {"logo_height": 99, "logo_height_mobile": "abc", "logo_path": "/l.svg"}})", {{"l.svg", SVG}});
+    OpenSite s(R"({"branding": {"logo_height": 99, "logo_height_mobile": "abc", "logo_path": "/l.svg"}})",
+               {{"l.svg", SVG}});
     EXPECT_EQ(height_of(s, DESKTOP_TAB), 99);
     EXPECT_EQ(height_of(s, MOBILE_TAB), 99);
     s.m.type(MOBILE_HEIGHT, "30px");
@@ -110,8 +112,9 @@ TEST(WebsitePanel, FieldsAreWrittenAsTextsUnderTheirKeys) {
     s.m.type(HEIGHT, "40px");
     s.m.type(TAB_TEXT, "Docs");
     s.m.advance(500);
-    EXPECT_EQ(s.text(), "{\n  \"format\": 1,\n  \"title\": \"Renamed\",\n  \"branding\": {\n    \"logo_height\": \"40px\",\n"
-                        "    \"tab_text\": \"Docs\"\n  },\n  \"projects\": []\n}\n");
+    EXPECT_EQ(s.text(),
+              "{\n  \"format\": 1,\n  \"title\": \"Renamed\",\n  \"branding\": {\n    \"logo_height\": \"40px\",\n"
+              "    \"tab_text\": \"Docs\"\n  },\n  \"projects\": []\n}\n");
 }
 
 TEST(WebsitePanel, APickedLogoKeepsAnotherFilesName) {
@@ -134,8 +137,8 @@ TEST(WebsitePanel, APickedLogoKeepsAnotherFilesName) {
     EXPECT_EQ(s.file("images/logo-2.png"), "our logo");
     EXPECT_EQ(s.m.c->edits.config_edits.at("/branding/logo_path"), "/images/logo-2.png");
     EXPECT_TRUE(s.shown(AVATAR));
-    EXPECT_EQ(s.m.app.source_overrides.at(DESKTOP_TAB + "/Logo"), copy);
-    EXPECT_EQ(s.m.app.lists["leftTabs"][0].fields.at("logo"), copy);  // the configuration's tab too
+    EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(DESKTOP_TAB + "/Logo")), copy);
+    EXPECT_EQ(s.m.app.list("leftTabs")[0].fields.at("logo"), copy);  // the configuration's tab too
 
     // The same picture again, from elsewhere or from the images folder itself: no third copy.
     for (const fs::path& picked : {s.dir / "again/logo.png", s.folder / "images/logo-2.png"}) {

@@ -1,6 +1,7 @@
 // Every screen and dialog of the configurator laid out offscreen at window sizes from the smallest up:
 // nothing may stand outside what its parent shows unless a scroll area holds it, and no two controls of
 // a layout may overlap. Screenshots of every screen go to the build folder for a look.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QLayout>
@@ -8,7 +9,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -34,10 +34,11 @@ struct Size {
 };
 const Size SIZES[] = {{360, 240}, {600, 400}, {800, 600}, {1000, 700}, {1366, 800}};
 
-const char* const DIALOGS[] = {"Theme Directories Dialog", "Update Dialog", "New Website Dialog", "Add Policy Dialog",
-                               "Edit Section Dialog", "Add Section Dialog", "Add Social Dialog", "Message Dialog",
-                               "Confirm Dialog", "Add Project Dialog", "Add Topic Dialog", "Add Dependency Dialog",
-                               "Promote Dialog", "Add Fact Dialog", "Add Download Dialog"};
+const char* const DIALOGS[] = {"Theme Directories Dialog", "Update Dialog",       "New Website Dialog",
+                               "Add Policy Dialog",        "Edit Section Dialog", "Add Section Dialog",
+                               "Add Social Dialog",        "Message Dialog",      "Confirm Dialog",
+                               "Add Project Dialog",       "Add Topic Dialog",    "Add Dependency Dialog",
+                               "Promote Dialog",           "Add Fact Dialog",     "Add Download Dialog"};
 
 // Screens that must fit the window's width from 800 px up.
 const std::vector<std::string> ACROSS = {"project Versions Panel", "project Project Panel", "site Website Panel",
@@ -69,8 +70,8 @@ public:
             auto* child = qobject_cast<QWidget*>(object);
             if (!child || child->isWindow() || !child->isVisibleTo(top_) || child->size().isEmpty()) continue;
             if (!inside_scroll_content(widget) && !area.adjusted(-1, -1, 1, 1).contains(child->geometry()))
-                fault(child, "lies outside its parent " + describe(widget) + " " + rect_text(child->geometry()) + " in " +
-                                 rect_text(area));
+                fault(child, "lies outside its parent " + describe(widget) + " " + rect_text(child->geometry()) +
+                                 " in " + rect_text(area));
             check(child);
         }
         if (!widget->layout()) return;
@@ -79,8 +80,7 @@ public:
         for (std::size_t i = 0; i < placed.size(); ++i)
             for (std::size_t j = i + 1; j < placed.size(); ++j) {
                 const QRect overlap = placed[i]->geometry().intersected(placed[j]->geometry());
-                if (overlap.width() > 1 && overlap.height() > 1)
-                    fault(placed[i], "overlaps " + describe(placed[j]));
+                if (overlap.width() > 1 && overlap.height() > 1) fault(placed[i], "overlaps " + describe(placed[j]));
             }
     }
 
@@ -126,7 +126,8 @@ protected:
     void screen(const std::string& name, const std::string& dialog = "") {
         for (const Size& asked : SIZES) {
             // The window is never smaller than its minimum.
-            const Size size{std::max(asked.width, Lumora::MIN_WINDOW_WIDTH), std::max(asked.height, Lumora::MIN_WINDOW_HEIGHT)};
+            const Size size{std::max(asked.width, Lumora::MIN_WINDOW_WIDTH),
+                            std::max(asked.height, Lumora::MIN_WINDOW_HEIGHT)};
             root->resize(size.width, size.height);
             if (!root->isVisible()) {
                 root->show();
@@ -135,8 +136,8 @@ protected:
             settle();
             QWidget* window = root;
             if (!dialog.empty()) {
-                auto found = view->modals.find(dialog);
-                ASSERT_NE(found, view->modals.end()) << dialog;
+                auto found = view->dialogs().find(dialog);
+                ASSERT_NE(found, view->dialogs().end()) << dialog;
                 window = found->second.first;
             }
             SizeCheck check(*view, window);
@@ -149,7 +150,8 @@ protected:
             if (size.width >= 800 && std::find(ACROSS.begin(), ACROSS.end(), name) != ACROSS.end())
                 for (QScrollArea* area : window->findChildren<QScrollArea*>())
                     if (area->isVisible() && area->horizontalScrollBar()->maximum() > 0)
-                        ADD_FAILURE() << at << ": scrolls sideways by " << area->horizontalScrollBar()->maximum() << " px";
+                        ADD_FAILURE() << at << ": scrolls sideways by " << area->horizontalScrollBar()->maximum()
+                                      << " px";
             for (const std::string& fault : check.faults) ADD_FAILURE() << at << ": " << fault;
             save_shot(name, asked, window);
         }
@@ -159,7 +161,8 @@ protected:
         QImage image = root->grab().toImage();
         if (dialog != root) {
             QPainter painter(&image);
-            dialog->render(&painter, root->mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0))), QRegion(), QWidget::DrawChildren);
+            dialog->render(&painter, root->mapFromGlobal(dialog->mapToGlobal(QPoint(0, 0))), QRegion(),
+                           QWidget::DrawChildren);
         }
         QString file = QString::fromStdString(name).replace(' ', '_').replace('/', '_') +
                        QString("_%1x%2.png").arg(size.width).arg(size.height);
@@ -214,7 +217,7 @@ TEST_F(WindowSizes, FocusRingShots) {
         root->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root));
         settle();
-        Lumora::DesktopView::DNode* open = view->find_record(WINDOW_PATH + "/App Pane/Home/Open Button");
+        const Lumora::DesktopView::DNode* open = view->record(WINDOW_PATH + "/App Pane/Home/Open Button");
         ASSERT_TRUE(open && open->box);
         Lumora::focus_from_keyboard(*open->box, Qt::TabFocusReason);
         settle();

@@ -38,10 +38,7 @@ protected:
         app.build_render_tree();  // registers the check box, as a render in the running program does
     }
 
-    bool has_state(const std::string& path, const std::string& state) const {
-        auto it = app.node_states.find(path);
-        return it != app.node_states.end() && it->second.count(state);
-    }
+    bool has_state(const std::string& path, const std::string& state) const { return app.has_state(path, state); }
 
     struct Row {
         bool loaded, clean, locked;
@@ -92,7 +89,7 @@ TEST_F(FileEditorPanel, StateRows) {
     load_file_into_editor(app, *editor, (dir / "README.md").string());
     expect_row(unchanged, "loaded");
     EXPECT_EQ(app.value(editor->editor_path), "# Title\n");
-    EXPECT_EQ(app.text_overrides[editor->editor_path], "# Title\n");
+    EXPECT_EQ(testsupport::text_or_none(app.text_override(editor->editor_path)), "# Title\n");
 
     type("# Title\nx");
     expect_row(edited, "one character typed");

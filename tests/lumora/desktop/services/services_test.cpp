@@ -33,7 +33,9 @@ bool wait_for(const std::function<bool()>& condition, int ms = 10000) {
 struct Model {
     VApp app;
     int changes = 0;
-    Model() { app.on_changed = [this] { ++changes; }; }
+    Model() {
+        app.on_changed = [this] { ++changes; };
+    }
 };
 
 // Answers the next modal file dialog: types the path as a user would (or cancels for an empty one). The
@@ -105,7 +107,7 @@ TEST(HttpService, StatusBodyAndError) {
 // time-out) stops at the time limit; both end as no answer with the bound named, the update check too.
 TEST(HttpService, RepliesEndAtTheirSizeCapAndTimeLimit) {
     StreamingHttpServer endless(QByteArray(64 << 10, ' '), 0, 1024);  // at most 64 MiB a request
-    StreamingHttpServer drip(QByteArray(" "), 100, 300);                // at most 30 s a request
+    StreamingHttpServer drip(QByteArray(" "), 100, 300);              // at most 30 s a request
     Model m;
     // A transfer time-out far above the drip's pace, so that a loaded machine still ends on the bounds.
     install_qt_http(m.app, 5000);
@@ -136,10 +138,10 @@ TEST(HttpService, RepliesEndAtTheirSizeCapAndTimeLimit) {
 
     UpdateSettings settings;
     settings.platform_key = "linux-x86_64";
-    m.app.app_version = "1.0.0";
-    for (const auto& [url, limit_ms, error] : {std::tuple{endless.url("/latest.json"), UPDATE_CHECK_TIME_LIMIT_MS,
-                                                           "the reply is larger than 1 MiB"},
-                                               std::tuple{drip.url("/latest.json"), 1000, "no complete reply within 1 second"}}) {
+    m.app.set_app_version("1.0.0");
+    for (const auto& [url, limit_ms, error] :
+         {std::tuple{endless.url("/latest.json"), UPDATE_CHECK_TIME_LIMIT_MS, "the reply is larger than 1 MiB"},
+          std::tuple{drip.url("/latest.json"), 1000, "no complete reply within 1 second"}}) {
         settings.manifest_url = url;
         settings.time_limit_ms = limit_ms;
         std::optional<UpdateResult> result;
@@ -242,13 +244,16 @@ TEST(ProcessService, LinesAndExitCodes) {
         std::vector<std::string> lines;
         std::optional<int> exit;
         bool lines_after_exit = false;
-        m.app.run_process(c.argv, [&](const std::string& line) {
-            lines.push_back(line);
-            if (exit) lines_after_exit = true;
-        }, [&](int code) {
-            EXPECT_FALSE(exit.has_value()) << "exit reported twice";
-            exit = code;
-        });
+        m.app.run_process(
+            c.argv,
+            [&](const std::string& line) {
+                lines.push_back(line);
+                if (exit) lines_after_exit = true;
+            },
+            [&](int code) {
+                EXPECT_FALSE(exit.has_value()) << "exit reported twice";
+                exit = code;
+            });
         ASSERT_TRUE(wait_for([&] { return exit.has_value(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(lines, c.lines);
@@ -258,8 +263,8 @@ TEST(ProcessService, LinesAndExitCodes) {
     // Many lines in few reads: all of them, in order.
     std::vector<std::string> many;
     std::optional<int> done;
-    m.app.run_process({"seq", "1", "30000"}, [&](const std::string& line) { many.push_back(line); },
-                      [&](int code) { done = code; });
+    m.app.run_process(
+        {"seq", "1", "30000"}, [&](const std::string& line) { many.push_back(line); }, [&](int code) { done = code; });
     ASSERT_TRUE(wait_for([&] { return done.has_value(); }));
     ASSERT_EQ(many.size(), 30000u);
     EXPECT_EQ(many.front(), "1");
@@ -275,7 +280,8 @@ TEST(ProcessService, ProgramLookup) {
     EXPECT_EQ(resolve_program_path("dir/tool").toStdString(), "dir/tool");
     EXPECT_EQ(resolve_program_path("dir\\tool").toStdString(), "dir\\tool");
     EXPECT_EQ(resolve_program_path("lumora-no-such-program").toStdString(), "lumora-no-such-program");
-    const QString beside = QCoreApplication::applicationDirPath() + "/lumora-probe-" + QString::number(QCoreApplication::applicationPid());
+    const QString beside =
+        QCoreApplication::applicationDirPath() + "/lumora-probe-" + QString::number(QCoreApplication::applicationPid());
     QFile probe(beside);
     ASSERT_TRUE(probe.open(QIODevice::WriteOnly));
     probe.write("#!/bin/sh\necho beside\n");
@@ -288,7 +294,8 @@ TEST(ProcessService, ProgramLookup) {
     std::vector<std::string> lines;
     VApp app;
     install_qt_process(app);
-    app.run_process({name}, [&](const std::string& line) { lines.push_back(line); }, [&](int code) { exit = code; });
+    app.run_process(
+        {name}, [&](const std::string& line) { lines.push_back(line); }, [&](int code) { exit = code; });
     ASSERT_TRUE(wait_for([&] { return exit.has_value(); }));
     EXPECT_EQ(lines, (std::vector<std::string>{"beside"}));
     probe.remove();

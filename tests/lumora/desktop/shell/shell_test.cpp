@@ -91,8 +91,9 @@ TEST(ScreenshotAutomation, DelaysAndFileNames) {
     struct Case {
         const char* value;  // null: unset
         int expected;
-    } cases[] = {{nullptr, 200}, {"500", 500}, {"0", 200}, {"-3", 200}, {"12ms", 12}, {"soon", 200}, {"", 200},
-                   {" 300", 300}, {"+300", 300}, {"\t\n 45", 45}, {"+-3", 200}, {"99999999999999", 1000000000}};
+    } cases[] = {{nullptr, 200}, {"500", 500},    {"0", 200},   {"-3", 200},
+                 {"12ms", 12},   {"soon", 200},   {"", 200},    {" 300", 300},
+                 {"+300", 300},  {"\t\n 45", 45}, {"+-3", 200}, {"99999999999999", 1000000000}};
     for (const Case& c : cases) {
         if (c.value)
             qputenv("LUMORA_TEST_DELAY", c.value);
@@ -109,8 +110,8 @@ TEST(DesktopHandlers, NumbersReadAsCReadsThem) {
     struct Case {
         const char* text;
         long long expected;
-    } cases[] = {{"300", 300},  {" 300", 300}, {"+300", 300}, {"\t-12px", -12}, {"", 0},
-                 {"px", 0},     {"- 3", 0},    {"+-3", 0},    {"007", 7},        {"99999999999999", 1000000000}};
+    } cases[] = {{"300", 300}, {" 300", 300}, {"+300", 300}, {"\t-12px", -12}, {"", 0},
+                 {"px", 0},    {"- 3", 0},    {"+-3", 0},    {"007", 7},       {"99999999999999", 1000000000}};
     for (const Case& c : cases) EXPECT_EQ(leading_decimal(c.text), c.expected) << '"' << c.text << '"';
 }
 
@@ -125,7 +126,7 @@ TEST(DesktopHandlers, StoreAndStoredSettings) {
     EXPECT_FALSE(QSettings().contains("store/update.last_check"));
 
     VApp restored;
-    restored.settings["update.manifest_url"] = "https://from-the-record";
+    restored.load_setting("update.manifest_url", "https://from-the-record");
     QSettings().setValue("store/update.manifest_url", "http://127.0.0.1:9/latest.json");
     load_stored_settings(restored);
     EXPECT_EQ(restored.setting("update.skip_version"), "2.0.0");
@@ -156,9 +157,10 @@ TEST(DesktopHandlers, OnlyWebMailAndFileAddressesOpen) {
     struct Case {
         const char* url;
         bool openable;
-    } cases[] = {{"https://example.org/a", true}, {"http://example.org", true}, {"mailto:a@example.org", true},
-                 {"file:///tmp/site/index.html", true}, {"javascript:alert(1)", false}, {"smb://host/share", false},
-                 {"quillmark://x", false},          {"", false}};
+    } cases[] = {{"https://example.org/a", true}, {"http://example.org", true},
+                 {"mailto:a@example.org", true},  {"file:///tmp/site/index.html", true},
+                 {"javascript:alert(1)", false},  {"smb://host/share", false},
+                 {"quillmark://x", false},        {"", false}};
     for (const Case& c : cases) EXPECT_EQ(is_openable_url(c.url), c.openable) << c.url;
 }
 

@@ -13,8 +13,8 @@ using namespace Lumora;
 namespace {
 
 std::string theme_json(const std::string& name, const std::string& publisher, const std::string& foreground) {
-    return "{\"" + name + "\": {\"_meta\": {\"publisher\": \"" + publisher + "\", \"type\": \"dark\"}, \"Foreground\": \"" +
-           foreground + "\"}}";
+    return "{\"" + name + "\": {\"_meta\": {\"publisher\": \"" + publisher +
+           "\", \"type\": \"dark\"}, \"Foreground\": \"" + foreground + "\"}}";
 }
 
 void write(const QString& path, const std::string& text) {
@@ -37,11 +37,13 @@ struct ThemeSources : ::testing::Test {
     QString folder(const QString& name) { return dir.filePath(name); }
     std::vector<std::string> labels() {
         std::vector<std::string> out;
-        for (const ListEntry& e : app.lists["themeSources"]) out.push_back(e.id + "=" + e.fields.at("label"));
+        for (const ListEntry& e : app.list("themeSources")) out.push_back(e.id + "=" + e.fields.at("label"));
         return out;
     }
     QStringList stored() { return QSettings().value("themes/directories").toStringList(); }
-    void intent(const std::string& action, const std::string& id) { app.fallback_intent_handler("themeSources", id, action); }
+    void intent(const std::string& action, const std::string& id) {
+        app.fallback_intent_handler("themeSources", id, action);
+    }
 };
 
 }  // namespace
@@ -56,8 +58,8 @@ TEST_F(ThemeSources, StoredAndEnvironmentDirectories) {
     install_theme_sources(app);
     qunsetenv("LUMORA_THEME_DIR");
 
-    EXPECT_TRUE(app.themes.count("Ocean (me)"));  // found in a subfolder
-    EXPECT_TRUE(app.themes.count("Forest (me)"));
+    EXPECT_TRUE(app.themes().count("Ocean (me)"));  // found in a subfolder
+    EXPECT_TRUE(app.themes().count("Forest (me)"));
     const std::string b = theme_source_key(folder("b")), env = theme_source_key(folder("env")),
                       missing = theme_source_key(folder("missing"));
     EXPECT_EQ(labels(), (std::vector<std::string>{b + "=b", env + "=env", missing + "=missing"}));
@@ -65,12 +67,12 @@ TEST_F(ThemeSources, StoredAndEnvironmentDirectories) {
     EXPECT_EQ(stored(), (QStringList{folder("b"), folder("missing")}));
 
     intent("remove", env);
-    EXPECT_FALSE(app.themes.count("Forest (me)"));
+    EXPECT_FALSE(app.themes().count("Forest (me)"));
     EXPECT_EQ(stored(), (QStringList{folder("b"), folder("missing")}));
     intent("remove", "dir:/not/a/source");
     intent("rename", b);
     app.fallback_intent_handler("otherIntent", b, "remove");
-    EXPECT_EQ(app.lists["themeSources"].size(), 2u);
+    EXPECT_EQ(app.list("themeSources").size(), 2u);
 }
 
 TEST_F(ThemeSources, RemovingTheActiveThemesFolderFallsBack) {
@@ -79,9 +81,9 @@ TEST_F(ThemeSources, RemovingTheActiveThemesFolderFallsBack) {
     install_theme_sources(app);
     ASSERT_TRUE(app.select_theme("Ocean (me)"));
     intent("remove", theme_source_key(folder("t")));
-    EXPECT_EQ(app.active_theme, "Dark (lumora)");
+    EXPECT_EQ(app.active_theme(), "Dark (lumora)");
     EXPECT_TRUE(stored().isEmpty());
-    EXPECT_TRUE(app.lists["themeSources"].empty());
+    EXPECT_TRUE(app.list("themeSources").empty());
 }
 
 // A folder that replaced an installed theme gives the installed one back when it goes, active or not.
@@ -89,11 +91,11 @@ TEST_F(ThemeSources, RemovingAnOverrideRestoresTheInstalledTheme) {
     write(folder("o/dark.json"), theme_json("Dark", "lumora", "#ff0000"));
     QSettings().setValue("themes/directories", QStringList{folder("o")});
     install_theme_sources(app);
-    ASSERT_EQ(app.themes.at("Dark (lumora)").colour("Foreground"), "#ff0000");
+    ASSERT_EQ(app.themes().at("Dark (lumora)").colour("Foreground"), "#ff0000");
     intent("remove", theme_source_key(folder("o")));
-    ASSERT_TRUE(app.themes.count("Dark (lumora)"));
-    EXPECT_EQ(app.themes.at("Dark (lumora)").colour("Foreground"), "#eeeeee");
-    EXPECT_EQ(app.active_theme, "Dark (lumora)");
+    ASSERT_TRUE(app.themes().count("Dark (lumora)"));
+    EXPECT_EQ(app.themes().at("Dark (lumora)").colour("Foreground"), "#eeeeee");
+    EXPECT_EQ(app.active_theme(), "Dark (lumora)");
 }
 
 // "/" or any path whose last component is empty (a trailing slash).

@@ -16,7 +16,7 @@ struct Checker {
     std::optional<HttpResponse> reply;  // answered at once when set
 
     Checker() {
-        app.app_version = "1.9.3";
+        app.set_app_version("1.9.3");
         app.store_handler = [this](const std::string& key, const std::string& value) { stored[key] = value; };
     }
     void serve(int status, std::string body, std::string error = "") {
@@ -55,12 +55,12 @@ TEST(UpdateChecker, Manifests) {
         {R"({"version": "2.0.0"})", true, true, "", "", ""},
         {R"({"version": "1.9.3"})", true, false, "", "", ""},
         {R"({"version": "v1.9.2", "notes_url": "https://n"})", true, false, "", "", "https://n"},
-        {R"({"version": "2.0.0", "download_page": "https://p", "platforms": {"linux-x86_64": {"size": 3}}})", true, true,
-         "", "https://p", ""},
+        {R"({"version": "2.0.0", "download_page": "https://p", "platforms": {"linux-x86_64": {"size": 3}}})", true,
+         true, "", "https://p", ""},
         {R"({"version": "2.0.0", "download_page": "https://p", "platforms": {"linux-x86_64": {"url": "https://u"}}})",
          true, true, "", "https://u", ""},
-        {R"({"version": "2.0.0", "download_page": "https://p", "platforms": {"linux-x86_64": {"url": ""}}})", true, true,
-         "", "", ""},
+        {R"({"version": "2.0.0", "download_page": "https://p", "platforms": {"linux-x86_64": {"url": ""}}})", true,
+         true, "", "", ""},
         {R"({"version": "2.0.0", "download_page": 5, "platforms": {"windows-x86_64": {"url": "https://w"}}})", true,
          true, "", "", ""},
         {R"({"version": 2})", false, false, "manifest has no \"version\"", "", ""},
@@ -118,7 +118,7 @@ TEST(UpdateChecker, ChecksThatCannotStartSendNothing) {
     Checker checker;
     checker.serve(200, R"({"version": "2.0.0"})");
     EXPECT_EQ(checker.check("").error, "no update manifest url configured");
-    checker.app.app_version.clear();
+    checker.app.set_app_version("");
     EXPECT_EQ(checker.check().error, "no app version set");
     EXPECT_TRUE(checker.requests.empty());
     EXPECT_EQ(checker.app.setting("update.last_check"), "");
@@ -132,13 +132,18 @@ TEST(UpdateChecker, Settings) {
     struct Case {
         const char* hours;
         int expected;
-    } cases[] = {{"", 24}, {"12", 12}, {" +6h", 6}, {"-3", -3}, {"x", 0}, {"99999999999", 2147483647},
+    } cases[] = {{"", 24},
+                 {"12", 12},
+                 {" +6h", 6},
+                 {"-3", -3},
+                 {"x", 0},
+                 {"99999999999", 2147483647},
                  {"-99999999999", -2147483647 - 1}};
     for (const Case& c : cases) {
         VApp app;
-        app.settings["update.manifest_url"] = "https://m";
-        app.settings["update.platform_key"] = "k";
-        if (*c.hours) app.settings["update.check_hours"] = c.hours;
+        app.load_setting("update.manifest_url", "https://m");
+        app.load_setting("update.platform_key", "k");
+        if (*c.hours) app.load_setting("update.check_hours", c.hours);
         const UpdateSettings s = read_update_settings(app);
         EXPECT_EQ(s.check_hours, c.expected) << c.hours;
         EXPECT_EQ(s.manifest_url, "https://m");

@@ -15,11 +15,22 @@ const std::string NOTES = ACTIONS + "/Notes Button";
 const std::string SKIP = ACTIONS + "/Skip Button";
 const std::string LATER = ACTIONS + "/Later Button";
 const std::string SECTION = "App/Quillmark Window/Settings Menu/App Settings/Version Section";
+
+std::string text_of(const VApp& app, const std::string& path) {
+    const std::string* text = app.text_override(path);
+    return text ? *text : "<none>";
+}
+
+void click_on(VApp& app, const std::string& path) {
+    ASSERT_TRUE(app.has_click_handler(path)) << path;
+    dispatch_event(app, path, "click");
+}
 const std::string CHECK = SECTION + "/Actions/Check Updates Button";
 
 struct Harness {
     VApp app;
-    std::string manifest = R"({"version": "2.0.0", "notes_url": "https://example.org/notes", "download_page": "https://example.org/get"})";
+    std::string manifest =
+        R"({"version": "2.0.0", "notes_url": "https://example.org/notes", "download_page": "https://example.org/get"})";
     int status = 200;
     std::vector<std::pair<int, std::function<void()>>> timers;
     std::vector<std::string> opened;
@@ -27,10 +38,10 @@ struct Harness {
     int requests = 0;
 
     explicit Harness(const std::string& hours = "24", const std::string& version = "1.9.3") {
-        app.app_version = version;
-        app.settings["update.manifest_url"] = "https://example.org/downloads/quillmark/latest.json";
-        app.settings["update.platform_key"] = "linux-x86_64";
-        app.settings["update.check_hours"] = hours;
+        app.set_app_version(version);
+        app.load_setting("update.manifest_url", "https://example.org/downloads/quillmark/latest.json");
+        app.load_setting("update.platform_key", "linux-x86_64");
+        app.load_setting("update.check_hours", hours);
         app.timer_handler = [this](int ms, std::function<void()> run) { timers.emplace_back(ms, std::move(run)); };
         app.http_handler = [this](const HttpRequest&, std::function<void(const HttpResponse&)> done) {
             ++requests;
@@ -40,12 +51,9 @@ struct Harness {
         app.store_handler = [this](const std::string& key, const std::string& value) { stored[key] = value; };
         install_update_dialog(app, "App", "Quillmark Window");
     }
-    bool shown(const std::string& path) const { return !app.hidden_paths.count(path); }
-    std::string text(const std::string& path) const {
-        auto it = app.text_overrides.find(path);
-        return it == app.text_overrides.end() ? "<none>" : it->second;
-    }
-    void click(const std::string& path) { app.click_handlers.at(path)(); }
+    bool shown(const std::string& path) const { return !app.is_hidden(path); }
+    std::string text(const std::string& path) const { return text_of(app, path); }
+    void click(const std::string& path) { click_on(app, path); }
     // Runs the first automatic check, armed 3000 ms after installation.
     void run_first_check() {
         ASSERT_FALSE(timers.empty());
@@ -142,7 +150,7 @@ TEST(UpdateDialog, CheckingShowsAtOnceThenTheOutcome) {
 TEST(UpdateDialog, ButtonsActOnTheReleaseOnScreen) {
     Harness h;
     h.run_first_check();
-    h.app.settings["update.skip_version"] = "1.5.0";
+    h.app.load_setting("update.skip_version", "1.5.0");
     h.manifest = R"({"version": "1.9.3"})";  // now up to date: the silent check shows nothing
     h.run_first_check();
     EXPECT_EQ(h.text(STATUS), "Version 2.0.0 is available. You have 1.9.3.");
@@ -180,7 +188,7 @@ TEST(UpdateDialog, Timers) {
     };
     for (const Case& c : cases) {
         Harness h(c.hours);
-        const std::string hint = h.app.text_overrides.at(SECTION + "/Update Hint");
+        const std::string hint = h.text(SECTION + "/Update Hint");
         EXPECT_EQ(hint.find("once a day") != std::string::npos, std::string(c.hours) == "24") << hint;
         std::vector<int> armed;
         for (const auto& t : h.timers) armed.push_back(t.first);
@@ -198,20 +206,20 @@ TEST(UpdateDialog, Timers) {
 
 TEST(UpdateDialog, OffWithoutAManifestAddress) {
     VApp app;
-    app.app_version = "1.0";
+    app.set_app_version("1.0");
     int timers = 0;
     app.timer_handler = [&](int, std::function<void()>) { ++timers; };
     install_update_dialog(app, "App", "Quillmark Window");
-    EXPECT_FALSE(app.hidden_paths.count(CHECK));
-    EXPECT_TRUE(app.hidden_paths.count(DIALOG));
+    EXPECT_FALSE(app.is_hidden(CHECK));
+    EXPECT_TRUE(app.is_hidden(DIALOG));
     EXPECT_EQ(timers, 0);
     // The settings do not promise checks that never run.
-    EXPECT_EQ(app.text_overrides.at(SECTION + "/Update Hint"),
+    EXPECT_EQ(text_of(app, SECTION + "/Update Hint"),
               "This build has no update address: it checks for no new releases.");
-    EXPECT_FALSE(app.click_handlers.count(SKIP));
+    EXPECT_FALSE(app.has_click_handler(SKIP));
     // Asked for, the check says why it cannot run.
-    app.click_handlers.at(CHECK)();
-    EXPECT_FALSE(app.hidden_paths.count(DIALOG));
-    EXPECT_EQ(app.text_overrides.at(STATUS), NO_UPDATE_ADDRESS);
+    click_on(app, CHECK);
+    EXPECT_FALSE(app.is_hidden(DIALOG));
+    EXPECT_EQ(text_of(app, STATUS), NO_UPDATE_ADDRESS);
     EXPECT_EQ(timers, 0);
 }

@@ -1,6 +1,6 @@
 // The widget and record of each node kind, wrappers, size rules, opacity and the box layout rules.
-#include <QScrollArea>
 #include <gtest/gtest.h>
+#include <QScrollArea>
 
 #include "lumora/desktop/widgets/box_widget.h"
 #include "lumora/desktop/widgets/combo_widget.h"
@@ -73,7 +73,7 @@ TEST_F(ViewBuild, EveryKindGetsItsWidget) {
          }) {
         EXPECT_TRUE(c.holds(record(c.path))) << c.path;
     }
-    EXPECT_EQ(view->videos.size(), 1u);
+    EXPECT_EQ(view->video_widgets().size(), 1u);
     // The caption comes after the leading stretch, so the first child sits at layout position 2.
     EXPECT_EQ(record("All/Go").box_layout->indexOf(record("All/Go/Inner").outer), 2);
     EXPECT_EQ(record("All").box_layout->indexOf(record("All/Title").outer), 1);
@@ -93,7 +93,7 @@ TEST_F(ViewBuild, AChoiceTheModelKeepsIsShownAgain) {
     ASSERT_EQ(box->currentIndex(), 0);
     box->setCurrentIndex(1);
     emit box->activated(1);
-    EXPECT_EQ(app->combo_selected.at("Pick/Choice"), "0");
+    EXPECT_EQ(testsupport::text_or_none(app->selected("Pick/Choice")), "0");
     EXPECT_EQ(box->currentIndex(), 0);
 }
 
@@ -135,13 +135,15 @@ TEST_F(ViewBuild, OpacityMultipliesDownTheTree) {
     EXPECT_DOUBLE_EQ(record("Faded/Inner").effective_opacity, 0.25);
     EXPECT_DOUBLE_EQ(record("Faded/Inner").box->opacity, 0.25);
     EXPECT_DOUBLE_EQ(record("Faded/Inner/Words").label->opacity, 0.25);
-    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb), "#40ffffff");
+    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb),
+              "#40ffffff");
     EXPECT_FALSE(record("Faded/Inner/Words").label->autoFillBackground());
 
     app->toggle_state("Faded/Inner", "Bright");
     view->apply_render();
     EXPECT_DOUBLE_EQ(record("Faded/Inner/Words").effective_opacity, 0.5);
-    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb), "#80ffffff");
+    EXPECT_EQ(record("Faded/Inner/Words").label->palette().color(QPalette::WindowText).name(QColor::HexArgb),
+              "#80ffffff");
 
     // A patch that changes the colour alone reaches the widget too.
     app->toggle_state("Faded/Inner/Words", "Warm");
@@ -213,7 +215,7 @@ TEST_F(ViewBuild, EndStretchesFollowJustifyAndGrowth) {
     }
     auto& scrolled = record("Bar/Scrolled");
     ASSERT_NE(scrolled.scroll_area, nullptr);
-    EXPECT_EQ(view->scroll_positions.count(scrolled.scroll_area->verticalScrollBar()), 1u);
+    EXPECT_TRUE(view->tracks_scroll_bar(scrolled.scroll_area->verticalScrollBar()));
     EXPECT_TRUE(scrolled.scroll_area->isAncestorOf(record("Bar/Scrolled/Item").outer));
 }
 

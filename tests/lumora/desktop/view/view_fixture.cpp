@@ -25,7 +25,7 @@ void ViewFixture::load(const std::string& layout, const std::string& root_path,
     folders.insert(folders.end(), extra_layout_folders.begin(), extra_layout_folders.end());
     ASSERT_TRUE(app->load(assets + "/themes", assets + "/styles", "Dark (viravurododazede)", folders));
     ASSERT_NE(app->find_layer(root_path), nullptr) << root_path;
-    app->app_states.insert("Desktop");
+    app->set_app_state("Desktop", true);
     app->set_root(root_path);
     Lumora::set_icon_dirs({assets + "/icons"});
     if (prepare) prepare(*app);
@@ -47,13 +47,13 @@ void ViewFixture::show(int width, int height) {
     qttest::pump(10);
 }
 
-DesktopView::DNode& ViewFixture::record(const std::string& path) {
-    DesktopView::DNode* found = view->find_record(path);
+const DesktopView::DNode& ViewFixture::record(const std::string& path) {
+    const DesktopView::DNode* found = view->record(path);
     if (!found) throw std::runtime_error("no record of " + path);
     return *found;
 }
 
-bool ViewFixture::has_record(const std::string& path) { return view->find_record(path) != nullptr; }
+bool ViewFixture::has_record(const std::string& path) { return view->record(path) != nullptr; }
 
 std::vector<std::string> ViewFixture::layout_order(const std::string& path) {
     std::vector<std::string> order;
@@ -61,7 +61,7 @@ std::vector<std::string> ViewFixture::layout_order(const std::string& path) {
     for (int i = 0; i < layout->count(); ++i) {
         QWidget* widget = layout->itemAt(i)->widget();
         if (!widget) continue;
-        for (const auto& [key, r] : view->nodes) {
+        for (const auto& [key, r] : view->records()) {
             if (r.outer != widget) continue;
             std::string name = key.substr(key.rfind('/') + 1);
             if (r.label && !r.label->text().isEmpty()) name += ":" + r.label->text().toStdString();

@@ -2,9 +2,9 @@
 // of a chosen size; and a view fed hand-made patches.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QBoxLayout>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +30,7 @@ protected:
     void load_empty();
     void show(int width, int height);
 
-    DesktopView::DNode& record(const std::string& path);
+    const DesktopView::DNode& record(const std::string& path);
     bool has_record(const std::string& path);
     // The records placed in the box's layout, in layout order, by the path's last segment or label text.
     std::vector<std::string> layout_order(const std::string& path);

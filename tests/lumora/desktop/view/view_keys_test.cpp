@@ -1,12 +1,14 @@
 // The keyboard and the pointer: focus in reading order, the focus ring, the dialogs' Escape and Enter,
 // the window's shortcuts and the hover state.
+#include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "lumora/desktop/widgets/box_widget.h"
+#include "lumora/desktop/widgets/combo_widget.h"
 #include "lumora/desktop/widgets/editor_widget.h"
 #include "lumora/desktop/widgets/paint.h"
 #include "qt_test_env.h"
@@ -150,8 +152,8 @@ TEST_F(ViewKeys, EscapeClosesADialogAsItsCloseButtonAndEnterPressesItsMainButton
         model.on_click(dialog + "/Body/Actions/OK Button", [this] { log.push_back("ok"); });
     });
     show(600, 400);
-    ASSERT_EQ(view->modals.count("Host/Ask"), 1u);
-    QWidget* dialog = view->modals["Host/Ask"].first;
+    ASSERT_EQ(view->dialogs().count("Host/Ask"), 1u);
+    QWidget* dialog = view->dialogs().at("Host/Ask").first;
     EXPECT_EQ(focused(dialog), "Name");  // a dialog opens on its first field
 
     key(Qt::Key_Return, Qt::NoModifier, dialog);
@@ -163,10 +165,25 @@ TEST_F(ViewKeys, EscapeClosesADialogAsItsCloseButtonAndEnterPressesItsMainButton
     key(Qt::Key_Tab, Qt::ControlModifier, dialog);  // Ctrl+Tab leaves the text area
     EXPECT_EQ(focused(dialog), "Cancel Button");
     key(Qt::Key_Return, Qt::NoModifier, dialog);  // the focused button presses itself
+    // Shown disabled, the main button is not pressed by Enter, nor another in its place, and a disabled
+    // close button keeps the dialog from Escape.
+    for (const char* button : {"/Body/Actions/OK Button", "/Titlebar/Exit Button"})
+        app->set_node_state(std::string("Host/Ask") + button, "Disabled", true);
+    view->apply_render();
+    focus_from_keyboard(*record("Host/Ask/Body/Name").editor->line_edit, Qt::TabFocusReason);
+    qttest::pump(5);
+    const int renders = view->render_count();
+    key(Qt::Key_Return, Qt::NoModifier, dialog);
+    key(Qt::Key_Escape, Qt::NoModifier, dialog);
+    EXPECT_EQ(view->render_count(), renders);  // the view pressed nothing: the model heard nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"ok", "cancel"}));
+    for (const char* button : {"/Body/Actions/OK Button", "/Titlebar/Exit Button"})
+        app->set_node_state(std::string("Host/Ask") + button, "Disabled", false);
+    view->apply_render();
     key(Qt::Key_Escape, Qt::NoModifier, dialog);
     EXPECT_EQ(log, (std::vector<std::string>{"ok", "cancel", "exit"}));
     qttest::pump(10);
-    EXPECT_EQ(view->modals.count("Host/Ask"), 0u);
+    EXPECT_EQ(view->dialogs().count("Host/Ask"), 0u);
 }
 
 TEST_F(ViewKeys, ShortcutsGoToTheModelAndCtrlQToTheTitleBarsCloseButton) {
@@ -232,7 +249,7 @@ TEST_F(ViewKeys, APressFromTheKeyboardMovesTheFocusWhereTheModelAsksAndDisabledC
     Field << Lumora/Text Field
 )";
     load(layout, "Shell", [&](VApp& model) {
-        model.on_click("Shell/Side/Entry", [&model] { model.focus_request = "Shell/Panel"; });
+        model.on_click("Shell/Side/Entry", [&model] { model.request_focus("Shell/Panel"); });
         model.on_click("Shell/Side/Off", [this] { log.push_back("off"); });
         model.set_node_state("Shell/Side/Off", "Disabled", true);
     });
@@ -252,23 +269,76 @@ TEST_F(ViewKeys, APressFromTheKeyboardMovesTheFocusWhereTheModelAsksAndDisabledC
     EXPECT_TRUE(log.empty());
 }
 
+// A control shown disabled is disabled in the view: neither the mouse nor Space or Enter presses it (the
+// model is not even asked to render), its list does not open and its field takes no focus and no text.
+TEST_F(ViewKeys, ADisabledControlTakesNoPressNoFocusAndNoText) {
+    const std::vector<std::string> controls{"Form/Left/First", "Form/Left/Name", "Form/Right/Notes", "Form/Right/Kind"};
+    load(std::string(FORM) + "    Notes << Lumora/Code Area\n", "Form", [&](VApp& model) {
+        model.set_options("Form/Right/Kind", {{"a", "A"}, {"b", "B"}});
+        model.on_click("Form/Left/First", [this] { log.push_back("first"); });
+        for (const std::string& path : controls) model.set_node_state(path, "Disabled", true);
+    });
+    show(500, 300);
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root));
+    const int renders = view->render_count();
+    VBoxWidget* first = record("Form/Left/First").box;
+    QTest::mouseClick(first, Qt::LeftButton);
+    first->setFocus(Qt::OtherFocusReason);  // Tab passes it by; focused anyway, its keys press nothing
+    key(Qt::Key_Space);
+    key(Qt::Key_Return);
+    EXPECT_EQ(view->render_count(), renders);
+    EXPECT_TRUE(log.empty());
+
+    ComboWidget* kind = record("Form/Right/Kind").combo;
+    QTest::mouseClick(kind, Qt::LeftButton, {}, QPoint(kind->width() - 3, kind->height() / 2));  // its arrow
+    QTest::mouseClick(kind->combo, Qt::LeftButton);
+    qttest::pump(5);
+    EXPECT_FALSE(kind->combo->view()->isVisible());
+    EXPECT_FALSE(kind->combo->hasFocus());
+    EditorWidget* name = record("Form/Left/Name").editor;
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::mouseClick(name->line_edit, Qt::LeftButton);
+    EXPECT_FALSE(name->line_edit->hasFocus());
+    QTest::keyClicks(name->line_edit, "typed");
+    EXPECT_EQ(name->line_edit->text().toStdString(), "");
+    EXPECT_EQ(app->value("Form/Left/Name"), "");
+    QTextEdit* notes = record("Form/Right/Notes").editor->text_edit;
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(notes->hasFocus());
+    QTest::keyClicks(notes, "typed");
+    EXPECT_EQ(notes->toPlainText().toStdString(), "");
+
+    // Enabled again, each works as before.
+    for (const std::string& path : controls) app->set_node_state(path, "Disabled", false);
+    view->apply_render();
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    QTest::mouseClick(name->line_edit, Qt::LeftButton);
+    EXPECT_TRUE(name->line_edit->hasFocus());
+    QTest::mouseClick(kind->combo, Qt::LeftButton);
+    qttest::pump(5);
+    EXPECT_TRUE(kind->combo->view()->isVisible());
+    kind->combo->hidePopup();
+}
+
 TEST_F(ViewKeys, HoverStateFollowsThePointerAndGoesWithItsControl) {
     load(FORM, "Form");
     show(500, 300);
     auto& first = record("Form/Left/First");
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(first.box, &enter);
-    EXPECT_TRUE(app->node_states["Form/Left/First"].count("Hover"));
+    EXPECT_TRUE(app->has_state("Form/Left/First", "Hover"));
     QEnterEvent other(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(record("Form/Right/Last").box, &other);
-    EXPECT_FALSE(app->node_states["Form/Left/First"].count("Hover"));
-    EXPECT_TRUE(app->node_states["Form/Right/Last"].count("Hover"));
+    EXPECT_FALSE(app->has_state("Form/Left/First", "Hover"));
+    EXPECT_TRUE(app->has_state("Form/Right/Last", "Hover"));
     // Action Button declares a hover fill: the render shows it.
-    const QColor hover = parse_color(app->themes[app->active_theme].colour("Secondary"));
+    const QColor hover = parse_color(app->theme(app->active_theme())->colour("Secondary"));
     ASSERT_TRUE(qttest::wait_until([&] { return parse_color(record("Form/Right/Last").box->props.fill) == hover; }));
     app->set_visible("Form/Right", false);
     view->apply_render();
-    EXPECT_FALSE(app->node_states["Form/Right/Last"].count("Hover"));
+    EXPECT_FALSE(app->has_state("Form/Right/Last", "Hover"));
 }
 
 TEST_F(ViewKeys, AFieldLeftAloneShowsTheStartOfItsText) {

@@ -1,12 +1,12 @@
 // Long lists in a scrolling box: widgets only near the view, the same extent and cards as the plain road
 // where every item has widgets, patches to items without widgets shown once they scroll in, the hover
 // state of a card that scrolls away, and Tab moving through items that had no widgets.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 #include <climits>
 
 #include "lumora/desktop/widgets/box_widget.h"
@@ -48,9 +48,8 @@ protected:
         if (plain) {
             // The plain road: the view is made again with every item's widgets.
             delete root;
-            app->previous_tree.reset();
             view = new DesktopView(*app);
-            view->long_list_children = INT_MAX;
+            view->set_long_list_children(INT_MAX);
             root = view->build();
         }
         show(420, 300);
@@ -164,11 +163,11 @@ TEST_F(ViewLists, AHoveredCardThatScrollsAwayLosesItsHoverAndComesBackWithItsNam
     QWidget* card = record("Feed/Cards/e5").box;
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), card->mapToGlobal(QPointF(5, 5)));
     QCoreApplication::sendEvent(card, &enter);
-    EXPECT_TRUE(app->node_states["Feed/Cards/e5"].count("Hover"));
+    EXPECT_TRUE(app->has_state("Feed/Cards/e5", "Hover"));
     bar()->setValue(bar()->maximum() / 2);
     EXPECT_FALSE(has_record("Feed/Cards/e5"));
-    EXPECT_FALSE(app->node_states["Feed/Cards/e5"].count("Hover"));
-    EXPECT_NE(view->hovered_path, "Feed/Cards/e5");
+    EXPECT_FALSE(app->has_state("Feed/Cards/e5", "Hover"));
+    EXPECT_NE(view->hovered(), "Feed/Cards/e5");
     scroll_to(0);
     ASSERT_TRUE(has_record("Feed/Cards/e5"));
     EXPECT_EQ(record("Feed/Cards/e5").box->objectName(), "e5");

@@ -1,10 +1,10 @@
 // Floating bars, side sheets, modal dialogs, the active video and scrolling as a swipe.
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <gtest/gtest.h>
 
 #include "lumora/desktop/widgets/box_widget.h"
 #include "lumora/desktop/widgets/media_widget.h"
@@ -40,9 +40,9 @@ TEST_F(ViewOverlays, ABarAtHalfProgressShowsHalfItsHeight) {
         load(bar_layout(c.overlay), "Host");
         show(400, 300);
         auto& bar = record("Host/Bar");
-        ASSERT_TRUE(bar.bar_floating) << c.overlay;
+        ASSERT_TRUE(bar.bar.floating) << c.overlay;
         EXPECT_EQ(bar.outer->geometry(), QRect(0, 270, 400, 60)) << c.overlay;
-        EXPECT_DOUBLE_EQ(bar.bar_effect->opacity(), 0.5);
+        EXPECT_DOUBLE_EQ(bar.bar.effect->opacity(), 0.5);
         EXPECT_TRUE(bar.outer->isVisible());
         EXPECT_EQ(record("Host").box_layout->contentsMargins().bottom(), c.reserve) << c.overlay;
         EXPECT_EQ(record("Host").floated_children, 1);
@@ -58,7 +58,7 @@ TEST_F(ViewOverlays, PinnedBarsSlideAndBottomSheetsStay) {
     auto& bar = record("Host/Bar");
     EXPECT_TRUE(bar.animating);
     ASSERT_TRUE(qttest::wait_until([&] { return !bar.animating; }));
-    EXPECT_DOUBLE_EQ(bar.bar_progress, 1);
+    EXPECT_DOUBLE_EQ(bar.bar.progress, 1);
     EXPECT_FALSE(bar.outer->isVisible());  // slid out: hidden
     EXPECT_EQ(record("Host").box_layout->contentsMargins().bottom(), 0);
     TearDown();
@@ -68,7 +68,7 @@ TEST_F(ViewOverlays, PinnedBarsSlideAndBottomSheetsStay) {
     app->toggle_state("Host/Bar", "Away");
     view->apply_render();
     EXPECT_FALSE(record("Host/Bar").animating);
-    EXPECT_DOUBLE_EQ(record("Host/Bar").bar_progress, 0.5);
+    EXPECT_DOUBLE_EQ(record("Host/Bar").bar.progress, 0.5);
 }
 
 std::string side_layout(const std::string& width) {
@@ -90,11 +90,11 @@ TEST_F(ViewOverlays, SideSheetsTakeTheirWidthOrTheWholeHost) {
                           Case{"2000", QRect(0, 0, 400, 300)}}) {
         load(side_layout(c.width), "Host");
         show(400, 300);
-        auto& side = record("Host/Side");
-        ASSERT_TRUE(side.side_floating);
-        EXPECT_EQ(side.outer->geometry(), c.place) << c.width;
-        ASSERT_NE(side.backdrop, nullptr);
-        EXPECT_EQ(side.backdrop->geometry(), QRect(0, 0, 400, 300));
+        const auto& sheet = record("Host/Side");
+        ASSERT_TRUE(sheet.side.floating);
+        EXPECT_EQ(sheet.outer->geometry(), c.place) << c.width;
+        ASSERT_NE(sheet.side.backdrop, nullptr);
+        EXPECT_EQ(sheet.side.backdrop->geometry(), QRect(0, 0, 400, 300));
         TearDown();
     }
 }
@@ -104,9 +104,9 @@ TEST_F(ViewOverlays, TheBackdropClicksForItsSheet) {
     show(400, 300);
     int clicks = 0;
     app->on_click("Host/Side", [&] { ++clicks; });
-    VBoxWidget* backdrop = record("Host/Side").backdrop;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), backdrop->mapToGlobal(QPointF(10, 10)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    VBoxWidget* backdrop = record("Host/Side").side.backdrop;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), backdrop->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(backdrop, &press);
     EXPECT_EQ(clicks, 1);
 
@@ -132,8 +132,8 @@ TEST_F(ViewOverlays, AModalDialogIsCentredOverTheWindow) {
     show(800, 600);
     app->set_visible("Main/Ask", true);
     view->apply_render();
-    ASSERT_EQ(view->modals.count("Main/Ask"), 1u);
-    auto [dialog, dim] = view->modals["Main/Ask"];
+    ASSERT_EQ(view->dialogs().count("Main/Ask"), 1u);
+    auto [dialog, dim] = view->dialogs().at("Main/Ask");
     QRect window = root->geometry();
     EXPECT_EQ(dialog->x(), window.x() + (window.width() - dialog->width()) / 2);
     EXPECT_EQ(dialog->y(), window.y() + (window.height() - dialog->height()) / 2);
@@ -144,13 +144,13 @@ TEST_F(ViewOverlays, AModalDialogIsCentredOverTheWindow) {
 
     app->set_visible("Main/Ask", false);
     view->apply_render();
-    EXPECT_TRUE(view->modals.empty());
+    EXPECT_TRUE(view->dialogs().empty());
     EXPECT_FALSE(has_record("Main/Ask/Question"));
 }
 
 TEST_F(ViewOverlays, AModalInTheFirstTreeIsADialogToo) {
     load(modal_layout, "Main");
-    EXPECT_EQ(view->modals.count("Main/Ask"), 1u);
+    EXPECT_EQ(view->dialogs().count("Main/Ask"), 1u);
     EXPECT_EQ(layout_order("Main"), (std::vector<std::string>{"Words:main"}));
 }
 
@@ -173,7 +173,7 @@ TEST_F(ViewOverlays, TheFirstOfTwoEquidistantVideosPlays) {
     app->set_visible("Wall/Left", false);
     view->apply_render();
     ASSERT_TRUE(qttest::wait_until([&] { return right->active; }, 500));
-    EXPECT_EQ(view->videos.size(), 1u);
+    EXPECT_EQ(view->video_widgets().size(), 1u);
 }
 
 TEST_F(ViewOverlays, ScrollingANarrowWindowHidesAndShowsTheControls) {
@@ -187,9 +187,9 @@ TEST_F(ViewOverlays, ScrollingANarrowWindowHidesAndShowsTheControls) {
     ASSERT_TRUE(app->is_narrow());
     QScrollBar* bar = record("Feed").scroll_area->verticalScrollBar();
     bar->setValue(40);
-    EXPECT_EQ(app->app_states.count("ControlsHidden"), 1u);
+    EXPECT_EQ(app->has_app_state("ControlsHidden"), 1u);
     bar->setValue(0);
-    EXPECT_EQ(app->app_states.count("ControlsHidden"), 0u);
+    EXPECT_EQ(app->has_app_state("ControlsHidden"), 0u);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // Patch lists applied to the view: removals by path prefix, reordering, same-named siblings, replaced
 // kinds keeping their place, children placed around floated ones, coalesced refreshes, editor texts,
 // clicks, and completions that arrive after their widgets are gone.
+#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "lumora/core/diff.h"
 #include "lumora/desktop/widgets/box_widget.h"
@@ -93,7 +93,7 @@ TEST_F(ViewPatches, TheViewShowsEveryNewOrder) {
         view->apply_patches(patches);
         EXPECT_EQ(layout_order("P"), k.shown);
         std::size_t records = 0;
-        for (const auto& [path, r] : view->nodes) records += path.rfind("P/", 0) == 0;
+        for (const auto& [path, r] : view->records()) records += path.rfind("P/", 0) == 0;
         EXPECT_EQ(records, k.after.size());
         view->apply_patches({Patch{PatchKind::Remove, "P", "", 0, {}}});
         EXPECT_FALSE(has_record("P"));
@@ -108,7 +108,7 @@ TEST_F(ViewPatches, ARootOfAnotherKindReplacesTheWholeView) {
     view->apply_patches({Patch{PatchKind::Replace, "P", "", 0, text}});
     EXPECT_EQ(record("P").kind, NodeKind::Text);
     EXPECT_FALSE(has_record("P/a"));
-    EXPECT_GE(view->root_layout->indexOf(record("P").outer), 0);
+    EXPECT_GE(view->top_layout()->indexOf(record("P").outer), 0);
 }
 
 TEST_F(ViewPatches, ChildrenArePlacedAroundFloatedOnes) {
@@ -117,7 +117,7 @@ TEST_F(ViewPatches, ChildrenArePlacedAroundFloatedOnes) {
     bar.props.overlay = "PinnedBottom";
     RenderNode tree = parent_of({child("x", "x"), bar, child("y", "y")});
     view->apply_patches({Patch{PatchKind::Insert, "P", "", 0, tree}});
-    ASSERT_TRUE(record("P/bar").bar_floating);
+    ASSERT_TRUE(record("P/bar").bar.floating);
     EXPECT_EQ(layout_order("P"), (std::vector<std::string>{"x:x", "y:y"}));
 
     view->apply_patches({Patch{PatchKind::Insert, "P/z", "P", 3, child("z", "z")}});
@@ -132,7 +132,7 @@ TEST_F(ViewPatches, ChildrenArePlacedAroundFloatedOnes) {
     RenderNode plain = bar;
     plain.props.overlay.clear();
     view->apply_patches({Patch{PatchKind::Update, "P/bar", "", 0, plain}});
-    EXPECT_FALSE(record("P/bar").bar_floating);
+    EXPECT_FALSE(record("P/bar").bar.floating);
     EXPECT_EQ(layout_order("P"), (std::vector<std::string>{"x:x", "w:w", "bar", "y:y", "z:z", "v:v"}));
 }
 
@@ -142,13 +142,13 @@ TEST_F(ViewPatches, ChangeNotificationsInOneTurnCauseOneRender) {
     Placeholder: "Name"
 )",
          "Form");
-    int before = view->renders;
+    int before = view->render_count();
     app->on_changed();
     app->on_changed();
-    EXPECT_TRUE(view->refresh_pending);
+    EXPECT_TRUE(view->refresh_queued());
     qttest::pump();
-    EXPECT_EQ(view->renders, before + 1);
-    EXPECT_FALSE(view->refresh_pending);
+    EXPECT_EQ(view->render_count(), before + 1);
+    EXPECT_FALSE(view->refresh_queued());
 }
 
 TEST_F(ViewPatches, EditorTextsFromTheModelAreNoInput) {
@@ -162,7 +162,8 @@ TEST_F(ViewPatches, EditorTextsFromTheModelAreNoInput) {
     std::vector<std::string> inputs;
     app->on_input("Form/Name", [&](const std::string& text) { inputs.push_back(text); });
     app->on_input("Form/Notes", [&](const std::string& text) { inputs.push_back(text); });
-    app->pending_editor_texts = {{"Form/Name", "Ada"}, {"Form/Notes", "line one\nline two"}};
+    app->queue_editor_text("Form/Name", "Ada");
+    app->queue_editor_text("Form/Notes", "line one\nline two");
     view->apply_render();
     EditorWidget* name = record("Form/Name").editor;
     EXPECT_EQ(name->line_edit->text(), "Ada");
@@ -174,7 +175,7 @@ TEST_F(ViewPatches, EditorTextsFromTheModelAreNoInput) {
     QTest::keyClicks(name->line_edit, "!");
     EXPECT_EQ(inputs, (std::vector<std::string>{"Ada!"}));
     EXPECT_EQ(app->value("Form/Name"), "Ada!");
-    EXPECT_TRUE(view->refresh_pending);  // typing renders on the next turn, not at once
+    EXPECT_TRUE(view->refresh_queued());  // typing renders on the next turn, not at once
 }
 
 TEST_F(ViewPatches, ClicksReachTheModelAndFailuresStayInside) {

@@ -1,9 +1,9 @@
 // The window at small sizes: which title-bar tabs give way first, how far their labels go, and dialogs
 // taller than the window.
+#include <gtest/gtest.h>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
 
 #include "lumora/desktop/widgets/label_widgets.h"
 #include "qt_test_env.h"
@@ -28,8 +28,9 @@ protected:
     std::vector<WrapLabel*> labels_named(const std::string& name) {
         std::vector<WrapLabel*> found;
         const std::string suffix = "/" + name;
-        for (auto& [path, r] : view->nodes)
-            if (r.label && path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+        for (auto& [path, r] : view->records())
+            if (r.label && path.size() > suffix.size() &&
+                path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
                 found.push_back(r.label);
         return found;
     }
@@ -44,7 +45,8 @@ TEST_F(ViewSmallWindow, ConfigurationTabsGiveWayBeforeHomeAndSettings) {
         bool fixed_whole;  // Home and Settings show their whole labels
     };
     // 520 is below the window's minimum (LUMORA_WIDTH can ask for it): then Home and Settings give way too.
-    for (const Case& c : {Case{1100, false, true}, Case{800, true, true}, Case{680, true, true}, Case{520, true, false}}) {
+    for (const Case& c :
+         {Case{1100, false, true}, Case{800, true, true}, Case{680, true, true}, Case{520, true, false}}) {
         root->setMinimumSize(1, 1);
         show(c.width, 600);
         qttest::pump(20);  // the tabs that hold their width settle after one more layout pass
@@ -55,7 +57,7 @@ TEST_F(ViewSmallWindow, ConfigurationTabsGiveWayBeforeHomeAndSettings) {
             }
         }
         // Every label of the bar is whole, a readable start and "…", or nothing: never a lone "…".
-        for (auto& [path, r] : view->nodes) {
+        for (auto& [path, r] : view->records()) {
             if (!r.label || path.compare(0, bar.size(), bar) != 0) continue;
             const QString shown = r.label->shown_text();
             if (shown != r.label->text() && !shown.isEmpty()) {
@@ -91,7 +93,8 @@ std::string dialog_layout(int fields) {
         Text: "Ask"
     Body:
 )";
-    for (int i = 0; i < fields; ++i) layout += "      Field " + std::string(1, char('A' + i)) + " << Lumora/Text Field\n";
+    for (int i = 0; i < fields; ++i)
+        layout += "      Field " + std::string(1, char('A' + i)) + " << Lumora/Text Field\n";
     layout += R"(      Actions << Lumora/Row:
         OK Button << Lumora/Action Button:
           Text: "OK"
@@ -107,8 +110,8 @@ TEST_F(ViewSmallWindow, ADialogTallerThanTheWindowScrollsAndTabReachesItsLastBut
     for (const Case& c : {Case{2, false}, Case{16, true}}) {
         load(dialog_layout(c.fields), "Host");
         show(680, 560);
-        ASSERT_EQ(view->modals.count("Host/Ask"), 1u);
-        QWidget* dialog = view->modals["Host/Ask"].first;
+        ASSERT_EQ(view->dialogs().count("Host/Ask"), 1u);
+        QWidget* dialog = view->dialogs().at("Host/Ask").first;
         QWidget* content = record("Host/Ask").outer;
         auto* scroll = dialog->findChild<QScrollArea*>();
         ASSERT_NE(scroll, nullptr);
