@@ -27,12 +27,12 @@ void report_unwritable(Logger& logger, const std::string& path, int cause) {
 
 }  // namespace
 
-
 // A link in a page's place could point anywhere outside the output; it is never written through.
 static bool refuse_link(Logger& logger, const std::string& path) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(path, ec))) return false;
-    logger.error("Error: Cannot write to output file " + path + ": it is a symbolic link, which is never written through");
+    logger.error("Error: Cannot write to output file " + path +
+                 ": it is a symbolic link, which is never written through");
     return true;
 }
 

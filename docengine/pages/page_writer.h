@@ -29,7 +29,7 @@ struct ClassPageContext {
     std::vector<ClassPageRef> nested;
     std::vector<ClassPageRef> specialisations;  // of this class template, by name
     std::vector<std::string> group_path;
-    const LinkMap* links = nullptr;  // the run's map, shared by every page
+    const LinkMap* links = nullptr;                             // the run's map, shared by every page
     const SpecialisationIndex* specialisation_links = nullptr;  // the run's, shared by every page
 };
 

@@ -80,9 +80,9 @@ std::string open_manifest_path(const Configurator& c) {
 }
 
 void load_topics(Configurator& c, const ordered_json& manifest) {
-    const ordered_json& shown =
-        fill_item_selector(c.app, state_of(c).selection, c.edits.path, topics_of(manifest),
-                           {TOPIC_COMBO_PATH, {TOPIC_META_FORM_PATH, FILE_STATUS_BAR, FILE_EDITOR, REMOVE_BUTTON}, "label", "Topic"});
+    const ordered_json& shown = fill_item_selector(
+        c.app, state_of(c).selection, c.edits.path, topics_of(manifest),
+        {TOPIC_COMBO_PATH, {TOPIC_META_FORM_PATH, FILE_STATUS_BAR, FILE_EDITOR, REMOVE_BUTTON}, "label", "Topic"});
     for (const auto& [suffix, key] : META_FIELDS)
         set_field_text(c.app, TOPIC_META_FORM_PATH + suffix, config_value_text(shown, key));
     reload_topic_file(c);
@@ -98,8 +98,8 @@ std::uint64_t shown_topic(Configurator& c) { return state_of(c).selection.index;
 void show_added_topic_next(Configurator& c) { state_of(c).selection.index = state_of(c).selection.count; }
 
 void install_topics_panel(const std::shared_ptr<Configurator>& c) {
-    wire_panel_editor(c->app, *c->project_frame, state_of(*c).editor, FILE_STATUS_BAR, FILE_EDITOR, "Topic source not found",
-                      "Topics editor");
+    wire_panel_editor(c->app, *c->project_frame, state_of(*c).editor, FILE_STATUS_BAR, FILE_EDITOR,
+                      "Topic source not found", "Topics editor");
     for (const auto& [suffix, key] : META_FIELDS) {
         const std::string name = key;
         c->app.on_input(TOPIC_META_FORM_PATH + suffix, [c, name](const std::string& text) {

@@ -134,9 +134,10 @@ TEST_F(AssetCopy, ADestinationThatIsALinkOutOfTheOutputIsRefused) {
     builder.copy_static_dirs();
     builder.copy_static_files();
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "[Site] static_dirs entry \"src\" refused: its destination linked lies outside the output folder",
-                            "[Site] Static file refused: linked/a.txt would be written outside the output folder"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{
+                  "[Site] static_dirs entry \"src\" refused: its destination linked lies outside the output folder",
+                  "[Site] Static file refused: linked/a.txt would be written outside the output folder"}));
 }
 
 TEST_F(AssetCopy, ImagesFaviconAndSecondRuns) {
@@ -257,9 +258,9 @@ TEST_F(AssetCopy, LinksPlantedInTheOutputAreRefusedByEveryCopy) {
     EXPECT_EQ(files_below(dir / "sentinel"), std::vector<std::string>{"favicon.ico"});
     EXPECT_EQ(read_file(dir / "sentinel/favicon.ico"), "kept");
     std::vector<std::string> refused;
-    for (const std::string& target : std::vector<std::string>{"vendor/lib/x.js", "css/" + stamped("base", ".css"), "images/logo.png",
-                                      "css/" + stamped("site", ".css"), "scripts/" + stamped("app", ".js"),
-                                      std::string("favicon.ico"), std::string("assets/deep/a.txt")})
+    for (const std::string& target : std::vector<std::string>{
+             "vendor/lib/x.js", "css/" + stamped("base", ".css"), "images/logo.png", "css/" + stamped("site", ".css"),
+             "scripts/" + stamped("app", ".js"), std::string("favicon.ico"), std::string("assets/deep/a.txt")})
         refused.push_back("[Site] File refused: " + (out() / target).string() + " lies outside the output folder " +
                           out().string());
     auto logged = errors();

@@ -9,7 +9,6 @@
 namespace buildertest {
 namespace {
 
-
 class BuildRun : public SiteTest {
 protected:
     // A site on which every step that is built logs its count line.
@@ -59,7 +58,8 @@ TEST_F(BuildRun, GuardsStopBeforeAnythingIsWritten) {
     ASSERT_TRUE(load({{"output", (dir / "blocker/out").string()}}));
     builder.build();
     ASSERT_EQ(lines().size(), 1u);
-    EXPECT_EQ(errors()[0].rfind("[Site] Could not create output directory " + (dir / "blocker/out").string() + ": ", 0), 0u);
+    EXPECT_EQ(errors()[0].rfind("[Site] Could not create output directory " + (dir / "blocker/out").string() + ": ", 0),
+              0u);
 }
 
 TEST_F(BuildRun, StepsRunInTheirOrder) {
@@ -67,10 +67,11 @@ TEST_F(BuildRun, StepsRunInTheirOrder) {
     ASSERT_TRUE(load(full_config()));
     builder.build();
     std::vector<std::string> expected = announcement();
-    for (const char* line : {"[Site] Framework: 1 files", RENDERER_FAILED, "[Site] Static: 1 files", "[Site] Images: 1 files",
-                             "[Site] Site assets: 1 files", "[Site] Favicon: 1 files", "[Site] Static dirs: 1 files",
-                             "[Site] Nav menus: 2 derived", "[Site] Menus: 2 prepared", "[Site] Slots: 1 prepared",
-                             "[Site] Home: 1 sections", "[Site] Content: 0 pages", "[Site] Projects: 0 rendered", "[Site] Build complete."})
+    for (const char* line : {"[Site] Framework: 1 files", RENDERER_FAILED, "[Site] Static: 1 files",
+                             "[Site] Images: 1 files", "[Site] Site assets: 1 files", "[Site] Favicon: 1 files",
+                             "[Site] Static dirs: 1 files", "[Site] Nav menus: 2 derived", "[Site] Menus: 2 prepared",
+                             "[Site] Slots: 1 prepared", "[Site] Home: 1 sections", "[Site] Content: 0 pages",
+                             "[Site] Projects: 0 rendered", "[Site] Build complete."})
         expected.push_back(line);
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(errors(), std::vector<std::string>{RENDERER_FAILED});
@@ -119,9 +120,10 @@ TEST_F(BuildRun, TheLeftoversOfAKilledRunGoAtTheEnd) {
     ASSERT_GE(all.size(), 2u);
     EXPECT_EQ(all[all.size() - 2], "[Site] Removed 3 unfinished file(s) of an interrupted run");
     const std::string stamp = builder.build_stamp();
-    EXPECT_EQ(files_below(out()), (std::vector<std::string>{Quillmark::WRITTEN_LIST, "base_" + stamp + ".css",
-                                                            "css/site_" + stamp + ".css", "extra/e.txt", "favicon.ico",
-                                                            "images/a.png", "mine.txt", "robots.txt", "site.webmanifest"}));
+    EXPECT_EQ(files_below(out()),
+              (std::vector<std::string>{Quillmark::WRITTEN_LIST, "base_" + stamp + ".css", "css/site_" + stamp + ".css",
+                                        "extra/e.txt", "favicon.ico", "images/a.png", "mine.txt", "robots.txt",
+                                        "site.webmanifest"}));
 }
 
 // A folder the build makes for itself appears with its sentinel inside, never without it, and the
@@ -136,7 +138,8 @@ TEST_F(BuildRun, GeneratedFoldersAppearWithTheirSentinel) {
     file("site/out/blocker", "");
     EXPECT_FALSE(Quillmark::make_generated_folder(out() / "blocker/1.0", error));
     EXPECT_TRUE(error);
-    EXPECT_EQ(files_below(out()), (std::vector<std::string>{"a/docs/1.0/.quillmark-generated", "a/docs/1.0/p.html", "blocker"}));
+    EXPECT_EQ(files_below(out()),
+              (std::vector<std::string>{"a/docs/1.0/.quillmark-generated", "a/docs/1.0/p.html", "blocker"}));
 
     Quillmark::remove_generated_folder(out(), out() / "a/docs/1.0", error);
     EXPECT_FALSE(error) << error.message();

@@ -11,7 +11,8 @@ using testsupport::read_file;
 const char* const PAGE_TEMPLATE =
     "<!DOCTYPE html><title>{{ page.slug }}</title>"
     "{% if exists(\"meta_description\") %}<meta name=\"description\" content=\"{{ meta_description }}\">{% endif %}"
-    "{% if exists(\"page_tab\") %}<a class=\"tab\" href=\"{{ page_tab.close_href }}\">{{ default(page_tab.name, \"\") }}</a>{% endif %}"
+    "{% if exists(\"page_tab\") %}<a class=\"tab\" href=\"{{ page_tab.close_href }}\">{{ default(page_tab.name, \"\") "
+    "}}</a>{% endif %}"
     "[{% if existsIn(page, \"body_html\") %}{{ page.body_html }}{% else %}no body{% endif %}]"
     "[{% if existsIn(page, \"sidebar_html\") %}{{ page.sidebar_html }}{% endif %}]"
     "[{% if existsIn(page, \"extra_head_html\") %}{{ page.extra_head_html }}{% endif %}]"
@@ -69,15 +70,19 @@ TEST_F(ContentPages, FragmentsDescriptionAndPageTab) {
 
 TEST_F(ContentPages, TheTabKeepsItsOwnCloseLinkAndOtherKeys) {
     file("templates/site/content/__page__/index.html",
-         "{{ page_tab.close_href }}|{{ page_tab.icon }}|{{ page.tab.name }}|{{ existsIn(page.tab, \"close_href\") }}|{{ page.extra }}");
-    build({{{"slug", "a"}, {"extra", "kept"}, {"tab", {{"name", "A"}, {"icon", "/images/a.svg"}, {"close_href", "/x.html"}}}},
+         "{{ page_tab.close_href }}|{{ page_tab.icon }}|{{ page.tab.name }}|{{ existsIn(page.tab, \"close_href\") "
+         "}}|{{ page.extra }}");
+    build({{{"slug", "a"},
+            {"extra", "kept"},
+            {"tab", {{"name", "A"}, {"icon", "/images/a.svg"}, {"close_href", "/x.html"}}}},
            {{"slug", "b"}, {"extra", "kept"}, {"tab", {{"name", "B"}, {"icon", ""}}}}});
     EXPECT_EQ(read_file(out() / "a.html"), "/x.html|/images/a.svg|A|true|kept");
     EXPECT_EQ(read_file(out() / "b.html"), "/||B|false|kept");
 }
 
 TEST_F(ContentPages, SlugsWithFoldersAndSlugsThatLeadOut) {
-    build({{{"slug", "guide/intro"}}, {{"slug", "../escape"}}, {{"slug", "/etc/page"}}, {{"slug", ""}}, {{"tab", "x"}}});
+    build(
+        {{{"slug", "guide/intro"}}, {{"slug", "../escape"}}, {{"slug", "/etc/page"}}, {{"slug", ""}}, {{"tab", "x"}}});
     EXPECT_EQ(files_below(out()), std::vector<std::string>{"guide/intro.html"});
     EXPECT_EQ(read_file(out() / "guide/intro.html"),
               "<!DOCTYPE html><title>guide/intro</title>[no body][][]<a href=\"../about.html\">");
@@ -89,7 +94,8 @@ TEST_F(ContentPages, SlugsWithFoldersAndSlugsThatLeadOut) {
 }
 
 TEST_F(ContentPages, FailuresLeaveTheOtherPages) {
-    file("templates/site/content/__page__/index.html", "{{ page.slug }}:{{ page.needed }}:{{ default(page.body_html, \"\") }}");
+    file("templates/site/content/__page__/index.html",
+         "{{ page.slug }}:{{ page.needed }}:{{ default(page.body_html, \"\") }}");
     file("site/bad.html", "{% for %}");
     build({{{"slug", "missing"}, {"needed", 1}, {"body", "nowhere.html"}},
            {{"slug", "broken"}, {"needed", 2}, {"body", "bad.html"}},
@@ -104,7 +110,8 @@ TEST_F(ContentPages, FailuresLeaveTheOtherPages) {
     const auto all = lines();
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0], "[Site] content_page fragment not found: " + (site() / "nowhere.html").string());
-    EXPECT_EQ(all[1].rfind("[Site] Failed to render fragment " + (site() / "bad.html").string() + ": ", 0), 0u) << all[1];
+    EXPECT_EQ(all[1].rfind("[Site] Failed to render fragment " + (site() / "bad.html").string() + ": ", 0), 0u)
+        << all[1];
     EXPECT_EQ(all[2].rfind("[Site] content_page 'fails' render failed: ", 0), 0u) << all[2];
     EXPECT_NE(all[2].find("page.needed"), std::string::npos) << all[2];
     EXPECT_EQ(all[3], "[Site] Content pages: 4 rendered");

@@ -13,9 +13,12 @@ using testsupport::sha256sum;
 
 TEST(FormatFileSize, Units) {
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0 bytes"},      {512, "512 bytes"},    {1023, "1023 bytes"},        {1024, "1 KB"},
-        {1536, "2 KB"},      {2560, "2 KB"},        {1048575, "1024 KB"},        {1048576, "1.0 MB"},
-        {1572864, "1.5 MB"}, {1073741823, "1024.0 MB"}, {1073741824, "1.0 GB"}, {5368709120ull, "5.0 GB"},
+        {0, "0 bytes"},         {512, "512 bytes"},
+        {1023, "1023 bytes"},   {1024, "1 KB"},
+        {1536, "2 KB"},         {2560, "2 KB"},
+        {1048575, "1024 KB"},   {1048576, "1.0 MB"},
+        {1572864, "1.5 MB"},    {1073741823, "1024.0 MB"},
+        {1073741824, "1.0 GB"}, {5368709120ull, "5.0 GB"},
     };
     for (const auto& [bytes, text] : cases) EXPECT_EQ(format_file_size(bytes), text) << bytes;
 }
@@ -59,41 +62,49 @@ TEST_F(UpdateManifest, TwoPlatformsWithDigestsSizesAndAddresses) {
     ASSERT_TRUE(load({{"url", "https://ex.org/"}}));
     json p = project(two_platforms());
     builder.write_update_manifest(p, "suite/app");
-    const std::string expected = "{\n"
-                                 "  \"download_page\": \"https://ex.org/suite/app.html\",\n"
-                                 "  \"platforms\": {\n"
-                                 "    \"macos\": {\n"
-                                 "      \"sha256\": \"" + sha256sum(out() / "downloads/app-mac.dmg") + "\",\n"
-                                 "      \"size\": 3,\n"
-                                 "      \"url\": \"https://ex.org/downloads/app-mac.dmg\"\n"
-                                 "    },\n"
-                                 "    \"windows\": {\n"
-                                 "      \"sha256\": \"" + sha256sum(out() / "downloads/app-win.exe") + "\",\n"
-                                 "      \"size\": 8,\n"
-                                 "      \"url\": \"https://ex.org/downloads/app-win.exe\"\n"
-                                 "    }\n"
-                                 "  },\n"
-                                 "  \"version\": \"1.4.0\"\n"
-                                 "}\n";
+    const std::string expected =
+        "{\n"
+        "  \"download_page\": \"https://ex.org/suite/app.html\",\n"
+        "  \"platforms\": {\n"
+        "    \"macos\": {\n"
+        "      \"sha256\": \"" +
+        sha256sum(out() / "downloads/app-mac.dmg") +
+        "\",\n"
+        "      \"size\": 3,\n"
+        "      \"url\": \"https://ex.org/downloads/app-mac.dmg\"\n"
+        "    },\n"
+        "    \"windows\": {\n"
+        "      \"sha256\": \"" +
+        sha256sum(out() / "downloads/app-win.exe") +
+        "\",\n"
+        "      \"size\": 8,\n"
+        "      \"url\": \"https://ex.org/downloads/app-win.exe\"\n"
+        "    }\n"
+        "  },\n"
+        "  \"version\": \"1.4.0\"\n"
+        "}\n";
     EXPECT_EQ(read_file(manifest()), expected);
-    EXPECT_EQ(lines(), std::vector<std::string>{"[Site] Update manifest: /downloads/latest.json (v1.4.0, 2 platform(s))"});
+    EXPECT_EQ(lines(),
+              std::vector<std::string>{"[Site] Update manifest: /downloads/latest.json (v1.4.0, 2 platform(s))"});
     EXPECT_EQ(p["downloads"][0]["size"], "8 bytes");
     EXPECT_EQ(p["downloads"][1]["size"], "3 bytes");
 }
 
 TEST_F(UpdateManifest, VersionPageNotesAndDate) {
     struct Case {
-        json keys;                // laid over the project
-        std::string version;      // empty: no manifest
+        json keys;            // laid over the project
+        std::string version;  // empty: no manifest
         std::string download_page;
-        json extra;               // notes_url / pub_date expected in the manifest
+        json extra;  // notes_url / pub_date expected in the manifest
     };
     const Case cases[] = {
         {{{"downloads_version", "1.5.0"}}, "1.5.0", "/app.html", json::object()},
         {{{"downloads_version", ""}}, "", "", json::object()},
         {{{"latest_tag", ""}}, "", "", json::object()},
         {{{"download_page", "https://shop.example/app"}, {"notes_url", "notes.html"}, {"pub_date", "May"}},
-         "1.4.0", "https://shop.example/app", {{"notes_url", "/notes.html"}, {"pub_date", "May"}}},
+         "1.4.0",
+         "https://shop.example/app",
+         {{"notes_url", "/notes.html"}, {"pub_date", "May"}}},
         {{{"download_page", "get.html"}, {"notes_url", ""}, {"pub_date", 5}}, "1.4.0", "/get.html", json::object()},
         {{{"notes_url", 5}, {"pub_date", ""}}, "1.4.0", "/app.html", json::object()},
     };
@@ -139,11 +150,12 @@ TEST_F(UpdateManifest, DownloadsThatAreNotListed) {
                       {{"url", "/downloads/app-mac.dmg"}},
                       "not an object"});
     builder.write_update_manifest(p, "app");
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "[Site] Download not staged (size/manifest skipped): " + out_dir + "/downloads/missing.exe",
-                            "[Site] Download refused (outside the output folder): /downloads/../../../secret in project 'app'",
-                            "[Site] Duplicate platform_key 'windows' in project 'app' \xe2\x80\x94 keeping the first",
-                            "[Site] Platform downloads for 'app' span multiple folders; manifest stays in /downloads/win"}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{
+                  "[Site] Download not staged (size/manifest skipped): " + out_dir + "/downloads/missing.exe",
+                  "[Site] Download refused (outside the output folder): /downloads/../../../secret in project 'app'",
+                  "[Site] Duplicate platform_key 'windows' in project 'app' \xe2\x80\x94 keeping the first",
+                  "[Site] Platform downloads for 'app' span multiple folders; manifest stays in /downloads/win"}));
     const json written = json::parse(read_file(out() / "downloads/win/latest.json"));
     EXPECT_EQ(written["platforms"].size(), 2u);
     EXPECT_EQ(written["platforms"]["windows"]["size"], 1);
@@ -152,7 +164,8 @@ TEST_F(UpdateManifest, DownloadsThatAreNotListed) {
     EXPECT_FALSE(p["downloads"][2].contains("size"));
     EXPECT_EQ(p["downloads"][4]["size"], "8 bytes");  // sized although the duplicate is not listed
     EXPECT_EQ(p["downloads"][6]["size"], "3 bytes");
-    EXPECT_EQ(infos(), std::vector<std::string>{"[Site] Update manifest: /downloads/win/latest.json (v1.4.0, 2 platform(s))"});
+    EXPECT_EQ(infos(),
+              std::vector<std::string>{"[Site] Update manifest: /downloads/win/latest.json (v1.4.0, 2 platform(s))"});
 
     // A platform file in the site root alone writes nothing; followed by one in downloads, the manifest goes there.
     log.lines.clear();

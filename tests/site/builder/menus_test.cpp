@@ -26,15 +26,23 @@ TEST_F(Menus, NoListsGiveNoMenusAndAConfiguredListIsDiscarded) {
 
 TEST_F(Menus, DerivedMenusRenderTheirIncludesBeforeTheSlotsExist) {
     file("templates/site/content/projects.html",
-         "{% for p in site.projects %}[{{ p.url_path }}]{% endfor %}{% if slots_html == null %} no slots yet{% endif %}");
+         "{% for p in site.projects %}[{{ p.url_path }}]{% endfor %}{% if slots_html == null %} no slots yet{% endif "
+         "%}");
     file("templates/site/content/socials.html", "{{ length(site.socials) }} socials");
     file("site/hero.html", "{{ slots_html }}|{{ length(site.nav_menus) }}|{{ site.nav_menus.0.content_html }}");
-    ASSERT_TRUE(load({{"projects", {{{"slug", "a"}}}}, {"socials", {{{"label", "L"}}}}, {"slots", {{"hero", "hero.html"}}}}));
+    ASSERT_TRUE(
+        load({{"projects", {{{"slug", "a"}}}}, {"socials", {{{"label", "L"}}}}, {"slots", {{"hero", "hero.html"}}}}));
     prepare();
-    const json expected = {{{"slug", "projects"}, {"label", "Projects"}, {"include_path", "/projects.html"},
-                            {"icon", "/images/projects.svg"}, {"content_html", "[a] no slots yet"}},
-                           {{"slug", "socials"}, {"label", "Socials"}, {"include_path", "/socials.html"},
-                            {"icon", "/images/socials.svg"}, {"content_html", "1 socials"}}};
+    const json expected = {{{"slug", "projects"},
+                            {"label", "Projects"},
+                            {"include_path", "/projects.html"},
+                            {"icon", "/images/projects.svg"},
+                            {"content_html", "[a] no slots yet"}},
+                           {{"slug", "socials"},
+                            {"label", "Socials"},
+                            {"include_path", "/socials.html"},
+                            {"icon", "/images/socials.svg"},
+                            {"content_html", "1 socials"}}};
     EXPECT_EQ(builder.site_config()["nav_menus"], expected);
     // A slot sees the menus with their content, and an empty slots_html of its own.
     EXPECT_EQ(builder.slots(), json({{"hero", "{}|2|[a] no slots yet"}}));
@@ -50,7 +58,8 @@ TEST_F(Menus, AFailingMenuLeavesTheOthersRendered) {
     builder.derive_nav_menus();
     builder.prepare_menus();
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].rfind("[Site] Failed to render menu 'projects': " + (content() / "projects.html").string() + ":1:", 0),
+    EXPECT_EQ(errors()[0].rfind(
+                  "[Site] Failed to render menu 'projects': " + (content() / "projects.html").string() + ":1:", 0),
               0u)
         << errors()[0];
     EXPECT_NE(errors()[0].find("nothing.here"), std::string::npos);

@@ -53,7 +53,8 @@ TEST(RewriteLinks, OnlyTheFourAttributesWrittenAfterWhiteSpace) {
     const Case cases[] = {
         {R"(<a href="/x.html">)", R"(<a href="../x.html">)"},
         {R"(<img src='/images/logo.svg'>)", R"(<img src='../images/logo.svg'>)"},
-        {R"(<b data-href="/a/" data-close-href="/">)", R"(<b data-href="../a/index.html" data-close-href="../index.html">)"},
+        {R"(<b data-href="/a/" data-close-href="/">)",
+         R"(<b data-href="../a/index.html" data-close-href="../index.html">)"},
         {"<a\thref=\"/t.html\">", "<a\thref=\"../t.html\">"},
         {"<a\nhref=\"/n.html\">", "<a\nhref=\"../n.html\">"},
         {R"(href="/start.html")", R"(href="../start.html")"},
@@ -84,8 +85,9 @@ protected:
 };
 
 TEST_F(PageWriter, WholeDocumentsGetLinksRelativeToTheirFolder) {
-    const std::string page = "<!DOCTYPE html>\n<link href=\"/css/site.css\"><a href=\"/\">home</a>"
-                             "<a href=\"https://x.org/\">x</a><img src='/images/logo.svg'>";
+    const std::string page =
+        "<!DOCTYPE html>\n<link href=\"/css/site.css\"><a href=\"/\">home</a>"
+        "<a href=\"https://x.org/\">x</a><img src='/images/logo.svg'>";
     ASSERT_TRUE(builder.write_page(out() / "index.html", page));
     EXPECT_EQ(read_file(out() / "index.html"),
               "<!DOCTYPE html>\n<link href=\"css/site.css\"><a href=\"index.html\">home</a>"
@@ -131,13 +133,12 @@ TEST_F(PageWriter, PagesOutsideTheOutputFolderAreRefused) {
     EXPECT_FALSE(fs::exists(out() / "downloads"));
     ASSERT_TRUE(builder.write_page(out() / "downloads-page.html", "<html>"));
 
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "[Site] Page refused: " + (out() / "../escape.html").string() +
-                                " lies outside the output folder " + out().string(),
-                            "[Site] Page refused: " + (out() / "linked/p.html").string() +
-                                " lies outside the output folder " + out().string(),
-                            "[Site] Page refused: " + (out() / "downloads/p.html").string() +
-                                " lies in the downloads folder, which holds downloads only"}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{"[Site] Page refused: " + (out() / "../escape.html").string() +
+                                                      " lies outside the output folder " + out().string(),
+                                                  "[Site] Page refused: " + (out() / "linked/p.html").string() +
+                                                      " lies outside the output folder " + out().string(),
+                                                  "[Site] Page refused: " + (out() / "downloads/p.html").string() +
+                                                      " lies in the downloads folder, which holds downloads only"}));
 }
 
 TEST_F(PageWriter, FailuresAreReportedNotThrown) {
@@ -181,10 +182,14 @@ TEST_F(PageWriter, PagePathsFromConfigurationText) {
         const char* expected;  // nullptr: refused
     };
     const Case cases[] = {
-        {"about.html", "about.html"},     {"guide/intro.html", "guide/intro.html"},
-        {"a/./b//c.html", "a/b/c.html"},  {"x/...html", "x/...html"},
-        {"/etc/passwd.html", nullptr},    {"../up.html", nullptr},
-        {"a/../../up.html", nullptr},     {"a/../b.html", nullptr},
+        {"about.html", "about.html"},
+        {"guide/intro.html", "guide/intro.html"},
+        {"a/./b//c.html", "a/b/c.html"},
+        {"x/...html", "x/...html"},
+        {"/etc/passwd.html", nullptr},
+        {"../up.html", nullptr},
+        {"a/../../up.html", nullptr},
+        {"a/../b.html", nullptr},
         {"", nullptr},
     };
     for (const Case& c : cases) {

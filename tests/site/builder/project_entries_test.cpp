@@ -90,8 +90,8 @@ TEST_F(ProjectEntries, ProjectConfigurationsAreMergedOrDroppedWithOneLine) {
     EXPECT_EQ(logged, expected);
 
     ASSERT_EQ(projects().size(), 2u);
-    const json lib = {{"__config_dir", s + "/lib"}, {"format", 1},     {"name", "Short"},
-                      {"slug", "lib"},              {"tagline", "t"}, {"url_path", "lib"}};
+    const json lib = {{"__config_dir", s + "/lib"}, {"format", 1}, {"name", "Short"}, {"slug", "lib"}, {"tagline", "t"},
+                      {"url_path", "lib"}};
     EXPECT_EQ(projects()[0], lib);
     EXPECT_EQ(projects()[1], json({{"slug", "plain"}, {"url_path", "plain"}}));
 }
@@ -164,8 +164,8 @@ TEST_F(ProjectEntries, FamiliesParentsAndPagePaths) {
     json listed = head;
     listed["family_index"] = false;
     ASSERT_TRUE(load({{"projects", {listed, members[0], members[1]}}}));
-    const json self = {{"label", "Suite"}, {"url_path", "suite"}, {"name", "Suite"}, {"tagline", "All"},
-                       {"logo", "/images/s.svg"}};
+    const json self = {
+        {"label", "Suite"}, {"url_path", "suite"}, {"name", "Suite"}, {"tagline", "All"}, {"logo", "/images/s.svg"}};
     for (int i : {0, 1, 2}) {
         EXPECT_EQ(projects()[i]["family"], json({self, a, b}));
         EXPECT_FALSE(projects()[i].contains("is_family_index"));
@@ -223,7 +223,8 @@ TEST_F(ProjectEntries, SlugsThatAreNotSlugsAreSkippedByName) {
         std::string error;
     };
     const Case cases[] = {
-        {{{"slug", "geom kit"}, {"name", "Geom Kit"}}, "[Site] Skipping project \"Geom Kit\": its slug \"geom kit\" is not a slug: " + form},
+        {{{"slug", "geom kit"}, {"name", "Geom Kit"}},
+         "[Site] Skipping project \"Geom Kit\": its slug \"geom kit\" is not a slug: " + form},
         {{{"slug", "Geom"}}, "[Site] Skipping project \"Geom\": its slug \"Geom\" is not a slug: " + form},
         {{{"slug", "a--b"}}, "[Site] Skipping project \"a--b\": its slug \"a--b\" is not a slug: " + form},
         {{{"slug", "ok"}, {"parent_slug", "geom kit"}},
@@ -239,9 +240,11 @@ TEST_F(ProjectEntries, SlugsThatAreNotSlugsAreSkippedByName) {
 
 TEST(ProjectEntryJson, SummaryKeysAndDefaults) {
     EXPECT_EQ(project_entry_json({{"slug", "s"}}), json({{"label", ""}, {"url_path", "s"}}));
-    EXPECT_EQ(project_entry_json({{"name", "N"}, {"family_label", ""}, {"tagline", ""}, {"logo", "l"}, {"url_path", "p/s"}}),
-              json({{"label", ""}, {"url_path", "p/s"}, {"name", "N"}, {"logo", "l"}}));
-    EXPECT_EQ(project_entry_json({{"name", "N"}, {"slug", "s"}}), json({{"label", "N"}, {"url_path", "s"}, {"name", "N"}}));
+    EXPECT_EQ(
+        project_entry_json({{"name", "N"}, {"family_label", ""}, {"tagline", ""}, {"logo", "l"}, {"url_path", "p/s"}}),
+        json({{"label", ""}, {"url_path", "p/s"}, {"name", "N"}, {"logo", "l"}}));
+    EXPECT_EQ(project_entry_json({{"name", "N"}, {"slug", "s"}}),
+              json({{"label", "N"}, {"url_path", "s"}, {"name", "N"}}));
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ protected:
     void SetUp() override {
         // Templates that print what the pages receive, one fact per line.
         file("templates/site/content/__project__/index.html",
-             "project {{ project.slug }} latest={{ project.latest_label }}/{{ project.latest_tag }}/{{ project.latest_date }}\n"
+             "project {{ project.slug }} latest={{ project.latest_label }}/{{ project.latest_tag }}/{{ "
+             "project.latest_date }}\n"
              "tabs={% for t in project.tabs %}{% if existsIn(t, \"slug\") %}{{ t.slug }}:{{ default(t.href, \"\") }}"
              "{% else %}{{ t }}{% endif %} {% endfor %}\n"
              "versions={% for v in project.versions %}{{ v.label }}:{{ v.status }}:{{ v.release_date }} {% endfor %}\n"
@@ -43,7 +44,8 @@ protected:
         file("templates/site/content/__project__/versions.html",
              "versions of {{ project.slug }}:{% for v in project.versions %} {{ v.label }}{% endfor %}\n");
         file("templates/site/content/__project__/docs/index.html",
-             "docs {{ project.slug }} docs_index={{ is_docs_index }} version={{ version.label }} prefix={{ topic_prefix }} "
+             "docs {{ project.slug }} docs_index={{ is_docs_index }} version={{ version.label }} prefix={{ "
+             "topic_prefix }} "
              "topics={{ project.has_topics }} api={{ project.has_api }}\n");
         file("templates/site/content/__project__/docs/includes/doc_body_open.html", "[open {{ version.label }}]");
         file("templates/site/content/__project__/docs/includes/doc_body_close.html", "[close]");
@@ -94,8 +96,9 @@ TEST_F(ProjectsStep, PublishedVersionsTabsReadmeAndPages) {
     vfile("1.1", "README.md", "older");
     file("site/acme/top.html", "top of {{ project.slug }} {{ project.latest_label }}");
     json own_tabs = json::array({{{"slug", "a"}}, {{"slug", "docs"}}, {{"slug", "b"}}, "text"});
-    ASSERT_TRUE(load_acme({{"latest_version", "9.9"}, {"tabs", own_tabs}, {"sidebar_top", "top.html"}, {"tagline", "Tools"}},
-                          {{"versions_excluded", {"1.0"}}, {"versions_supported", {"1.1"}}}));
+    ASSERT_TRUE(
+        load_acme({{"latest_version", "9.9"}, {"tabs", own_tabs}, {"sidebar_top", "top.html"}, {"tagline", "Tools"}},
+                  {{"versions_excluded", {"1.0"}}, {"versions_supported", {"1.1"}}}));
     builder.render_projects();
 
     EXPECT_EQ(read_file(out() / "acme.html"),
@@ -105,13 +108,15 @@ TEST_F(ProjectsStep, PublishedVersionsTabsReadmeAndPages) {
               "readme=# Acme\n|body=default body of acme|top=top of acme 1.2\n"
               "description=Tools docs_index=false version=1.2 prefix= old=false dir=false\n");
     EXPECT_EQ(read_file(out() / "acme/versions.html"), "versions of acme: 1.2 1.1 0.9\n");
-    EXPECT_EQ(read_file(docs() / "index.html"), "docs acme docs_index=true version=1.2 prefix=1.2/ topics=false api=false\n");
+    EXPECT_EQ(read_file(docs() / "index.html"),
+              "docs acme docs_index=true version=1.2 prefix=1.2/ topics=false api=false\n");
     EXPECT_EQ(files_below(docs() / "1.2"), (std::vector<std::string>{".quillmark-generated", "README.md", "api.json"}));
     EXPECT_EQ(files_below(docs() / "0.9"), (std::vector<std::string>{".quillmark-generated", "api.json"}));
     EXPECT_FALSE(fs::exists(docs() / "1.0"));
-    EXPECT_EQ(log.texts(Level::Detail),
-              std::vector<std::string>{
-                  "[Site] Project 'acme': \"latest_version\" is ignored: published versions derive from built output."});
+    EXPECT_EQ(
+        log.texts(Level::Detail),
+        std::vector<std::string>{
+            "[Site] Project 'acme': \"latest_version\" is ignored: published versions derive from built output."});
     EXPECT_EQ(infos(), (std::vector<std::string>{"[Site] acme/docs/latest -> 1.2", "[Site] Projects: 1 rendered"}));
     EXPECT_EQ(errors(), std::vector<std::string>{});
     EXPECT_EQ(fs::read_symlink(docs() / "latest"), fs::path("1.2"));
@@ -127,13 +132,15 @@ TEST_F(ProjectsStep, OnePublishedVersionHasDocsButNoVersionsPage) {
     EXPECT_NE(page.find("readme=|body=-|"), std::string::npos) << page;
     EXPECT_FALSE(fs::exists(out() / "acme/versions.html"));
     EXPECT_TRUE(fs::exists(docs() / "index.html"));
-    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Project fragment not found: " + (site() / "acme/missing.html").string()});
+    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Project fragment not found: " +
+                                                 (site() / "acme/missing.html").string()});
 }
 
 TEST_F(ProjectsStep, FamilyIndexAndMembers) {
     file("site/suite/.quillmark-project", json({{"slug", "suite"}, {"name", "Suite"}}).dump());
     file("site/tool/.quillmark-project", json({{"slug", "tool"}, {"name", "Tool"}, {"parent_slug", "suite"}}).dump());
-    ASSERT_TRUE(load({{"projects", json::array({{{"config", "suite/.quillmark-project"}}, {{"config", "tool/.quillmark-project"}}})}}));
+    ASSERT_TRUE(load({{"projects", json::array({{{"config", "suite/.quillmark-project"}},
+                                                {{"config", "tool/.quillmark-project"}}})}}));
     builder.render_projects();
     EXPECT_EQ(read_file(out() / "suite.html"), "family suite: Tool=suite/tool\n");
     EXPECT_TRUE(fs::exists(out() / "suite/tool.html"));
@@ -178,13 +185,13 @@ TEST_F(ProjectsStep, StaticFilesAndFoldersStayInsideTheOutput) {
     ASSERT_TRUE(load_acme({{"static_files", static_files}, {"static_dirs", static_dirs}}));
     builder.render_projects();
     EXPECT_EQ(files_below(out()), (std::vector<std::string>{"acme.html", "acme/files/a.txt", "acme/media/img/x.png"}));
-    EXPECT_EQ(errors(), (std::vector<std::string>{
-                            "[Site] Static file not found: " + (site() / "acme/files/none.txt").string(),
-                            "[Site] Refusing path outside the output folder: \"../secret.txt\"",
-                            "[Site] Refusing path outside the output folder: \"/etc/hostname\"",
-                            "[Site] Refusing path outside the output folder: \"../../escaped\"",
-                            "[Site] Refusing path outside the output folder: \"/tmp/absolute\"",
-                            "[Site] Project static_dir not found: " + (site() / "acme/nothing").string()}));
+    EXPECT_EQ(errors(),
+              (std::vector<std::string>{"[Site] Static file not found: " + (site() / "acme/files/none.txt").string(),
+                                        "[Site] Refusing path outside the output folder: \"../secret.txt\"",
+                                        "[Site] Refusing path outside the output folder: \"/etc/hostname\"",
+                                        "[Site] Refusing path outside the output folder: \"../../escaped\"",
+                                        "[Site] Refusing path outside the output folder: \"/tmp/absolute\"",
+                                        "[Site] Project static_dir not found: " + (site() / "acme/nothing").string()}));
 }
 
 // A link planted deeper in a project's folders of the output: the version's files and the project's own
@@ -210,13 +217,12 @@ TEST_F(ProjectsStep, CopiesAreNotWrittenThroughLinksInTheOutput) {
     EXPECT_EQ(files_below(dir / "sentinel"), std::vector<std::string>{});
     auto logged = errors();
     std::sort(logged.begin(), logged.begin() + 2);
-    EXPECT_EQ(logged, (std::vector<std::string>{
-                            "[Site] File refused: " + (docs() / "1.0/img/a.png").string() +
-                                " lies outside the output folder " + out().string(),
-                            "[Site] Page refused: " + (docs() / "1.0/img/deep/p.html").string() +
-                                " lies outside the output folder " + out().string(),
-                            "[Site] File refused: " + (out() / "acme/media/img/x.png").string() +
-                                " lies outside the output folder " + out().string()}));
+    EXPECT_EQ(logged, (std::vector<std::string>{"[Site] File refused: " + (docs() / "1.0/img/a.png").string() +
+                                                    " lies outside the output folder " + out().string(),
+                                                "[Site] Page refused: " + (docs() / "1.0/img/deep/p.html").string() +
+                                                    " lies outside the output folder " + out().string(),
+                                                "[Site] File refused: " + (out() / "acme/media/img/x.png").string() +
+                                                    " lies outside the output folder " + out().string()}));
 }
 
 // A project key of the wrong type costs that key only, and a refusal says so in the words of the site's own
@@ -229,9 +235,12 @@ TEST_F(ProjectsStep, KeysOfTheWrongTypeAreNamed) {
         std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {{{"static_dirs", {{{"src", "assets"}, {"dest", 5}}}}}, {refused + "\"assets\" refused: 'dest' must be a text"}},
-        {{{"static_dirs", {{{"src", "assets"}, {"dest", nullptr}}}}}, {refused + "\"assets\" refused: 'dest' must be a text"}},
-        {{{"static_dirs", {{{"src", 7}, {"dest", "x"}}}}}, {refused + "refused: 'src' must be a text, in {\"dest\":\"x\",\"src\":7}"}},
+        {{{"static_dirs", {{{"src", "assets"}, {"dest", 5}}}}},
+         {refused + "\"assets\" refused: 'dest' must be a text"}},
+        {{{"static_dirs", {{{"src", "assets"}, {"dest", nullptr}}}}},
+         {refused + "\"assets\" refused: 'dest' must be a text"}},
+        {{{"static_dirs", {{{"src", 7}, {"dest", "x"}}}}},
+         {refused + "refused: 'src' must be a text, in {\"dest\":\"x\",\"src\":7}"}},
         {{{"static_dirs", {{{"src", ""}, {"dest", 5}}, 3}}}, {}},
         {{{"static_files", {5, nullptr}}, {"body", 5}, {"extra_head", {1}}, {"sidebar_top", false}}, {}},
         {{{"versions_excluded", 5}, {"versions_supported", {1, 2}}, {"tabs", 5}, {"downloads", "x"}}, {}},
@@ -253,8 +262,9 @@ TEST_F(ProjectsStep, UnsafeUrlPathIsRefused) {
         json projects = builder.site_config()["projects"];
         projects[0]["url_path"] = url_path;
         builder.render_project_entries(projects);
-        EXPECT_EQ(lines(), (std::vector<std::string>{"[Site] Refusing path outside the output folder: " + json(url_path).dump(),
-                                                     "[Site] Projects: 0 rendered"}))
+        EXPECT_EQ(lines(),
+                  (std::vector<std::string>{"[Site] Refusing path outside the output folder: " + json(url_path).dump(),
+                                            "[Site] Projects: 0 rendered"}))
             << url_path;
     }
     EXPECT_FALSE(fs::exists(site() / "up"));
@@ -265,8 +275,9 @@ class VersionDocs : public ProjectsStep {};
 
 TEST_F(VersionDocs, PagesAreRenderedAndOtherFilesCopied) {
     built("2.1", "2.1.0");
-    vfile("2.1", "topic1.html", "{% include \"__project__/docs/includes/doc_body_open.html\" %}{{ markdown }}|{{ project.slug }}"
-                                "{% include \"__project__/docs/includes/doc_body_close.html\" %}");
+    vfile("2.1", "topic1.html",
+          "{% include \"__project__/docs/includes/doc_body_open.html\" %}{{ markdown }}|{{ project.slug }}"
+          "{% include \"__project__/docs/includes/doc_body_close.html\" %}");
     vfile("2.1", "topic1.md", "## Start\ntext\n");
     vfile("2.1", "guide/deep.html", "deep {{ version.label }} md=[{{ markdown }}]");
     vfile("2.1", "README.md", "readme");
@@ -285,8 +296,8 @@ TEST_F(VersionDocs, PagesAreRenderedAndOtherFilesCopied) {
     EXPECT_EQ(read_file(docs() / "2.1/api.json"), R"([{"name": "h.h", "kind": "header", "href": "h.html"}])");
     EXPECT_EQ(read_file(docs() / "2.1/readme-link.md"), "readme");
     EXPECT_EQ(files_below(docs() / "2.1"),
-              (std::vector<std::string>{".quillmark-generated", "README.md", "api.json", "guide/deep.html", "images/logo.png",
-                                        "readme-link.md", "topic1.html", "topic1.md"}));
+              (std::vector<std::string>{".quillmark-generated", "README.md", "api.json", "guide/deep.html",
+                                        "images/logo.png", "readme-link.md", "topic1.html", "topic1.md"}));
     const auto failures = errors();
     ASSERT_EQ(failures.size(), 2u) << failures.front();
     EXPECT_EQ(failures[0].rfind("[Site] version file render failed (bad.html): ", 0) == 0 ||
@@ -412,8 +423,9 @@ TEST_F(VersionDocs, FolderWithoutSentinelIsLeftAlone) {
     file("site/out/acme/docs/2.1/a.txt", "mine");
     ASSERT_TRUE(load_acme());
     builder.render_projects();
-    EXPECT_EQ(errors(), std::vector<std::string>{"[Site] Refusing to write acme/docs/2.1 \xe2\x80\x94 directory exists without "
-                                                 ".quillmark-generated sentinel"});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{"[Site] Refusing to write acme/docs/2.1 \xe2\x80\x94 directory exists without "
+                                       ".quillmark-generated sentinel"});
     EXPECT_EQ(files_below(docs() / "2.1"), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(read_file(docs() / "2.0/a.txt"), "new");
     // The newest version has no published folder of this run's making: no link, no message about it.
@@ -433,8 +445,9 @@ TEST_F(VersionDocs, LatestLinkIsReplacedButARealFolderIsNot) {
     file("site/out/acme/docs/latest/mine.html", "mine");
     log.lines.clear();
     builder.render_projects();
-    EXPECT_EQ(errors(), std::vector<std::string>{
-                            "[Site] Refusing to write acme/docs/latest \xe2\x80\x94 a real file or directory is in the way"});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{
+                  "[Site] Refusing to write acme/docs/latest \xe2\x80\x94 a real file or directory is in the way"});
     EXPECT_EQ(read_file(docs() / "latest/mine.html"), "mine");
 }
 
@@ -473,8 +486,9 @@ TEST_F(BundledProjectTemplates, ProjectDocsAndVersionsPages) {
     vfile("1.1", "topics.json", R"([{"label": "Guide", "href": "guide.html"}])");
     vfile("1.1", "api.json", R"([{"name": "a.h", "kind": "header", "href": "a.h.html", "group": ["Core"]},
                                 {"name": "A", "kind": "class", "href": "a.html", "header": "a.h.html"}])");
-    vfile("1.1", "guide.html", "<!DOCTYPE html>\n<html>\n{% include \"__project__/docs/includes/doc_body_open.html\" %}"
-                               "{{ render_markdown(markdown) }}{% include \"__project__/docs/includes/doc_body_close.html\" %}</html>\n");
+    vfile("1.1", "guide.html",
+          "<!DOCTYPE html>\n<html>\n{% include \"__project__/docs/includes/doc_body_open.html\" %}"
+          "{{ render_markdown(markdown) }}{% include \"__project__/docs/includes/doc_body_close.html\" %}</html>\n");
     vfile("1.1", "guide.md", "## Steps\n");
     ASSERT_TRUE(load_acme({{"tagline", "Tools"}}));
     builder.render_projects();
@@ -482,7 +496,8 @@ TEST_F(BundledProjectTemplates, ProjectDocsAndVersionsPages) {
 
     const std::string project_page = read_file(out() / "acme.html");
     EXPECT_EQ(project_page.rfind("<!DOCTYPE html>\n", 0), 0u);
-    EXPECT_NE(project_page.find("<a href=\"acme/docs/index.html\">Documentation</a>"), std::string::npos) << project_page;
+    EXPECT_NE(project_page.find("<a href=\"acme/docs/index.html\">Documentation</a>"), std::string::npos)
+        << project_page;
     EXPECT_NE(project_page.find("<a href=\"acme/versions.html\">Versions</a>"), std::string::npos);
     EXPECT_NE(project_page.find("<h2 id=\"hello\">Hello</h2>"), std::string::npos);
     EXPECT_NE(project_page.find("<meta name=\"description\" content=\"Tools\" />"), std::string::npos);
@@ -508,11 +523,13 @@ TEST_F(BundledProjectTemplates, FamilyPage) {
     file("site/suite/.quillmark-project", json({{"slug", "suite"}, {"name", "Suite"}}).dump());
     file("site/tool/.quillmark-project",
          json({{"slug", "tool"}, {"name", "Tool"}, {"tagline", "Cuts"}, {"parent_slug", "suite"}}).dump());
-    ASSERT_TRUE(load({{"projects", json::array({{{"config", "suite/.quillmark-project"}}, {{"config", "tool/.quillmark-project"}}})}}));
+    ASSERT_TRUE(load({{"projects", json::array({{{"config", "suite/.quillmark-project"}},
+                                                {{"config", "tool/.quillmark-project"}}})}}));
     builder.render_projects();
     EXPECT_EQ(errors(), std::vector<std::string>{});
     const std::string page = read_file(out() / "suite.html");
-    EXPECT_NE(page.find("<li><a href=\"suite/tool.html\">Tool</a> <span class=\"tagline\">Cuts</span></li>"), std::string::npos)
+    EXPECT_NE(page.find("<li><a href=\"suite/tool.html\">Tool</a> <span class=\"tagline\">Cuts</span></li>"),
+              std::string::npos)
         << page;
 }
 
@@ -520,7 +537,9 @@ TEST(VersionDocsData, TopicsLicenceAndApiLists) {
     testsupport::TempDir dir;
     const fs::path v = dir.path();
     testsupport::write_file(v / "LICENSE.md", "MIT\n\n## Terms\nx\n## Terms\ny\n");
-    testsupport::write_file(v / "topics.json", R"([{"label": "Start", "href": "guide/start.html"}, {"label": "Gone", "href": "gone.html"}, 3])");
+    testsupport::write_file(
+        v / "topics.json",
+        R"([{"label": "Start", "href": "guide/start.html"}, {"label": "Gone", "href": "gone.html"}, 3])");
     testsupport::write_file(v / "guide/start.md", "## First steps\n");
     testsupport::write_file(v / "api.json", R"([
       {"name": "h.h", "kind": "header", "href": "h.html", "group": ["Core", "IO"]},
@@ -533,7 +552,8 @@ TEST(VersionDocsData, TopicsLicenceAndApiLists) {
 
     EXPECT_EQ(version["license_md"], "MIT\n\n## Terms\nx\n## Terms\ny\n");
     ASSERT_EQ(version["topics"].size(), 4u);
-    EXPECT_EQ(version["topics"][0]["sections"], json::array({{{"label", "First steps"}, {"href", "guide/start.html#first-steps"}}}));
+    EXPECT_EQ(version["topics"][0]["sections"],
+              json::array({{{"label", "First steps"}, {"href", "guide/start.html#first-steps"}}}));
     EXPECT_FALSE(version["topics"][1].contains("sections"));
     const json& licence = version["topics"][3];
     EXPECT_EQ(licence["label"], "License");
@@ -544,11 +564,15 @@ TEST(VersionDocsData, TopicsLicenceAndApiLists) {
 
     const json widget = {{"name", "Widget"}, {"href", "Widget.html"}, {"kind", "class"}};
     const json header = {{"name", "h.h"}, {"href", "h.html"}, {"types", json::array({widget})}};
-    EXPECT_EQ(version["api_groups"],
-              json::array({{{"name", "Core"},
-                            {"headers", json::array()},
-                            {"groups", json::array({{{"name", "IO"}, {"headers", json::array({header})}, {"groups", json::array()}}})}}}));
-    EXPECT_EQ(version["api_headers"], json::array({{{"name", "plain.h"}, {"href", "plain.html"}, {"types", json::array()}}}));
+    EXPECT_EQ(
+        version["api_groups"],
+        json::array(
+            {{{"name", "Core"},
+              {"headers", json::array()},
+              {"groups",
+               json::array({{{"name", "IO"}, {"headers", json::array({header})}, {"groups", json::array()}}})}}}));
+    EXPECT_EQ(version["api_headers"],
+              json::array({{{"name", "plain.h"}, {"href", "plain.html"}, {"types", json::array()}}}));
     EXPECT_EQ(version["api_types"], json::array({{{"name", "Loose"}, {"href", "Loose.html"}, {"kind", "struct"}}}));
     EXPECT_TRUE(version["has_api"]);
 }

@@ -46,17 +46,19 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
                       {"copyright", "(c) Us"},
                       {"branding", {{"tab_text", "Tools"}, {"logo_path", "/images/logo.svg"}}},
                       {"footer_links", {{{"label", "Privacy"}, {"href", "/privacy.html"}}, {{"label", "no link"}}}},
-                      {"projects", {{{"slug", "lib"}, {"name", "Lib"}, {"tagline", "Small"}},
-                                    {{"slug", "member"}, {"parent_slug", "lib"}},
-                                    "not an object"}},
+                      {"projects",
+                       {{{"slug", "lib"}, {"name", "Lib"}, {"tagline", "Small"}},
+                        {{"slug", "member"}, {"parent_slug", "lib"}},
+                        "not an object"}},
                       {"socials", {{{"label", "Code"}, {"url", "https://code.example/us"}, {"external", true}}}},
                       {"slots", {{"head", "fragments/site_head.html"}}},
-                      {"content_pages", {{{"slug", "guide/about"},
-                                          {"description", "About \"us\""},
-                                          {"tab", {{"name", "About"}}},
-                                          {"body", "/fragments/about.html"},
-                                          {"sidebar", "fragments/side.html"},
-                                          {"extra_head", "fragments/head.html"}}}},
+                      {"content_pages",
+                       {{{"slug", "guide/about"},
+                         {"description", "About \"us\""},
+                         {"tab", {{"name", "About"}}},
+                         {"body", "/fragments/about.html"},
+                         {"sidebar", "fragments/side.html"},
+                         {"extra_head", "fragments/head.html"}}}},
                       {"policies", {{{"slug", "privacy"}, {"file", "legal/privacy.md"}, {"title", "Privacy"}}}}}));
     builder.build();
     // The fixture's framework folder is empty: no renderer, so every page keeps the plain chrome.
@@ -69,28 +71,30 @@ TEST_F(SiteTemplates, AWholeSiteWithoutFrameworkChrome) {
     ASSERT_NE(home, all.end());
     EXPECT_EQ(std::vector<std::string>(home + 1, all.end()),
               (std::vector<std::string>{"[Site] Content: 2 pages", "[Site] Content pages: 1 rendered",
-                                        "[Site] Policies: 1 rendered", "[Site] Projects: 0 rendered", "[Site] Build complete."}));
+                                        "[Site] Policies: 1 rendered", "[Site] Projects: 0 rendered",
+                                        "[Site] Build complete."}));
 
     const std::string home_page = read_file(out() / "index.html");
-    for (const char* part : {"<meta name=\"description\" content=\"Site-wide\" />",
-                             "<link rel=\"stylesheet\" href=\"css/site.css\" />", "<title>Tools &quot;and&quot; more</title>",
-                             "<img src=\"images/logo.svg\" alt=\"\" height=\"25\" /> Tools</a>",
-                             "<summary>Projects</summary>", "<summary>Socials</summary>",
-                             "<a class=\"menu_item\" href=\"lib.html\">Lib <span class=\"menu_item_note\">Small</span></a>",
-                             "<a class=\"menu_item\" href=\"https://code.example/us\" target=\"_blank\" rel=\"noopener\">Code</a>",
-                             "<a class=\"footer_link\" href=\"privacy.html\">Privacy</a>\n"
-                             "      <p class=\"copyright\">(c) Us</p>"})
+    for (const char* part :
+         {"<meta name=\"description\" content=\"Site-wide\" />", "<link rel=\"stylesheet\" href=\"css/site.css\" />",
+          "<title>Tools &quot;and&quot; more</title>",
+          "<img src=\"images/logo.svg\" alt=\"\" height=\"25\" /> Tools</a>", "<summary>Projects</summary>",
+          "<summary>Socials</summary>",
+          "<a class=\"menu_item\" href=\"lib.html\">Lib <span class=\"menu_item_note\">Small</span></a>",
+          "<a class=\"menu_item\" href=\"https://code.example/us\" target=\"_blank\" rel=\"noopener\">Code</a>",
+          "<a class=\"footer_link\" href=\"privacy.html\">Privacy</a>\n"
+          "      <p class=\"copyright\">(c) Us</p>"})
         EXPECT_NE(home_page.find(part), std::string::npos) << part << "\n" << home_page;
     EXPECT_EQ(home_page.find("member"), std::string::npos) << home_page;
     EXPECT_EQ(home_page.find("no link"), std::string::npos) << home_page;
 
     const std::string about = read_file(out() / "guide/about.html");
-    for (const char* part : {"<meta name=\"description\" content=\"About &quot;us&quot;\" />",
-                             "<title>About - Tools &quot;and&quot; more</title>",
-                             "<link rel=\"stylesheet\" href=\"../css/about.css\" />",
-                             "<span class=\"page_tab\">About <a class=\"page_tab_close\" href=\"../index.html\"",
-                             "<article class=\"content_body\">\n<p>We write libraries.</p>\n      </article>",
-                             "<aside class=\"content_sidebar\">\n<a href=\"../legal.html\">Legal</a>\n      </aside>"})
+    for (const char* part :
+         {"<meta name=\"description\" content=\"About &quot;us&quot;\" />",
+          "<title>About - Tools &quot;and&quot; more</title>", "<link rel=\"stylesheet\" href=\"../css/about.css\" />",
+          "<span class=\"page_tab\">About <a class=\"page_tab_close\" href=\"../index.html\"",
+          "<article class=\"content_body\">\n<p>We write libraries.</p>\n      </article>",
+          "<aside class=\"content_sidebar\">\n<a href=\"../legal.html\">Legal</a>\n      </aside>"})
         EXPECT_NE(about.find(part), std::string::npos) << part << "\n" << about;
 
     const std::string privacy = read_file(out() / "privacy.html");
@@ -104,7 +108,8 @@ TEST_F(SiteTemplates, EveryTemplateRendersWithTheKeysItIsSureToGet) {
     ASSERT_TRUE(load(json::object()));
     // Menu includes are rendered before the slot step, when slots_html is still null.
     for (const char* name : {"projects.html", "socials.html"})
-        EXPECT_TRUE(builder.render_page_html(name, {{"site", {{"projects", json::array()}, {"socials", json::array()}}}}))
+        EXPECT_TRUE(
+            builder.render_page_html(name, {{"site", {{"projects", json::array()}, {"socials", json::array()}}}}))
             << name;
     // Shared includes serve pages of every kind, the reference pages of a version among them.
     for (const char* name : {"includes/head_content.html", "includes/lumora_head.html", "includes/titlebar.html",
@@ -112,8 +117,9 @@ TEST_F(SiteTemplates, EveryTemplateRendersWithTheKeysItIsSureToGet) {
         EXPECT_TRUE(builder.render_page_html(name, json::object())) << name;
     EXPECT_TRUE(builder.render_page_html("__page__/index.html", {{"page", {{"slug", "s"}}}}));
     EXPECT_TRUE(builder.render_page_html("__policy__/body.html", {{"policy", {{"slug", "p"}}}}));
-    EXPECT_TRUE(builder.render_page_html("__policy__/index.html",
-                                         {{"page", {{"slug", "p"}, {"title", "P"}, {"body_html", ""}}}, {"policy", json::object()}}));
+    EXPECT_TRUE(builder.render_page_html(
+        "__policy__/index.html",
+        {{"page", {{"slug", "p"}, {"title", "P"}, {"body_html", ""}}}, {"policy", json::object()}}));
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
@@ -131,18 +137,19 @@ TEST_F(SiteTemplates, FrameworkChromeTakesThePlaceOfThePlainOne) {
     const Case cases[] = {
         {"index.html", {{"ul", chrome}}},
         {"__page__/index.html", {{"ul", chrome}, {"page", {{"slug", "s"}, {"body_html", "plain body"}}}}},
-        {"__policy__/index.html", {{"ul", chrome}, {"page", {{"slug", "p"}, {"title", "P"}, {"body_html", "plain body"}}}}},
+        {"__policy__/index.html",
+         {{"ul", chrome}, {"page", {{"slug", "p"}, {"title", "P"}, {"body_html", "plain body"}}}}},
     };
     for (const Case& c : cases) {
         const auto html = builder.render_page_html(c.name, c.extras);
         ASSERT_TRUE(html) << c.name;
         for (const std::string& part : {std::string("<nav id=\"titlebar\"></nav>\n<div id=\"page\"></div>\n"
-                                                   "<div id=\"settings\"></div>\n  </body>"),
-                                       "<link rel=\"stylesheet\" href=\"/css/ul_site_" + stamp + ".css\" />",
-                                       "<link rel=\"stylesheet\" href=\"/css/ul_" + stamp + ".css\" />",
-                                       std::string("<script type=\"application/json\" id=\"ul-themes\" "
-                                                   "data-default-theme=\"Dark (x)\">[{\"id\":\"Dark (x)\"}]</script>"),
-                                       "<script src=\"/scripts/ul_shell_" + stamp + ".js\" defer></script>"})
+                                                    "<div id=\"settings\"></div>\n  </body>"),
+                                        "<link rel=\"stylesheet\" href=\"/css/ul_site_" + stamp + ".css\" />",
+                                        "<link rel=\"stylesheet\" href=\"/css/ul_" + stamp + ".css\" />",
+                                        std::string("<script type=\"application/json\" id=\"ul-themes\" "
+                                                    "data-default-theme=\"Dark (x)\">[{\"id\":\"Dark (x)\"}]</script>"),
+                                        "<script src=\"/scripts/ul_shell_" + stamp + ".js\" defer></script>"})
             EXPECT_NE(html->find(part), std::string::npos) << c.name << ": " << part << "\n" << *html;
         for (const char* plain : {"site_titlebar", "site_footer", "plain body"})
             EXPECT_EQ(html->find(plain), std::string::npos) << c.name << ": " << plain << "\n" << *html;
@@ -169,8 +176,9 @@ TEST_F(SiteTemplates, TheDefaultProjectBodyShowsTheReleaseTheDocsAndTheReadme) {
         EXPECT_NE(html->find(part), std::string::npos) << part << "\n" << *html;
 
     // Nothing published yet: no links to pages that are not written, and no README.
-    const json bare = {{"slug", "acme"}, {"url_path", "acme"}, {"versions", json::array()}, {"latest_label", ""},
-                       {"latest_tag", ""}, {"latest_date", ""}, {"readme_md", ""}};
+    const json bare = {{"slug", "acme"},     {"url_path", "acme"}, {"versions", json::array()},
+                       {"latest_label", ""}, {"latest_tag", ""},   {"latest_date", ""},
+                       {"readme_md", ""}};
     const auto empty = builder.render_page_html("__project__/body.html", {{"project", bare}});
     ASSERT_TRUE(empty);
     EXPECT_NE(empty->find("<h1 class=\"project_title\">acme</h1>"), std::string::npos) << *empty;
@@ -191,8 +199,8 @@ TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
          "{% include \"__project__/docs/includes/doc_body_close.html\" %}");
     json data = builder.template_data();
     data["ul"] = builder.page_chrome("<nav></nav>", "<div id=\"page\"></div>", "<div id=\"open\">", "</div>");
-    data["project"] = {{"slug", "acme"}, {"url_path", "acme"}, {"versions", json::array()}, {"latest_label", ""},
-                       {"latest_tag", ""}, {"latest_date", ""}, {"readme_md", ""}, {"tabs", json::array()}};
+    data["project"] = {{"slug", "acme"},   {"url_path", "acme"}, {"versions", json::array()}, {"latest_label", ""},
+                       {"latest_tag", ""}, {"latest_date", ""},  {"readme_md", ""},           {"tabs", json::array()}};
     data["version"] = {{"label", "1.0"}};
     std::vector<std::pair<std::string, std::string>> pages;
     for (const char* name : {"__project__/index.html", "__project__/family.html", "__project__/versions.html",
@@ -204,8 +212,8 @@ TEST_F(SiteTemplates, ProjectAndDocPagesLoadTheRuntimeFilesOnce) {
     pages.emplace_back("a reference page", builder.render_fragment(site() / "reference.html", data));
     const std::string stamp = builder.build_stamp();
     for (const auto& [name, html] : pages)
-        for (const std::string& part : {"/scripts/ul_shell_" + stamp + ".js", "/css/ul_site_" + stamp + ".css",
-                                       "/css/ul_" + stamp + ".css"})
+        for (const std::string& part :
+             {"/scripts/ul_shell_" + stamp + ".js", "/css/ul_site_" + stamp + ".css", "/css/ul_" + stamp + ".css"})
             EXPECT_EQ(count(html, part), 1u) << name << ": " << part << "\n" << html;
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
@@ -227,16 +235,17 @@ TEST_F(SiteTemplates, ConfigurationValuesArePrintedEscaped) {
     const json topic = {{"label", bad}, {"href", "t" + bad + ".html"}};
     const json type = {{"name", bad}, {"href", "c" + bad + ".html"}, {"kind", bad}};
     const json header = {{"name", bad}, {"href", "h" + bad + ".html"}, {"types", json::array()}};
-    const json version = {{"label", "1" + bad},
-                          {"status", bad},
-                          {"release_date", bad},
-                          {"downloads", {download}},
-                          {"has_topics", true},
-                          {"topics", {topic}},
-                          {"has_api", true},
-                          {"api_groups", {{{"name", bad}, {"headers", {header}}, {"groups", {{{"name", bad}, {"headers", {header}}}}}}}},
-                          {"api_headers", {header}},
-                          {"api_types", {type}}};
+    const json version = {
+        {"label", "1" + bad},
+        {"status", bad},
+        {"release_date", bad},
+        {"downloads", {download}},
+        {"has_topics", true},
+        {"topics", {topic}},
+        {"has_api", true},
+        {"api_groups", {{{"name", bad}, {"headers", {header}}, {"groups", {{{"name", bad}, {"headers", {header}}}}}}}},
+        {"api_headers", {header}},
+        {"api_types", {type}}};
     const json project = {{"slug", "p"},
                           {"url_path", "p" + bad},
                           {"name", bad},
@@ -256,10 +265,10 @@ TEST_F(SiteTemplates, ConfigurationValuesArePrintedEscaped) {
                          {"page", {{"slug", "s"}, {"title", bad}, {"body_html", ""}}},
                          {"page_tab", {{"name", bad}, {"close_href", "/c" + bad}}},
                          {"meta_description", bad}};
-    for (const char* name : {"index.html", "404.html", "__page__/index.html", "__policy__/index.html",
-                             "__project__/index.html", "__project__/body.html", "__project__/family.html",
-                             "__project__/versions.html", "__project__/docs/index.html",
-                             "__project__/docs/includes/doc_body_open.html"}) {
+    for (const char* name :
+         {"index.html", "404.html", "__page__/index.html", "__policy__/index.html", "__project__/index.html",
+          "__project__/body.html", "__project__/family.html", "__project__/versions.html",
+          "__project__/docs/index.html", "__project__/docs/includes/doc_body_open.html"}) {
         const auto html = builder.render_page_html(name, extras);
         ASSERT_TRUE(html) << name;
         EXPECT_EQ(html->find("<i>"), std::string::npos) << name << "\n" << *html;
@@ -293,7 +302,8 @@ TEST_F(SiteTemplates, ScriptAndDataAddressesAreNeutralisedOnEveryPage) {
         EXPECT_EQ(count(html, "href=\"https://ok.example/f\""), 1u) << page;
         const std::size_t menus = count(html, "href=\"mailto:us@ok.example\"");  // the home page lists them twice
         EXPECT_GE(menus, 1u) << page;
-        EXPECT_EQ(count(html, "<a class=\"menu_item\" href=\"#\">s</a>"), menus * hostile.size()) << page << "\n" << html;
+        EXPECT_EQ(count(html, "<a class=\"menu_item\" href=\"#\">s</a>"), menus * hostile.size()) << page << "\n"
+                                                                                                  << html;
         for (char& c : html) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_EQ(html.find("javascript:"), std::string::npos) << page << "\n" << html;
         EXPECT_EQ(html.find("data:text"), std::string::npos) << page << "\n" << html;

@@ -90,8 +90,7 @@ TEST(SourcePaths, OutputOverWhatTheBuildReadsHasAReason) {
         {dir / "repo-output", ""},
         {project / "out", ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(output_folder_problem(c.output, site, projects, home), c.problem) << c.output;
+    for (const Case& c : cases) EXPECT_EQ(output_folder_problem(c.output, site, projects, home), c.problem) << c.output;
     EXPECT_EQ(output_folder_problem(dir / "home", site, projects, ""), "");
 }
 

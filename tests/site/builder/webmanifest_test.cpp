@@ -8,8 +8,12 @@ using testsupport::read_file;
 
 std::string manifest(const std::string& name, const std::string& short_name, const std::string& color) {
     return "{\n"
-           "  \"name\": \"" + name + "\",\n"
-           "  \"short_name\": \"" + short_name + "\",\n"
+           "  \"name\": \"" +
+           name +
+           "\",\n"
+           "  \"short_name\": \"" +
+           short_name +
+           "\",\n"
            "  \"icons\": [\n"
            "    {\n"
            "      \"src\": \"/android-chrome-192x192.png\",\n"
@@ -22,8 +26,12 @@ std::string manifest(const std::string& name, const std::string& short_name, con
            "      \"type\": \"image/png\"\n"
            "    }\n"
            "  ],\n"
-           "  \"theme_color\": \"" + color + "\",\n"
-           "  \"background_color\": \"" + color + "\",\n"
+           "  \"theme_color\": \"" +
+           color +
+           "\",\n"
+           "  \"background_color\": \"" +
+           color +
+           "\",\n"
            "  \"display\": \"standalone\"\n"
            "}\n";
 }
@@ -62,14 +70,16 @@ TEST_F(WebManifest, ThemeColourOfTheDefaultTheme) {
         std::string default_theme;
         const char* color;
     };
-    const std::string two = R"j([{"id": "Light (p)", "primary": "#eeeeee"}, {"id": "Dark (p)", "primary": "#123456"}])j";
+    const std::string two =
+        R"j([{"id": "Light (p)", "primary": "#eeeeee"}, {"id": "Dark (p)", "primary": "#123456"}])j";
     const Case cases[] = {
         {"", "", "#ffffff"},  // no renderer
         {two, "Dark (p)", "#123456"},
         {two, "Light (p)", "#eeeeee"},
         {two, "Other (p)", "#ffffff"},
         {R"j([{"id": "Dark (p)"}])j", "Dark (p)", "#ffffff"},
-        {R"j([{"name": "no id", "primary": "#000000"}, {"id": "Dark (p)", "primary": "#222222"}])j", "Dark (p)", "#222222"},
+        {R"j([{"name": "no id", "primary": "#000000"}, {"id": "Dark (p)", "primary": "#222222"}])j", "Dark (p)",
+         "#222222"},
         {R"j([{"primary": "#000000"}])j", "", "#000000"},  // an entry without "id" has the empty id
         {R"j([3, {"id": "Dark (p)", "primary": "#222222"}])j", "Dark (p)", "#ffffff"},
         {"not json", "Dark (p)", "#ffffff"},

@@ -59,8 +59,10 @@ TEST(BuildVersionsLayout, AVersionRowShowsItsFieldsAndStates) {
     m.c->active_frame = m.c->project_frame;
     m.app.set_visible(SITE_FRAME_PATH, false);
     m.click(PROJECT_FRAME_PATH + "/Editor Panel/Sidebar/Versions Tab");
-    m.app.set_list("versionRows", {{"version-0", {{"tag_mm", "1.2"}, {"tag_patch", ".4"}, {"released", "2024-05-01"}, {"status", "Pending"}}},
-                                   {"version-1", {{"tag_mm", "1.1"}, {"tag_patch", ""}, {"released", "2024-01-15"}, {"status", "Excluded"}}}});
+    m.app.set_list(
+        "versionRows",
+        {{"version-0", {{"tag_mm", "1.2"}, {"tag_patch", ".4"}, {"released", "2024-05-01"}, {"status", "Pending"}}},
+         {"version-1", {{"tag_mm", "1.1"}, {"tag_patch", ""}, {"released", "2024-01-15"}, {"status", "Excluded"}}}});
     const std::string row0 = version_row_path(0), row1 = version_row_path(1);
     m.app.set_checked(row0 + "/Include Cell/Include Checkbox", true);
     m.app.toggle_state(row0 + "/Supported Cell/Supported Checkbox", "Locked");

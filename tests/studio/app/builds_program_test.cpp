@@ -30,12 +30,18 @@ struct Offscreen {
         fs::create_directories(dir / "config");
         fs::create_directories(dir / "runtime");
         fs::permissions(dir / "runtime", fs::perms::owner_all);
-        options.env = {{"QT_QPA_PLATFORM", "offscreen"},       {"HOME", dir.path().string()},
-                       {"XDG_CONFIG_HOME", (dir / "config").string()}, {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
-                       {"LUMORA_THEME", std::nullopt},          {"LUMORA_THEME_DIR", std::nullopt},
-                       {"QUILLMARK_DEV_OPEN", std::nullopt},    {"LUMORA_SHOT", (dir / "a.png").string()},
-                       {"LUMORA_SHOT2", (dir / "b.png").string()}, {"LUMORA_SHOT_DELAY", "700"},
-                       {"LUMORA_CLICK_DELAY", "300"},           {"LUMORA_SHOT2_DELAY", "1500"}};
+        options.env = {{"QT_QPA_PLATFORM", "offscreen"},
+                       {"HOME", dir.path().string()},
+                       {"XDG_CONFIG_HOME", (dir / "config").string()},
+                       {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
+                       {"LUMORA_THEME", std::nullopt},
+                       {"LUMORA_THEME_DIR", std::nullopt},
+                       {"QUILLMARK_DEV_OPEN", std::nullopt},
+                       {"LUMORA_SHOT", (dir / "a.png").string()},
+                       {"LUMORA_SHOT2", (dir / "b.png").string()},
+                       {"LUMORA_SHOT_DELAY", "700"},
+                       {"LUMORA_CLICK_DELAY", "300"},
+                       {"LUMORA_SHOT2_DELAY", "1500"}};
     }
     testsupport::RunResult run(const std::string& program, const std::string& clicks, const std::string& config) {
         options.env["LUMORA_CLICK"] = clicks;
@@ -122,13 +128,14 @@ TEST(BuildsProgram, ExcludingAVersionAsksThenDeletesItsFolder) {
         StandIn s("R\t1.2\t1.2.0\t2024-01-15\tcomplete\t1\tlatest\n");
         testsupport::write_file(s.dir / "lib/versions/1.2/api.json", "{}");
         const std::string before = testsupport::read_file(s.project);
-        const testsupport::RunResult r =
-            s.run(confirmed ? "Versions Tab,Include Checkbox,Confirm Button" : "Versions Tab,Include Checkbox", s.project);
+        const testsupport::RunResult r = s.run(
+            confirmed ? "Versions Tab,Include Checkbox,Confirm Button" : "Versions Tab,Include Checkbox", s.project);
         ASSERT_EQ(r.code, 0) << r.err;
         const std::vector<std::string> listing = {"versions", s.project, "--porcelain"};
         if (confirmed) {
             EXPECT_EQ(testsupport::read_file(s.project),
-                      "{\n  \"format\": 1,\n  \"slug\": \"lib\",\n  \"name\": \"Lib\",\n  \"versions_excluded\": [\n    \"1.2\"\n  ]\n}\n");
+                      "{\n  \"format\": 1,\n  \"slug\": \"lib\",\n  \"name\": \"Lib\",\n  \"versions_excluded\": [\n   "
+                      " \"1.2\"\n  ]\n}\n");
             EXPECT_FALSE(fs::exists(s.dir / "lib/versions/1.2"));
             EXPECT_EQ(s.calls(), (Calls{listing, listing}));
         } else {
@@ -152,8 +159,8 @@ TEST(BuildsProgram, TheDemoSiteBuiltFromTheWindow) {
     const fs::path site = o.dir / "demo-out/site";
     fs::rename(site / "output", o.dir / "demo-output");
 
-    const testsupport::RunResult r =
-        o.run(testsupport::built_program("quillmark"), "Build Tab,Actions Row/Build Button", (site / ".quillmark-site").string());
+    const testsupport::RunResult r = o.run(testsupport::built_program("quillmark"),
+                                           "Build Tab,Actions Row/Build Button", (site / ".quillmark-site").string());
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_TRUE(fs::is_directory(site / "output"));
     const auto expected = tree_of(o.dir / "demo-output"), built = tree_of(site / "output");

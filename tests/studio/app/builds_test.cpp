@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string NOT_RUN =
-    "Error: quillmark-cli did not run (expected beside this executable: " + (executable_dir() / "quillmark-cli").string() + ").";
+const std::string NOT_RUN = "Error: quillmark-cli did not run (expected beside this executable: " +
+                            (executable_dir() / "quillmark-cli").string() + ").";
 
 }  // namespace
 
@@ -55,7 +55,8 @@ TEST(Builds, PorcelainLinesAsEachPanelShowsThem) {
                 b.m.click(PROJECT_BUILD_BUTTON);
             }
             const std::optional<std::string>& shown = site ? c.site : c.project;
-            std::string expected = c.advanced ? (site ? "[Site] Config: " + b.site : "[Build] Config: " + b.project) + "\n" : "";
+            std::string expected =
+                c.advanced ? (site ? "[Site] Config: " + b.site : "[Build] Config: " + b.project) + "\n" : "";
             const bool error = c.line.rfind("E\t", 0) == 0;
             expected += "before\n" + (shown ? *shown + "\n" : "") + "after\n\n=== Build Complete" +
                         (error ? ", 1 error ===" : " ===");

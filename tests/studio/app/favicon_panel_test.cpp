@@ -75,7 +75,7 @@ TEST(FaviconPanel, FromLogoWritesAndRemovesItsKeys) {
     s.m.advance(30);
     EXPECT_TRUE(s.shown(FAVICON_PREVIEW_ROW_PATH));
     EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(SMALL)),
- (s.folder / "favicon/favicon-16x16.png").string());
+              (s.folder / "favicon/favicon-16x16.png").string());
 
     s.click_box(FROM_LOGO);  // off: the key goes, the files and previews stay
     config = s.json();
@@ -344,7 +344,8 @@ TEST(FaviconPanel, AnOvertakenAnswerNeverWins) {
         EXPECT_EQ(s.json()["branding"]["favicon_background"], c.icon);
         if (c.from_logo) {
             EXPECT_EQ(s.m.text(HINT), GENERATED);
-            EXPECT_EQ(testsupport::text_or_none(s.m.app.source_override(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image")),
+            EXPECT_EQ(testsupport::text_or_none(
+                          s.m.app.source_override(FAVICON_PREVIEW_ROW_PATH + "/Medium Cell/Tile/Image")),
                       (s.folder / "favicon/favicon-32x32.png").string());
         }
         s.m.app.post_handler = nullptr;

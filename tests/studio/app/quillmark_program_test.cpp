@@ -39,9 +39,9 @@ struct Program {
         options.env["HOME"] = dir.path().string();
         options.env["XDG_CONFIG_HOME"] = (dir / "config").string();
         options.env["XDG_RUNTIME_DIR"] = (dir / "runtime").string();
-        for (const char* name : {"LUMORA_THEME", "LUMORA_THEME_DIR", "LUMORA_WIDTH", "LUMORA_HEIGHT", "LUMORA_SHOT",
-                                 "LUMORA_SHOT2", "LUMORA_CLICK", "LUMORA_SHOT_DELAY", "LUMORA_SHOT2_DELAY",
-                                 "LUMORA_CLICK_DELAY", "QUILLMARK_DEV_OPEN"})
+        for (const char* name :
+             {"LUMORA_THEME", "LUMORA_THEME_DIR", "LUMORA_WIDTH", "LUMORA_HEIGHT", "LUMORA_SHOT", "LUMORA_SHOT2",
+              "LUMORA_CLICK", "LUMORA_SHOT_DELAY", "LUMORA_SHOT2_DELAY", "LUMORA_CLICK_DELAY", "QUILLMARK_DEV_OPEN"})
             options.env[name] = std::nullopt;
     }
     fs::path settings_file() const { return dir / "config/tallosoftware/Quillmark.conf"; }
@@ -55,7 +55,9 @@ std::pair<int, int> png_size(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     unsigned char header[24] = {};
     if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {0, 0};
-    auto be = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+    auto be = [&](int at) {
+        return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+    };
     return {be(16), be(20)};
 }
 
@@ -83,7 +85,8 @@ struct StaticServer {
         posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         const std::string port_text = std::to_string(port), dir = root.string();
-        std::vector<std::string> args = {"python3", "-m", "http.server", "--bind", "127.0.0.1", "--directory", dir, port_text};
+        std::vector<std::string> args = {"python3",   "-m",          "http.server", "--bind",
+                                         "127.0.0.1", "--directory", dir,           port_text};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -152,7 +155,8 @@ TEST(QuillmarkProgram, ClicksOpenTheSettingsMenu) {
     p.options.env["LUMORA_CLICK"] = "Right Tabs/Settings Tab";
     testsupport::RunResult r = p.run();
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string home = testsupport::read_file(p.dir / "home.png"), settings = testsupport::read_file(p.dir / "settings.png");
+    const std::string home = testsupport::read_file(p.dir / "home.png"),
+                      settings = testsupport::read_file(p.dir / "settings.png");
     EXPECT_FALSE(home.empty());
     EXPECT_TRUE(home != settings) << "the click changed nothing";
 
@@ -179,8 +183,8 @@ TEST(QuillmarkProgram, UpdateCheckAgainstALocalServer) {
         StaticServer server(p.dir / "site", p.dir / "server.log");
         ASSERT_GT(server.pid, 0);
         fs::create_directories(p.settings_file().parent_path());
-        testsupport::write_file(p.settings_file(),
-                                "[store]\nupdate.manifest_url=" + server.url("/downloads/quillmark/latest.json") + "\n");
+        testsupport::write_file(
+            p.settings_file(), "[store]\nupdate.manifest_url=" + server.url("/downloads/quillmark/latest.json") + "\n");
         p.options.env["LUMORA_SHOT"] = (p.dir / "a.png").string();
         p.options.env["LUMORA_SHOT2"] = (p.dir / "b.png").string();
         p.options.env["LUMORA_SHOT_DELAY"] = "4500";
@@ -188,8 +192,9 @@ TEST(QuillmarkProgram, UpdateCheckAgainstALocalServer) {
         const testsupport::RunResult r = p.run();
         EXPECT_EQ(r.code, 0) << r.err;
         const std::string log = testsupport::read_file(server.log);
-        EXPECT_NE(log.find(std::string("\"GET /downloads/quillmark/latest.json HTTP/1.1\" ") + (served ? "200" : "404")),
-                  std::string::npos)
+        EXPECT_NE(
+            log.find(std::string("\"GET /downloads/quillmark/latest.json HTTP/1.1\" ") + (served ? "200" : "404")),
+            std::string::npos)
             << log;
         const std::string stored = testsupport::read_file(p.settings_file());
         EXPECT_TRUE(std::regex_search(stored, std::regex("update.last_check=[0-9]+\n"))) << stored;
@@ -203,7 +208,8 @@ TEST(QuillmarkProgram, NewWebsiteThroughTheHomeScreen) {
     const fs::path site = p.dir / "new";
     p.options.env["LUMORA_SHOT"] = (p.dir / "a.png").string();
     p.options.env["LUMORA_SHOT2"] = (p.dir / "b.png").string();
-    p.options.env["LUMORA_CLICK"] = "New Website Button,Title Editor= ,Location Editor=" + site.string() + ",Create Button";
+    p.options.env["LUMORA_CLICK"] =
+        "New Website Button,Title Editor= ,Location Editor=" + site.string() + ",Create Button";
     const testsupport::RunResult r = p.run();
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string config = testsupport::read_file(site / ".quillmark-site");

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 using Quillmark::ordered_json;
 
 // quillmark on one configuration, offscreen, with private settings; the clicks run after the first shot.
-testsupport::RunResult run_quillmark(const testsupport::TempDir& dir, const fs::path& config, const std::string& clicks) {
+testsupport::RunResult run_quillmark(const testsupport::TempDir& dir, const fs::path& config,
+                                     const std::string& clicks) {
     fs::create_directories(dir / "home/config");
     fs::create_directories(dir / "home/runtime");
     fs::permissions(dir / "home/runtime", fs::perms::owner_all);
@@ -39,8 +40,8 @@ const char* OLD = R"({"title": "Old", "branding": {"logo_height": 28}, "projects
 TEST(SitePanelsProgram, TheWebsiteFormWritesItsKeys) {
     testsupport::TempDir dir;
     testsupport::write_file(dir / "site/.quillmark-site", OLD);
-    const testsupport::RunResult r =
-        run_quillmark(dir, dir / "site/.quillmark-site", "Site Form/Title Field=Renamed,Logo Height Field=40px,Tab Text Field=Docs");
+    const testsupport::RunResult r = run_quillmark(
+        dir, dir / "site/.quillmark-site", "Site Form/Title Field=Renamed,Logo Height Field=40px,Tab Text Field=Docs");
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string text = testsupport::read_file(dir / "site/.quillmark-site");
     ASSERT_FALSE(text.empty());
@@ -66,8 +67,9 @@ TEST(SitePanelsProgram, AddSocialAndAddPolicyDialogs) {
          }},
         {"Policies Tab,Selector Row/Add Button,Name Editor=Privacy Policy,Actions/Create Button",
          [](const testsupport::TempDir& dir, const ordered_json& config) {
-             EXPECT_EQ(config["policies"].dump(), R"([{"slug":"privacy-policy","name":"Privacy Policy",)"
-                                                  R"("title":"Privacy Policy - Old","file":"policies/privacy-policy.md"}])");
+             EXPECT_EQ(config["policies"].dump(),
+                       R"([{"slug":"privacy-policy","name":"Privacy Policy",)"
+                       R"("title":"Privacy Policy - Old","file":"policies/privacy-policy.md"}])");
              EXPECT_EQ(config["footer_links"].dump(), R"([{"label":"Privacy Policy","href":"/privacy-policy.html"}])");
              EXPECT_EQ(testsupport::read_file(dir / "site/policies/privacy-policy.md"), "# Privacy Policy\n");
          }},
@@ -86,7 +88,8 @@ TEST(SitePanelsProgram, AddSocialAndAddPolicyDialogs) {
 TEST(SitePanelsProgram, TheEditedDemoSiteBuilds) {
     testsupport::TempDir dir;
     testsupport::RunOptions demo;
-    demo.env["QUILLMARK_BUILD_DIR"] = fs::path(testsupport::built_program("quillmark")).parent_path().parent_path().string();
+    demo.env["QUILLMARK_BUILD_DIR"] =
+        fs::path(testsupport::built_program("quillmark")).parent_path().parent_path().string();
     demo.env["QUILLMARK_DEMO_DIR"] = (dir / "demo").string();
     const testsupport::RunResult made =
         testsupport::run_program({"bash", std::string(QUILLMARK_SOURCE_DIR) + "/scripts/demo", "--no-build"}, demo);
@@ -102,14 +105,16 @@ TEST(SitePanelsProgram, TheEditedDemoSiteBuilds) {
     const ordered_json config = ordered_json::parse(testsupport::read_file(site / ".quillmark-site"));
     ASSERT_EQ(config["title"], "geomkit docs");
 
-    const testsupport::RunResult built = testsupport::run_program(
-        {testsupport::built_program("quillmark-cli"), "site", "build", "--strict", (site / ".quillmark-site").string()});
+    const testsupport::RunResult built =
+        testsupport::run_program({testsupport::built_program("quillmark-cli"), "site", "build", "--strict",
+                                  (site / ".quillmark-site").string()});
     EXPECT_EQ(built.code, 0) << built.out << built.err;
     // The home page has a title of its own; the other pages carry the site's.
-    EXPECT_NE(testsupport::read_file(site / "output/about.html").find("<title>About - geomkit docs</title>"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(site / "output/about.html").find("<title>About - geomkit docs</title>"),
+              std::string::npos);
     const std::string home = testsupport::read_file(site / "output/index.html");
     EXPECT_NE(home.find("href=\"https://example.invalid/@geomkit\""), std::string::npos);  // the socials section
-    EXPECT_NE(home.find("terms-of-use.html\""), std::string::npos);                      // the footer link
+    EXPECT_NE(home.find("terms-of-use.html\""), std::string::npos);                        // the footer link
     const std::string policy = testsupport::read_file(site / "output/terms-of-use.html");
     EXPECT_NE(policy.find("Terms of Use - geomkit docs"), std::string::npos);
     EXPECT_NE(policy.find("Terms of Use</h1>"), std::string::npos);
@@ -145,9 +150,11 @@ TEST(SitePanelsProgram, QuittingWithUnsavedTextAsksFirst) {
 TEST(SitePanelsProgram, FieldEditsAreWrittenAtQuitWithoutAQuestion) {
     testsupport::TempDir dir;
     testsupport::write_file(dir / "site/.quillmark-site", R"({"format": 1, "title": "Old"})");
-    const testsupport::RunResult r = run_quillmark(dir, dir / "site/.quillmark-site", "Site Form/Title Field=Renamed,window:close");
+    const testsupport::RunResult r =
+        run_quillmark(dir, dir / "site/.quillmark-site", "Site Form/Title Field=Renamed,window:close");
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(testsupport::read_file(dir / "site/.quillmark-site"), "{\n  \"format\": 1,\n  \"title\": \"Renamed\"\n}\n");
+    EXPECT_EQ(testsupport::read_file(dir / "site/.quillmark-site"),
+              "{\n  \"format\": 1,\n  \"title\": \"Renamed\"\n}\n");
     EXPECT_FALSE(fs::exists(dir / "last.png"));  // ended by the close
 }
 
@@ -155,8 +162,9 @@ TEST(SitePanelsProgram, FieldEditsAreWrittenAtQuitWithoutAQuestion) {
 TEST(SitePanelsProgram, AClearedFieldStaysClear) {
     testsupport::TempDir dir;
     testsupport::write_file(dir / "site/.quillmark-site", R"({"format": 1, "title": "Old", "copyright": "(c) Me"})");
-    const testsupport::RunResult r = run_quillmark(
-        dir, dir / "site/.quillmark-site", "Site Form/Copyright Field,Site Form/Copyright Field=,Site Form/Title Field");
+    const testsupport::RunResult r =
+        run_quillmark(dir, dir / "site/.quillmark-site",
+                      "Site Form/Copyright Field,Site Form/Copyright Field=,Site Form/Title Field");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(testsupport::read_file(dir / "site/.quillmark-site"),
               "{\n  \"format\": 1,\n  \"title\": \"Old\",\n  \"copyright\": \"\"\n}\n");

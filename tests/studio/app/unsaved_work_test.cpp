@@ -60,7 +60,8 @@ TEST(Quit, UnsavedTextAsksSaveDiscardOrCancel) {
         s.m.type(TEXT, R"({"title": "Saved"})");
         EXPECT_FALSE(s.ask_to_quit());
         EXPECT_FALSE(s.m.hidden(CONFIRM));
-        EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "The Text view has unsaved changes. Quitting will discard them.");
+        EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+                  "The Text view has unsaved changes. Quitting will discard them.");
         EXPECT_FALSE(s.m.hidden(ACTIONS + "/Save Button"));
         EXPECT_EQ(s.m.text(ACTIONS + "/Save Button/Label"), "Save");
         EXPECT_EQ(s.m.text(ACTIONS + "/Confirm Button/Label"), "Discard");
@@ -81,7 +82,8 @@ TEST(Quit, TextThatCannotBeSavedKeepsTheProgramRunning) {
     EXPECT_FALSE(s.ask_to_quit());
     s.m.click(ACTIONS + "/Save Button");
     EXPECT_EQ(s.quits, 0);
-    EXPECT_EQ(s.m.text(MESSAGE + "/Body/Message"), "The Text view holds invalid JSON: correct it, or discard the changes.");
+    EXPECT_EQ(s.m.text(MESSAGE + "/Body/Message"),
+              "The Text view holds invalid JSON: correct it, or discard the changes.");
     EXPECT_EQ(s.text(), SITE);
 }
 
@@ -92,7 +94,8 @@ TEST(Quit, AFileEditorsTextIsSavedOnRequest) {
     const std::string editor = POLICIES_PANEL_PATH + "/File Editor";
     s.m.type(editor, "new\n");
     EXPECT_FALSE(s.ask_to_quit());
-    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"), "The Policies editor has unsaved changes. Quitting will discard them.");
+    EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
+              "The Policies editor has unsaved changes. Quitting will discard them.");
     s.m.click(ACTIONS + "/Save Button");
     EXPECT_EQ(s.quits, 1);
     EXPECT_EQ(s.file("terms.md"), "new\n");
@@ -110,13 +113,14 @@ TEST(KeptEdits, CouldNotBeWrittenAsksBeforeClosing) {
     s.m.intent("leftTabs", s.m.c->current.id, "close");
     EXPECT_FALSE(s.m.hidden(CONFIRM));
     EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
-              "Couldn't write " + s.path + ": the file or its folder is not writable. Your changes are kept. "
-              "Closing this configuration will discard them.");
+              "Couldn't write " + s.path +
+                  ": the file or its folder is not writable. Your changes are kept. "
+                  "Closing this configuration will discard them.");
     EXPECT_EQ(s.m.text(ACTIONS + "/Save Button/Label"), "Save Again");
     s.m.click(ACTIONS + "/Cancel Button");
     EXPECT_EQ(s.m.c->open_configs.size(), 1u);
 
-    EXPECT_FALSE(s.ask_to_quit());  // the same at quit
+    EXPECT_FALSE(s.ask_to_quit());        // the same at quit
     s.m.click(ACTIONS + "/Save Button");  // still refused: said again, nothing ends
     EXPECT_EQ(s.quits, 0);
     EXPECT_FALSE(s.m.hidden(MESSAGE));
@@ -140,8 +144,9 @@ TEST(KeptEdits, AFileThatNoLongerParsesIsToldAtQuitAndTheEditStays) {
             testsupport::write_file(s.path, "{ broken");
         EXPECT_FALSE(s.ask_to_quit());
         EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
-                  "Couldn't write " + s.path + ": it is missing or no longer a readable configuration. Your changes are kept. "
-                  "Quitting will discard them.");
+                  "Couldn't write " + s.path +
+                      ": it is missing or no longer a readable configuration. Your changes are kept. "
+                      "Quitting will discard them.");
         s.m.click(ACTIONS + "/Cancel Button");
         EXPECT_EQ(s.quits, 0);
         EXPECT_EQ(s.m.c->edits.config_edits.at("/title"), "Typed");
@@ -160,8 +165,9 @@ TEST(KeptEdits, SwitchingAwayAsksAndDiscardLetsTheTabGo) {
     const std::string first = s.m.c->current.id;
     open_config(s.m.c, (s.dir / "other/.quillmark-site").string());
     EXPECT_EQ(s.m.text(CONFIRM + "/Body/Message"),
-              "Couldn't write " + s.path + ": it is missing or no longer a readable configuration. Your changes are kept. "
-              "Leaving this configuration will discard them.");
+              "Couldn't write " + s.path +
+                  ": it is missing or no longer a readable configuration. Your changes are kept. "
+                  "Leaving this configuration will discard them.");
     s.m.click(ACTIONS + "/Cancel Button");
     EXPECT_EQ(s.m.c->current.id, first);
     s.m.intent("leftTabs", s.m.c->current.id, "close");

@@ -33,11 +33,24 @@ if [ "${1:-}" = "--inside" ]; then
     windows_are() { [ "$(shown_windows | wc -l)" -eq "$1" ]; }
     shot() { command -v xwd >/dev/null && xwd -root -silent >"$work/$1.xwd" 2>/dev/null; }
     running() { kill -0 "$app" 2>/dev/null; }
+    # Waits (at most 20 s) until the program has used no CPU time for 200 ms: it has handled every key sent
+    # so far. A fixed pause is not enough on a loaded machine.
+    settle() {
+        tries=100
+        last=""
+        while [ "$tries" -gt 0 ]; do
+            now=$(awk '{print $14 + $15}' "/proc/$app/stat" 2>/dev/null) || return 0
+            [ "$now" = "$last" ] && return 0
+            last=$now
+            tries=$((tries - 1))
+            sleep 0.2
+        done
+    }
 
     openbox >"$work/openbox.log" 2>&1 &
     wm=$!
-    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || wait_for 10 sh -c \
+    wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || wait_for 30 sh -c \
         "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the screen"
 
     mkdir -p "$work/config" "$work/runtime"
@@ -46,32 +59,34 @@ if [ "${1:-}" = "--inside" ]; then
         -u QUILLMARK_DEV_OPEN QT_QPA_PLATFORM=xcb HOME="$work" XDG_CONFIG_HOME="$work/config" \
         XDG_RUNTIME_DIR="$work/runtime" "$bin/quillmark" "$work/site/.quillmark-site" >"$work/app.log" 2>&1 &
     app=$!
-    wait_for 20 windows_are 1 || fail "the window did not show"
+    wait_for 60 windows_are 1 || fail "the window did not show"
     main=$(shown_windows | head -1)
     xdotool windowactivate --sync "$main" || fail "the window did not take the focus"
-    sleep 1
+    sleep 0.5
+    settle
 
     # The site opens with the focus on its title: back past the sidebar's five entries to the Text view tab,
     # Enter, Tab into the text, replace it.
     for _ in 1 2 3 4 5 6; do xdotool key shift+Tab; done
+    settle
     xdotool key Return
-    sleep 0.2
+    settle
     xdotool key Tab ctrl+a
     xdotool type --delay 10 '{"title": "Typed"}'
-    sleep 0.2
+    settle
     xdotool key ctrl+q
-    wait_for 5 windows_are 2 || fail "Ctrl+Q asked nothing"
-    sleep 0.3
+    wait_for 15 windows_are 2 || fail "Ctrl+Q asked nothing"
+    settle
     xdotool key alt+F4
-    wait_for 5 windows_are 1 || fail "the question did not go on the window manager's close"
+    wait_for 15 windows_are 1 || fail "the question did not go on the window manager's close"
     running || fail "the window manager's close on the question ended the program"
-    sleep 0.3
+    settle
 
     xdotool key ctrl+q
-    wait_for 5 windows_are 2 || fail "after the closed question, Ctrl+Q asked nothing: the window is stuck"
-    sleep 0.3
+    wait_for 15 windows_are 2 || fail "after the closed question, Ctrl+Q asked nothing: the window is stuck"
+    settle
     xdotool key Return
-    wait_for 10 sh -c "! kill -0 $app" || fail "Enter on the question did not quit"
+    wait_for 30 sh -c "! kill -0 $app" || fail "Enter on the question did not quit"
     wait "$app"
     kill "$wm" 2>/dev/null
     printf '{"title": "Typed"}' >"$work/expected"
@@ -90,7 +105,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$bin/quillmark-cli" site init "$work/site" >/dev/null || exit 1
-timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" --inside "$bin" "$work"
+timeout 170 xvfb-run -a -s "-screen 0 1280x800x24" sh "$0" --inside "$bin" "$work"
 status=$?
 [ "$status" -eq 0 ] || cat "$work/app.log"
 exit "$status"
