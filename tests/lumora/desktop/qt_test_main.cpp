@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -15,5 +17,15 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("lumora-tests"));
     QApplication::setApplicationName(QStringLiteral("LumoraTests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Replies cut short are torn down through posted events, some on Qt's network thread: a moment for
+    // them before the application goes, or their connections outlive it.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 250) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return result;
 }
