@@ -62,6 +62,11 @@ const Json* object_member(const Json& object, const std::string& key) {
     return &*it;
 }
 
+std::string quoted_value(const json& value) {
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+}
+
 template ReadStatus read_json_file(const std::filesystem::path&, json&, std::string*);
 template ReadStatus read_json_file(const std::filesystem::path&, ordered_json&, std::string*);
 template ReadStatus parse_json_text(const std::string&, const std::string&, json&, std::string*);

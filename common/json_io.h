@@ -32,4 +32,7 @@ bool bool_member(const Json& object, const std::string& key);
 template <class Json>
 const Json* object_member(const Json& object, const std::string& key);
 
+// A value as a message line quotes it: its JSON text, cut short after 60 bytes.
+std::string quoted_value(const json& value);
+
 }  // namespace Quillmark

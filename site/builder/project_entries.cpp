@@ -79,6 +79,41 @@ void drop_builder_keys(json& entry, const std::string& where, const PrefixedLog&
     }
 }
 
+// A project's lists that its pages read, each element an object.
+const std::pair<const char*, const char*> PROJECT_LISTS[] = {
+    {"downloads", "a download (an object)"},
+    {"tabs", "a tab (an object)"},
+    {"facts", "a fact (an object)"},
+    {"requires", "a requirement (an object)"},
+};
+
+// A list of another type is left out and an element of another shape dropped, with a line naming the key
+// and what it must be; the pages would pass over them without a word. An object stays: its values are
+// walked as the list.
+void check_project_lists(json& project, const std::string& name, const PrefixedLog& log) {
+    for (const auto& [key, element] : PROJECT_LISTS) {
+        const auto it = project.find(key);
+        if (it == project.end() || it->is_null() || it->is_object()) continue;
+        const std::string where = "Project '" + name + "': '" + key + "' ";
+        if (!it->is_array()) {
+            log.error(where + "must be a list, each element " + element + ", not " + quoted_value(*it) +
+                      "; it is left out");
+            *it = json::array();
+            continue;
+        }
+        json kept = json::array();
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            if ((*it)[i].is_object()) {
+                kept.push_back(std::move((*it)[i]));
+                continue;
+            }
+            log.error(where + "entry " + std::to_string(i + 1) + " is skipped: it must be " + element + ", not " +
+                      quoted_value((*it)[i]));
+        }
+        *it = std::move(kept);
+    }
+}
+
 bool has_text(const json& entry, const char* key) {
     auto it = entry.find(key);
     return it != entry.end() && it->is_string();
@@ -164,6 +199,7 @@ void SiteBuilder::load_projects() {
                           json_quote(string_member(entry, refused)) + " is not a slug: " + SLUG_FORM);
                 continue;
             }
+            check_project_lists(entry, slug, log);
         }
         projects.push_back(std::move(entry));
     }
@@ -187,6 +223,21 @@ void SiteBuilder::load_projects() {
         }
         if (!entry.contains("parent")) log.error("Project '" + slug + "' parent_slug '" + parent_slug + "' not found");
     }
+
+    // Two projects on one page path would write the same pages, the later over the earlier.
+    std::set<std::string> paths;
+    json distinct = json::array();
+    for (json& entry : projects) {
+        if (entry.is_object() && !paths.insert(string_member(entry, "url_path")).second) {
+            const std::string folder = string_member(entry, "__config_dir");
+            log.error("Skipping project " + json_quote(string_member(entry, "slug")) +
+                      (folder.empty() ? "" : " of " + folder) + ": a project listed before it has the same page path " +
+                      json_quote(string_member(entry, "url_path")));
+            continue;
+        }
+        distinct.push_back(std::move(entry));
+    }
+    projects = std::move(distinct);
 
     // Families: only an entry without parent_slug can head one.
     auto is_member_of = [](const json& entry, const std::string& head) {

@@ -65,12 +65,6 @@ const SiteList SITE_LISTS[] = {
     {"/home/sections", "home.sections", false, "a section (an object)"},
 };
 
-// A value as a line quotes it: its JSON text, cut short when long.
-std::string quoted_value(const json& value) {
-    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
-}
-
 // Each list of another type is emptied and each element of another shape dropped, with a line naming the
 // key and what it must be: left in place, they would be passed over without a word, or fail a page.
 void check_site_lists(json& config, const PrefixedLog& log) {

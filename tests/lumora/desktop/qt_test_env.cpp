@@ -2,13 +2,13 @@
 // destroyed after the last.
 #include "qt_test_env.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkProxyFactory>
 #include <QThread>
 #include <cstdlib>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace qttest {
@@ -68,7 +68,9 @@ public:
         QNetworkProxyFactory::setUseSystemConfiguration(false);
     }
     void TearDown() override {
-        pump();
+        // Replies cut short are torn down through posted events, some on Qt's network thread: a moment
+        // for them before the application goes, or their connections outlive it.
+        pump(250);
         app_.reset();
     }
 

@@ -140,6 +140,55 @@ TEST_F(ProjectEntries, SiteListsOfTheWrongShape) {
     }
 }
 
+// A project's own lists (from its entry or its configuration) of another type, or with an element that is
+// no object, are named by project and key with what they must be; an object stays, read by its values.
+TEST_F(ProjectEntries, ProjectListsOfTheWrongShape) {
+    struct Case {
+        json entry;
+        std::vector<std::string> errors;
+        const char* key;
+        json kept;
+    };
+    const json tab = {{"slug", "t"}, {"href", "/t"}};
+    const Case cases[] = {
+        {{{"slug", "a"}, {"downloads", "setup.exe"}},
+         {"[Site] Project 'a': 'downloads' must be a list, each element a download (an object), not "
+          "\"setup.exe\"; it is left out"},
+         "downloads",
+         json::array()},
+        {{{"slug", "a"}, {"tabs", {tab, 7, "x"}}},
+         {"[Site] Project 'a': 'tabs' entry 2 is skipped: it must be a tab (an object), not 7",
+          "[Site] Project 'a': 'tabs' entry 3 is skipped: it must be a tab (an object), not \"x\""},
+         "tabs",
+         json::array({tab})},
+        {{{"slug", "a"}, {"facts", true}, {"requires", {{"x", {{"name", "n"}}}}}},
+         {"[Site] Project 'a': 'facts' must be a list, each element a fact (an object), not true; it is left out"},
+         "requires",
+         {{"x", {{"name", "n"}}}}},
+        {{{"slug", "a"}, {"downloads", nullptr}}, {}, "downloads", nullptr},
+    };
+    for (const Case& c : cases) {
+        log.lines.clear();
+        ASSERT_TRUE(load({{"projects", {c.entry}}}));
+        EXPECT_EQ(errors(), c.errors) << c.entry.dump();
+        ASSERT_EQ(projects().size(), 1u);
+        EXPECT_EQ(projects()[0][c.key], c.kept) << c.entry.dump();
+    }
+}
+
+// Two projects on one page path would write each other's pages: the later one is not built.
+TEST_F(ProjectEntries, ALaterProjectOnATakenPagePathIsSkipped) {
+    ASSERT_TRUE(load({{"projects",
+                       {{{"slug", "a"}, {"name", "First"}},
+                        {{"slug", "b"}, {"parent_slug", "a"}},
+                        {{"slug", "a"}, {"name", "Second"}}}}}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "[Site] Skipping project \"a\": a project listed before it has the same page path \"a\""}));
+    ASSERT_EQ(projects().size(), 2u);
+    EXPECT_EQ(projects()[0]["name"], "First");
+    EXPECT_EQ(projects()[1]["url_path"], "a/b");
+}
+
 TEST_F(ProjectEntries, FamiliesParentsAndPagePaths) {
     const json head = {{"slug", "suite"}, {"name", "Suite"}, {"logo", "/images/s.svg"}, {"tagline", "All"}};
     const json members = {{{"slug", "a"}, {"name", "A"}, {"parent_slug", "suite"}, {"family_label", "Alpha"}},

@@ -103,7 +103,7 @@ TEST_F(ProjectsStep, PublishedVersionsTabsReadmeAndPages) {
 
     EXPECT_EQ(read_file(out() / "acme.html"),
               "project acme latest=1.2/1.2.3/Mar 5, 2024\n"
-              "tabs=docs:/acme/docs/ versions:/acme/versions.html a: b: text \n"
+              "tabs=docs:/acme/docs/ versions:/acme/versions.html a: b: \n"
               "versions=1.2:latest:Mar 5, 2024 1.1:supported:Jan 2, 2024 0.9:archived:Jan 2, 2024 \n"
               "readme=# Acme\n|body=default body of acme|top=top of acme 1.2\n"
               "description=Tools docs_index=false version=1.2 prefix= old=false dir=false\n");
@@ -118,7 +118,9 @@ TEST_F(ProjectsStep, PublishedVersionsTabsReadmeAndPages) {
         std::vector<std::string>{
             "[Site] Project 'acme': \"latest_version\" is ignored: published versions derive from built output."});
     EXPECT_EQ(infos(), (std::vector<std::string>{"[Site] acme/docs/latest -> 1.2", "[Site] Projects: 1 rendered"}));
-    EXPECT_EQ(errors(), std::vector<std::string>{});
+    EXPECT_EQ(errors(),
+              std::vector<std::string>{
+                  "[Site] Project 'acme': 'tabs' entry 4 is skipped: it must be a tab (an object), not \"text\""});
     EXPECT_EQ(fs::read_symlink(docs() / "latest"), fs::path("1.2"));
 }
 
@@ -243,7 +245,10 @@ TEST_F(ProjectsStep, KeysOfTheWrongTypeAreNamed) {
          {refused + "refused: 'src' must be a text, in {\"dest\":\"x\",\"src\":7}"}},
         {{{"static_dirs", {{{"src", ""}, {"dest", 5}}, 3}}}, {}},
         {{{"static_files", {5, nullptr}}, {"body", 5}, {"extra_head", {1}}, {"sidebar_top", false}}, {}},
-        {{{"versions_excluded", 5}, {"versions_supported", {1, 2}}, {"tabs", 5}, {"downloads", "x"}}, {}},
+        {{{"versions_excluded", 5}, {"versions_supported", {1, 2}}, {"tabs", 5}, {"downloads", "x"}},
+         {"[Site] Project 'acme': 'downloads' must be a list, each element a download (an object), not \"x\"; it is "
+          "left out",
+          "[Site] Project 'acme': 'tabs' must be a list, each element a tab (an object), not 5; it is left out"}},
     };
     for (const Case& c : cases) {
         log.lines.clear();
