@@ -186,15 +186,15 @@ std::string stamp_change(const fs::path& path, const EntryStamp& recorded, const
 }
 
 std::string parts_change(const BatchRecord& earlier, const BatchRecord& now) {
-    for (const auto& [name, digest] : now.parts) {
+    for (const auto& part : now.parts) {
         const auto found = std::find_if(earlier.parts.begin(), earlier.parts.end(),
-                                        [&](const auto& part) { return part.first == name; });
-        if (found == earlier.parts.end() || found->second != digest) return "the " + name + " changed";
+                                        [&](const auto& other) { return other.first == part.first; });
+        if (found == earlier.parts.end() || found->second != part.second) return "the " + part.first + " changed";
     }
-    for (const auto& [name, digest] : earlier.parts) {
-        const auto found =
-            std::find_if(now.parts.begin(), now.parts.end(), [&](const auto& part) { return part.first == name; });
-        if (found == now.parts.end()) return "the " + name + " changed";
+    for (const auto& part : earlier.parts) {
+        const auto found = std::find_if(now.parts.begin(), now.parts.end(),
+                                        [&](const auto& other) { return other.first == part.first; });
+        if (found == now.parts.end()) return "the " + part.first + " changed";
     }
     return "";
 }

@@ -121,10 +121,10 @@ std::optional<std::string> SiteBuilder::version_batch_change(const fs::path& sou
     for (const auto& [name, stamp] : now.sources)
         if (!recorded.count(name)) return name + " is new in the version folder";
     if (recorded.size() != now.sources.size())
-        for (const auto& [name, stamp] : earlier->sources)
+        for (const auto& source_entry : earlier->sources)
             if (std::none_of(now.sources.begin(), now.sources.end(),
-                             [&](const auto& entry) { return entry.first == name; }))
-                return name + " is gone from the version folder";
+                             [&](const auto& entry) { return entry.first == source_entry.first; }))
+                return source_entry.first + " is gone from the version folder";
     for (auto& [name, stamp] : now.sources)
         if (std::string change = stamp_change(source / name, *recorded.at(name), stamp, stamp); !change.empty())
             return name + " in the version folder " + change;

@@ -178,10 +178,11 @@ void install_frames(Configurator& c) {
         Lumora::VApp& app = c.app;
         for (const auto& [tab, panel] : frame->panel_tabs) {
             // Chosen with the keyboard, the panel's first control takes the focus: the next key edits it.
-            app.on_click(frame->sidebar_path + "/" + tab, [&app, frame, tab, focus = frame->panels_path + "/" + panel] {
-                activate_panel_tab(app, *frame, tab);
-                app.request_focus(focus);
-            });
+            app.on_click(frame->sidebar_path + "/" + tab,
+                         [&app, frame, tab = tab, focus = frame->panels_path + "/" + panel] {
+                             activate_panel_tab(app, *frame, tab);
+                             app.request_focus(focus);
+                         });
         }
         activate_panel_tab(app, *frame, frame->panel_tabs.front().first);
     }
