@@ -325,12 +325,12 @@ stylesheet_at_projects() {
 # A site of real header libraries (bench/site_library_gen.sh), where they are installed: Debian's glm,
 # fmt, nlohmann-json and CLI11 headers.
 library_page_weight() {
-  local specs=() spec
-  for spec in glm=/usr/include/glm fmt=/usr/include/fmt nlohmann=/usr/include/nlohmann CLI11=/usr/include/CLI; do
-    [ -d "${spec#*=}" ] && specs+=("$spec")
+  local libraries=() library
+  for library in glm=/usr/include/glm fmt=/usr/include/fmt nlohmann=/usr/include/nlohmann CLI11=/usr/include/CLI; do
+    [ -d "${library#*=}" ] && libraries+=("$library")
   done
-  [ ${#specs[@]} -gt 0 ] || { echo "sidebar: no header library installed (libglm-dev, libfmt-dev, nlohmann-json3-dev, libcli11-dev)"; return; }
-  "$root/bench/site_library_gen.sh" "$cli" "$work/libraries" "${specs[@]}" > "$work/libraries.log" 2>&1 ||
+  [ ${#libraries[@]} -gt 0 ] || { echo "sidebar: no header library installed (libglm-dev, libfmt-dev, nlohmann-json3-dev, libcli11-dev)"; return; }
+  "$root/bench/site_library_gen.sh" "$cli" "$work/libraries" "${libraries[@]}" > "$work/libraries.log" 2>&1 ||
     { echo "site_bench: generating the library site failed:" >&2; tail -20 "$work/libraries.log" >&2; exit 1; }
   "$cli" site build "$work/libraries/site/.quillmark-site" --porcelain > "$work/libraries.build.log" 2>&1 ||
     { echo "site_bench: building the library site failed:" >&2; tail -20 "$work/libraries.build.log" >&2; exit 1; }

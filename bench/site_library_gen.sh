@@ -14,9 +14,9 @@ shift 2
 export HOME="$work/.home" GIT_CONFIG_NOSYSTEM=1 TZ=UTC
 mkdir -p "$HOME" "$work/repos" "$work/site/projects"
 entries=""
-for spec in "$@"; do
-  name="${spec%%=*}"
-  folder="${spec#*=}"
+for library in "$@"; do
+  name="${library%%=*}"
+  folder="${library#*=}"
   [ -d "$folder" ] || { echo "site_library_gen: $folder is not a folder (is its package installed?)" >&2; exit 1; }
   repo="$work/repos/$name"
   mkdir -p "$repo/include"
