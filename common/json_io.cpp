@@ -64,7 +64,10 @@ const Json* object_member(const Json& object, const std::string& key) {
 
 std::string quoted_value(const json& value) {
     std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-    return text.size() > 60 ? text.substr(0, 57) + "..." : text;
+    if (text.size() <= 60) return text;
+    std::size_t cut = 57;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // never inside a character
+    return text.substr(0, cut) + "...";
 }
 
 template ReadStatus read_json_file(const std::filesystem::path&, json&, std::string*);

@@ -94,8 +94,7 @@ std::optional<fs::path> confine_real_path(const fs::path& root, const fs::path& 
 }
 
 std::optional<fs::path> RealPlaces::of(const fs::path& path) {
-    fs::path key = path.lexically_normal();
-    while (!key.has_filename() && key.has_relative_path()) key = key.parent_path();
+    const fs::path key = without_trailing_separator(path.lexically_normal());
     {
         const std::lock_guard<std::mutex> lock(guard);
         if (const auto found = known.find(key); found != known.end()) return found->second;

@@ -452,14 +452,14 @@ private:
         const bool holds_links = brackets_met > bracket.brackets_before + 1;
         const std::size_t after = pos + 1;
         if (after < line(at_line).end && text[after] == '(') {
-            const std::size_t spec_end = inline_link_end(after);
+            const std::size_t destination_end = inline_link_end(after);
             // A link inside the text makes this one no link; a code span or tag begun in the destination
             // but ending past it cancels the link.
-            if (holds_links || spec_end == NONE || (hidden_at != NONE && hidden_at < spec_end)) {
+            if (holds_links || destination_end == NONE || (hidden_at != NONE && hidden_at < destination_end)) {
                 uncertain();
                 return after;
             }
-            return spec_end;
+            return destination_end;
         }
         if (after_link_text) uncertain();  // whether a reference resolves decides where the link ends
         return after;

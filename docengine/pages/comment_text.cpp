@@ -250,8 +250,11 @@ public:
         }
         skip_blanks();
         if (i < n && (text[i] == '"' || text[i] == '\'' || text[i] == '(')) {
-            const std::size_t close = text.find(text[i] == '(' ? ')' : text[i], i + 1);
-            if (close >= std::min(n, i + MAX_ADDRESS)) return {};
+            // Searched within the address limit only, so that many unclosed titles stay linear.
+            const std::size_t close = std::string_view(text)
+                                          .substr(0, std::min(n, i + MAX_ADDRESS))
+                                          .find(text[i] == '(' ? ')' : text[i], i + 1);
+            if (close == std::string_view::npos) return {};
             i = close + 1;
             skip_blanks();
         }

@@ -57,6 +57,29 @@ json versions_tab(const std::string& url_path) {
             {"href", "/" + url_path + "/versions.html"}};
 }
 
+void check_list_shape(json& value, const std::string& project, const std::string& key, const std::string& element,
+                      bool of_texts, const PrefixedLog& log) {
+    if (value.is_null() || (!project.empty() && value.is_object())) return;
+    const std::string list = (project.empty() ? "" : "Project '" + project + "': ") + "'" + key + "'";
+    if (!value.is_array()) {
+        log.error(list + " must be a list, each element " + element + ", not " + quoted_value(value) +
+                  "; it is left out");
+        value = json::array();
+        return;
+    }
+    json kept = json::array();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (of_texts ? value[i].is_string() : value[i].is_object()) {
+            kept.push_back(std::move(value[i]));
+            continue;
+        }
+        log.error("Skipping '" + key + "' entry " + std::to_string(i + 1) +
+                  (project.empty() ? "" : " of project '" + project + "'") + ": it must be " + element + ", not " +
+                  quoted_value(value[i]));
+    }
+    value = std::move(kept);
+}
+
 namespace {
 
 const char* const SLUG_FORM = "lowercase letters and digits in dash-separated runs (like \"geom-kit\")";
@@ -86,33 +109,6 @@ const std::pair<const char*, const char*> PROJECT_LISTS[] = {
     {"facts", "a fact (an object)"},
     {"requires", "a requirement (an object)"},
 };
-
-// A list of another type is left out and an element of another shape dropped, with a line naming the key
-// and what it must be; the pages would pass over them without a word. An object stays: its values are
-// walked as the list.
-void check_project_lists(json& project, const std::string& name, const PrefixedLog& log) {
-    for (const auto& [key, element] : PROJECT_LISTS) {
-        const auto it = project.find(key);
-        if (it == project.end() || it->is_null() || it->is_object()) continue;
-        const std::string where = "Project '" + name + "': '" + key + "' ";
-        if (!it->is_array()) {
-            log.error(where + "must be a list, each element " + element + ", not " + quoted_value(*it) +
-                      "; it is left out");
-            *it = json::array();
-            continue;
-        }
-        json kept = json::array();
-        for (std::size_t i = 0; i < it->size(); ++i) {
-            if ((*it)[i].is_object()) {
-                kept.push_back(std::move((*it)[i]));
-                continue;
-            }
-            log.error(where + "entry " + std::to_string(i + 1) + " is skipped: it must be " + element + ", not " +
-                      quoted_value((*it)[i]));
-        }
-        *it = std::move(kept);
-    }
-}
 
 bool has_text(const json& entry, const char* key) {
     auto it = entry.find(key);
@@ -199,7 +195,8 @@ void SiteBuilder::load_projects() {
                           json_quote(string_member(entry, refused)) + " is not a slug: " + SLUG_FORM);
                 continue;
             }
-            check_project_lists(entry, slug, log);
+            for (const auto& [key, element] : PROJECT_LISTS)
+                if (entry.contains(key)) check_list_shape(entry[key], slug, key, element, false, log);
         }
         projects.push_back(std::move(entry));
     }

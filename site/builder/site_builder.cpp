@@ -1,5 +1,7 @@
 #include "site/builder/site_builder.h"
 
+#include "site/builder/project_entries.h"
+
 #include "common/config_files.h"
 #include "common/executable_path.h"
 #include "common/folder_lock.h"
@@ -70,25 +72,7 @@ const SiteList SITE_LISTS[] = {
 void check_site_lists(json& config, const PrefixedLog& log) {
     for (const SiteList& list : SITE_LISTS) {
         const json::json_pointer pointer(list.pointer);
-        if (!config.contains(pointer)) continue;
-        json& value = config[pointer];
-        if (value.is_null()) continue;  // written for none
-        if (!value.is_array()) {
-            log.error("'" + std::string(list.key) + "' must be a list, each element " + list.element + ", not " +
-                      quoted_value(value) + "; it is left out");
-            value = json::array();
-            continue;
-        }
-        json kept = json::array();
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (list.of_texts ? value[i].is_string() : value[i].is_object()) {
-                kept.push_back(std::move(value[i]));
-                continue;
-            }
-            log.error("Skipping '" + std::string(list.key) + "' entry " + std::to_string(i + 1) + ": it must be " +
-                      list.element + ", not " + quoted_value(value[i]));
-        }
-        value = std::move(kept);
+        if (config.contains(pointer)) check_list_shape(config[pointer], "", list.key, list.element, list.of_texts, log);
     }
 }
 

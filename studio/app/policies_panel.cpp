@@ -21,6 +21,9 @@
 namespace Quillmark {
 namespace {
 
+// The name its unsaved-text guard is registered and found by.
+const char* const POLICY_EDITOR_NAME = "Policies editor";
+
 namespace fs = std::filesystem;
 
 const std::string COMBO = POLICIES_PANEL_PATH + "/Selector Row/Item Combo";
@@ -205,11 +208,11 @@ std::uint64_t shown_policy(Configurator& c) { return state_of(c).selection.index
 void install_policies_panel(const std::shared_ptr<Configurator>& c) {
     Lumora::VApp& app = c->app;
     wire_panel_editor(app, *c->site_frame, state_of(*c).editor, STATUS_BAR, EDITOR, "Policy file not found",
-                      "Policies editor");
+                      POLICY_EDITOR_NAME);
 
     app.on_select(COMBO, [c](const std::string& value) {
         SetSelection& selection = state_of(*c).selection;
-        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, "Policies editor", "policies",
+        choose_selected_item(c, selection.index, selection.count, COMBO, c->site_frame, POLICY_EDITOR_NAME, "policies",
                              value);
     });
     app.on_input(META_FORM + "/Name Field",

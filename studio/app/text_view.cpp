@@ -26,9 +26,20 @@ void switch_view(const std::shared_ptr<Configurator>& c, const std::shared_ptr<S
             if (!c->edits.path.empty() && frame->reload) frame->reload();
             set_view(c->app, *frame, "text");
         };
-        for (const UnsavedGuard& guard : frame->guards)
-            if (guard.dirty && guard.dirty())
-                return ask_about_editor(cf, guard, "Switching views will discard them.", go);
+        // The Text view shows the files again: one question covers every editor with unsaved text.
+        if (const std::string dirty = dirty_editor_name(*frame); !dirty.empty()) {
+            ask_save_or_discard(
+                cf.confirm, unsaved_changes_text(dirty, "Switching views will discard them."),
+                [weak] {
+                    auto c = weak.lock();
+                    return c && save_unsaved_work(*c);
+                },
+                [weak] {
+                    if (auto c = weak.lock()) discard_unsaved_work(*c);
+                },
+                go);
+            return;
+        }
         go();
         return;
     }

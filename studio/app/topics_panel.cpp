@@ -14,6 +14,9 @@
 namespace Quillmark {
 namespace {
 
+// The name its unsaved-text guard is registered and found by.
+const char* const TOPIC_EDITOR_NAME = "Topics editor";
+
 const std::string REMOVE_BUTTON = TOPICS_PANEL_PATH + "/Selector Row/Remove Button";
 const std::string FILE_STATUS_BAR = TOPICS_PANEL_PATH + "/File Status Bar";
 const std::string FILE_EDITOR = TOPICS_PANEL_PATH + "/File Editor";
@@ -47,7 +50,7 @@ const ordered_json& topics_of(const ordered_json& manifest) {
 
 void on_topic_selected(const std::shared_ptr<Configurator>& c, const std::string& value) {
     SetSelection& topics = state_of(*c).selection;
-    choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, "Topics editor", "topics",
+    choose_selected_item(c, topics.index, topics.count, TOPIC_COMBO_PATH, c->project_frame, TOPIC_EDITOR_NAME, "topics",
                          value);
 }
 
@@ -99,7 +102,7 @@ void show_added_topic_next(Configurator& c) { state_of(c).selection.index = stat
 
 void install_topics_panel(const std::shared_ptr<Configurator>& c) {
     wire_panel_editor(c->app, *c->project_frame, state_of(*c).editor, FILE_STATUS_BAR, FILE_EDITOR,
-                      "Topic source not found", "Topics editor");
+                      "Topic source not found", TOPIC_EDITOR_NAME);
     for (const auto& [suffix, key] : META_FIELDS) {
         const std::string name = key;
         c->app.on_input(TOPIC_META_FORM_PATH + suffix, [c, name](const std::string& text) {

@@ -120,7 +120,7 @@ TEST_F(ProjectsStep, PublishedVersionsTabsReadmeAndPages) {
     EXPECT_EQ(infos(), (std::vector<std::string>{"[Site] acme/docs/latest -> 1.2", "[Site] Projects: 1 rendered"}));
     EXPECT_EQ(errors(),
               std::vector<std::string>{
-                  "[Site] Project 'acme': 'tabs' entry 4 is skipped: it must be a tab (an object), not \"text\""});
+                  "[Site] Skipping 'tabs' entry 4 of project 'acme': it must be a tab (an object), not \"text\""});
     EXPECT_EQ(fs::read_symlink(docs() / "latest"), fs::path("1.2"));
 }
 

@@ -288,6 +288,27 @@ TEST(Discard, TheEditorShowsItsFileAgainAndNoLaterQuestionNamesIt) {
     }
 }
 
+// Two editors with unsaved text when the Text view is asked for: Save writes both, Discard drops both, and
+// neither text is lost without the question.
+TEST(Discard, SwitchingToTheTextViewCoversEveryEditor) {
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Save" : "Discard");
+        testsupport::TempDir dir;
+        write_editor_files(dir.path());
+        apptest::AppModel m;
+        open_config(m.c, (dir / "lone/.quillmark-project").string());
+        m.type(README_PANEL_PATH + "/Readme Editor", "# README.md\nMore\n");
+        m.type(LICENSE_PANEL_PATH + "/License Editor", "# LICENSE\nMore\n");
+        to_text(m);
+        ASSERT_FALSE(m.hidden(CONFIRM));
+        m.click(ACTIONS + (save ? "/Save Button" : "/Confirm Button"));
+        EXPECT_EQ(m.c->project_frame->current_view, "text");
+        EXPECT_EQ(testsupport::read_file(dir / "lone/src/README.md"), save ? "# README.md\nMore\n" : "# README.md\n");
+        EXPECT_EQ(testsupport::read_file(dir / "lone/src/LICENSE"), save ? "# LICENSE\nMore\n" : "# LICENSE\n");
+        EXPECT_TRUE(m.app.quit_request()) << m.text(CONFIRM + "/Body/Message");
+    }
+}
+
 // Switching policy, Text back to Editor and closing Edit section ask Save, Discard or Cancel: Save writes the
 // text, then goes on.
 TEST(Discard, EveryEditorQuestionSavesOnRequest) {

@@ -10,6 +10,7 @@ if [ "${1:-}" = "--inside" ]; then
     work=$3
     fail() {
         echo "FAIL: $*"
+        [ -s "$work/openbox.log" ] && sed 's/^/openbox: /' "$work/openbox.log"
         shot failed
         exit 1
     }
@@ -47,11 +48,19 @@ if [ "${1:-}" = "--inside" ]; then
         done
     }
 
-    openbox >"$work/openbox.log" 2>&1 &
-    wm=$!
-    wait_for 30 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start"
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || wait_for 30 sh -c \
-        "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not take the screen"
+    # The window manager is the machine's, not the program under test: one that cannot take the screen
+    # (seen on a heavily loaded machine) is started again, and after three tries the test is skipped.
+    managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    for try in 1 2 3; do
+        openbox >"$work/openbox.log" 2>&1 &
+        wm=$!
+        wait_for 20 managed && break
+        kill "$wm" 2>/dev/null
+        wait "$wm" 2>/dev/null
+        echo "openbox did not take the screen (try $try):"
+        sed 's/^/openbox: /' "$work/openbox.log"
+        [ "$try" -lt 3 ] || exit 77
+    done
 
     mkdir -p "$work/config" "$work/runtime"
     chmod 700 "$work/runtime"
