@@ -301,12 +301,11 @@ std::string BatchRecords::problem(bool expected) const {
     return !expected && load_problem == MISSING ? "" : load_problem;
 }
 
-std::optional<BatchRecord> BatchRecords::earlier(const fs::path& target) const {
+const BatchRecord* BatchRecords::earlier(const fs::path& target) const {
     load();
     const std::lock_guard<std::mutex> lock(guard);
     const auto found = earlier_batches.find(relative(target));
-    if (found == earlier_batches.end()) return std::nullopt;
-    return found->second;
+    return found == earlier_batches.end() ? nullptr : &found->second;
 }
 
 void BatchRecords::keep(const fs::path& target, const BatchRecord& batch) {

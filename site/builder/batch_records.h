@@ -82,8 +82,9 @@ public:
     // read, or when it is missing and none was `expected`. Waits for load.
     std::string problem(bool expected = true) const;
     const std::filesystem::path& file() const { return record_file; }
-    // What the last run's batch at the target read and wrote; none when it kept no such batch. Waits for load.
-    std::optional<BatchRecord> earlier(const std::filesystem::path& target) const;
+    // What the last run's batch at the target read and wrote; null when it kept no such batch. Waits for
+    // load; the record stays as read until the next start.
+    const BatchRecord* earlier(const std::filesystem::path& target) const;
     // A clean batch of this run with what it read and wrote. Safe on any thread.
     void keep(const std::filesystem::path& target, const BatchRecord& batch);
     // Writes the record of this run's batches, each with its folders stamped as they stand now; a batch one

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -120,11 +121,12 @@ std::optional<std::string> SiteBuilder::version_batch_change(const fs::path& sou
     for (const auto& [name, stamp] : earlier->sources) recorded.emplace(name, &stamp);
     for (const auto& [name, stamp] : now.sources)
         if (!recorded.count(name)) return name + " is new in the version folder";
-    if (recorded.size() != now.sources.size())
-        for (const auto& source_entry : earlier->sources)
-            if (std::none_of(now.sources.begin(), now.sources.end(),
-                             [&](const auto& entry) { return entry.first == source_entry.first; }))
-                return source_entry.first + " is gone from the version folder";
+    if (recorded.size() != now.sources.size()) {
+        std::set<std::string> present;
+        for (const auto& entry : now.sources) present.insert(entry.first);
+        for (const auto& entry : earlier->sources)
+            if (!present.count(entry.first)) return entry.first + " is gone from the version folder";
+    }
     for (auto& [name, stamp] : now.sources)
         if (std::string change = stamp_change(source / name, *recorded.at(name), stamp, stamp); !change.empty())
             return name + " in the version folder " + change;
